@@ -1,0 +1,21 @@
+// Command-line options of the game executable.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  bool headless = false;
+  long frames = 0;  // 0: run until quit
+  bool help = false;
+  std::string dataDir;
+  std::string error;  // set when the command line could not be read
+  // Options this parser does not know, kept for the modules that do (window, scene, ...).
+  std::vector<std::string> rest;
+};
+
+// Reads argv; unknown options stay in `rest` for later stages.
+Options ParseOptions(int argc, char** argv);
+// The text printed by --help.
+std::string HelpText();

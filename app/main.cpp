@@ -1,0 +1,44 @@
+// The game executable: reads the command line and runs the frame loop.
+#include <cstdio>
+
+#include "app/Options.hpp"
+#include "host/core/Engine.hpp"
+#include "host/core/Log.hpp"
+#include "host/core/Platform.hpp"
+#include "host/core/Singleton.hpp"
+#include "util/DoOnMainThread.hpp"
+#include "util/MessageBus.hpp"
+
+int main(int argc, char** argv) {
+  Options options = ParseOptions(argc, argv);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "tiles: %s\n\n%s", options.error.c_str(), HelpText().c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(HelpText().c_str(), stdout);
+    return 0;
+  }
+  for (const auto& unknown : options.rest) {
+    std::fprintf(stderr, "tiles: unknown option %s\n\n%s", unknown.c_str(), HelpText().c_str());
+    return 2;
+  }
+
+  host::PlatformOverrides overrides;
+  overrides.dataDir = options.dataDir;
+  host::Platform::SetOverrides(overrides);
+
+  // Headless runs step a fixed 1/60 s per frame so they are repeatable.
+  host::EngineOptions engineOptions;
+  engineOptions.clockMode = options.headless ? host::Clock::Mode::Virtual : host::Clock::Mode::Real;
+  host::Engine& engine = host::Engine::Create(engineOptions);
+
+  DoOnMainThread::Ensure();
+  MessageBus::Instance();
+
+  host::Log::Info("Game started; data folder " + host::Platform::DataFolder().string());
+  engine.Run(options.frames);
+  host::Log::Info("Game stopped after " + std::to_string(engine.clock().frameCount()) + " frames");
+  host::ResetProcessState();
+  return 0;
+}

@@ -1,0 +1,75 @@
+// The frame loop and the process-wide engine instance.
+#include "host/core/Engine.hpp"
+
+#include "host/core/Log.hpp"
+#include "host/core/Settings.hpp"
+
+namespace host {
+namespace {
+Engine* g_engine = nullptr;
+}
+
+Engine::Engine(EngineOptions options)
+    : clock_(options.clockMode, options.virtualStep),
+      routines_(clock_),
+      world_(std::make_unique<World>()) {}
+
+Engine::~Engine() {
+  // Objects go first: their OnDestroy may still use routines, tweens and the clock.
+  world_.reset();
+  tweens_.KillAll();
+}
+
+Engine& Engine::Create(EngineOptions options) {
+  if (g_engine != nullptr) Shutdown();
+  g_engine = new Engine(options);
+  return *g_engine;
+}
+
+Engine& Engine::Get() {
+  if (g_engine == nullptr) {
+    Log::Debug("No engine yet: starting one on a virtual clock");
+    g_engine = new Engine(EngineOptions{});
+  }
+  return *g_engine;
+}
+
+bool Engine::Exists() { return g_engine != nullptr; }
+
+void Engine::Shutdown() {
+  if (g_engine == nullptr) return;
+  Settings::Save();
+  g_engine->world_.reset();
+  delete g_engine;
+  g_engine = nullptr;
+}
+
+void Engine::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
+  (phase == FramePhase::Input ? inputHooks_ : renderHooks_).push_back(std::move(hook));
+}
+
+void Engine::Frame() {
+  clock_.BeginFrame();
+  for (auto& hook : inputHooks_) hook();
+  world_->StartAndUpdatePass();
+  routines_.ResumeDue();
+  tweens_.Update(clock_.deltaTime(), clock_.unscaledDeltaTime());
+  world_->LateUpdatePass();
+  for (auto& hook : renderHooks_) hook();
+  routines_.ResumeEndOfFrame();
+  world_->FlushDestroyed();
+  clock_.EndFrame();
+}
+
+void Engine::Run(long maxFrames) {
+  for (long frame = 0; !quit_ && (maxFrames <= 0 || frame < maxFrames); ++frame) Frame();
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+  if (paused) Settings::Save();
+  world_->BroadcastApplicationPause(paused);
+}
+
+void Engine::SetApplicationFocused(bool focused) { world_->BroadcastApplicationFocus(focused); }
+
+}  // namespace host

@@ -1,0 +1,79 @@
+// The frame loop: owns the clock, the objects, the routines and the tweens of the running game.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "host/core/Clock.hpp"
+#include "host/core/RoutineScheduler.hpp"
+#include "host/core/Tween.hpp"
+#include "host/core/World.hpp"
+
+namespace host {
+
+struct EngineOptions {
+  Clock::Mode clockMode = Clock::Mode::Virtual;
+  double virtualStep = 1.0 / 60.0;
+};
+
+// Stages that other host modules plug into (input reading, drawing).
+enum class FramePhase { Input, Render };
+
+// One frame, in order: input hooks → Start/Update → routines → tweens → LateUpdate → render
+// hooks → end-of-frame routines → deferred destroys.
+class Engine {
+ public:
+  static Engine& Create(EngineOptions options = {});
+  static Engine& Get();
+  static bool Exists();
+  // Destroys every object (their OnDisable/OnDestroy run) and the engine itself.
+  static void Shutdown();
+
+  Clock& clock() { return clock_; }
+  World& world() { return *world_; }
+  RoutineScheduler& routines() { return routines_; }
+  TweenManager& tweens() { return tweens_; }
+
+  void Frame();
+  // Runs frames until RequestQuit (or `maxFrames` frames when positive).
+  void Run(long maxFrames = 0);
+  void RequestQuit() { quit_ = true; }
+  bool QuitRequested() const { return quit_; }
+
+  void AddPhaseHook(FramePhase phase, std::function<void()> hook);
+  // The application lost or regained the foreground (pause saves the settings store).
+  void SetApplicationPaused(bool paused);
+  void SetApplicationFocused(bool focused);
+
+  explicit Engine(EngineOptions options);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+ private:
+  Clock clock_;
+  RoutineScheduler routines_;
+  TweenManager tweens_;
+  std::unique_ptr<World> world_;
+  std::vector<std::function<void()>> inputHooks_;
+  std::vector<std::function<void()>> renderHooks_;
+  bool quit_ = false;
+};
+
+// Short accessors for game code.
+namespace Time {
+inline float deltaTime() { return Engine::Get().clock().deltaTime(); }
+inline float unscaledDeltaTime() { return Engine::Get().clock().unscaledDeltaTime(); }
+inline float smoothDeltaTime() { return Engine::Get().clock().smoothDeltaTime(); }
+inline double time() { return Engine::Get().clock().time(); }
+inline double realtimeSinceStartup() { return Engine::Get().clock().realtimeSinceStartup(); }
+inline long frameCount() { return static_cast<long>(Engine::Get().clock().frameCount()); }
+inline float timeScale() { return Engine::Get().clock().timeScale(); }
+inline void SetTimeScale(float s) { Engine::Get().clock().SetTimeScale(s); }
+}  // namespace Time
+
+inline TweenManager& Tweens() { return Engine::Get().tweens(); }
+inline World& CurrentWorld() { return Engine::Get().world(); }
+
+}  // namespace host

@@ -1,0 +1,202 @@
+// Machine facts read from the system, with overrides for the command line and tests.
+#include "host/core/Platform.hpp"
+
+#include <spawn.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "host/core/AtomicFile.hpp"
+#include "host/core/Log.hpp"
+
+extern char** environ;
+
+namespace host::Platform {
+namespace {
+
+constexpr const char* kGameFolder = "tiles";
+
+PlatformOverrides& TheOverrides() {
+  static PlatformOverrides overrides;
+  return overrides;
+}
+
+std::filesystem::path HomeFolder() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr && *home != '\0' ? std::filesystem::path(home)
+                                          : std::filesystem::temp_directory_path();
+}
+
+std::filesystem::path FromEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? std::filesystem::path(value) : std::filesystem::path();
+}
+
+std::string FirstLine(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+void SetOverrides(PlatformOverrides overrides) { TheOverrides() = std::move(overrides); }
+const PlatformOverrides& Overrides() { return TheOverrides(); }
+void ClearOverrides() { TheOverrides() = {}; }
+
+std::filesystem::path DataFolder() {
+  if (!TheOverrides().dataDir.empty()) return TheOverrides().dataDir;
+  if (auto env = FromEnv("TILES_DATA_DIR"); !env.empty()) return env;
+  if (auto xdg = FromEnv("XDG_DATA_HOME"); !xdg.empty()) return xdg / kGameFolder;
+  return HomeFolder() / ".local" / "share" / kGameFolder;
+}
+
+std::filesystem::path ConfigFolder() {
+  if (!TheOverrides().configDir.empty()) return TheOverrides().configDir;
+  if (auto env = FromEnv("TILES_CONFIG_DIR"); !env.empty()) return env;
+  if (!TheOverrides().dataDir.empty()) return TheOverrides().dataDir / "config";
+  if (auto env = FromEnv("TILES_DATA_DIR"); !env.empty()) return env / "config";
+  if (auto xdg = FromEnv("XDG_CONFIG_HOME"); !xdg.empty()) return xdg / kGameFolder;
+  return HomeFolder() / ".config" / kGameFolder;
+}
+
+std::string DeviceUniqueId() {
+  const auto path = ConfigFolder() / "device-id";
+  std::string id = FirstLine(path);
+  if (id.size() == 32) return id;
+  // A random id per installation: nothing about the machine leaks through it.
+  std::random_device device;
+  std::mt19937_64 rng((static_cast<std::uint64_t>(device()) << 32) ^ device());
+  static constexpr char kHex[] = "0123456789abcdef";
+  id.clear();
+  for (int i = 0; i < 32; ++i) id.push_back(kHex[rng() & 15u]);
+  if (const auto error = WriteFileAtomic(path, id + "\n"); !error.empty()) {
+    Log::Warning("Device id could not be stored: " + error);
+  }
+  return id;
+}
+
+std::string DeviceModel() {
+  std::string model = FirstLine("/sys/devices/virtual/dmi/id/product_name");
+  return model.empty() ? "PC" : model;
+}
+
+std::string DeviceName() {
+  std::array<char, 256> name{};
+  if (::gethostname(name.data(), name.size() - 1) != 0) return "localhost";
+  return name.data();
+}
+
+std::string OperatingSystem() {
+  std::string pretty;
+  std::ifstream in("/etc/os-release");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("PRETTY_NAME=", 0) == 0) {
+      pretty = line.substr(12);
+      pretty.erase(std::remove(pretty.begin(), pretty.end(), '"'), pretty.end());
+    }
+  }
+  struct utsname u {};
+  std::string kernel = ::uname(&u) == 0 ? std::string(u.sysname) + " " + u.release : "Linux";
+  return pretty.empty() ? kernel : pretty + " (" + kernel + ")";
+}
+
+NetworkReachability Reachability() {
+  if (TheOverrides().reachability) return *TheOverrides().reachability;
+  // Any interface besides loopback that is up counts as a local network.
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/sys/class/net", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "lo") continue;
+    const std::string state = FirstLine(entry.path() / "operstate");
+    if (state == "up" || state == "unknown") return NetworkReachability::ReachableViaLocalAreaNetwork;
+  }
+  return NetworkReachability::NotReachable;
+}
+
+bool HeadphonesConnected() {
+  // The desktop mixer decides where sound goes; without an override we report none, which keeps
+  // the speaker latency settings.
+  return TheOverrides().headphones.value_or(false);
+}
+
+std::string LanguageNameFromLocale(std::string_view locale) {
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"af", "Afrikaans"}, {"ar", "Arabic"},     {"eu", "Basque"},     {"be", "Belarusian"},
+      {"bg", "Bulgarian"}, {"ca", "Catalan"},    {"cs", "Czech"},      {"da", "Danish"},
+      {"nl", "Dutch"},     {"en", "English"},    {"et", "Estonian"},   {"fo", "Faroese"},
+      {"fi", "Finnish"},   {"fr", "French"},     {"de", "German"},     {"el", "Greek"},
+      {"he", "Hebrew"},    {"hu", "Hungarian"},  {"is", "Icelandic"},  {"id", "Indonesian"},
+      {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},     {"lv", "Latvian"},
+      {"lt", "Lithuanian"}, {"nb", "Norwegian"}, {"no", "Norwegian"},  {"pl", "Polish"},
+      {"pt", "Portuguese"}, {"ro", "Romanian"},  {"ru", "Russian"},    {"sr", "SerboCroatian"},
+      {"hr", "SerboCroatian"}, {"sk", "Slovak"}, {"sl", "Slovenian"},  {"es", "Spanish"},
+      {"sv", "Swedish"},   {"th", "Thai"},       {"tr", "Turkish"},    {"uk", "Ukrainian"},
+      {"vi", "Vietnamese"}, {"zh", "Chinese"},
+  };
+  std::string code;
+  for (char c : locale) {
+    if (!std::isalpha(static_cast<unsigned char>(c))) break;
+    code.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  }
+  if (code == "zh") {
+    const std::string full(locale);
+    if (full.find("TW") != std::string::npos || full.find("HK") != std::string::npos) {
+      return "ChineseTraditional";
+    }
+    return "ChineseSimplified";
+  }
+  for (const auto& [c, name] : kNames) {
+    if (code == c) return name;
+  }
+  return "English";
+}
+
+std::string SystemLanguage() {
+  if (TheOverrides().language) return *TheOverrides().language;
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(var);
+    if (value != nullptr && *value != '\0' && std::string_view(value) != "C" &&
+        std::string_view(value) != "POSIX") {
+      return LanguageNameFromLocale(value);
+    }
+  }
+  return "English";
+}
+
+bool OpenURL(std::string_view url) {
+  const std::string u(url);
+  const bool allowed = u.rfind("http://", 0) == 0 || u.rfind("https://", 0) == 0 ||
+                       u.rfind("mailto:", 0) == 0;
+  if (!allowed) {
+    Log::Warning("OpenURL refused a URL that is not http, https or mailto: " + u);
+    return false;
+  }
+  // Argument vector, no shell: the URL can never become a command.
+  std::string program = "xdg-open";
+  char* argv[] = {program.data(), const_cast<char*>(u.c_str()), nullptr};
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+    Log::Warning("OpenURL: xdg-open could not be started");
+    return false;
+  }
+  // Reap it without blocking the frame; xdg-open returns quickly after handing the URL over.
+  std::thread([pid] {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }).detach();
+  return true;
+}
+
+}  // namespace host::Platform

@@ -1,0 +1,49 @@
+// Facts about the machine the game runs on: folders, device identity, network, language, browser.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+// Overrides set from the command line or by tests; empty fields use the system's answer.
+struct PlatformOverrides {
+  std::filesystem::path dataDir;    // --data-dir, or TILES_DATA_DIR
+  std::filesystem::path configDir;  // TILES_CONFIG_DIR
+  std::optional<NetworkReachability> reachability;
+  std::optional<bool> headphones;
+  std::optional<std::string> language;  // a language name such as "Japanese"
+};
+
+namespace Platform {
+void SetOverrides(PlatformOverrides overrides);
+const PlatformOverrides& Overrides();
+void ClearOverrides();
+
+// Writable folder for everything the game stores: $XDG_DATA_HOME/tiles (~/.local/share/tiles).
+std::filesystem::path DataFolder();
+// Folder of the settings store: $XDG_CONFIG_HOME/tiles (~/.config/tiles); under the data folder
+// when only --data-dir is given, so one folder holds a whole test installation.
+std::filesystem::path ConfigFolder();
+
+// Stable for the installation: made once, kept in the config folder.
+std::string DeviceUniqueId();
+std::string DeviceModel();   // the machine's product name, or "PC"
+std::string DeviceName();    // the host name
+std::string OperatingSystem();
+NetworkReachability Reachability();
+bool HeadphonesConnected();
+// The user's language as the engine names it ("English", "Japanese", …) from the locale.
+std::string SystemLanguage();
+// Maps a locale such as "ja_JP.UTF-8" to a language name; "English" when unknown.
+std::string LanguageNameFromLocale(std::string_view locale);
+// Opens an http(s) or mailto URL in the desktop's browser (xdg-open, no shell). False when the
+// URL is refused or the browser could not be started.
+bool OpenURL(std::string_view url);
+}  // namespace Platform
+
+}  // namespace host

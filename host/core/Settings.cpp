@@ -1,0 +1,114 @@
+// The settings store, kept in memory and written as one JSON object by Save.
+#include "host/core/Settings.hpp"
+
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "host/core/AtomicFile.hpp"
+#include "host/core/Log.hpp"
+#include "host/core/Platform.hpp"
+
+namespace host::Settings {
+namespace {
+
+struct Store {
+  nlohmann::json values = nlohmann::json::object();
+  bool loaded = false;
+  bool dirty = false;
+};
+
+Store& TheStore() {
+  static Store store;
+  return store;
+}
+
+Store& Loaded() {
+  Store& s = TheStore();
+  if (s.loaded) return s;
+  s.loaded = true;
+  s.values = nlohmann::json::object();
+  const auto path = FilePath();
+  const auto text = ReadWholeFile(path);
+  if (!text) return s;
+  auto parsed = nlohmann::json::parse(*text, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) {
+    Log::Error("Settings file " + path.string() + " is not valid JSON; starting with defaults");
+    // Keep the unreadable file for inspection instead of overwriting it silently.
+    std::error_code ec;
+    std::filesystem::rename(path, path.string() + ".corrupt", ec);
+    return s;
+  }
+  s.values = std::move(parsed);
+  return s;
+}
+
+void Set(std::string_view key, nlohmann::json value) {
+  Store& s = Loaded();
+  s.values[std::string(key)] = std::move(value);
+  s.dirty = true;
+}
+
+const nlohmann::json* Get(std::string_view key) {
+  Store& s = Loaded();
+  auto it = s.values.find(std::string(key));
+  return it == s.values.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+std::filesystem::path FilePath() { return Platform::ConfigFolder() / "settings.json"; }
+
+int GetInt(std::string_view key, int defaultValue) {
+  const auto* v = Get(key);
+  return v != nullptr && v->is_number_integer() ? v->get<int>() : defaultValue;
+}
+
+float GetFloat(std::string_view key, float defaultValue) {
+  const auto* v = Get(key);
+  return v != nullptr && v->is_number_float() ? v->get<float>() : defaultValue;
+}
+
+std::string GetString(std::string_view key, std::string_view defaultValue) {
+  const auto* v = Get(key);
+  return v != nullptr && v->is_string() ? v->get<std::string>() : std::string(defaultValue);
+}
+
+void SetInt(std::string_view key, int value) { Set(key, value); }
+// Stored as a float even when whole, so it reads back as a float.
+void SetFloat(std::string_view key, float value) { Set(key, static_cast<double>(value)); }
+void SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+
+bool HasKey(std::string_view key) { return Get(key) != nullptr; }
+
+void DeleteKey(std::string_view key) {
+  Store& s = Loaded();
+  if (s.values.erase(std::string(key)) > 0) s.dirty = true;
+}
+
+void DeleteAll() {
+  Store& s = Loaded();
+  s.values = nlohmann::json::object();
+  s.dirty = true;
+}
+
+bool Save() {
+  Store& s = TheStore();
+  if (!s.loaded || !s.dirty) return true;
+  const std::string error = WriteFileAtomic(FilePath(), s.values.dump(1));
+  if (!error.empty()) {
+    Log::Error("Settings could not be saved: " + error);
+    return false;
+  }
+  s.dirty = false;
+  return true;
+}
+
+void Unload() {
+  Store& s = TheStore();
+  s.values = nlohmann::json::object();
+  s.loaded = false;
+  s.dirty = false;
+}
+
+}  // namespace host::Settings

@@ -1,0 +1,31 @@
+// The key-value settings store: int, float and string values by key, saved as JSON.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// Keys are used exactly as given (some begin with a space). A key holds one kind of value;
+// reading it as another kind answers the default. Save writes the file all-or-nothing; the
+// engine also saves on pause and at shutdown.
+namespace Settings {
+int GetInt(std::string_view key, int defaultValue = 0);
+float GetFloat(std::string_view key, float defaultValue = 0.0f);
+std::string GetString(std::string_view key, std::string_view defaultValue = "");
+void SetInt(std::string_view key, int value);
+void SetFloat(std::string_view key, float value);
+void SetString(std::string_view key, std::string_view value);
+bool HasKey(std::string_view key);
+void DeleteKey(std::string_view key);
+void DeleteAll();
+// Writes the store when it changed since the last save. Returns false (and logs) on failure.
+bool Save();
+// The file the store lives in: <config folder>/settings.json.
+std::filesystem::path FilePath();
+// Forgets the loaded values; the next access reads the file again (a restart, for tests).
+void Unload();
+}  // namespace Settings
+
+}  // namespace host
