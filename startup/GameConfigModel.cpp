@@ -117,6 +117,7 @@ void VisitFields(Model& m, Visit&& visit) {
   visit("ABTestOnboarding", m.ABTestOnboarding);
   visit("overlapValue", m.overlapValue);
   visit("abTestGameplay", m.abTestGameplay);
+  visit("versionGame", m.versionGame);
 }
 
 }  // namespace
