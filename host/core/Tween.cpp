@@ -191,7 +191,13 @@ class SequenceTween final : public TweenBase {
   }
 
   void Goto(float position) override {
+    // At the end every step lands on its end value, whatever the rounding of the offsets.
+    const bool atEnd = position >= duration;
     for (Entry& e : entries) {
+      if (atEnd && e.tween && !e.tween->killed && !e.tween->finished) {
+        e.tween->FinishNow();
+        continue;
+      }
       if (position < e.at) continue;
       if (e.tween) {
         TweenBase& t = *e.tween;

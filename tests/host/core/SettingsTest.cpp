@@ -1,0 +1,80 @@
+// Settings store: typed values by exact key, survival across a restart, a damaged file.
+#include "host/core/Settings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "host/core/AtomicFile.hpp"
+#include "tests/support/HostTest.hpp"
+
+namespace {
+
+using testing_support::HostTest;
+namespace Settings = host::Settings;
+
+class SettingsTest : public HostTest {};
+
+TEST_F(SettingsTest, ValuesSurviveARestart) {
+  Settings::SetInt("CHALLENGE_MYSCORE", 1234);
+  Settings::SetFloat("Audio_Latencyv3.90", 0.125f);
+  Settings::SetFloat("whole", 2.0f);
+  Settings::SetString(" leading space", "kept apart");
+  Settings::SetString("leading space", "other");
+  ASSERT_TRUE(Settings::Save());
+  Restart();
+  Settings::Unload();
+  EXPECT_EQ(Settings::GetInt("CHALLENGE_MYSCORE"), 1234);
+  EXPECT_FLOAT_EQ(Settings::GetFloat("Audio_Latencyv3.90"), 0.125f);
+  EXPECT_FLOAT_EQ(Settings::GetFloat("whole"), 2.0f) << "a whole float stays a float";
+  EXPECT_EQ(Settings::GetString(" leading space"), "kept apart");
+  EXPECT_EQ(Settings::GetString("leading space"), "other");
+}
+
+TEST_F(SettingsTest, DefaultsForMissingOrOtherKindsAndDeletion) {
+  EXPECT_EQ(Settings::GetInt("absent", 7), 7);
+  Settings::SetString("text", "5");
+  EXPECT_EQ(Settings::GetInt("text", -1), -1);
+  EXPECT_TRUE(Settings::HasKey("text"));
+  Settings::DeleteKey("text");
+  EXPECT_FALSE(Settings::HasKey("text"));
+  Settings::SetInt("a", 1);
+  Settings::DeleteAll();
+  EXPECT_FALSE(Settings::HasKey("a"));
+}
+
+TEST_F(SettingsTest, ChangesWithoutSaveAreSavedAtShutdown) {
+  Settings::SetInt("OFF_ADS_TUTORIAL", 1);
+  Restart();  // the engine saves the store when it shuts down
+  Settings::Unload();
+  EXPECT_EQ(Settings::GetInt("OFF_ADS_TUTORIAL"), 1);
+}
+
+TEST_F(SettingsTest, ADamagedFileIsSetAsideNotFatal) {
+  ASSERT_EQ(host::WriteFileAtomic(Settings::FilePath(), "{ not json"), "");
+  Settings::Unload();
+  EXPECT_EQ(Settings::GetInt("anything", 3), 3);
+  EXPECT_TRUE(log.Contains(host::LogLevel::Error, "not valid JSON"));
+  std::filesystem::path aside = Settings::FilePath();
+  aside += ".corrupt";
+  EXPECT_TRUE(std::filesystem::exists(aside));
+  Settings::SetInt("fresh", 1);
+  EXPECT_TRUE(Settings::Save());
+}
+
+TEST_F(SettingsTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
+  const auto path = dataDir / "nested" / "file.txt";
+  ASSERT_EQ(host::WriteFileAtomic(path, "first version, rather long"), "");
+  ASSERT_EQ(host::WriteFileAtomic(path, "second"), "");
+  EXPECT_EQ(host::ReadWholeFile(path).value_or(""), "second");
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(path.parent_path())) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+  EXPECT_FALSE(host::ReadWholeFile(dataDir / "missing").has_value());
+  EXPECT_NE(host::WriteFileAtomic("/proc/not-writable/x", "x"), "");
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// Singletons: made on first access, component singletons on a persistent object, one teardown.
+#include "host/core/Singleton.hpp"
+
+#include <gtest/gtest.h>
+
+#include "host/core/Platform.hpp"
+#include "tests/support/HostTest.hpp"
+
+namespace {
+
+using testing_support::HostTest;
+
+int g_plainAlive = 0;
+
+class Counter : public host::Singleton<Counter> {
+ public:
+  Counter() { ++g_plainAlive; }
+  ~Counter() { --g_plainAlive; }
+  int value = 0;
+};
+
+class Service : public host::MonoSingleton<Service> {
+ public:
+  int value = 0;
+};
+
+class Placed : public host::SingletonMono<Placed> {};
+
+class SingletonTest : public HostTest {};
+
+TEST_F(SingletonTest, PlainSingletonLivesUntilTeardown) {
+  Counter::Instance().value = 5;
+  EXPECT_EQ(&Counter::Instance(), &Counter::Instance());
+  EXPECT_EQ(g_plainAlive, 1);
+  host::ResetProcessState();
+  EXPECT_EQ(g_plainAlive, 0);
+  EXPECT_FALSE(Counter::HasInstance());
+  EXPECT_EQ(Counter::Instance().value, 0) << "a fresh object after teardown";
+}
+
+TEST_F(SingletonTest, ComponentSingletonIsMadeOnAPersistentObjectNamedAfterTheClass) {
+  Service* s = Service::Instance();
+  s->value = 9;
+  EXPECT_EQ(s->gameObject().name(), "Service");
+  EXPECT_TRUE(s->gameObject().IsPersistent());
+  world().UnloadScene();
+  EXPECT_EQ(Service::Instance(), s);
+  Restart();
+  EXPECT_FALSE(Service::HasInstance());
+  EXPECT_EQ(Service::Instance()->value, 0);
+}
+
+TEST_F(SingletonTest, ComponentSingletonPlacedInTheSceneIsFound) {
+  auto* placed = world().CreateObject("scene object")->AddComponent<Placed>();
+  EXPECT_EQ(Placed::Instance(), placed);
+  world().UnloadScene();  // not persistent: goes with the scene
+  EXPECT_FALSE(Placed::HasInstance());
+  EXPECT_NE(Placed::Instance(), nullptr);
+  EXPECT_EQ(Placed::Instance()->gameObject().name(), "Placed");
+}
+
+TEST(PlatformTest, LanguageNamesFromLocales) {
+  struct Case {
+    const char* locale;
+    const char* name;
+  };
+  const Case cases[] = {{"ja_JP.UTF-8", "Japanese"}, {"en_US.UTF-8", "English"},
+                        {"ru_RU", "Russian"},        {"pt_BR.UTF-8", "Portuguese"},
+                        {"zh_TW.UTF-8", "ChineseTraditional"}, {"zh_CN", "ChineseSimplified"},
+                        {"xx_YY", "English"},        {"", "English"}};
+  for (const Case& c : cases) EXPECT_EQ(host::Platform::LanguageNameFromLocale(c.locale), c.name);
+}
+
+TEST_F(SingletonTest, DeviceIdIsStableAndFoldersFollowTheDataDir) {
+  const std::string id = host::Platform::DeviceUniqueId();
+  EXPECT_EQ(id.size(), 32u);
+  EXPECT_EQ(host::Platform::DeviceUniqueId(), id);
+  EXPECT_EQ(host::Platform::DataFolder(), dataDir);
+  EXPECT_EQ(host::Platform::ConfigFolder(), dataDir / "config");
+  EXPECT_EQ(host::Platform::Reachability(), host::NetworkReachability::NotReachable);
+  EXPECT_FALSE(host::Platform::OpenURL("file:///etc/passwd"));
+  EXPECT_FALSE(host::Platform::OpenURL("javascript:alert(1)"));
+  EXPECT_FALSE(host::Platform::DeviceName().empty());
+  EXPECT_FALSE(host::Platform::OperatingSystem().empty());
+}
+
+}  // namespace
