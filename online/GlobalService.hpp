@@ -1,0 +1,36 @@
+// The game-server client component: holds the current song (the rest of it comes later).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "host/core/Singleton.hpp"
+#include "startup/ConfigSongDataItem.hpp"
+
+// Where the current song comes from when no screen has chosen one: the song catalogue and the
+// player record. Any lookup may be empty, which counts as "not found".
+struct CurrentSongFallback {
+  // The catalogue song with this id, or null.
+  std::function<std::shared_ptr<ConfigSongDataItem>(int id)> songById;
+  // The first catalogue song, or null when the catalogue is empty or not loaded.
+  std::function<std::shared_ptr<ConfigSongDataItem>()> firstSong;
+  // The player's last_song_played_id, when there is a player record.
+  std::function<std::optional<int>()> lastSongPlayedId;
+};
+
+class GlobalService : public host::SingletonMono<GlobalService> {
+ public:
+  // The song chosen for the next or current run. When none was chosen: the catalogue song of
+  // the player's last played id, else the first catalogue song; the answer is remembered.
+  // Null only when the catalogue has no song at all.
+  std::shared_ptr<ConfigSongDataItem> CurrentSongPlay();
+  void SetCurrentSongPlay(std::shared_ptr<ConfigSongDataItem> song);
+
+  // Connects the catalogue and the player record for the fallback above.
+  void SetCurrentSongFallback(CurrentSongFallback fallback);
+
+ private:
+  std::shared_ptr<ConfigSongDataItem> currentSongPlay;
+  CurrentSongFallback fallback_;
+};
