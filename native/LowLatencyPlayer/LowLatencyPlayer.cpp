@@ -1,0 +1,491 @@
+// The exported C functions: a thin, serialised front over the engine, the decoder and the sinks.
+#include "native/LowLatencyPlayer/LowLatencyPlayer.h"
+
+#include <SoundTouch.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "native/LowLatencyPlayer/OutputSink.hpp"
+#include "native/LowLatencyPlayer/PlayerEngine.hpp"
+#include "native/LowLatencyPlayer/SongDecoder.hpp"
+
+namespace {
+
+using llp::Command;
+using llp::CommandType;
+
+constexpr int kDefaultRate = 48000;
+constexpr int kDefaultBufferFrames = 256;
+
+struct Player {
+  std::mutex mutex;
+  LLP_LogFunction log = nullptr;
+  // The sink is declared after the engine so that it stops pulling before the engine goes.
+  std::unique_ptr<llp::PlayerEngine> engine;
+  std::unique_ptr<llp::OutputSink> sink;
+  std::atomic<llp::CaptureSink*> capture{nullptr};
+  bool initialized = false;
+
+  // The caller's view of the state: what it asked for, newest first.
+  bool loaded = false;
+  double durationMs = 0.0;
+  double songFrames = 0.0;
+  float volume = 1.0f;
+  double tempo = 1.0;
+  int pitchCents = 0;
+  bool loop = false;
+  bool wantPlaying = false;
+  std::uint64_t seq = 0;
+  std::uint64_t playSeq = 0;  // newest command that decided playing or not
+  std::uint64_t seekSeq = 0;  // newest command that moved the position
+  double seekMs = 0.0;
+
+  ~Player() {
+    sink.reset();
+    engine.reset();
+  }
+};
+
+Player& P() {
+  static Player player;
+  return player;
+}
+
+void Log(Player& p, int level, const std::string& text) {
+  if (p.log != nullptr) {
+    p.log(level, text.c_str());
+  } else if (level >= 1 && std::getenv("TILES_TEST") == nullptr) {
+    std::fprintf(stderr, "[LowLatencyPlayer] %s\n", text.c_str());
+  }
+}
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+float ClampVolume(float v) {
+  if (!(v >= 0.0f)) return 0.0f;  // also NaN
+  return v > 1.0f ? 1.0f : v;
+}
+
+// Returns the tempo to use, or the current one for a value that is not a speed.
+double ClampTempo(Player& p, double t) {
+  if (!(t > 0.0) || !std::isfinite(t)) return p.tempo;
+  return std::clamp(t, llp::PlayerEngine::kMinTempo, llp::PlayerEngine::kMaxTempo);
+}
+
+void ResetView(Player& p) {
+  p.loaded = false;
+  p.durationMs = 0.0;
+  p.songFrames = 0.0;
+  p.volume = 1.0f;
+  p.tempo = 1.0;
+  p.pitchCents = 0;
+  p.loop = false;
+  p.wantPlaying = false;
+  p.seq = p.playSeq = p.seekSeq = 0;
+  p.seekMs = 0.0;
+}
+
+void ShutdownLocked(Player& p) {
+  p.capture.store(nullptr);
+  p.sink.reset();
+  p.engine.reset();
+  p.initialized = false;
+  ResetView(p);
+}
+
+void InitLocked(Player& p, int rate, int bufferFrames, int kind) {
+  if (rate < 8000 || rate > 192000) rate = kDefaultRate;
+  if (bufferFrames < 16 || bufferFrames > 8192) bufferFrames = kDefaultBufferFrames;
+  if (kind == LLP_SINK_NONE) {
+    const char* forced = std::getenv("TILES_AUDIO_SINK");
+    const std::string value = forced != nullptr ? forced : "";
+    kind = value == "null" ? LLP_SINK_NULL : value == "capture" ? LLP_SINK_CAPTURE : LLP_SINK_DEVICE;
+  }
+  std::string info;
+  if (kind == LLP_SINK_CAPTURE) {
+    auto capture = std::make_unique<llp::CaptureSink>(rate, bufferFrames);
+    p.capture.store(capture.get());
+    p.sink = std::move(capture);
+    info = "capture output: " + std::to_string(rate) + " Hz, " + std::to_string(bufferFrames) +
+           " frames per buffer";
+  } else {
+    if (kind == LLP_SINK_DEVICE) p.sink = llp::OpenDeviceSink(rate, bufferFrames, info);
+    if (p.sink == nullptr) {
+      if (kind == LLP_SINK_DEVICE) Log(p, 2, info + "; using a silent output that keeps time");
+      p.sink = llp::MakeNullSink(rate, bufferFrames);
+      info = "silent output: " + std::to_string(rate) + " Hz, " + std::to_string(bufferFrames) +
+             " frames per buffer";
+    }
+  }
+  const int ramp = std::min(p.sink->bufferFrames(), p.sink->rate() * 5 / 1000);  // 5 ms at most
+  p.engine = std::make_unique<llp::PlayerEngine>(p.sink->rate(), ramp);
+  p.sink->Start(p.engine.get());
+  p.initialized = true;
+  ResetView(p);
+  Log(p, 1, "Opened " + info);
+}
+
+void EnsureInit(Player& p) {
+  if (!p.initialized) InitLocked(p, kDefaultRate, kDefaultBufferFrames, LLP_SINK_NONE);
+  p.engine->CollectRetired();
+}
+
+// Queues a command. With a running output a full queue is waited on briefly; then it is dropped.
+bool Send(Player& p, Command command) {
+  command.seq = p.seq + 1;
+  for (int attempt = 0; !p.engine->Send(command); ++attempt) {
+    if (!p.sink->realTime() || attempt >= 200) {
+      Log(p, 2, "Player is not taking commands; one was dropped");
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  p.seq = command.seq;
+  return true;
+}
+
+void SendPitch(Player& p, int cents) {
+  cents = std::clamp(cents, -2400, 2400);
+  if (cents == p.pitchCents) return;
+  Command c;
+  c.type = CommandType::SwapStretcher;
+  c.flag = cents;
+  c.ptr = llp::PlayerEngine::MakeStretcher(p.engine->rate(), cents, p.tempo);
+  if (!Send(p, c)) {
+    llp::PlayerEngine::DeleteStretcher(static_cast<soundtouch::SoundTouch*>(c.ptr));
+    return;
+  }
+  p.pitchCents = cents;
+}
+
+void SendPlayAt(Player& p, double timeMs, float volume, double tempo, float delta) {
+  if (!std::isfinite(timeMs)) timeMs = 0.0;
+  Command c;
+  c.type = CommandType::PlayAt;
+  c.timeMs = std::clamp(timeMs, 0.0, p.durationMs);
+  c.volume = ClampVolume(volume);
+  c.tempo = static_cast<float>(ClampTempo(p, tempo));
+  c.delta = delta;
+  if (!Send(p, c)) return;
+  p.volume = c.volume;
+  p.tempo = c.tempo;
+  p.wantPlaying = true;
+  p.playSeq = p.seekSeq = p.seq;
+  p.seekMs = c.timeMs;
+}
+
+double PositionFrames(Player& p) {
+  llp::Snapshot s;
+  const double rate = p.engine->rate();
+  if (!p.engine->ReadSnapshot(s)) return p.seekMs * rate / 1000.0;
+  if (s.appliedSeq < p.seekSeq) return p.seekMs * rate / 1000.0;  // a move not yet rendered
+  double f = s.endFrame;
+  if (s.playing && s.advance > 0.0 && p.sink->realTime()) {
+    // The last buffer started playing out after the frames already queued in the device.
+    double elapsed = static_cast<double>(NowNs() - s.timeNs) * 1e-9 * rate;
+    elapsed = std::clamp(elapsed, 0.0, static_cast<double>(s.frames));
+    f = s.startFrame + (elapsed - p.sink->latencyFrames()) * s.advance;
+    if (s.startFrame >= s.segmentStart && f < s.segmentStart) f = s.segmentStart;
+    if (p.loop && f >= p.songFrames) f -= p.songFrames;
+  }
+  return std::clamp(f, 0.0, p.songFrames);
+}
+
+double PositionMs(Player& p) {
+  if (!p.loaded) return 0.0;
+  return std::min(PositionFrames(p) * 1000.0 / p.engine->rate(), p.durationMs);
+}
+
+}  // namespace
+
+extern "C" {
+
+void Initialize(int samplerate, int buffersize) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  if (p.initialized) {
+    Log(p, 0, "Initialize: already initialised");
+    return;
+  }
+  // The caller counts samples of both channels per second.
+  const int rate = samplerate > 0 ? samplerate / 2 : kDefaultRate;
+  InitLocked(p, rate, buffersize, LLP_SINK_NONE);
+}
+
+int LoadMusic(const char* path) {
+  Player& p = P();
+  if (path == nullptr) return 0;
+  int rate = 0;
+  {
+    std::lock_guard lock(p.mutex);
+    EnsureInit(p);
+    rate = p.engine->rate();
+  }
+  // Decoding takes a while; it runs on the caller's thread without holding the player.
+  llp::DecodeResult result = llp::DecodeFile(path, rate);
+  std::lock_guard lock(p.mutex);
+  EnsureInit(p);
+  if (result.song != nullptr && result.song->rate != p.engine->rate()) {
+    result.song.reset();
+    result.error = "the output changed while loading";
+  }
+  const bool ok = result.song != nullptr;
+  Command c;
+  c.type = CommandType::SetSong;
+  c.ptr = result.song.get();
+  const double durationMs = ok ? result.song->durationMs : 0.0;
+  const double frames = ok ? static_cast<double>(result.song->frames) : 0.0;
+  if (!Send(p, c)) {
+    p.loaded = false;
+    return 0;
+  }
+  result.song.release();  // the engine owns it now
+  p.loaded = ok;
+  p.durationMs = durationMs;
+  p.songFrames = frames;
+  p.wantPlaying = false;
+  p.playSeq = p.seekSeq = p.seq;
+  p.seekMs = 0.0;
+  if (!ok) {
+    Log(p, 2, "Cannot load \"" + std::string(path) + "\": " + result.error);
+    return 0;
+  }
+  if (!result.error.empty()) {
+    Log(p, 2, "\"" + std::string(path) + "\" is " + result.error + "; playing what decoded");
+  }
+  Log(p, 1, "Loaded \"" + std::string(path) + "\": " + std::to_string(durationMs) + " ms");
+  return 1;
+}
+
+void PlayPause(int play) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  EnsureInit(p);
+  if (!p.loaded) return;
+  Command c;
+  c.type = play != 0 ? CommandType::Play : CommandType::Pause;
+  if (!Send(p, c)) return;
+  p.wantPlaying = play != 0;
+  p.playSeq = p.seq;
+}
+
+void SetLoop(int loop) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  EnsureInit(p);
+  Command c;
+  c.type = CommandType::SetLoop;
+  c.flag = loop != 0;
+  if (Send(p, c)) p.loop = loop != 0;
+}
+
+void SetTempo(double tempo) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  EnsureInit(p);
+  Command c;
+  c.type = CommandType::SetTempo;
+  c.tempo = static_cast<float>(ClampTempo(p, tempo));
+  if (Send(p, c)) p.tempo = c.tempo;
+}
+
+void SetPitch(int pitch) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  EnsureInit(p);
+  SendPitch(p, std::clamp(pitch, -24, 24) * 100);
+}
+
+void SetPrecisePitch(int pitch) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  EnsureInit(p);
+  SendPitch(p, pitch);
+}
+
+void Release(void) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  if (!p.initialized) return;
+  EnsureInit(p);
+  Command c;
+  c.type = CommandType::SetSong;
+  if (!Send(p, c)) return;
+  p.loaded = false;
+  p.durationMs = p.songFrames = 0.0;
+  p.wantPlaying = false;
+  p.playSeq = p.seekSeq = p.seq;
+  p.seekMs = 0.0;
+}
+
+int GetDurationSeconds(void) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  return static_cast<int>(p.durationMs / 1000.0);
+}
+
+double GetDurationMs(void) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  return p.durationMs;
+}
+
+double GetCurrentPositionMs(void) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  if (!p.initialized) return 0.0;
+  return PositionMs(p);
+}
+
+float GetVolume(void) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  return p.volume;
+}
+
+double GetCurrentTempo(void) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  return p.tempo;
+}
+
+double GetCurrentPitch(void) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  return std::pow(2.0, p.pitchCents / 1200.0);
+}
+
+float GetCurrentProgress(void) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  if (!p.initialized || p.durationMs <= 0.0) return 0.0f;
+  return static_cast<float>(PositionMs(p) / p.durationMs);
+}
+
+int IsPlaying(void) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  if (!p.initialized || !p.loaded) return 0;
+  llp::Snapshot s;
+  if (!p.engine->ReadSnapshot(s) || s.appliedSeq < p.playSeq) return p.wantPlaying ? 1 : 0;
+  return s.playing ? 1 : 0;
+}
+
+void SetPositionMs(double timeMS, int andStop) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  EnsureInit(p);
+  if (!p.loaded) return;
+  if (!std::isfinite(timeMS)) timeMS = 0.0;
+  Command c;
+  c.type = CommandType::Seek;
+  c.timeMs = std::clamp(timeMS, 0.0, p.durationMs);
+  c.flag = andStop != 0;
+  if (!Send(p, c)) return;
+  p.seekSeq = p.seq;
+  p.seekMs = c.timeMs;
+  if (andStop != 0) {
+    p.wantPlaying = false;
+    p.playSeq = p.seq;
+  }
+}
+
+void PlayAtPositionWithVolumeAndTempo(double timeMS, float volume, float tempo, float delta) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  EnsureInit(p);
+  if (!p.loaded) return;
+  SendPlayAt(p, timeMS, volume, tempo, delta);
+}
+
+void PlayAtPositionWithVolumeAndPitch(double timeMs, float volume, int pitch) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  EnsureInit(p);
+  if (!p.loaded) return;
+  SendPitch(p, std::clamp(pitch, -24, 24) * 100);
+  SendPlayAt(p, timeMs, volume, 1.0, 0.0f);
+}
+
+void PlayWithVolumeAndTempo(float volume, float tempo) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  EnsureInit(p);
+  if (!p.loaded) return;
+  Command c;
+  c.type = CommandType::PlayWith;
+  c.volume = ClampVolume(volume);
+  c.tempo = static_cast<float>(ClampTempo(p, tempo));
+  if (!Send(p, c)) return;
+  p.volume = c.volume;
+  p.tempo = c.tempo;
+  p.wantPlaying = true;
+  p.playSeq = p.seq;
+}
+
+void SetVolume(float vol) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  EnsureInit(p);
+  Command c;
+  c.type = CommandType::SetVolume;
+  c.volume = ClampVolume(vol);
+  if (Send(p, c)) p.volume = c.volume;
+}
+
+void SetFocus(int hasFocus) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  EnsureInit(p);
+  Command c;
+  c.type = CommandType::SetFocus;
+  c.flag = hasFocus != 0;
+  Send(p, c);
+}
+
+void LLP_SetLogFunction(LLP_LogFunction function) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  p.log = function;
+}
+
+void LLP_UseCaptureSink(int frameRate, int bufferFrames) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  ShutdownLocked(p);
+  InitLocked(p, frameRate, bufferFrames, LLP_SINK_CAPTURE);
+}
+
+int LLP_Render(float* out, int frames) {
+  llp::CaptureSink* capture = P().capture.load();
+  return capture != nullptr ? capture->Render(out, frames) : 0;
+}
+
+void LLP_GetOutputInfo(int* kind, int* frameRate, int* bufferFrames, int* latencyFrames) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  const bool on = p.initialized && p.sink != nullptr;
+  if (kind != nullptr) *kind = on ? p.sink->kind() : LLP_SINK_NONE;
+  if (frameRate != nullptr) *frameRate = on ? p.sink->rate() : 0;
+  if (bufferFrames != nullptr) *bufferFrames = on ? p.sink->bufferFrames() : 0;
+  if (latencyFrames != nullptr) *latencyFrames = on ? p.sink->latencyFrames() : 0;
+}
+
+void LLP_Shutdown(void) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  ShutdownLocked(p);
+}
+
+}  // extern "C"

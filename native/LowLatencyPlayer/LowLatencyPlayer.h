@@ -1,0 +1,89 @@
+/* C interface of the song player library: load a song, play it at a position, tempo and volume. */
+#ifndef LOWLATENCYPLAYER_H
+#define LOWLATENCYPLAYER_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define LLP_EXPORT __attribute__((visibility("default")))
+#else
+#define LLP_EXPORT
+#endif
+
+/* Every function may be called from any thread; calls are serialised inside. None blocks on the
+ * audio thread. Times are song time (position in the audio file), in milliseconds. */
+
+/* Opens the output. `samplerate` counts samples of both stereo channels per second (twice the
+ * frame rate: 96000 asks for a 48000 Hz device); `buffersize` is the device buffer in frames.
+ * Values <= 0 pick 48000 Hz and 256 frames. Later calls are ignored. With no sound device the
+ * output is a silent sink that consumes samples in real time. */
+LLP_EXPORT void Initialize(int samplerate, int buffersize);
+/* Decodes the whole file (MP3 or WAV) now, on the calling thread, and replaces the song.
+ * Returns nonzero when something playable was decoded. */
+LLP_EXPORT int LoadMusic(const char* path);
+/* 1 plays (from the start again when the song had ended), 0 pauses. */
+LLP_EXPORT void PlayPause(int play);
+LLP_EXPORT void SetLoop(int loop);
+/* Speed factor without changing pitch; 1 is normal speed. Clamped to 0.25..6. */
+LLP_EXPORT void SetTempo(double tempo);
+/* Pitch shift in semitones (0 is none), at unchanged speed. Clamped to -24..24. */
+LLP_EXPORT void SetPitch(int pitch);
+/* Pitch shift in cents (hundredths of a semitone). */
+LLP_EXPORT void SetPrecisePitch(int pitch);
+/* Drops the song; playback stops. */
+LLP_EXPORT void Release(void);
+LLP_EXPORT int GetDurationSeconds(void);
+/* Song length, exact to the sample of the file. 0 with no song. */
+LLP_EXPORT double GetDurationMs(void);
+/* Song time of the sample now leaving the device (device latency included). */
+LLP_EXPORT double GetCurrentPositionMs(void);
+LLP_EXPORT float GetVolume(void);
+LLP_EXPORT double GetCurrentTempo(void);
+/* Pitch as a frequency factor (1 with no shift). */
+LLP_EXPORT double GetCurrentPitch(void);
+/* Position over duration, 0..1. */
+LLP_EXPORT float GetCurrentProgress(void);
+LLP_EXPORT int IsPlaying(void);
+/* Moves to `timeMS`; with andStop nonzero playback pauses there, otherwise it keeps its state. */
+LLP_EXPORT void SetPositionMs(double timeMS, int andStop);
+/* Plays from `timeMS` at once at this volume and speed. `delta` bounds, in ms of song, how much
+ * audio the stretcher may take in one go to make the first sample audible at once (<= 0: 250). */
+LLP_EXPORT void PlayAtPositionWithVolumeAndTempo(double timeMS, float volume, float tempo,
+                                                 float delta);
+/* Plays from `timeMs` at normal speed with a pitch shift in semitones. */
+LLP_EXPORT void PlayAtPositionWithVolumeAndPitch(double timeMs, float volume, int pitch);
+/* Plays (resuming when paused) from the current position at this volume and speed. */
+LLP_EXPORT void PlayWithVolumeAndTempo(float volume, float tempo);
+/* 0..1; reaches the output within one device buffer, ramped so it never clicks. */
+LLP_EXPORT void SetVolume(float vol);
+/* 0 silences the output and holds the position; 1 resumes. */
+LLP_EXPORT void SetFocus(int hasFocus);
+
+/* ---- Additions for the game's log, tools and tests ---- */
+
+/* Receives the library's log lines (level 0 debug, 1 info, 2 warning, 3 error) instead of
+ * stderr. Never called from the audio thread. NULL restores stderr. */
+typedef void (*LLP_LogFunction)(int level, const char* text);
+LLP_EXPORT void LLP_SetLogFunction(LLP_LogFunction function);
+/* Output kinds. */
+enum { LLP_SINK_NONE = 0, LLP_SINK_DEVICE = 1, LLP_SINK_NULL = 2, LLP_SINK_CAPTURE = 3 };
+/* Opens a capture output instead of a device: nothing plays by itself; LLP_Render pulls samples.
+ * Replaces any output opened before (the song stays loaded). */
+LLP_EXPORT void LLP_UseCaptureSink(int frameRate, int bufferFrames);
+/* Capture output only: renders `frames` stereo frames (interleaved floats) into `out`, exactly
+ * as the device callback would. Returns the frames written (0 without a capture output). */
+LLP_EXPORT int LLP_Render(float* out, int frames);
+/* What the output is: kind, frame rate, buffer frames and latency frames (any pointer may be
+ * NULL). */
+LLP_EXPORT void LLP_GetOutputInfo(int* kind, int* frameRate, int* bufferFrames,
+                                  int* latencyFrames);
+/* Closes the output and drops the song; Initialize may be called again afterwards. */
+LLP_EXPORT void LLP_Shutdown(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,157 @@
+// The song player's audio-thread core: applies queued commands, reads or stretches the song,
+// applies volume, and publishes position and state through atomics.
+//
+// Rules of the audio thread (Render and everything it calls), in one place:
+//   - never lock a mutex, never allocate or free memory, never log, never wait;
+//   - commands arrive only through `commands_` (a preallocated lock-free queue);
+//   - objects it stops using (songs, stretchers) go back through `retired_` and are freed by the
+//     caller of CollectRetired, never on the audio thread;
+//   - what the other threads read (position, playing, applied command) is published through
+//     atomics under a sequence counter.
+// The stretcher's buffers are grown once, off the audio thread, before it is handed over.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "native/LowLatencyPlayer/SongDecoder.hpp"
+#include "native/LowLatencyPlayer/SpscQueue.hpp"
+
+namespace soundtouch {
+class SoundTouch;
+}
+
+namespace llp {
+
+enum class CommandType : std::uint8_t {
+  SetSong,        // ptr: DecodedSong* (owned by the engine from now on) or null
+  Play,           // resume
+  Pause,
+  SetLoop,        // flag
+  SetTempo,       // tempo
+  SetVolume,      // volume
+  Seek,           // timeMs, flag = and stop
+  PlayAt,         // timeMs, volume, tempo, delta (ms of priming budget)
+  PlayWith,       // volume, tempo
+  SetFocus,       // flag
+  SwapStretcher,  // ptr: soundtouch::SoundTouch* configured for pitch `flag` (cents)
+};
+
+struct Command {
+  CommandType type = CommandType::Play;
+  int flag = 0;
+  float volume = 1.0f;
+  float tempo = 1.0f;
+  float delta = 0.0f;
+  double timeMs = 0.0;
+  void* ptr = nullptr;
+  std::uint64_t seq = 0;
+};
+
+// What the audio thread published after its last buffer.
+struct Snapshot {
+  double startFrame = 0.0;    // song frame of the first frame of the last buffer
+  double endFrame = 0.0;      // song frame of the next frame to be rendered
+  double segmentStart = 0.0;  // song frame where the current unbroken run began
+  double advance = 0.0;       // song frames per output frame in the last buffer; 0 when silent
+  std::int64_t timeNs = 0;    // steady-clock time when the last buffer was rendered
+  int frames = 0;             // frames in the last buffer
+  bool playing = false;
+  std::uint64_t appliedSeq = 0;  // the newest command the audio thread has applied
+};
+
+class PlayerEngine {
+ public:
+  static constexpr int kMaxRenderFrames = 4096;  // longer requests are rendered in pieces
+  static constexpr int kCrossfadeFrames = 128;   // fades across every jump, so none clicks
+  static constexpr double kMinTempo = 0.25;
+  static constexpr double kMaxTempo = 6.0;
+
+  // Off the audio thread. `rampFrames` is the length of a volume change.
+  PlayerEngine(int rate, int rampFrames);
+  ~PlayerEngine();
+  PlayerEngine(const PlayerEngine&) = delete;
+  PlayerEngine& operator=(const PlayerEngine&) = delete;
+
+  // Audio thread. Interleaved stereo, any number of frames.
+  void Render(float* out, int frames) noexcept;
+
+  // Producer side (one thread at a time). False when the queue is full.
+  bool Send(const Command& command) { return commands_.Push(command); }
+  bool ReadSnapshot(Snapshot& out) const;
+  // Frees what the audio thread has let go of. Producer side.
+  void CollectRetired();
+  // A stretcher for `pitchCents`, with its buffers grown for every tempo, ready to hand over.
+  static soundtouch::SoundTouch* MakeStretcher(int rate, int pitchCents, double tempo);
+  static void DeleteStretcher(soundtouch::SoundTouch* stretcher);
+
+  int rate() const { return rate_; }
+
+ private:
+  struct Retired {
+    DecodedSong* song = nullptr;
+    soundtouch::SoundTouch* stretcher = nullptr;
+  };
+
+  void RenderPiece(float* out, int frames) noexcept;
+  void Apply(const Command& command) noexcept;
+  bool Audible() const noexcept { return song_ != nullptr && playing_ && focus_; }
+  bool Stretched() const noexcept { return tempo_ != 1.0 || pitchCents_ != 0; }
+  // Before anything that breaks the sound (a jump, a pause, a new song, a mode change): keeps
+  // the next few frames the old path would have played, to fade them out under the new ones.
+  void CaptureTail() noexcept;
+  void SetTempoNow(double tempo) noexcept;
+  void SetTarget(float volume) noexcept;
+  void StartFrom(double frame) noexcept;
+  int ReadDirect(float* out, int frames) noexcept;
+  int ReadStretched(float* out, int frames) noexcept;
+  void Feed(int frames) noexcept;
+  void Prime() noexcept;
+  void Publish(double start, int frames, double advance) noexcept;
+  void Retire(DecodedSong* song, soundtouch::SoundTouch* stretcher) noexcept;
+
+  const int rate_;
+  const int rampFrames_;
+
+  SpscQueue<Command, 1024> commands_;
+  SpscQueue<Retired, 256> retired_;
+
+  // Audio-thread state.
+  DecodedSong* song_ = nullptr;
+  soundtouch::SoundTouch* stretcher_ = nullptr;
+  double pos_ = 0.0;          // song frame of the next output frame
+  double segmentStart_ = 0.0;
+  std::int64_t readPos_ = 0;  // next song frame fed to the stretcher
+  bool playing_ = false;
+  bool loop_ = false;
+  bool focus_ = true;
+  bool needPrime_ = false;
+  double tempo_ = 1.0;
+  int pitchCents_ = 0;
+  int primeBudget_ = 0;  // frames of song priming may feed
+  float gain_ = 1.0f;
+  float target_ = 1.0f;
+  float step_ = 0.0f;
+  int rampLeft_ = 0;
+  bool tailTaken_ = false;  // within one batch of commands
+  int tailLength_ = 0;
+  int tailAt_ = 0;
+  std::vector<float> tail_;     // kCrossfadeFrames stereo frames
+  std::vector<float> scratch_;  // stretcher input
+
+  // Published.
+  std::atomic<std::uint32_t> pubSeq_{0};
+  std::atomic<double> pubStart_{0.0};
+  std::atomic<double> pubEnd_{0.0};
+  std::atomic<double> pubSegment_{0.0};
+  std::atomic<double> pubAdvance_{0.0};
+  std::atomic<std::int64_t> pubTime_{0};
+  std::atomic<int> pubFrames_{0};
+  std::atomic<bool> pubPlaying_{false};
+  std::atomic<std::uint64_t> pubApplied_{0};
+  std::uint64_t applied_ = 0;
+};
+
+}  // namespace llp
