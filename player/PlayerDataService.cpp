@@ -1,0 +1,285 @@
+// Player record service: profile load/create with legacy migration, currencies, lives, saves.
+#include "player/PlayerDataService.hpp"
+
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include "host/core/Log.hpp"
+#include "player/DateTimeTicks.hpp"
+#include "player/Encryption.hpp"
+#include "player/FileUtilities.hpp"
+#include "player/GameConsts.hpp"
+#include "player/UserDataModel.hpp"
+#include "startup/ConfigManager.hpp"
+#include "util/Message.hpp"
+#include "util/MessageBus.hpp"
+
+namespace {
+
+void Post(MessageBusType type) { MessageBus::Annouce(Message(type)); }
+
+std::int32_t NewPlayerLives() {
+  return ConfigManager::Instance().GameConfigs().REWARD_LIFE_FIRST_START_GAME;
+}
+
+bool ParseSongId(const std::string& text, std::int32_t& id) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, id, 10);
+  return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+PlayerDataService::PlayerDataService() : clock_([] { return DateTimeTicks::LocalNow(); }) {}
+
+void PlayerDataService::Init() {
+  isInit = true;
+  if (PlayerDataModel* record = GetPlayerData()) record->SetupDeviceInfo();
+}
+
+PlayerDataModel* PlayerDataService::GetPlayerData() {
+  if (!isInit) return nullptr;
+  if (!playerData) {
+    LoadOrCreate();
+    Save();
+  }
+  return playerData.get();
+}
+
+PlayerDataModel PlayerDataService::NewRecord() {
+  std::string error;
+  if (std::optional<PlayerDataModel> record = PlayerDataModel::CreateNew(&error)) {
+    return std::move(*record);
+  }
+  host::Log::Error("New player record without a first song: " + error);
+  return PlayerDataModel();
+}
+
+std::string PlayerDataService::EncodeProfile(const PlayerDataModel& record) {
+  return FileUtilities::EncodeData(FileUtilities::JSONSerializer::Serialize(record));
+}
+
+std::unique_ptr<PlayerDataModel> PlayerDataService::DecodeProfile(std::string_view bytes,
+                                                                  std::string* error) {
+  const std::string text = FileUtilities::DecodeData(Encryption::SanitizeUtf8(bytes));
+  auto record = std::make_unique<PlayerDataModel>(NewRecord());
+  if (!FileUtilities::JSONSerializer::PopulateObject(text, *record, error)) return nullptr;
+  return record;
+}
+
+void PlayerDataService::LoadOrCreate() {
+  namespace fs = std::filesystem;
+  const std::string_view name = GameConsts::USER_DATA_PROFILE;
+  std::optional<std::string> bytes = FileUtilities::LoadFile(name);
+  if (bytes) {
+    std::string error;
+    playerData = DecodeProfile(*bytes, &error);
+    if (playerData) return;
+    KeepRejectedProfile(*bytes, error);
+  } else if (FileUtilities::IsFileExist(name)) {
+    // There but unreadable: move it aside rather than write over it.
+    std::error_code ec;
+    const fs::path from = FileUtilities::GetWritablePath(name);
+    const fs::path to = FileUtilities::GetWritablePath(kRejectedProfileName);
+    fs::rename(from, to, ec);
+    host::Log::Error("Profile " + from.string() + " cannot be read; " +
+                     (ec ? "it could not be moved aside either: " + ec.message()
+                         : "moved aside to " + to.string()));
+  }
+  InitNewData();
+}
+
+void PlayerDataService::KeepRejectedProfile(std::string_view bytes, const std::string& reason) {
+  std::optional<std::string> kept = FileUtilities::SaveFile(bytes, kRejectedProfileName);
+  host::Log::Error("Profile rejected (" + reason + "); starting a new player. " +
+                   (kept ? "The old profile is kept at " + *kept
+                         : std::string("The old profile could not be kept")));
+}
+
+void PlayerDataService::InitNewData() {
+  host::Log::Warning("InitNewData PlayerDataService");
+  playerData = std::make_unique<PlayerDataModel>(NewRecord());
+  PlayerDataModel& record = *playerData;
+  record.NeedSaveOnly();
+  record.Life(NewPlayerLives());
+
+  std::optional<std::string> legacy = FileUtilities::LoadFileWithPassword(
+      GameConsts::USER_DATA_LEGACY, GameConsts::GetOldEncryptionKey());
+  if (!legacy || legacy->empty()) {
+    host::Log::Warning("khong co du lieu cu truoc do");
+    return;
+  }
+  host::Log::Warning("co du lieu choi phien ban cu");
+  std::string error;
+  std::optional<UserDataModel> old =
+      FileUtilities::JSONSerializer::Deserialize<UserDataModel>(*legacy, &error);
+  if (!old) {
+    host::Log::Warning("The earlier version's save cannot be read: " + error);
+    return;
+  }
+  record.Ruby(old->diamond);
+  std::shared_ptr<ConfigSongData> catalogue = ConfigManager::Instance().configSongData;
+  for (const ScoreItemModel& row : old->listHighscore) {
+    std::int32_t id = 0;
+    if (!ParseSongId(row.itemName, id)) continue;
+    if (!catalogue || !catalogue->GetSongDataItemById(id)) continue;
+    record.song_data[id] = PlayerSongModel(id, row.highestCrown, row.highestStar, row.highestScore);
+  }
+}
+
+void PlayerDataService::SetData(PlayerDataModel newPlayer) {
+  playerData = std::make_unique<PlayerDataModel>(std::move(newPlayer));
+  playerData->DeviceSyncName();  // fills an empty name with the device id
+  Post(MessageBusType::UserDataChanged);
+  Post(MessageBusType::LifeChanged);
+}
+
+void PlayerDataService::SetFavourite(std::int32_t id, bool isTrue) {
+  if (PlayerDataModel* record = GetPlayerData()) record->SetFavorite(id, isTrue);
+}
+
+bool PlayerDataService::CanBuySong(const ConfigSongDataItem& songItem) {
+  PlayerDataModel* record = GetPlayerData();
+  if (record == nullptr) return false;
+  return record->ruby >= songItem.priceRuby && !IsSongPurchased(songItem);
+}
+
+bool PlayerDataService::IsSongPurchased(const ConfigSongDataItem& songItem) {
+  return IsSongPurchased(std::to_string(songItem.id));
+}
+
+bool PlayerDataService::IsSongPurchased(std::string_view id) {
+  PlayerDataModel* record = GetPlayerData();
+  return record != nullptr && record->song_buy.find(std::string(id)) != record->song_buy.end();
+}
+
+bool PlayerDataService::BuySong(const ConfigSongDataItem& songItem) {
+  if (!CanBuySong(songItem)) return false;
+  PlayerDataModel& record = *GetPlayerData();
+  std::map<std::string, std::int64_t> bought = record.song_buy;
+  bought[std::to_string(songItem.id)] = clock_();
+  record.SongBuy(std::move(bought));
+  AddRuby(-songItem.priceRuby);
+  return true;
+}
+
+void PlayerDataService::SetCurrentGameTimeSyncData(std::int64_t currentGameTime) {
+  if (PlayerDataModel* record = GetPlayerData()) {
+    record->SyncLocalData().SetCurrentTime(currentGameTime);
+  }
+}
+
+void PlayerDataService::SetLastClaimRewardTimeSyncData(std::int64_t lastClaimDate) {
+  if (PlayerDataModel* record = GetPlayerData()) {
+    record->SyncLocalData().last_claim_reward_time = lastClaimDate;
+    record->NeedSave();
+  }
+}
+
+std::int32_t PlayerDataService::GetRuby() {
+  PlayerDataModel* record = GetPlayerData();
+  return record != nullptr ? record->ruby : 0;
+}
+
+std::int32_t PlayerDataService::GetLife() {
+  PlayerDataModel* record = GetPlayerData();
+  return record != nullptr ? record->life : 0;
+}
+
+void PlayerDataService::AddRuby(std::int32_t value) {
+  PlayerDataModel* record = GetPlayerData();
+  if (record == nullptr) return;
+  if (value < 0) record->RubiesSpend(record->rubies_spend + value);
+  if (value > 0) record->RubiesAchive(record->rubies_achive + value);
+  record->Ruby(record->ruby + value);
+  Save();
+  Post(MessageBusType::DiamondChanged);
+}
+
+void PlayerDataService::AddLife(std::int32_t value) {
+  PlayerDataModel* record = GetPlayerData();
+  if (record == nullptr) return;
+  if (value != 0) record->Life(record->life + value);
+  if (record->life < 0) record->Life(0);
+  Post(MessageBusType::LifeChanged);
+}
+
+void PlayerDataService::AddLifeWithMaxLimit(std::int32_t value) {
+  PlayerDataModel* record = GetPlayerData();
+  if (record == nullptr) return;
+  if (value != 0) record->Life(record->life + value);
+  if (record->life > GameConsts::MAX_LIFE) record->Life(GameConsts::MAX_LIFE);
+  if (record->life < 0) record->Life(0);
+  Post(MessageBusType::LifeChanged);
+}
+
+void PlayerDataService::AddLifeToMax() {
+  PlayerDataModel* record = GetPlayerData();
+  if (record == nullptr) return;
+  const std::int32_t floor = NewPlayerLives();
+  if (record->life < floor) record->Life(floor);
+  if (record->life < 0) record->Life(0);
+  Post(MessageBusType::LifeChanged);
+}
+
+void PlayerDataService::AddCoin(std::int32_t value, const std::function<void()>& callback) {
+  (void)callback;  // accepted for the callers' sake, never called
+  PlayerDataModel* record = GetPlayerData();
+  if (record == nullptr) return;
+  const std::int32_t before = record->coin;
+  if (value != 0) record->Coin(record->coin + value);
+  if (record->coin != before) Save();
+  Post(MessageBusType::CoinChanged);
+}
+
+bool PlayerDataService::IsCheckNeedSave() {
+  PlayerDataModel* record = GetPlayerData();
+  return record != nullptr && record->is_need_save;
+}
+
+bool PlayerDataService::IsCheckNeedSync() {
+  PlayerDataModel* record = GetPlayerData();
+  return record != nullptr && record->is_need_sync;
+}
+
+void PlayerDataService::Save() {
+  PlayerDataModel* record = GetPlayerData();
+  if (record != nullptr && record->is_need_save) ForceSave();
+}
+
+bool PlayerDataService::ForceSave() {
+  if (!GetPlayerData()) return false;
+  playerData->is_need_save = false;
+  return WriteProfile();
+}
+
+bool PlayerDataService::ForceSaveButNotNeedSync() {
+  if (!GetPlayerData()) return false;
+  playerData->is_need_sync = false;
+  playerData->is_need_save = false;
+  return WriteProfile();
+}
+
+bool PlayerDataService::WriteProfile() {
+  if (FileUtilities::SaveFile(EncodeProfile(*playerData), GameConsts::USER_DATA_PROFILE)) {
+    return true;
+  }
+  // The changes are still owed to the file; the next Save tries again.
+  playerData->is_need_save = true;
+  return false;
+}
+
+bool PlayerDataService::IsLoginedFacebook() {
+  PlayerDataModel* record = GetPlayerData();
+  return record != nullptr && !record->facebook_id.empty();
+}
+
+bool PlayerDataService::IsAlphaUser() {
+  std::optional<std::string> bytes = FileUtilities::LoadFile(GameConsts::USER_DATA_PROFILE);
+  if (!bytes) return false;
+  std::string error;
+  std::unique_ptr<PlayerDataModel> stored = DecodeProfile(*bytes, &error);
+  if (!stored || !stored->sync_local_data) return false;
+  return stored->sync_local_data->IsAlphaUser();
+}

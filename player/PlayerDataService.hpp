@@ -1,0 +1,89 @@
+// Owner of the one player record: load or create it, the currency, lives and purchase
+// operations with their notifications, and the writes of the profile file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/core/Singleton.hpp"
+#include "player/PlayerDataModel.hpp"
+
+class ConfigSongDataItem;
+
+// Main thread only. Before Init every operation that needs the record does nothing and
+// answers zero/false.
+class PlayerDataService : public host::Singleton<PlayerDataService> {
+ public:
+  // A profile that could not be read back is kept under this name before it is replaced.
+  static constexpr std::string_view kRejectedProfileName = "ProfileService.bad";
+
+  PlayerDataService();
+
+  bool IsInit() const { return isInit; }
+  // Loads or creates the record and refreshes its device texts.
+  void Init();
+  // The record (loaded or created on first use); null before Init.
+  PlayerDataModel* GetPlayerData();
+  // Makes `newPlayer` the record; posts UserDataChanged then LifeChanged; does not save.
+  void SetData(PlayerDataModel newPlayer);
+
+  void SetFavourite(std::int32_t id, bool isTrue);
+  bool CanBuySong(const ConfigSongDataItem& songItem);
+  bool IsSongPurchased(const ConfigSongDataItem& songItem);
+  bool IsSongPurchased(std::string_view id);
+  // Pays the price and records the purchase time; false when the song cannot be bought.
+  bool BuySong(const ConfigSongDataItem& songItem);
+  void SetCurrentGameTimeSyncData(std::int64_t currentGameTime);
+  void SetLastClaimRewardTimeSyncData(std::int64_t lastClaimDate);
+
+  std::int32_t GetRuby();
+  std::int32_t GetLife();
+  // Adds diamonds (either sign), keeps the running totals, saves, posts DiamondChanged.
+  void AddRuby(std::int32_t value);
+  // Lives without a cap, never below 0; posts LifeChanged; no save.
+  void AddLife(std::int32_t value);
+  // As AddLife, capped at GameConsts::MAX_LIFE.
+  void AddLifeWithMaxLimit(std::int32_t value);
+  // Lives raised to the new-player amount when below it; posts LifeChanged.
+  void AddLifeToMax();
+  // Second currency; saves when it changed; posts CoinChanged. The callback is not called.
+  void AddCoin(std::int32_t value, const std::function<void()>& callback = {});
+
+  bool IsCheckNeedSave();
+  bool IsCheckNeedSync();
+  // ForceSave when the record holds unsaved changes.
+  void Save();
+  // Clears the save mark and writes the profile; false (mark kept) when the write failed.
+  bool ForceSave();
+  bool ForceSaveButNotNeedSync();
+
+  bool IsLoginedFacebook();
+  // Read from the profile file, not from memory; false without a readable profile.
+  bool IsAlphaUser();
+
+  // The game clock for purchase times: local time now unless the game-server client sets its
+  // own. Ticks of 100 ns since 0001-01-01.
+  void SetClock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
+
+  // The profile's text form: JSON of the record through EncodeData.
+  static std::string EncodeProfile(const PlayerDataModel& record);
+  // The record from a profile file's bytes, built on the catalogue's new-player record; null
+  // with the reason when the bytes do not hold one.
+  static std::unique_ptr<PlayerDataModel> DecodeProfile(std::string_view bytes,
+                                                        std::string* error);
+
+ private:
+  void LoadOrCreate();
+  void InitNewData();
+  void KeepRejectedProfile(std::string_view bytes, const std::string& reason);
+  bool WriteProfile();
+  // A fresh record built on the catalogue; a blank one (logged) when there is no catalogue.
+  static PlayerDataModel NewRecord();
+
+  std::unique_ptr<PlayerDataModel> playerData;
+  bool isInit = false;
+  std::function<std::int64_t()> clock_;
+};

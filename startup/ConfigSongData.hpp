@@ -1,0 +1,48 @@
+// The song catalogue: catalogue rows indexed on id, typeSong and Category, and the song queries.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "startup/ConfigSongDataItem.hpp"
+#include "startup/GConfigDataTable.hpp"
+
+template <>
+struct ConfigRecordTraits<ConfigSongDataItem> {
+  static constexpr int kColumnCount = ConfigSongDataItem::kTextColumnCount;
+  static bool Fill(ConfigSongDataItem& item, std::span<const std::string_view> cells,
+                   std::string* error) {
+    return item.FillFromTextCells(cells, error);
+  }
+  static std::optional<TableKey> Field(const ConfigSongDataItem& item, std::string_view name);
+};
+
+// Every query keeps catalogue order. Lists from the indices may be the index's own list;
+// callers treat them as read-only.
+class ConfigSongData : public GConfigDataTable<ConfigSongDataItem> {
+ public:
+  explicit ConfigSongData(std::string tableName = "ConfigSongData")
+      : GConfigDataTable(std::move(tableName)) {}
+
+  // The first song with that id; null when absent (or, with `error`, on a lookup error).
+  RecordPtr GetSongDataItemById(std::int32_t id, std::string* error = nullptr) const;
+  RecordList GetAllHotSong(std::string* error = nullptr) const;  // typeSong "HOT"; null if none
+  RecordList GetAllNewSong(std::string* error = nullptr) const;  // typeSong "NEW"; null if none
+  RecordPtr GetSongByTypeSong(std::string_view typeSong, std::string* error = nullptr) const;
+  RecordList GetListSongsWithCategory(std::int32_t categoryIndex,
+                                      std::string* error = nullptr) const;
+  // New list of the songs whose levelUnlock is exactly `level`.
+  std::vector<RecordPtr> GetSongsUnlockByLevel(std::int32_t level) const;
+  // New list of every song.
+  std::vector<RecordPtr> GetAllSong() const;
+  // New list of the songs whose id is in the player's favourite ids, each once; empty when
+  // the player has no favourite list (pass the record's `favorite`).
+  std::vector<RecordPtr> GetListFavorite(const std::optional<std::vector<std::int32_t>>& favorite) const;
+
+ protected:
+  void OnDataLoaded() override;
+};
