@@ -177,16 +177,16 @@ std::string ReadTrack(const std::uint8_t* data, std::size_t size, std::uint16_t 
     if (first >= 0x80 || second >= 0x80) {
       return where + "a channel message has a data byte above 127" + at(eventStart);
     }
-    MidiEvent e;
+    // Filled in place: building a temporary and copying it costs more than the parsing.
+    MidiEvent& e = events.emplace_back();
     e.absoluteTick = tick;
     e.kind = MidiEventKind::Channel;
-    e.channelKind = kind;
+    e.channelKind =
+        kind == MidiChannelKind::NoteOn && second == 0 ? MidiChannelKind::NoteOff : kind;
     e.channel = status & 0x0F;
     e.data1 = first;
     e.data2 = second;
     e.track = trackIndex;
-    if (kind == MidiChannelKind::NoteOn && second == 0) e.channelKind = MidiChannelKind::NoteOff;
-    events.push_back(e);
   }
   return {};
 }
@@ -321,11 +321,14 @@ std::vector<MidiEvent> MidiFile::EventsOfKind(MidiMetaKind kind) const {
 std::vector<MidiEvent> MidiFile::CombinedTrack() const { return MergeByTick(tracks_); }
 
 std::vector<MidiEvent> MidiFile::CombinedNoteTrack() const {
+  return CombinedNoteTrack(std::bitset<128>().set());
+}
+
+std::vector<MidiEvent> MidiFile::CombinedNoteTrack(const std::bitset<128>& pitches) const {
   std::vector<std::vector<MidiEvent>> notes(tracks_.size());
   for (std::size_t i = 0; i < tracks_.size(); ++i) {
-    notes[i].reserve(tracks_[i].size());
     for (const MidiEvent& e : tracks_[i]) {
-      if (e.IsNoteOn() || e.IsNoteOff()) notes[i].push_back(e);
+      if ((e.IsNoteOn() || e.IsNoteOff()) && pitches.test(e.data1)) notes[i].push_back(e);
     }
   }
   return MergeByTick(notes);

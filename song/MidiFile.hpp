@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -90,6 +91,8 @@ class MidiFile {
   std::vector<MidiEvent> CombinedTrack() const;
   // Like CombinedTrack, but only note-on and note-off events (what the tile generator walks).
   std::vector<MidiEvent> CombinedNoteTrack() const;
+  // The same for the note numbers set in `pitches` only.
+  std::vector<MidiEvent> CombinedNoteTrack(const std::bitset<128>& pitches) const;
 
   MidiTempo tempo;
 

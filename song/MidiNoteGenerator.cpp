@@ -3,6 +3,7 @@
 #include "song/MidiNoteGenerator.hpp"
 
 #include <array>
+#include <bitset>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -141,7 +142,11 @@ std::vector<NoteData> MidiNoteGenerator::BuildLevel(const MidiFile& file,
   const float secondsPerTick = MidiParser::SecondsPerTick(mpqn, file.Division());
   const bool pairing = !IsNoPairingSong(context_.songId);
 
-  const std::vector<MidiEvent> events = file.CombinedNoteTrack();
+  // A note's band depends on its pitch alone and notes pair within one pitch, so the other
+  // bands' notes can be left out before the walk without changing a single tile.
+  std::bitset<128> pitches;
+  for (int note = 0; note < 128; ++note) pitches[note] = GetSuitableDifficulty(note) == difficulty;
+  const std::vector<MidiEvent> events = file.CombinedNoteTrack(pitches);
   std::array<std::vector<const MidiEvent*>, 128> pending;
   std::vector<NoteData> tiles;
   tiles.reserve(events.size() / 2);
@@ -158,7 +163,6 @@ std::vector<NoteData> MidiNoteGenerator::BuildLevel(const MidiFile& file,
     stack.pop_back();
 
     const int note = on.data1;
-    if (GetSuitableDifficulty(note) != difficulty) continue;
     const std::uint64_t ticks = e.absoluteTick - on.absoluteTick;
     const float length = ticks > kLongNoteTicks ? secondsPerTick * static_cast<float>(ticks) : 0.0f;
     const float t = secondsPerTick * static_cast<float>(on.absoluteTick) - context_.audioDelayMidi;
