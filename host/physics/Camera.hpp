@@ -17,8 +17,9 @@ class Camera : public Component {
   float orthographicSize = 5.0f;
   // Lower depth draws first; later cameras draw over earlier ones.
   int depth = 0;
-  // Layers drawn by this camera (bit n = layer n).
-  std::uint32_t cullingMask = 0xFFFFFFFFu;
+  // Layers drawn by this camera (bit n = layer n). By default every layer but 5, the interface
+  // layer, which the interface camera draws over the game.
+  std::uint32_t cullingMask = ~(1u << 5);
   // Whether the camera clears the screen with backgroundColor before drawing.
   bool clearColor = false;
   Color backgroundColor = Color::Black();

@@ -1,0 +1,245 @@
+// Input gathering: touch phases per finger, the mouse as finger 0, keys, text, window events.
+#include "host/input/Input.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "host/core/Engine.hpp"
+#include "host/core/Log.hpp"
+#include "host/physics/Screen.hpp"
+
+namespace host {
+
+Input::Input() {
+  touches_.reserve(16);
+  pending_.reserve(32);
+  carry_.reserve(16);
+  work_.reserve(32);
+  frameStart_.reserve(16);
+  typed_.reserve(64);
+  fingers_.reserve(16);
+}
+
+void Input::Install(Engine& engine) {
+  Input::Instance();
+  engine.AddPhaseHook(FramePhase::Input, [] { Input::Instance().BeginFrame(); });
+}
+
+int Input::touchCount() { return static_cast<int>(Instance().touches_.size()); }
+const Touch& Input::GetTouch(int index) { return Instance().touches_.at(static_cast<std::size_t>(index)); }
+const std::vector<Touch>& Input::touches() { return Instance().touches_; }
+
+bool Input::GetKey(Key key) { return GetKeyByScancode(static_cast<int>(key)); }
+bool Input::GetKeyDown(Key key) { return GetKeyDownByScancode(static_cast<int>(key)); }
+bool Input::GetKeyUp(Key key) {
+  const int k = static_cast<int>(key);
+  return k >= 0 && k < kKeys && Instance().up_[static_cast<std::size_t>(k)];
+}
+bool Input::GetKeyByScancode(int scancode) {
+  return scancode >= 0 && scancode < kKeys && Instance().held_[static_cast<std::size_t>(scancode)];
+}
+bool Input::GetKeyDownByScancode(int scancode) {
+  return scancode >= 0 && scancode < kKeys && Instance().down_[static_cast<std::size_t>(scancode)];
+}
+std::string_view Input::typedText() { return Instance().typed_; }
+
+void Input::SetTextInputActive(bool active) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  if (active) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
+void Input::InjectTouchBegin(int fingerId, Vec2 position) {
+  Instance().pending_.push_back({Kind::Begin, fingerId, position, 0, {}});
+}
+void Input::InjectTouchMove(int fingerId, Vec2 position) {
+  Instance().pending_.push_back({Kind::Move, fingerId, position, 0, {}});
+}
+void Input::InjectTouchEnd(int fingerId, Vec2 position) {
+  Instance().pending_.push_back({Kind::End, fingerId, position, 0, {}});
+}
+void Input::InjectTouchCancel(int fingerId) {
+  Instance().pending_.push_back({Kind::Cancel, fingerId, {}, 0, {}});
+}
+void Input::InjectKey(Key key, bool down) {
+  Instance().pending_.push_back({down ? Kind::KeyDown : Kind::KeyUp, 0, {}, static_cast<int>(key), {}});
+}
+void Input::InjectText(std::string_view utf8) {
+  Instance().pending_.push_back({Kind::Text, 0, {}, 0, std::string(utf8)});
+}
+
+void Input::AddEventListener(EventListener listener) {
+  Instance().listeners_.push_back(std::move(listener));
+}
+
+void Input::BeginFrame() {
+  // Fingers that ended last frame are gone; the rest hold still until an event moves them.
+  touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                [](const Touch& t) {
+                                  return t.phase == TouchPhase::Ended ||
+                                         t.phase == TouchPhase::Canceled;
+                                }),
+                 touches_.end());
+  frameStart_.clear();
+  for (Touch& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {};
+    frameStart_.push_back(t.position);
+  }
+  down_.fill(false);
+  up_.fill(false);
+  typed_.clear();
+
+  // Ends held back from last frame first, then what arrived since.
+  carry_.swap(work_);
+  carry_.clear();
+  work_.insert(work_.end(), pending_.begin(), pending_.end());
+  pending_.clear();
+  for (const Pending& p : work_) {
+    switch (p.kind) {
+      case Kind::KeyDown: ApplyKey(p.key, true); break;
+      case Kind::KeyUp: ApplyKey(p.key, false); break;
+      case Kind::Text: typed_ += p.text; break;
+      default: Apply(p.kind, p.finger, p.position); break;
+    }
+  }
+  work_.clear();
+  PumpSdl();
+}
+
+void Input::Apply(Kind kind, int finger, Vec2 position) {
+  auto it = std::find_if(touches_.begin(), touches_.end(),
+                         [finger](const Touch& t) { return t.fingerId == finger; });
+  if (kind == Kind::Begin) {
+    if (it != touches_.end() && it->phase != TouchPhase::Ended && it->phase != TouchPhase::Canceled) {
+      return;  // already down: a repeated press of the same finger is ignored
+    }
+    if (it != touches_.end()) touches_.erase(it);
+    touches_.push_back({finger, TouchPhase::Began, position, {}});
+    frameStart_.push_back(position);
+    return;
+  }
+  if (it == touches_.end()) return;  // a move or end of a finger never seen
+  const std::size_t index = static_cast<std::size_t>(it - touches_.begin());
+  const Vec2 start = index < frameStart_.size() ? frameStart_[index] : it->position;
+  if (kind == Kind::Cancel) {
+    it->phase = TouchPhase::Canceled;
+    return;
+  }
+  if (kind == Kind::End && it->phase == TouchPhase::Began) {
+    // A tap shorter than a frame: the press shows this frame, the release the next.
+    it->position = position;
+    carry_.push_back({Kind::End, finger, position, 0, {}});
+    return;
+  }
+  it->deltaPosition = position - start;
+  it->position = position;
+  if (kind == Kind::End) {
+    it->phase = TouchPhase::Ended;
+  } else if (it->phase != TouchPhase::Began) {
+    // A finger that began this frame stays Began; its move shows next frame as a delta.
+    if (it->deltaPosition.x != 0.0f || it->deltaPosition.y != 0.0f) it->phase = TouchPhase::Moved;
+  }
+}
+
+void Input::ApplyKey(int scancode, bool down) {
+  if (scancode < 0 || scancode >= kKeys) return;
+  const auto k = static_cast<std::size_t>(scancode);
+  if (down && !held_[k]) down_[k] = true;
+  if (!down && held_[k]) up_[k] = true;
+  held_[k] = down;
+}
+
+int Input::FingerSlot(std::int64_t sdlFinger, bool create) {
+  for (const FingerMap& f : fingers_) {
+    if (f.sdlId == sdlFinger) return f.slot;
+  }
+  if (!create) return -1;
+  // The lowest free id from 1 up; 0 belongs to the mouse.
+  int slot = 1;
+  for (bool taken = true; taken; ++slot) {
+    taken = std::any_of(fingers_.begin(), fingers_.end(),
+                        [slot](const FingerMap& f) { return f.slot == slot; });
+    if (!taken) break;
+  }
+  fingers_.push_back({sdlFinger, slot});
+  return slot;
+}
+
+void Input::PumpSdl() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) HandleSdl(event);
+}
+
+void Input::HandleSdl(const SDL_Event& event) {
+  const float density = Screen::pixelDensity();
+  switch (event.type) {
+    case SDL_QUIT:
+      if (Engine::Exists()) Engine::Get().RequestQuit();
+      break;
+    case SDL_KEYDOWN:
+      if (event.key.repeat == 0) ApplyKey(event.key.keysym.scancode, true);
+      break;
+    case SDL_KEYUP:
+      ApplyKey(event.key.keysym.scancode, false);
+      break;
+    case SDL_TEXTINPUT:
+      typed_ += event.text.text;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+        mouseDown_ = true;
+        Apply(Kind::Begin, 0, {event.button.x * density, event.button.y * density});
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which != SDL_TOUCH_MOUSEID && mouseDown_) {
+        Apply(Kind::Move, 0, {event.motion.x * density, event.motion.y * density});
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+        mouseDown_ = false;
+        Apply(Kind::End, 0, {event.button.x * density, event.button.y * density});
+      }
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // Touch positions arrive as 0..1 of the window.
+      const Vec2 p{event.tfinger.x * static_cast<float>(Screen::width()),
+                   event.tfinger.y * static_cast<float>(Screen::height())};
+      const int slot = FingerSlot(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
+      if (slot < 0) break;
+      if (event.type == SDL_FINGERDOWN) {
+        Apply(Kind::Begin, slot, p);
+      } else if (event.type == SDL_FINGERMOTION) {
+        Apply(Kind::Move, slot, p);
+      } else {
+        Apply(Kind::End, slot, p);
+        fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
+                                      [&](const FingerMap& f) { return f.slot == slot; }),
+                       fingers_.end());
+      }
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (Engine::Exists()) {
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Engine::Get().SetApplicationFocused(false);
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Engine::Get().SetApplicationFocused(true);
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) Engine::Get().SetApplicationPaused(true);
+        if (event.window.event == SDL_WINDOWEVENT_RESTORED) Engine::Get().SetApplicationPaused(false);
+      }
+      break;
+    default:
+      break;
+  }
+  for (auto& listener : listeners_) listener(event);
+}
+
+}  // namespace host

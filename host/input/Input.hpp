@@ -1,0 +1,113 @@
+// Touches (SDL touch events, the mouse as finger 0, injected by tests), keys and typed text,
+// gathered once at the start of every frame.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/Math.hpp"
+#include "host/core/Singleton.hpp"
+
+union SDL_Event;
+
+namespace host {
+
+class Engine;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// One finger this frame. Positions are screen pixels from the top-left (see Screen).
+struct Touch {
+  int fingerId = 0;
+  TouchPhase phase = TouchPhase::Began;
+  Vec2 position{};
+  Vec2 deltaPosition{};
+};
+
+// Keys by SDL scancode number (layout-independent places: the lane keys sit where D F J K are
+// on any keyboard). The few the game names:
+enum class Key : int {
+  A = 4, D = 7, F = 9, J = 13, K = 14,
+  Return = 40, Escape = 41, Backspace = 42, Tab = 43, Space = 44,
+  Right = 79, Left = 80, Down = 81, Up = 82,
+  F12 = 69,
+};
+
+class Input : public Singleton<Input> {
+ public:
+  Input();
+
+  // Reads input at the start of every frame of this engine (and pumps window events).
+  static void Install(Engine& engine);
+
+  // This frame's touches, in finger order of arrival.
+  static int touchCount();
+  static const Touch& GetTouch(int index);
+  static const std::vector<Touch>& touches();
+
+  static bool GetKey(Key key);      // held
+  static bool GetKeyDown(Key key);  // went down this frame
+  static bool GetKeyUp(Key key);    // went up this frame
+  static bool GetKeyByScancode(int scancode);
+  static bool GetKeyDownByScancode(int scancode);
+  // The device back key (Escape) went down this frame.
+  static bool BackKeyPressed() { return GetKeyDown(Key::Escape); }
+  // Text typed this frame (UTF-8), for text fields.
+  static std::string_view typedText();
+  // Turns the platform's text entry (on-screen keyboard, input method) on or off.
+  static void SetTextInputActive(bool active);
+
+  // Test and tool hooks: queued, applied at the next frame's input pass, in call order.
+  static void InjectTouchBegin(int fingerId, Vec2 position);
+  static void InjectTouchMove(int fingerId, Vec2 position);
+  static void InjectTouchEnd(int fingerId, Vec2 position);
+  static void InjectTouchCancel(int fingerId);
+  static void InjectKey(Key key, bool down);
+  static void InjectText(std::string_view utf8);
+
+  // Every SDL event seen by the pump (the renderer listens for size changes).
+  using EventListener = std::function<void(const SDL_Event&)>;
+  static void AddEventListener(EventListener listener);
+
+  // The per-frame pass: ages last frame's touches, applies queued injections, pumps SDL events.
+  void BeginFrame();
+
+ private:
+  enum class Kind { Begin, Move, End, Cancel, KeyDown, KeyUp, Text };
+  struct Pending {
+    Kind kind;
+    int finger;
+    Vec2 position;
+    int key;
+    std::string text;
+  };
+  void Apply(Kind kind, int finger, Vec2 position);
+  void ApplyKey(int scancode, bool down);
+  void PumpSdl();
+  void HandleSdl(const SDL_Event& event);
+  int FingerSlot(std::int64_t sdlFinger, bool create);
+
+  static constexpr int kKeys = 512;
+  std::vector<Touch> touches_;
+  std::vector<Pending> pending_;
+  std::vector<Pending> carry_;
+  std::vector<Pending> work_;
+  std::vector<Vec2> frameStart_;  // positions at the start of the frame, per touch
+  std::array<bool, kKeys> held_{};
+  std::array<bool, kKeys> down_{};
+  std::array<bool, kKeys> up_{};
+  std::string typed_;
+  std::vector<EventListener> listeners_;
+  struct FingerMap {
+    std::int64_t sdlId;
+    int slot;
+  };
+  std::vector<FingerMap> fingers_;
+  bool mouseDown_ = false;
+};
+
+}  // namespace host

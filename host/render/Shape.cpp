@@ -1,0 +1,40 @@
+// Shape drawing shared by world sprites and interface sprites.
+#include "host/render/Shape.hpp"
+
+namespace host {
+
+void DrawShape(DrawContext& ctx, const ShapeStyle& style, Color color, const WorldRect& rect,
+               float rotationDegrees) {
+  Color from = color;
+  from.a *= ctx.alpha;
+  Color to = style.gradientColor;
+  to.a *= ctx.alpha;
+  const ScreenRect r = ctx.ToScreen(rect);
+  const bool vertical = style.direction == GradientDirection::Vertical;
+  // Screen rotation is clockwise for a positive angle; world rotation is counter-clockwise.
+  const float screenDegrees = -rotationDegrees;
+  switch (style.kind) {
+    case ShapeKind::Solid:
+      if (screenDegrees == 0.0f) {
+        ctx.device.FillRect(r, from);
+      } else {
+        ctx.device.FillRotatedRect(r, screenDegrees, from, from, vertical);
+      }
+      break;
+    case ShapeKind::Gradient:
+      ctx.device.FillRotatedRect(r, screenDegrees, from, to, vertical);
+      break;
+    case ShapeKind::Rounded:
+      ctx.device.FillRoundedRect(r, style.cornerRadius * ctx.PixelsPerUnit(), from,
+                                 style.gradient ? to : from, vertical);
+      break;
+    case ShapeKind::Image:
+      if (style.image != nullptr) {
+        ctx.device.DrawTexture(style.image->TextureFor(ctx.device.renderer()), r, from,
+                               screenDegrees);
+      }
+      break;
+  }
+}
+
+}  // namespace host

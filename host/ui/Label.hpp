@@ -1,0 +1,46 @@
+// A text widget: plain text or a localisation key, font, size, alignment, colour, wrapping.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/render/FontLibrary.hpp"
+#include "host/ui/Widget.hpp"
+
+namespace host {
+
+class Label : public Widget {
+ public:
+  Label();
+
+  // Plain text, shown as given.
+  void SetText(std::string_view text);
+  // A localisation key: shows the key's text in the current language, following switches.
+  void SetKey(std::string_view key);
+  // The text shown now.
+  const std::string& text();
+  const std::string& key() const { return key_; }
+  bool localised() const { return !key_.empty(); }
+
+  FontId font = kReferenceFont;
+  float fontSize = 28.0f;  // interface units (line height follows the font)
+  HAlign align = HAlign::Center;
+  VAlign valign = VAlign::Middle;
+  // Wrap at the widget's width; otherwise one line per paragraph, shrunk to fit when too wide.
+  bool wrap = true;
+  bool shrinkToFit = true;
+
+  // The size the text wants at the given width (0: unbounded), in interface units. Needs fonts,
+  // not a renderer.
+  Vec2 PreferredSize(float maxWidth = 0.0f);
+  void Draw(DrawContext& ctx) override;
+
+ private:
+  void Refresh();
+  std::string text_;
+  std::string key_;
+  std::uint64_t localisedGeneration_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,60 @@
+// The localisation system: a CSV table "KEY,<language>,<language>,...", the current language,
+// key lookup with fallback, and the font that goes with each language.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/Singleton.hpp"
+#include "host/render/FontLibrary.hpp"
+#include "host/ui/Event.hpp"
+
+namespace host {
+
+class Localization : public Singleton<Localization> {
+ public:
+  // Reads a table: first row "KEY" then language names; each further row a key and its texts.
+  // Quoted cells may hold commas, quotes ("") and line breaks. Returns an error text (the table
+  // in use stays) or empty on success. The current language is kept when the new table has it,
+  // otherwise the first language becomes current.
+  std::string LoadCSV(std::string_view csv);
+  bool loaded() const { return !languages_.empty(); }
+
+  const std::vector<std::string>& languages() const { return languages_; }
+  const std::string& language() const { return language_; }
+  // Selects a language by name (exact, else ignoring case). False, logged, when unknown.
+  bool SetLanguage(std::string_view name);
+
+  // The text of `key` in the current language; an empty cell falls back to the first language;
+  // a missing key answers the key itself and is logged once.
+  const std::string& Get(std::string_view key);
+  bool Exists(std::string_view key) const;
+
+  // Font to switch the reference font to when this language is selected.
+  void SetLanguageFont(std::string_view language, FontId font);
+
+  // Changes on every load and language switch; labels compare it to refresh their text.
+  std::uint64_t generation() const { return generation_; }
+  Event<const std::string&> onLocalize;
+
+ private:
+  void Changed();
+  std::vector<std::string> languages_;
+  std::string language_;
+  std::size_t column_ = 0;
+  std::map<std::string, std::vector<std::string>, std::less<>> rows_;
+  std::set<std::string, std::less<>> missing_;
+  std::map<std::string, FontId, std::less<>> fonts_;
+  std::uint64_t generation_ = 1;
+};
+
+namespace ui {
+// Splits CSV text into rows of cells (used by the table reader; exposed for tests).
+std::vector<std::vector<std::string>> ParseCsv(std::string_view text);
+}  // namespace ui
+
+}  // namespace host

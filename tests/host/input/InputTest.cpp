@@ -1,0 +1,175 @@
+// Touch phases per finger from injected and SDL events, the mouse as finger 0, keys and text.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/input/Input.hpp"
+#include "host/physics/Screen.hpp"
+#include "tests/support/HostTest.hpp"
+
+namespace {
+
+using host::Input;
+using host::TouchPhase;
+using testing_support::HostTest;
+
+class InputTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    Input::Install(engine());
+  }
+  const host::Touch* Finger(int id) {
+    for (const auto& t : Input::touches()) {
+      if (t.fingerId == id) return &t;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(InputTest, InjectedFingersGoThroughTheirPhases) {
+  Input::InjectTouchBegin(3, {10, 20});
+  Frames(1);
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 3);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+
+  Frames(1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+
+  Input::InjectTouchMove(3, {15, 30});
+  Input::InjectTouchBegin(4, {100, 100});
+  Frames(1);
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Finger(3)->phase, TouchPhase::Moved);
+  EXPECT_EQ(Finger(3)->deltaPosition, (host::Vec2{5, 10}));
+  EXPECT_EQ(Finger(4)->phase, TouchPhase::Began);
+
+  Input::InjectTouchEnd(3, {15, 30});
+  Input::InjectTouchCancel(4);
+  Frames(1);
+  EXPECT_EQ(Finger(3)->phase, TouchPhase::Ended);
+  EXPECT_EQ(Finger(4)->phase, TouchPhase::Canceled);
+  Frames(1);
+  EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(InputTest, ATapWithinOneFrameStillShowsItsPress) {
+  Input::InjectTouchBegin(0, {5, 5});
+  Input::InjectTouchEnd(0, {6, 5});
+  Frames(1);
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  Frames(1);
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  Frames(1);
+  EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(InputTest, MovesAndEndsOfUnknownFingersAreIgnored) {
+  Input::InjectTouchMove(7, {1, 1});
+  Input::InjectTouchEnd(8, {1, 1});
+  Frames(1);
+  EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(InputTest, KeysReportDownHeldAndUpOnce) {
+  Input::InjectKey(host::Key::Escape, true);
+  Frames(1);
+  EXPECT_TRUE(Input::BackKeyPressed());
+  EXPECT_TRUE(Input::GetKey(host::Key::Escape));
+  Frames(1);
+  EXPECT_FALSE(Input::BackKeyPressed());
+  EXPECT_TRUE(Input::GetKey(host::Key::Escape));
+  Input::InjectKey(host::Key::Escape, false);
+  Input::InjectText("añ");
+  Frames(1);
+  EXPECT_TRUE(Input::GetKeyUp(host::Key::Escape));
+  EXPECT_FALSE(Input::GetKey(host::Key::Escape));
+  EXPECT_EQ(Input::typedText(), "añ");
+  Frames(1);
+  EXPECT_EQ(Input::typedText(), "");
+}
+
+// Real SDL events through the offscreen video driver (no display needed).
+class SdlInputTest : public InputTest {
+ protected:
+  void SetUp() override {
+    InputTest::SetUp();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    host::Screen::SetSize(540, 960);
+    host::Screen::SetPixelDensity(2.0f);
+  }
+  void TearDown() override {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    host::Screen::Reset();
+    InputTest::TearDown();
+  }
+  static void Push(SDL_Event e) { SDL_PushEvent(&e); }
+};
+
+TEST_F(SdlInputTest, MouseIsFingerZeroInPixels) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 100;
+  e.button.y = 50;
+  Push(e);
+  Frames(1);
+  ASSERT_NE(Finger(0), nullptr);
+  EXPECT_EQ(Finger(0)->phase, TouchPhase::Began);
+  EXPECT_EQ(Finger(0)->position, (host::Vec2{200, 100}));  // density 2
+
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.x = 110;
+  m.motion.y = 50;
+  Push(m);
+  Frames(1);
+  EXPECT_EQ(Finger(0)->phase, TouchPhase::Moved);
+
+  e.type = SDL_MOUSEBUTTONUP;
+  Push(e);
+  Frames(1);
+  EXPECT_EQ(Finger(0)->phase, TouchPhase::Ended);
+}
+
+TEST_F(SdlInputTest, TouchFingersGetSmallIdsFromOneAndScreenPositions) {
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 9001;
+  e.tfinger.x = 0.5f;
+  e.tfinger.y = 0.25f;
+  Push(e);
+  e.tfinger.fingerId = 9002;
+  Push(e);
+  Frames(1);
+  ASSERT_NE(Finger(1), nullptr);
+  ASSERT_NE(Finger(2), nullptr);
+  EXPECT_EQ(Finger(1)->position, (host::Vec2{270, 240}));
+
+  e.type = SDL_FINGERUP;
+  e.tfinger.fingerId = 9001;
+  Push(e);
+  Frames(2);
+  EXPECT_EQ(Finger(1), nullptr);
+  // The freed id is given to the next new finger.
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 9003;
+  Push(e);
+  Frames(1);
+  ASSERT_NE(Finger(1), nullptr);
+  EXPECT_EQ(Finger(1)->phase, TouchPhase::Began);
+}
+
+TEST_F(SdlInputTest, QuitEventStopsTheLoop) {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  Push(e);
+  Frames(1);
+  EXPECT_TRUE(engine().QuitRequested());
+}
+
+}  // namespace
