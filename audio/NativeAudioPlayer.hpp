@@ -1,0 +1,53 @@
+// The song player backend that drives the native library LowLatencyPlayer, opened by name.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "audio/IAudioPlayer.hpp"
+#include "audio/NativeLibrary.hpp"
+#include "host/core/Singleton.hpp"
+
+class NativeAudioPlayer : public host::MonoSingleton<NativeAudioPlayer>, public IAudioPlayer {
+ public:
+  // The native library's name.
+  static constexpr const char* LIB = "LowLatencyPlayer";
+  // Opens this name or path instead of LIB in players created afterwards (tools, tests); empty
+  // restores LIB.
+  static void SetLibraryOverride(std::string nameOrPath);
+
+  // True after a successful load.
+  bool isLoad = false;
+
+  // Creation: reads the engine's audio output and initialises the library with it.
+  void Awake() override;
+  void OnApplicationFocus(bool focused) override;
+
+  bool LoadMusicFile(const std::string& path) override;
+  void ReleaseLoadedFile() override;
+  void SetPlayPause(bool isPlay) override;
+  bool IsMusicPlaying() override;
+  void SetMusicLoop(bool value) override;
+  // The pitch reaches the library truncated toward zero.
+  void SetMusicPitch(float pitch) override;
+  double GetMusicPitch() override;
+  float GetMusicDuration() override;
+  double GetCurrentPlayedPositionMs() override;
+  float GetCurrentPlayedPositionSeconds() override;
+  void SetPlayPositionMs(std::int64_t timeMS, bool andStop) override;
+  float GetMusicVolume() override;
+  void SetMusicVolume(float volume) override;
+  void PlayWithVolumeAndSpeed(float volume, float tempo) override;
+  void PlayAtPosition(std::int64_t timeMS, float volume, float tempo) override;
+
+  double GetCurrentSpeed();
+  void HostChangeVolume(float volume);
+  void PlayMuteAtStart();
+
+ private:
+  // False, with the "No music loaded" warning, before a successful load.
+  bool Loaded();
+  audio_detail::NativeLibrary& lib();
+
+  std::unique_ptr<audio_detail::NativeLibrary> lib_;
+};
