@@ -26,7 +26,7 @@ std::string Trimmed(std::string s) {
 
 }  // namespace
 
-std::vector<std::vector<std::string>> ui::ParseCsv(std::string_view text) {
+std::vector<std::vector<std::string>> ui::ParseCsv(std::string_view text, std::string* error) {
   std::vector<std::vector<std::string>> rows;
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<std::string> row;
@@ -73,11 +73,14 @@ std::vector<std::vector<std::string>> ui::ParseCsv(std::string_view text) {
     row.push_back(std::move(cell));
     rows.push_back(std::move(row));
   }
+  if (quoted && error != nullptr) *error = "a quoted cell is not closed";
   return rows;
 }
 
 std::string Localization::LoadCSV(std::string_view csv) {
-  auto rows = ui::ParseCsv(csv);
+  std::string error;
+  auto rows = ui::ParseCsv(csv, &error);
+  if (!error.empty()) return "the localisation table is broken: " + error;
   if (rows.empty()) return "the localisation table is empty";
   auto& header = rows.front();
   if (header.empty() || !EqualsIgnoreCase(Trimmed(header.front()), "KEY")) {

@@ -53,8 +53,9 @@ class Localization : public Singleton<Localization> {
 };
 
 namespace ui {
-// Splits CSV text into rows of cells (used by the table reader; exposed for tests).
-std::vector<std::vector<std::string>> ParseCsv(std::string_view text);
+// Splits CSV text into rows of cells (used by the table reader; exposed for tests). A quote
+// left open at the end sets `error` when given.
+std::vector<std::vector<std::string>> ParseCsv(std::string_view text, std::string* error = nullptr);
 }  // namespace ui
 
 }  // namespace host

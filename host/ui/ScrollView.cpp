@@ -14,9 +14,12 @@ void ScrollView::SetContentLength(float length) {
 }
 
 void ScrollView::SetOffsetRange(float minOffset, float maxOffset, bool unbounded) {
+  maxOffset = std::max(minOffset, maxOffset);
+  if (minOffset == minOffset_ && maxOffset == maxOffset_ && unbounded == unbounded_) return;
   minOffset_ = minOffset;
-  maxOffset_ = std::max(minOffset, maxOffset);
+  maxOffset_ = maxOffset;
   unbounded_ = unbounded;
+  // A shorter list pulls the offset in at once (outside a drag; the spring handles overshoot).
   if (!dragging_) offset_ = Clamped(offset_);
 }
 
