@@ -30,7 +30,7 @@ bool NativeLibrary::Open() {
     }
     return handle_ != nullptr;
   };
-  if (name_.find('/') != std::string::npos) {
+  if (name_.find('/') != std::string::npos || name_.find(".so") != std::string::npos) {
     attempt(name_);
   } else {
     const std::string file = "lib" + name_ + ".so";

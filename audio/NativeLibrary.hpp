@@ -9,7 +9,7 @@ namespace audio_detail {
 class NativeLibrary {
  public:
   // `name` is the library's base name ("LowLatencyPlayer" opens libLowLatencyPlayer.so); a path
-  // with a slash is opened as given.
+  // or a file name ("libm.so.6") is opened as given.
   explicit NativeLibrary(std::string name) : name_(std::move(name)) {}
   NativeLibrary(const NativeLibrary&) = delete;
   NativeLibrary& operator=(const NativeLibrary&) = delete;
