@@ -33,7 +33,10 @@ void AudioSource::SetLoop(bool loop) {
 void AudioSource::Play() { PlayDelayed(0.0f); }
 
 void AudioSource::PlayDelayed(float seconds) {
-  if (clip == nullptr) return;
+  if (clip == nullptr) {  // nothing to play: whatever played before stops
+    Stop();
+    return;
+  }
   AudioMixer& mixer = AudioMixer::Get();
   const int voice = Voice();
   const auto delay = static_cast<std::int64_t>(std::llround(std::max(0.0f, seconds) *

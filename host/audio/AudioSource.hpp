@@ -22,7 +22,7 @@ class AudioSource : public Component {
   bool loop() const { return loop_; }
   void SetLoop(bool loop);
 
-  // Starts `clip` from its beginning (restarting it if it sounds).
+  // Starts `clip` from its beginning (restarting it if it sounds); with no clip, stops.
   void Play();
   // Starts `clip` after `seconds` of audio time; counts as playing meanwhile.
   void PlayDelayed(float seconds);

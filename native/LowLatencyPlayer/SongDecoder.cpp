@@ -5,6 +5,7 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -248,9 +249,16 @@ bool Resample(const std::vector<float>& in, int fromRate, int toRate, std::vecto
     ok = SDL_AudioStreamPut(stream, in.data() + at * 2, static_cast<int>(n * 2 * sizeof(float))) == 0;
     drain();
   }
+  // SDL's resampler keeps the last few milliseconds back even when flushed: push silence after
+  // the song and cut the result to the song's exact length at the new rate.
+  const std::vector<float> silence(8192 * 2, 0.0f);
+  if (ok) ok = SDL_AudioStreamPut(stream, silence.data(), static_cast<int>(silence.size() * sizeof(float))) == 0;
   if (ok) ok = SDL_AudioStreamFlush(stream) == 0;
   drain();
   SDL_FreeAudioStream(stream);
+  const auto frames = static_cast<std::size_t>(
+      std::llround(static_cast<double>(inFrames) * toRate / fromRate));
+  out.resize(frames * 2, 0.0f);
   return ok && !out.empty();
 }
 
