@@ -76,7 +76,9 @@ std::string ReadTrack(const std::uint8_t* data, std::size_t size, std::uint16_t 
                       std::vector<MidiEvent>& events) {
   ByteReader in(data, size);
   const std::string where = "track " + std::to_string(trackIndex) + ": ";
-  auto at = [&](std::size_t offset) { return " (byte " + std::to_string(offset) + " of the track)"; };
+  auto at = [&](std::size_t offset) {
+    return " (byte " + std::to_string(offset) + " of the track)";
+  };
   std::uint64_t tick = 0;
   std::uint8_t runningStatus = 0;
   // Note events take 3 or 4 bytes each; a rough guess avoids most regrowth.
@@ -85,8 +87,10 @@ std::string ReadTrack(const std::uint8_t* data, std::size_t size, std::uint16_t 
     const std::size_t eventStart = in.Position();
     std::uint32_t delta = 0;
     switch (ReadVlq(in, delta)) {
-      case VlqStatus::Ok: break;
-      case VlqStatus::Truncated: return where + "the track ends inside a delta time" + at(eventStart);
+      case VlqStatus::Ok:
+        break;
+      case VlqStatus::Truncated:
+        return where + "the track ends inside a delta time" + at(eventStart);
       case VlqStatus::TooLong:
         return where + "a delta time is longer than 4 bytes" + at(eventStart);
     }
@@ -160,7 +164,8 @@ std::string ReadTrack(const std::uint8_t* data, std::size_t size, std::uint16_t 
       continue;
     }
     if (status >= 0xF0) {
-      return where + "status byte " + Hex(status) + " is not allowed in a MIDI file" + at(eventStart);
+      return where + "status byte " + Hex(status) + " is not allowed in a MIDI file" +
+             at(eventStart);
     }
 
     runningStatus = status;
@@ -318,7 +323,9 @@ std::vector<MidiEvent> MidiFile::EventsOfKind(MidiMetaKind kind) const {
   return out;
 }
 
-std::vector<MidiEvent> MidiFile::CombinedTrack() const { return MergeByTick(tracks_); }
+std::vector<MidiEvent> MidiFile::CombinedTrack() const {
+  return MergeByTick(tracks_);
+}
 
 std::vector<MidiEvent> MidiFile::CombinedNoteTrack() const {
   return CombinedNoteTrack(std::bitset<128>().set());

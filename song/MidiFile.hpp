@@ -38,9 +38,9 @@ struct MidiEvent {
   std::uint8_t data2 = 0;  // velocity for notes
   // Meta events.
   MidiMetaKind metaKind = MidiMetaKind::SetTempo;
-  std::uint32_t microsecondsPerQuarterNote = 0;      // Set Tempo
-  std::array<std::uint8_t, 4> timeSignature{};       // numerator, denominator exponent, clocks, 32nds
-  std::uint16_t track = 0;                            // index of the track it came from
+  std::uint32_t microsecondsPerQuarterNote = 0;  // Set Tempo
+  std::array<std::uint8_t, 4> timeSignature{};   // numerator, denominator exponent, clocks, 32nds
+  std::uint16_t track = 0;                       // index of the track it came from
 
   bool IsChannelEvent() const { return kind == MidiEventKind::Channel; }
   bool IsNoteOn() const { return IsChannelEvent() && channelKind == MidiChannelKind::NoteOn; }

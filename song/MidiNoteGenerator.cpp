@@ -21,11 +21,13 @@ constexpr std::array<std::uint8_t, 5> kLowestNotes{60, 72, 84, 96, 120};
 constexpr std::array<std::uint8_t, 5> kHighestNotes{64, 76, 88, 102, 124};
 
 // Songs whose simultaneous notes never become paired tiles.
-bool IsNoPairingSong(int songId) { return songId == 5 || songId == 8; }
+bool IsNoPairingSong(int songId) {
+  return songId == 5 || songId == 8;
+}
 
 std::mt19937& Random() {
-  static std::mt19937 random(static_cast<std::uint32_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count()));
+  static std::mt19937 random(
+      static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   return random;
 }
 
@@ -95,10 +97,11 @@ NoteGeneratorContext NoteGeneratorContext::From(const ConfigSongDataItem& song,
   return context;
 }
 
-MidiNoteGenerator::MidiNoteGenerator(NoteGeneratorContext context)
-    : context_(std::move(context)) {}
+MidiNoteGenerator::MidiNoteGenerator(NoteGeneratorContext context) : context_(std::move(context)) {}
 
-void MidiNoteGenerator::SeedRandom(std::uint32_t seed) { Random().seed(seed); }
+void MidiNoteGenerator::SeedRandom(std::uint32_t seed) {
+  Random().seed(seed);
+}
 
 Difficulty MidiNoteGenerator::GetSuitableDifficulty(int note) {
   for (std::size_t band = 0; band < kLowestNotes.size(); ++band) {
@@ -124,8 +127,8 @@ std::optional<std::string> MidiNoteGenerator::GenerateNotes(std::span<const std:
 
   std::vector<NoteData> tiles = BuildLevel(*read.file, difficulty);
   if (tiles.empty()) {
-    const std::string message = std::string("The MIDI file has no playable note for difficulty ") +
-                                ToString(difficulty);
+    const std::string message =
+        std::string("The MIDI file has no playable note for difficulty ") + ToString(difficulty);
     host::Log::Warning(message);
     if (OnError) OnError(message);
     return std::nullopt;
@@ -203,13 +206,18 @@ std::vector<NoteData> MidiNoteGenerator::ConvertNotePianoToTessaroNoteData(
     const float length = entry.duration;
     const Check check = CheckCandidate(tiles, t, kConverterMinimumGap, pairing);
     switch (check.verdict) {
-      case Verdict::Merged: reference = check.tile; continue;
-      case Verdict::TooClose: host::Log::Error("Too close"); continue;
+      case Verdict::Merged:
+        reference = check.tile;
+        continue;
+      case Verdict::TooClose:
+        host::Log::Error("Too close");
+        continue;
       case Verdict::Overlaps:
         host::Log::Error(tiles[check.tile].duration > 0.0f ? "a long note is going on"
                                                            : "too close");
         continue;
-      case Verdict::Keep: break;
+      case Verdict::Keep:
+        break;
     }
     NoteData tile;
     tile.duration = length;

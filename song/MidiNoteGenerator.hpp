@@ -20,7 +20,7 @@ struct GameConfigModel;
 struct NoteGeneratorContext {
   int songId = 0;
   SongSegments segments;
-  float audioDelayMidi = 0.1f;       // AUDIO_DELAY_MIDI
+  float audioDelayMidi = 0.1f;        // AUDIO_DELAY_MIDI
   float timeMaximumSkipNote = 0.01f;  // TIME_MAXIMUM_SKIP_NOTE
 
   static NoteGeneratorContext From(const ConfigSongDataItem& song, const GameConfigModel& config);

@@ -10,15 +10,14 @@ float MidiParser::SecondsPerTick(std::uint32_t microsecondsPerQuarterNote, int d
          static_cast<float>(division);
 }
 
-MidiNoteData MidiParser::MakeNote(const MidiEvent& on, const MidiEvent& off,
-                                  float secondsPerTick) {
+MidiNoteData MidiParser::MakeNote(const MidiEvent& on, const MidiEvent& off, float secondsPerTick) {
   const float ticks = static_cast<float>(off.absoluteTick - on.absoluteTick);
   MidiNoteData note;
   note.timeAppear = secondsPerTick * static_cast<float>(on.absoluteTick);
   note.nodeID = on.data1;
   // Ticks beyond int range only come from absurd files; keep the value defined.
-  note.durationInTick = ticks >= 2147483648.0f ? std::numeric_limits<int>::max()
-                                               : static_cast<int>(ticks);
+  note.durationInTick =
+      ticks >= 2147483648.0f ? std::numeric_limits<int>::max() : static_cast<int>(ticks);
   note.tickAppear = static_cast<int>(static_cast<std::uint32_t>(on.absoluteTick));
   note.duration = ticks > 0.0f ? secondsPerTick * ticks : 0.0f;
   note.volume = static_cast<float>(on.data2) / 127.0f;
@@ -41,7 +40,8 @@ int MidiParser::ParseNotesData(const MidiFile& file, MidiData& levelData,
   const std::vector<MidiEvent> signatures = file.EventsOfKind(MidiMetaKind::TimeSignature);
   tempo.SetDenominatorExponent(signatures.empty() ? 2 : signatures.front().timeSignature[1]);
   const std::vector<MidiEvent> tempos = file.EventsOfKind(MidiMetaKind::SetTempo);
-  if (!tempos.empty()) tempo.SetMicrosecondsPerQuarterNote(tempos.front().microsecondsPerQuarterNote);
+  if (!tempos.empty())
+    tempo.SetMicrosecondsPerQuarterNote(tempos.front().microsecondsPerQuarterNote);
 
   levelData.beatsPerMinute = static_cast<float>(tempo.BeatsPerMinute());
   levelData.denominator = tempo.DenominatorExponent();

@@ -40,8 +40,8 @@ void MidiWriter::NoteOff(int track, std::uint64_t tick, int note, int channel,
                          bool asZeroVelocityNoteOn) {
   const std::uint8_t status = asZeroVelocityNoteOn ? 0x90 : 0x80;
   Raw(track, tick,
-      {static_cast<std::uint8_t>(status | (channel & 0x0F)),
-       static_cast<std::uint8_t>(note & 0x7F), std::uint8_t{0}});
+      {static_cast<std::uint8_t>(status | (channel & 0x0F)), static_cast<std::uint8_t>(note & 0x7F),
+       std::uint8_t{0}});
 }
 
 void MidiWriter::Note(int track, std::uint64_t tick, int note, std::uint64_t length, int velocity,
@@ -52,8 +52,8 @@ void MidiWriter::Note(int track, std::uint64_t tick, int note, std::uint64_t len
 
 void MidiWriter::Tempo(int track, std::uint64_t tick, std::uint32_t mpqn) {
   Raw(track, tick,
-      {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(mpqn >> 16), static_cast<std::uint8_t>(mpqn >> 8),
-       static_cast<std::uint8_t>(mpqn)});
+      {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(mpqn >> 16),
+       static_cast<std::uint8_t>(mpqn >> 8), static_cast<std::uint8_t>(mpqn)});
 }
 
 void MidiWriter::TimeSignature(int track, std::uint64_t tick, int numerator,

@@ -57,9 +57,15 @@ constexpr std::array<std::pair<TileType, const char*>, 11> kTileTypes{{
 
 }  // namespace
 
-const char* ToString(NoteDataType type) { return NameOf(kNoteDataTypes, type); }
-const char* ToString(Difficulty difficulty) { return NameOf(kDifficulties, difficulty); }
-const char* ToString(TileType type) { return NameOf(kTileTypes, type); }
+const char* ToString(NoteDataType type) {
+  return NameOf(kNoteDataTypes, type);
+}
+const char* ToString(Difficulty difficulty) {
+  return NameOf(kDifficulties, difficulty);
+}
+const char* ToString(TileType type) {
+  return NameOf(kTileTypes, type);
+}
 
 std::optional<NoteDataType> NoteDataTypeFromName(std::string_view name) {
   return ValueOf(kNoteDataTypes, name);

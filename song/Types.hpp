@@ -17,7 +17,7 @@ struct MidiNoteData {
   int nodeID = 0;           // MIDI note number; 69 for notes made from analysed audio
   float duration = 0.0f;    // seconds; 0 when the note has no length
   int durationInTick = 0;
-  int tickAppear = 0;  // low 32 bits of the absolute start tick
+  int tickAppear = 0;   // low 32 bits of the absolute start tick
   float volume = 0.0f;  // velocity / 127
 };
 
@@ -66,15 +66,15 @@ enum class TileType : int {
 
 // One tile of a level.
 struct NoteData {
-  int noteEvent = -1;          // segment marker: odd = first tile of a segment, even = last
-  float timeKeepSong = 0.2f;   // song seconds a press keeps the sound going
-  int indexTrack = 0;          // 1-based song segment holding timeAppear
-  float speedBegin = 1.0f;     // playback factor of that segment
-  float timeAppear = 0.0f;     // seconds on the song timeline
+  int noteEvent = -1;         // segment marker: odd = first tile of a segment, even = last
+  float timeKeepSong = 0.2f;  // song seconds a press keeps the sound going
+  int indexTrack = 0;         // 1-based song segment holding timeAppear
+  float speedBegin = 1.0f;    // playback factor of that segment
+  float timeAppear = 0.0f;    // seconds on the song timeline
   int nodeID = 0;
-  float duration = 0.0f;       // seconds held; 0 for a short tile
-  int stringIndex = 0;         // board column 0..3
-  int noteOrder = 0;           // index in the level list
+  float duration = 0.0f;  // seconds held; 0 for a short tile
+  int stringIndex = 0;    // board column 0..3
+  int noteOrder = 0;      // index in the level list
   NoteDataType type = NoteDataType::Single;
   bool isLastNote = false;
 };
@@ -104,10 +104,14 @@ struct SongTileData {
 // The partner column of a paired tile: 0<->2, 1<->3; anything else pairs with 1.
 constexpr int GetIndexOfCouple(int index) {
   switch (index) {
-    case 0: return 2;
-    case 1: return 3;
-    case 2: return 0;
-    default: return 1;
+    case 0:
+      return 2;
+    case 1:
+      return 3;
+    case 2:
+      return 0;
+    default:
+      return 1;
   }
 }
 

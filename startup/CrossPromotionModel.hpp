@@ -1,9 +1,8 @@
 // One cross-promotion entry of the game configuration: another app and how to advertise it.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 struct CrossPromotionModel {
   std::string crossname;

@@ -1,10 +1,9 @@
 // The cross-promotion block of the game configuration: a fallback entry, the chosen one, all.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "startup/CrossPromotionModel.hpp"
 

@@ -59,8 +59,9 @@ void BM_MidiBytesToLevel(benchmark::State& state) {
   MidiNoteGenerator generator(ThreeSegments());
   std::size_t tiles = 0;
   for (auto _ : state) {
-    generator.GenerateNotes(BigSong(), Difficulty::Advanced, nullptr,
-                            [&](std::vector<NoteData> level) { tiles = level.size(); }, nullptr);
+    generator.GenerateNotes(
+        BigSong(), Difficulty::Advanced, nullptr,
+        [&](std::vector<NoteData> level) { tiles = level.size(); }, nullptr);
   }
   state.counters["tiles"] = static_cast<double>(tiles);
   state.counters["bytes"] = static_cast<double>(BigSong().size());

@@ -1,8 +1,7 @@
 // Gameplay data singleton: one record per process, fresh after a process reset.
-#include "gameplay/TessaroGameplayData.hpp"
-
 #include <gtest/gtest.h>
 
+#include "gameplay/TessaroGameplayData.hpp"
 #include "tests/support/HostTest.hpp"
 
 namespace {

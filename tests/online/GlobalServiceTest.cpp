@@ -1,10 +1,9 @@
 // Current song: the chosen one, else the player's last song, else the first catalogue song.
-#include "online/GlobalService.hpp"
-
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "online/GlobalService.hpp"
 #include "tests/support/HostTest.hpp"
 
 namespace {

@@ -1,11 +1,10 @@
 // MIDI file reader: what it delivers from good files and how it refuses broken ones.
-#include "song/MidiFile.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "song/MidiFile.hpp"
 #include "song/MidiWriter.hpp"
 
 namespace {
@@ -20,16 +19,33 @@ MidiFile ReadOk(const Bytes& bytes) {
 
 // A header chunk followed by raw chunk bytes.
 Bytes File(int format, int tracks, int division, const Bytes& rest) {
-  Bytes out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<std::uint8_t>(format),
-               static_cast<std::uint8_t>(tracks >> 8), static_cast<std::uint8_t>(tracks),
-               static_cast<std::uint8_t>(division >> 8), static_cast<std::uint8_t>(division)};
+  Bytes out = {'M',
+               'T',
+               'h',
+               'd',
+               0,
+               0,
+               0,
+               6,
+               0,
+               static_cast<std::uint8_t>(format),
+               static_cast<std::uint8_t>(tracks >> 8),
+               static_cast<std::uint8_t>(tracks),
+               static_cast<std::uint8_t>(division >> 8),
+               static_cast<std::uint8_t>(division)};
   out.insert(out.end(), rest.begin(), rest.end());
   return out;
 }
 
 // One MTrk chunk holding `body` (delta times included), its length computed.
 Bytes Track(const Bytes& body) {
-  Bytes out = {'M', 'T', 'r', 'k', 0, 0, static_cast<std::uint8_t>(body.size() >> 8),
+  Bytes out = {'M',
+               'T',
+               'r',
+               'k',
+               0,
+               0,
+               static_cast<std::uint8_t>(body.size() >> 8),
                static_cast<std::uint8_t>(body.size())};
   out.insert(out.end(), body.begin(), body.end());
   return out;
@@ -88,15 +104,13 @@ TEST(MidiFileTest, NoteOnWithVelocityZeroIsANoteOff) {
 }
 
 TEST(MidiFileTest, SkipsOtherMetaEventsSysexAndUnknownChunks) {
-  const Bytes body = {
-      0x00, 0xFF, 0x03, 0x04, 'S', 'o', 'n', 'g',        // track name
-      0x00, 0xF0, 0x03, 0x7E, 0x09, 0xF7,                // sysex
-      0x00, 0xFF, 0x58, 0x04, 0x06, 0x03, 0x18, 0x08,    // 6/8
-      0x10, 0x90, 0x3C, 0x40,                            // note-on at 16
-      0x00, 0xF7, 0x01, 0x00,                            // escaped sysex
-      0x10, 0x3C, 0x00,                                  // running status across them: note-off
-      0x00, 0xFF, 0x2F, 0x00,
-      0x05, 0x90, 0x3C};                                 // after end of track: ignored
+  const Bytes body = {0x00, 0xFF, 0x03, 0x04, 'S',  'o',  'n',  'g',   // track name
+                      0x00, 0xF0, 0x03, 0x7E, 0x09, 0xF7,              // sysex
+                      0x00, 0xFF, 0x58, 0x04, 0x06, 0x03, 0x18, 0x08,  // 6/8
+                      0x10, 0x90, 0x3C, 0x40,                          // note-on at 16
+                      0x00, 0xF7, 0x01, 0x00,                          // escaped sysex
+                      0x10, 0x3C, 0x00,  // running status across them: note-off
+                      0x00, 0xFF, 0x2F, 0x00, 0x05, 0x90, 0x3C};  // after end of track: ignored
   const Bytes file = Concat({File(1, 1, 96, {}), Bytes{'X', 'Y', 'Z', 'W', 0, 0, 0, 2, 1, 2},
                              Track(body), Bytes{0, 0, 0}});
   const MidiFile f = ReadOk(file);
@@ -213,8 +227,10 @@ TEST(MidiFileTest, EveryCutOfAGoodFileIsRefusedOrReadWithinBounds) {
   for (std::size_t n = 0; n < whole.size(); ++n) {
     const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
     const MidiFile::ReadResult r = MidiFile::Read(cut);
-    if (r) ++accepted;
-    else EXPECT_FALSE(r.error.empty());
+    if (r)
+      ++accepted;
+    else
+      EXPECT_FALSE(r.error.empty());
   }
   EXPECT_EQ(accepted, 0);  // every cut loses part of the last track
   EXPECT_TRUE(MidiFile::Read(whole));

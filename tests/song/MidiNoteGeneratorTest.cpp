@@ -1,11 +1,10 @@
 // Tile generator and converter: band filter, thinning, pairing, long tiles, columns, markers.
-#include "song/MidiNoteGenerator.hpp"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "host/core/Settings.hpp"
+#include "song/MidiNoteGenerator.hpp"
 #include "song/MidiWriter.hpp"
 #include "startup/ConfigSongDataItem.hpp"
 #include "startup/GameConfigModel.hpp"
@@ -49,7 +48,8 @@ struct Outcome {
   float progress = -1.0f;
 };
 
-Outcome Generate(const Bytes& bytes, Difficulty difficulty, NoteGeneratorContext context = Context()) {
+Outcome Generate(const Bytes& bytes, Difficulty difficulty,
+                 NoteGeneratorContext context = Context()) {
   MidiNoteGenerator generator(std::move(context));
   Outcome o;
   o.returned = generator.GenerateNotes(
@@ -306,8 +306,9 @@ TEST_F(MidiNoteGeneratorTest, EmptyBrokenAndTileLessSourcesReportTheirOwnWay) {
   EXPECT_FALSE(empty.returned);
   EXPECT_EQ(empty.errors, (std::vector<std::string>{"MIDI file is empty"}));
   EXPECT_EQ(empty.progressCalls + empty.completeCalls, 0);
-  EXPECT_TRUE(log.Contains(host::LogLevel::Warning,
-                           "Trying to parse note data from empty MIDI content, stopping progress..."));
+  EXPECT_TRUE(
+      log.Contains(host::LogLevel::Warning,
+                   "Trying to parse note data from empty MIDI content, stopping progress..."));
 
   const Bytes broken = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0, 96};
   Outcome bad = Generate(broken, Difficulty::Normal);
@@ -368,14 +369,14 @@ MidiNoteData Source(float time, float duration = 0.0f) {
 
 TEST_F(MidiNoteGeneratorTest, ConverterThinsWithItsOwnRulesAndLogsDrops) {
   const std::vector<MidiNoteData> input = {
-      Source(1.0f),          // kept
-      Source(1.08f),         // 80 ms: "Too close"
-      Source(1.2f, 0.5f),    // kept, long
-      Source(1.5f),          // while the long note sounds
-      Source(1.702f),        // kept
-      Source(1.704f),        // together with it: paired
-      Source(1.0f),          // far before the newest short tile: "too close"
-      Source(2.0f, -1.0f),   // a negative length counts as none
+      Source(1.0f),         // kept
+      Source(1.08f),        // 80 ms: "Too close"
+      Source(1.2f, 0.5f),   // kept, long
+      Source(1.5f),         // while the long note sounds
+      Source(1.702f),       // kept
+      Source(1.704f),       // together with it: paired
+      Source(1.0f),         // far before the newest short tile: "too close"
+      Source(2.0f, -1.0f),  // a negative length counts as none
   };
   const SongSegments segments({0.0f, 1.75f}, {1.0f, 2.0f});
   const auto tiles =
@@ -388,7 +389,7 @@ TEST_F(MidiNoteGeneratorTest, ConverterThinsWithItsOwnRulesAndLogsDrops) {
   EXPECT_EQ(tiles[2].type, NoteDataType::Dual_Single);
   EXPECT_EQ(tiles[3].type, NoteDataType::Single);
   EXPECT_FLOAT_EQ(tiles[0].timeAppear, 1.25f);  // latency added at the end
-  EXPECT_EQ(tiles[2].indexTrack, 1);  // looked up at 1.702, before the latency
+  EXPECT_EQ(tiles[2].indexTrack, 1);            // looked up at 1.702, before the latency
   EXPECT_EQ(tiles[3].indexTrack, 2);
   EXPECT_EQ(Markers(tiles), (std::vector<int>{1, -1, -1, 4}));
   for (const NoteData& t : tiles) EXPECT_FALSE(t.isLastNote);

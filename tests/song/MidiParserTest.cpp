@@ -1,8 +1,7 @@
 // MIDI note parser: one tempo per file, note pairing per pitch, and what each note records.
-#include "song/MidiParser.hpp"
-
 #include <gtest/gtest.h>
 
+#include "song/MidiParser.hpp"
 #include "song/MidiWriter.hpp"
 
 namespace {
@@ -100,11 +99,11 @@ TEST(MidiParserTest, OverlappingNotesOfOnePitchPairLatestStartWithEarliestEnd) {
 TEST(MidiParserTest, NotesComeInTheOrderTheyEndAndUnmatchedEventsYieldNothing) {
   MidiWriter w(480);
   const int t = w.AddTrack();
-  w.NoteOff(t, 0, 70);      // nothing to close
-  w.Note(t, 0, 64, 1000);   // ends last
-  w.Note(t, 10, 65, 20);    // ends first
-  w.Note(t, 40, 66, 0);     // on and off at one tick
-  w.NoteOn(t, 50, 67);      // never closed
+  w.NoteOff(t, 0, 70);     // nothing to close
+  w.Note(t, 0, 64, 1000);  // ends last
+  w.Note(t, 10, 65, 20);   // ends first
+  w.Note(t, 40, 66, 0);    // on and off at one tick
+  w.NoteOn(t, 50, 67);     // never closed
   const MidiData data = Parse(w.Bytes());
   const auto& notes = data.notesData.at(0);
   ASSERT_EQ(notes.size(), 3u);

@@ -1,14 +1,14 @@
 // Song segments: lookup of a time, neutral fallbacks, and the level's segment markers.
-#include "song/SongSegments.hpp"
-
 #include <gtest/gtest.h>
+
+#include "song/SongSegments.hpp"
 
 namespace {
 
 TEST(SongSegmentsTest, TimeFallsInTheLastSegmentThatStartedAtOrBeforeIt) {
   const SongSegments s({0.0f, 30.0f, 60.0f}, {1.0f, 1.2f, 1.4f});
-  const std::pair<float, int> cases[] = {
-      {29.9f, 1}, {30.0f, 2}, {59.99f, 2}, {75.0f, 3}, {-0.1f, 1}, {0.0f, 1}, {1e9f, 3}};
+  const std::pair<float, int> cases[] = {{29.9f, 1}, {30.0f, 2}, {59.99f, 2}, {75.0f, 3},
+                                         {-0.1f, 1}, {0.0f, 1},  {1e9f, 3}};
   for (const auto& [t, track] : cases) {
     NoteData n;
     s.Place(n, t);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-
 #include <nlohmann/json.hpp>
 
 #include "song/MidiWriter.hpp"
@@ -29,7 +28,8 @@ class TilesChartTest : public ::testing::Test {
   std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const auto path = folder / name;
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path.string();
   }
 
@@ -67,8 +67,7 @@ class TilesChartTest : public ::testing::Test {
 
 TEST_F(TilesChartTest, JsonListsTheTilesAndTheSummary) {
   const std::string file = Write("song.mid", Fixture());
-  const RunResult r =
-      Run("'" + file + "' --difficulty Normal --clip 0,1.5 --speed 1,1.25 --json");
+  const RunResult r = Run("'" + file + "' --difficulty Normal --clip 0,1.5 --speed 1,1.25 --json");
   ASSERT_EQ(r.status, 0) << r.err;
   const nlohmann::json j = nlohmann::json::parse(r.out);
   const auto& tiles = j.at("tiles");
@@ -98,7 +97,8 @@ TEST_F(TilesChartTest, JsonListsTheTilesAndTheSummary) {
 
 TEST_F(TilesChartTest, ConfigurationAndSongIdChangeTheLevel) {
   const std::string file = Write("song.mid", Fixture());
-  std::ofstream(folder / "config.json") << R"({"AUDIO_DELAY_MIDI": 0, "TIME_MAXIMUM_SKIP_NOTE": 0.3})";
+  std::ofstream(folder / "config.json")
+      << R"({"AUDIO_DELAY_MIDI": 0, "TIME_MAXIMUM_SKIP_NOTE": 0.3})";
   const RunResult r = Run("'" + file + "' --difficulty normal --json --config '" +
                           (folder / "config.json").string() + "'");
   ASSERT_EQ(r.status, 0) << r.err;

@@ -1,7 +1,7 @@
 // Song records: defaults of a new tile, the column couples and the enumeration names.
-#include "song/Types.hpp"
-
 #include <gtest/gtest.h>
+
+#include "song/Types.hpp"
 
 namespace {
 

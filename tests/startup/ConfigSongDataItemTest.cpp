@@ -1,11 +1,10 @@
 // Song record: list texts, segment lists of broken songs, speeds per pass, paths, catalogue rows.
-#include "startup/ConfigSongDataItem.hpp"
-
 #include <gtest/gtest.h>
 
 #include <array>
 
 #include "host/core/Platform.hpp"
+#include "startup/ConfigSongDataItem.hpp"
 #include "tests/support/HostTest.hpp"
 
 namespace {
@@ -109,9 +108,9 @@ TEST_F(ConfigSongDataItemTest, CachedFilesStayInTheDataFolder) {
 }
 
 std::array<std::string_view, 19> GoodRow() {
-  return {"7",    "Moonlight", "moon",       "Composer", "3",    "150", "1",
-          "1.5",  "2",         "http://n/m", "http://a/m", "1.25", "0.5", "0;30,60",
-          "1;1.2;1.4", "960", "120.5", "HOT", "2"};
+  return {"7",         "Moonlight", "moon",       "Composer",   "3",    "150", "1",
+          "1.5",       "2",         "http://n/m", "http://a/m", "1.25", "0.5", "0;30,60",
+          "1;1.2;1.4", "960",       "120.5",      "HOT",        "2"};
 }
 
 TEST_F(ConfigSongDataItemTest, CatalogueRowFillsColumnsInOrder) {
@@ -150,10 +149,10 @@ TEST_F(ConfigSongDataItemTest, BadCatalogueRowsAreRefusedWithTheirReason) {
   };
   const Case cases[] = {
       {-1, "", "19 cells"},
-      {5, "", "column 6"},        // an empty price
-      {0, "7.5", "column 1"},     // an id must be whole
-      {0, " 7", "column 1"},      // cells are not trimmed
-      {8, "1,5", "column 9"},     // "." is the only decimal point
+      {5, "", "column 6"},     // an empty price
+      {0, "7.5", "column 1"},  // an id must be whole
+      {0, " 7", "column 1"},   // cells are not trimmed
+      {8, "1,5", "column 9"},  // "." is the only decimal point
       {18, "99999999999", "column 19"},
   };
   for (const Case& c : cases) {

@@ -1,10 +1,9 @@
 // Game configuration record: defaults, tolerant reading, and writing back with the same keys.
-#include "startup/GameConfigModel.hpp"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include "startup/GameConfigModel.hpp"
 #include "tests/support/HostTest.hpp"
 
 namespace {

@@ -39,7 +39,8 @@ ChartSummary Summarise(const std::vector<NoteData>& tiles, Difficulty difficulty
   for (const NoteData& t : tiles) {
     const int type = static_cast<int>(t.type);
     if (type >= 0 && type < 6) ++s.tilesPerType[type];
-    if (t.indexTrack >= 1 && t.indexTrack <= segments.Count()) ++s.tilesPerSegment[t.indexTrack - 1];
+    if (t.indexTrack >= 1 && t.indexTrack <= segments.Count())
+      ++s.tilesPerSegment[t.indexTrack - 1];
   }
   if (tiles.empty()) return s;
   s.firstTime = tiles.front().timeAppear;

@@ -2,11 +2,10 @@
 #pragma once
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "song/SongSegments.hpp"
 #include "song/Types.hpp"
@@ -14,13 +13,13 @@
 struct ChartSummary {
   Difficulty difficulty = Difficulty::Advanced;
   int tiles = 0;
-  std::array<int, 6> tilesPerType{};       // by NoteDataType
-  std::array<int, 5> tilesPerBand{};       // the level each band would give
-  std::vector<int> tilesPerSegment;        // by indexTrack - 1
+  std::array<int, 6> tilesPerType{};  // by NoteDataType
+  std::array<int, 5> tilesPerBand{};  // the level each band would give
+  std::vector<int> tilesPerSegment;   // by indexTrack - 1
   float firstTime = 0.0f;
   float lastTime = 0.0f;
-  float tilesPerSecond = 0.0f;             // over first tile start .. last tile end
-  std::optional<float> shortestGap;        // between consecutive tile starts
+  float tilesPerSecond = 0.0f;       // over first tile start .. last tile end
+  std::optional<float> shortestGap;  // between consecutive tile starts
   std::optional<float> longestGap;
 };
 

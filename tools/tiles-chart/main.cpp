@@ -98,7 +98,8 @@ int ParseArguments(int argc, char** argv, Options& o) {
       if (!d) return UsageError("unknown difficulty \"" + std::string(v) + "\"");
       o.difficulty = *d;
     } else if (arg == "--clip") {
-      if (!value(v) || !ParseList(v, o.clip)) return UsageError("--clip needs numbers like 0,30,60");
+      if (!value(v) || !ParseList(v, o.clip))
+        return UsageError("--clip needs numbers like 0,30,60");
       o.haveClip = true;
     } else if (arg == "--speed") {
       if (!value(v) || !ParseList(v, o.speed)) {
