@@ -43,7 +43,12 @@ int MidiParser::ParseNotesData(const MidiFile& file, MidiData& levelData,
   if (!tempos.empty())
     tempo.SetMicrosecondsPerQuarterNote(tempos.front().microsecondsPerQuarterNote);
 
-  levelData.beatsPerMinute = static_cast<float>(tempo.BeatsPerMinute());
+  // A nonsense time signature can push the value past float range, where a plain cast is
+  // undefined; it reads as infinity instead.
+  const double bpm = tempo.BeatsPerMinute();
+  levelData.beatsPerMinute = bpm > std::numeric_limits<float>::max()
+                                 ? std::numeric_limits<float>::infinity()
+                                 : static_cast<float>(bpm);
   levelData.denominator = tempo.DenominatorExponent();
   levelData.deltaTickPerQuarterNote = static_cast<float>(file.Division());
   levelData.notesData.clear();

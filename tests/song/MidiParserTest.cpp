@@ -1,6 +1,8 @@
 // MIDI note parser: one tempo per file, note pairing per pitch, and what each note records.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "song/MidiParser.hpp"
 #include "song/MidiWriter.hpp"
 
@@ -76,6 +78,16 @@ TEST(MidiParserTest, BeatsPerMinuteFollowTheTimeSignatureOnlyWhenATempoIsSet) {
     EXPECT_EQ(data.denominator, 3);
     EXPECT_FLOAT_EQ(data.beatsPerMinute, c.bpm) << c.withTempo;
   }
+}
+
+TEST(MidiParserTest, AbsurdTimeSignatureGivesInfiniteBeatsNotUndefinedBehaviour) {
+  MidiWriter w(96);
+  const int t = w.AddTrack();
+  w.TimeSignature(t, 0, 4, 200);
+  w.Tempo(t, 0, 500000);
+  const MidiData data = Parse(w.Bytes());
+  EXPECT_EQ(data.denominator, 200);
+  EXPECT_TRUE(std::isinf(data.beatsPerMinute));
 }
 
 TEST(MidiParserTest, OverlappingNotesOfOnePitchPairLatestStartWithEarliestEnd) {
