@@ -44,34 +44,35 @@ std::string Encryption::ToBase64(std::string_view bytes) {
 }
 
 std::optional<std::string> Encryption::FromBase64(std::string_view text, std::string* error) {
-  std::string clean;
-  clean.reserve(text.size());
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (!IsSpace(c)) clean.push_back(ch);
-  }
   auto fail = [&](const char* why) -> std::optional<std::string> {
     if (error != nullptr) *error = why;
     return std::nullopt;
   };
-  if (clean.size() % 4 != 0) return fail("The input is not a valid Base-64 string: wrong length");
-  std::size_t padding = 0;
-  for (std::size_t i = 0; i < clean.size(); ++i) {
-    const auto c = static_cast<unsigned char>(clean[i]);
-    if (c == '=') {
-      ++padding;
-      continue;
+  // Stored texts have no white space; only copy when some must be skipped.
+  std::string clean;
+  std::string_view body = text;
+  if (std::any_of(text.begin(), text.end(),
+                  [](char c) { return IsSpace(static_cast<unsigned char>(c)); })) {
+    clean.reserve(text.size());
+    for (const char c : text) {
+      if (!IsSpace(static_cast<unsigned char>(c))) clean.push_back(c);
     }
-    if (padding > 0 || !IsBase64Char(c)) {
-      return fail("The input is not a valid Base-64 string: bad character");
-    }
+    body = clean;
   }
+  if (body.size() % 4 != 0) return fail("The input is not a valid Base-64 string: wrong length");
+  std::size_t padding = 0;
+  while (padding < body.size() && padding < 3 && body[body.size() - 1 - padding] == '=') ++padding;
   if (padding > 2) return fail("The input is not a valid Base-64 string: too much padding");
-  if (clean.empty()) return std::string();
-  std::string out(clean.size() / 4 * 3, '\0');
+  const std::string_view digits = body.substr(0, body.size() - padding);
+  if (!std::all_of(digits.begin(), digits.end(),
+                   [](char c) { return IsBase64Char(static_cast<unsigned char>(c)); })) {
+    return fail("The input is not a valid Base-64 string: bad character");
+  }
+  if (body.empty()) return std::string();
+  std::string out(body.size() / 4 * 3, '\0');
   const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(clean.data()),
-                                static_cast<int>(clean.size()));
+                                reinterpret_cast<const unsigned char*>(body.data()),
+                                static_cast<int>(body.size()));
   if (n < 0) return fail("The input is not a valid Base-64 string");
   // EVP_DecodeBlock counts the padding as zero bytes.
   out.resize(static_cast<std::size_t>(n) - padding);
@@ -175,13 +176,17 @@ std::string Encryption::SanitizeUtf8(std::string_view bytes) {
   std::size_t i = 0;
   while (i < n) {
     const unsigned char c = s[i];
+    if (c < 0x80) {
+      // A run of ASCII goes over in one piece.
+      std::size_t run = i + 1;
+      while (run < n && s[run] < 0x80) ++run;
+      out.append(reinterpret_cast<const char*>(s + i), run - i);
+      i = run;
+      continue;
+    }
     std::size_t length = 0;
     std::uint32_t min = 0;
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
+    if ((c & 0xE0) == 0xC0) {
       length = 2;
       min = 0x80;
     } else if ((c & 0xF0) == 0xE0) {

@@ -198,17 +198,35 @@ void Write(Json& out, const T& value) {
 
 // ---- reading -------------------------------------------------------------------------------
 
-template <class T>
-void Read(const Json& in, T& value, const std::string& path);
+// Where a read is inside the text; turned into words only when something fails.
+struct Path {
+  const Path* parent = nullptr;
+  std::string_view key;  // a member name or map key; empty for an array element
+  std::size_t index = 0;
+  bool isIndex = false;
 
-[[noreturn]] inline void Fail(const std::string& path, std::string_view what) {
-  throw ReadError((path.empty() ? std::string("the text") : path) + ": " + std::string(what));
+  Path Member(std::string_view name) const { return Path{this, name, 0, false}; }
+  Path Element(std::size_t i) const { return Path{this, {}, i, true}; }
+  std::string Text() const {
+    std::string head = parent != nullptr ? parent->Text() : std::string();
+    if (isIndex) return head + "[" + std::to_string(index) + "]";
+    if (key.empty()) return head;
+    return head.empty() ? std::string(key) : head + "." + std::string(key);
+  }
+};
+
+template <class T>
+void Read(const Json& in, T& value, const Path& path);
+
+[[noreturn]] inline void Fail(const Path& path, std::string_view what) {
+  std::string where = path.Text();
+  throw ReadError((where.empty() ? std::string("the text") : where) + ": " + std::string(what));
 }
 
 inline const char* KindName(const Json& j) { return j.type_name(); }
 
 template <class T>
-T ReadInteger(const Json& in, const std::string& path) {
+T ReadInteger(const Json& in, const Path& path) {
   if (in.is_number_unsigned()) {
     const std::uint64_t v = in.get<std::uint64_t>();
     if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
@@ -244,7 +262,7 @@ T ReadInteger(const Json& in, const std::string& path) {
 }
 
 template <class E>
-E ReadEnum(const Json& in, const std::string& path) {
+E ReadEnum(const Json& in, const Path& path) {
   const E probe{};
   if (in.is_string()) {
     const auto& text = in.get_ref<const std::string&>();
@@ -264,7 +282,7 @@ E ReadEnum(const Json& in, const std::string& path) {
 }
 
 template <class K>
-K ReadMapKeyFromText(const std::string& text, const std::string& path) {
+K ReadMapKeyFromText(const std::string& text, const Path& path) {
   if constexpr (JsonEnum<K>) {
     return ReadEnum<K>(Json(text), path);
   } else if constexpr (std::is_integral_v<K> && !std::is_same_v<K, bool>) {
@@ -280,21 +298,21 @@ K ReadMapKeyFromText(const std::string& text, const std::string& path) {
 
 class ReadVisitor {
  public:
-  ReadVisitor(const Json& in, const std::string& path) : in_(in), path_(path) {}
+  ReadVisitor(const Json& in, const Path& path) : in_(in), path_(path) {}
   template <class F>
   void operator()(const char* key, F& field) {
     auto it = in_.find(key);
     if (it == in_.end()) return;
-    Read(*it, field, path_.empty() ? std::string(key) : path_ + "." + key);
+    Read(*it, field, path_.Member(key));
   }
 
  private:
   const Json& in_;
-  const std::string& path_;
+  const Path& path_;
 };
 
 template <class T>
-void Read(const Json& in, T& value, const std::string& path) {
+void Read(const Json& in, T& value, const Path& path) {
   if constexpr (std::is_same_v<T, Json>) {
     value = in;
   } else if constexpr (IsOptional<T>::value) {
@@ -350,7 +368,7 @@ void Read(const Json& in, T& value, const std::string& path) {
     std::size_t index = 0;
     for (const auto& item : in) {
       typename T::value_type element{};
-      Read(item, element, path + "[" + std::to_string(index++) + "]");
+      Read(item, element, path.Element(index++));
       list.push_back(std::move(element));
     }
     value = std::move(list);
@@ -366,13 +384,13 @@ void Read(const Json& in, T& value, const std::string& path) {
       if (!in.is_object()) Fail(path, std::string("expected an object, found ") + KindName(in));
       for (auto it = in.begin(); it != in.end(); ++it) {
         V item{};
-        Read(it.value(), item, path + "." + it.key());
+        Read(it.value(), item, path.Member(it.key()));
         map[it.key()] = std::move(item);
       }
     } else {
       if (in.is_object()) {
         for (auto it = in.begin(); it != in.end(); ++it) {
-          const std::string where = path + "." + it.key();
+          const Path where = path.Member(it.key());
           K key = ReadMapKeyFromText<K>(it.key(), where);
           V item{};
           Read(it.value(), item, where);
@@ -381,15 +399,15 @@ void Read(const Json& in, T& value, const std::string& path) {
       } else if (in.is_array()) {
         std::size_t index = 0;
         for (const auto& pair : in) {
-          const std::string where = path + "[" + std::to_string(index++) + "]";
+          const Path where = path.Element(index++);
           if (!pair.is_object()) Fail(where, "expected a Key/Value object");
           auto keyIt = pair.find("Key");
           if (keyIt == pair.end() || keyIt->is_null()) Fail(where, "the Key member is missing");
           K key{};
-          Read(*keyIt, key, where + ".Key");
+          Read(*keyIt, key, where.Member("Key"));
           V item{};
           if (auto valueIt = pair.find("Value"); valueIt != pair.end()) {
-            Read(*valueIt, item, where + ".Value");
+            Read(*valueIt, item, where.Member("Value"));
           }
           map[key] = std::move(item);
         }
@@ -438,7 +456,7 @@ class JsonSerializer {
   template <class T>
   static bool FromJson(const Json& in, T& into, std::string* error = nullptr) {
     try {
-      tiles_json::Read(in, into, std::string());
+      tiles_json::Read(in, into, tiles_json::Path{});
       return true;
     } catch (const std::exception& e) {
       if (error != nullptr) *error = e.what();
