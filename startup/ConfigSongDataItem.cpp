@@ -103,7 +103,8 @@ const std::vector<float>& ConfigSongDataItem::SongTrackSpeed() const {
 
 float ConfigSongDataItem::GetSpeedinGameTrack(int track) const {
   const int points = static_cast<int>(SongTrackClip().size());
-  return gameSpeedBegin + gameSpeedIncrease * static_cast<float>(track / points);
+  const int passes = track / points;  // whole passes only: the speed steps once per pass
+  return gameSpeedBegin + gameSpeedIncrease * static_cast<float>(passes);
 }
 
 std::filesystem::path ConfigSongDataItem::GetLocalAudioFilePath() const {

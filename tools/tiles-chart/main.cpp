@@ -142,7 +142,7 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   Options options;
   if (const int status = ParseArguments(argc, argv, options); status != 0) {
     return status < 0 ? 0 : status;
@@ -213,4 +213,13 @@ int main(int argc, char** argv) {
     std::cout << TextReport(tiles, summary, context.segments);
   }
   return 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "tiles-chart: " << e.what() << "\n";
+    return 1;
+  }
 }
