@@ -12,6 +12,19 @@ bool ParseLong(const char* text, long& out) {
   return ec == std::errc() && ptr == end && out >= 0;
 }
 
+// "540x960": both sides from 64 to 16384 pixels.
+bool ParseSize(const std::string& text, int& w, int& h) {
+  const auto x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  long a = 0;
+  long b = 0;
+  if (!ParseLong(text.substr(0, x).c_str(), a) || !ParseLong(text.substr(x + 1).c_str(), b)) return false;
+  if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
+  w = static_cast<int>(a);
+  h = static_cast<int>(b);
+  return true;
+}
+
 }  // namespace
 
 Options ParseOptions(int argc, char** argv) {
@@ -37,6 +50,23 @@ Options ParseOptions(int argc, char** argv) {
       const char* v = value("--data-dir");
       if (v == nullptr) break;
       options.dataDir = v;
+    } else if (arg == "--window") {
+      const char* v = value("--window");
+      if (v == nullptr) break;
+      if (!ParseSize(v, options.windowWidth, options.windowHeight)) {
+        options.error = "--window needs a size such as 540x960";
+      }
+    } else if (arg == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (arg == "--screenshot") {
+      const char* v = value("--screenshot");
+      if (v == nullptr) break;
+      options.screenshot = v;
+      if (options.screenshot.empty()) options.error = "--screenshot needs a file name";
+    } else if (arg == "--scene") {
+      const char* v = value("--scene");
+      if (v == nullptr) break;
+      options.scene = v;
     } else {
       options.rest.push_back(arg);
     }
@@ -52,5 +82,11 @@ std::string HelpText() {
          "  --frames N         stop after N frames (headless runs step 1/60 s per frame)\n"
          "  --data-dir DIR     keep saves, caches and settings under DIR\n"
          "                     (default $XDG_DATA_HOME/tiles; TILES_DATA_DIR also sets it)\n"
+         "  --window WxH       window size in points (default 540x960; resizable)\n"
+         "  --fullscreen       fill the screen\n"
+         "  --scene NAME       open this screen first (e.g. Demo, the widget demonstration)\n"
+         "  --screenshot FILE  write the last frame to FILE (PNG); steps 1/60 s per frame and\n"
+         "                     draws offscreen with --headless or when there is no display\n"
+         "                     (--frames N: the frame to capture, default 1)\n"
          "  --help             show this text\n";
 }

@@ -10,6 +10,11 @@ struct Options {
   long frames = 0;  // 0: run until quit
   bool help = false;
   std::string dataDir;
+  int windowWidth = 540;   // --window WxH (window points, or pixels when offscreen)
+  int windowHeight = 960;
+  bool fullscreen = false;
+  std::string screenshot;  // --screenshot FILE.png: write the last frame there
+  std::string scene;       // --scene NAME: open this screen first
   std::string error;  // set when the command line could not be read
   // Options this parser does not know, kept for the modules that do (window, scene, ...).
   std::vector<std::string> rest;

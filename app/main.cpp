@@ -1,6 +1,7 @@
 // The game executable: reads the command line and runs the frame loop.
 #include <cstdio>
 
+#include "app/Display.hpp"
 #include "app/Options.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
@@ -28,17 +29,24 @@ int main(int argc, char** argv) {
   overrides.dataDir = options.dataDir;
   host::Platform::SetOverrides(overrides);
 
-  // Headless runs step a fixed 1/60 s per frame so they are repeatable.
+  // Headless runs and screenshots step a fixed 1/60 s per frame so they are repeatable.
   host::EngineOptions engineOptions;
-  engineOptions.clockMode = options.headless ? host::Clock::Mode::Virtual : host::Clock::Mode::Real;
+  engineOptions.clockMode = options.headless || !options.screenshot.empty()
+                                ? host::Clock::Mode::Virtual
+                                : host::Clock::Mode::Real;
   host::Engine& engine = host::Engine::Create(engineOptions);
 
   DoOnMainThread::Ensure();
   MessageBus::Instance();
 
+  if (const int code = StartDisplay(options, engine); code != 0) {
+    host::ResetProcessState();
+    return code;
+  }
+
   host::Log::Info("Game started; data folder " + host::Platform::DataFolder().string());
-  engine.Run(options.frames);
+  const int code = RunFrames(options, engine);
   host::Log::Info("Game stopped after " + std::to_string(engine.clock().frameCount()) + " frames");
   host::ResetProcessState();
-  return 0;
+  return code;
 }

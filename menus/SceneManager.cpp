@@ -1,0 +1,132 @@
+// Scene navigation rules on top of the scene stack.
+#include "menus/SceneManager.hpp"
+
+#include "host/core/Engine.hpp"
+#include "host/core/Log.hpp"
+#include "host/core/Settings.hpp"
+#include "host/scene/SceneStack.hpp"
+#include "util/MessageBus.hpp"
+
+std::map<std::string, MainMenuState, std::less<>> SceneManager::menuStateByScene;
+
+void SceneManager::Initialize() {
+  menuStateByScene.clear();
+  for (Scenes s : {Scenes::HomeUI, Scenes::SettingUI, Scenes::SongList, Scenes::AchievementListUI,
+                   Scenes::ChallengeListUI}) {
+    menuStateByScene[GetName(s)] = MainMenuState::ShowAll;
+  }
+  menuStateByScene[GetName(Scenes::ResultUI)] = MainMenuState::ShowTopBar;
+  for (Scenes s : {Scenes::MutilPlayer, Scenes::MainGame, Scenes::OnlineMainGame,
+                   Scenes::DailyLeaderBoard, Scenes::LeaderBoardAvatar, Scenes::LevelRanking,
+                   Scenes::OnBoarding}) {
+    menuStateByScene[GetName(s)] = MainMenuState::HideAll;
+  }
+  if (!listening_) {
+    focusListener_ = host::SceneStack::Instance().onSceneFocused.Add(
+        [this](const std::string& name) { OnSceneOpened(name); });
+    listening_ = true;
+  }
+}
+
+void SceneManager::OnDestroy() {
+  if (listening_ && host::SceneStack::HasInstance()) {
+    host::SceneStack::Instance().onSceneFocused.Remove(focusListener_);
+  }
+  listening_ = false;
+}
+
+void SceneManager::OpenScene(Scenes scene, std::any data, bool playAnm) {
+  if (scene == CurrentScene || scene == pendingScene_) return;
+  if (scene == Scenes::MainGame || scene == Scenes::OnlineMainGame) {
+    if (services.stopBackgroundMusic) services.stopBackgroundMusic();
+    pendingScene_ = scene;
+    StartCoroutine(GameRoutine(scene, std::move(data)));
+    return;
+  }
+  if (scene != Scenes::SplashScreen && services.playBackgroundMusic) services.playBackgroundMusic(3.0f);
+  if (playAnm) {
+    pendingScene_ = scene;
+    StartCoroutine(OpeningRoutine(scene, std::move(data)));
+  } else {
+    OnProgressChangeScene(scene, data);
+  }
+}
+
+host::Routine SceneManager::GameRoutine(Scenes scene, std::any data) {
+  if (CurrentScene != Scenes::SettingUI) MessageBus::Annouce(Message(MessageBusType::PlaySongAction));
+  if (services.playGoToGameSound) services.playGoToGameSound();
+  co_await host::WaitForSeconds{0.3f};
+  pendingScene_ = Scenes::END;
+  OnProgressChangeScene(scene, data);
+}
+
+host::Routine SceneManager::OpeningRoutine(Scenes scene, std::any data) {
+  onSceneChange.Invoke(scene);
+  co_await host::WaitForSeconds{0.12f};
+  pendingScene_ = Scenes::END;
+  OnProgressChangeScene(scene, data);
+}
+
+void SceneManager::OnProgressChangeScene(Scenes scene, const std::any& data) {
+  const std::string name = GetName(scene);
+  // A scene the stack does not know changes nothing: the old screen stays and stays current.
+  if (!host::SceneStack::Instance().IsRegistered(name)) {
+    host::Log::Error("Scene " + name + " is not available");
+    return;
+  }
+  BeforeScene = CurrentScene;
+  CurrentScene = scene;
+  host::SceneStack::Instance().ReplaceScreen(name, data);
+  if (services.logOpenScene) services.logOpenScene(name);
+  if (scene == Scenes::ResultUI) ResultScreenAd();
+  if ((scene == Scenes::HomeUI || scene == Scenes::SongList || scene == Scenes::ChallengeListUI) &&
+      isMenuReady && mainMenu != nullptr) {
+    mainMenu->SetSonglist(scene == Scenes::SongList);
+  }
+}
+
+void SceneManager::ResultScreenAd() {
+  // The first result screen after a tutorial that ended in a real run shows no ad.
+  if (host::Settings::GetInt("OFF_ADS_TUTORIAL", 1) != 1) {
+    host::Settings::SetInt("OFF_ADS_TUTORIAL", 1);
+    host::Settings::Save();
+    return;
+  }
+  if (BeforeScene != Scenes::LeaderBoardAvatar && services.showFullScreenAd) services.showFullScreenAd();
+}
+
+void SceneManager::OpenPopup(Scenes popup, std::any data) {
+  const std::string name = GetName(popup);
+  if (services.logOpenScene) services.logOpenScene(name);
+  host::SceneStack::Instance().PushPopup(name, std::move(data));
+}
+
+void SceneManager::CloseScene() { host::SceneStack::Instance().Close(false); }
+
+void SceneManager::LoadMenu() { host::SceneStack::Instance().LoadMenu(GetName(Scenes::MainMenu)); }
+
+void SceneManager::LoadMenuFirst() {
+  host::SceneStack::Instance().LoadMenu(GetName(Scenes::MainMenu), std::string("first"));
+}
+
+void SceneManager::SetLoadingVisible(bool visible) {
+  if (visible) {
+    host::SceneStack::Instance().ShowLoading(0.5f, 0.0f, {}, 0.5f);
+  } else {
+    host::SceneStack::Instance().HideLoading();
+  }
+}
+
+void SceneManager::RegisterMenu(IMainMenu* menu) {
+  mainMenu = menu;
+  isMenuReady = true;
+}
+
+void SceneManager::OnSceneOpened(const std::string& sceneName) { SetupMainMenu(sceneName); }
+
+void SceneManager::SetupMainMenu(const std::string& sceneName) {
+  if (!isMenuReady || mainMenu == nullptr) return;
+  auto it = menuStateByScene.find(sceneName);
+  if (it == menuStateByScene.end()) return;
+  mainMenu->SetMenuState(it->second);
+}

@@ -1,0 +1,51 @@
+// The single entry for moving between screens and pop-ups: replaces the screen, stacks pop-ups,
+// loads the main menu, shows the loading overlay, reports openings and sets the menu's bars.
+#pragma once
+
+#include <any>
+#include <map>
+#include <string>
+
+#include "host/core/Singleton.hpp"
+#include "host/ui/Event.hpp"
+#include "menus/MainMenuState.hpp"
+#include "menus/SceneManagerServices.hpp"
+#include "menus/Scenes.hpp"
+
+class SceneManager : public host::MonoSingleton<SceneManager> {
+ public:
+  Scenes CurrentScene = Scenes::ScenesManager;
+  Scenes BeforeScene = Scenes::ScenesManager;
+  IMainMenu* mainMenu = nullptr;
+  bool isMenuReady = false;
+  host::Event<Scenes> onSceneChange;
+  SceneManagerServices services;
+
+  // Scene name -> bars of the main menu for that screen.
+  static std::map<std::string, MainMenuState, std::less<>> menuStateByScene;
+
+  // Fills the bar table and listens for scenes gaining focus (once, at start-up).
+  void Initialize();
+  void OpenScene(Scenes scene, std::any data = {}, bool playAnm = false);
+  void OpenPopup(Scenes popup, std::any data = {});
+  // Closes the top pop-up (fading out, no callback).
+  void CloseScene();
+  void LoadMenu();
+  void LoadMenuFirst();
+  void SetLoadingVisible(bool visible);
+  void RegisterMenu(IMainMenu* menu);
+  void OnSceneOpened(const std::string& sceneName);
+  void SetupMainMenu(const std::string& sceneName);
+
+  void OnDestroy() override;
+
+ private:
+  host::Routine GameRoutine(Scenes scene, std::any data);
+  host::Routine OpeningRoutine(Scenes scene, std::any data);
+  void OnProgressChangeScene(Scenes scene, const std::any& data);
+  void ResultScreenAd();
+  host::Event<const std::string&>::Id focusListener_ = 0;
+  bool listening_ = false;
+  // A change waiting in a routine, so a second tap on the same target does not stack another.
+  Scenes pendingScene_ = Scenes::END;
+};

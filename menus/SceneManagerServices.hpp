@@ -1,0 +1,15 @@
+// What the scene manager asks of analytics, the menu audio and the ads; each is set by its
+// subsystem at start-up, and an unset one is skipped.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct SceneManagerServices {
+  std::function<void(const std::string&)> logOpenScene;  // analytics "Open Scene"
+  std::function<void(float)> playBackgroundMusic;        // start after this many seconds
+  std::function<void()> stopBackgroundMusic;
+  std::function<void()> playGoToGameSound;
+  std::function<void()> playTabChangeSound;
+  std::function<void()> showFullScreenAd;
+};

@@ -1,0 +1,23 @@
+// Scene names by value.
+#include "menus/Scenes.hpp"
+
+const std::array<const char*, 41> SceneNames::names = {
+    "ScenesManager",     "SSEmpty",          "ContinuePopup",       "Loading",
+    "MainGame",          "HomeUI",           "MainMenu",            "ResultUI",
+    "SettingUI",         "SplashScreen",     "AdsPopup",            "AchievementListUI",
+    "FeedbackPopup",     "SongList",         "MessageBoxPopup",     "LeaderBoardPopUp",
+    "LivesPopup",        "Reserved17",       "ChooseLanguagePopUp", "LevelRanking",
+    "InviteFriends",     "MessageInviteFriends", "ShareFacebookPopUp", "tutorial",
+    "Reserved24",        "ChallengeListUI",  "DailyLeaderBoard",    "LeaderBoardAvatar",
+    "MutilPlayer",       "OnlineMainGame",   "WeeklyReward",        "NotificationsPopup",
+    "LevelUpPopUp",      "ProfilePopup",     "Reserved34",          "BadMessagePopup",
+    "RateMessagePopup",  "OnBoarding",       "LoginMessagePopup",   "DailyAchivement",
+    "IntroQuest",
+};
+
+std::string SceneNames::GetSceneName(int value) {
+  if (value <= 0 || value >= 41) return "InvalidScene";
+  return names[static_cast<std::size_t>(value)];
+}
+
+std::string GetName(Scenes scene) { return SceneNames::GetSceneName(static_cast<int>(scene)); }
