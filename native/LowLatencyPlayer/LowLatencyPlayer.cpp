@@ -264,7 +264,9 @@ int LoadMusic(const char* path) {
   if (!result.error.empty()) {
     Log(p, 2, "\"" + std::string(path) + "\" is " + result.error + "; playing what decoded");
   }
-  Log(p, 1, "Loaded \"" + std::string(path) + "\": " + std::to_string(durationMs) + " ms");
+  char length[64];
+  std::snprintf(length, sizeof length, "%.3f s", durationMs / 1000.0);
+  Log(p, 1, "Loaded \"" + std::string(path) + "\": " + length);
   return 1;
 }
 
