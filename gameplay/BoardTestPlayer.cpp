@@ -1,0 +1,112 @@
+// The headless test player.
+#include "gameplay/BoardTestPlayer.hpp"
+
+#include <algorithm>
+
+#include "gameplay/ChordiaGamePlay.hpp"
+#include "gameplay/InGameUIController.hpp"
+#include "gameplay/KeyboardLanes.hpp"
+#include "gameplay/TessaroGameplayData.hpp"
+#include "host/core/Engine.hpp"
+#include "host/input/Input.hpp"
+
+namespace {
+const host::Key kLaneKeys[4] = {host::Key::D, host::Key::F, host::Key::J, host::Key::K};
+}
+
+void BoardTestPlayer::Down(InGameUIController& board, int lane, const NoteSimple* tile) {
+  if (route == Route::LaneKeys) {
+    host::Input::InjectKey(kLaneKeys[lane], true);
+  } else {
+    host::Input::InjectTouchBegin(kFirstFinger + lane, KeyboardLanes::LanePoint(board, lane));
+  }
+  if (tile != nullptr && tile->isLongNote) held_[static_cast<std::size_t>(lane)] = tile;
+}
+
+void BoardTestPlayer::Up(InGameUIController& board, int lane) {
+  if (route == Route::LaneKeys) {
+    host::Input::InjectKey(kLaneKeys[lane], false);
+  } else {
+    host::Input::InjectTouchEnd(kFirstFinger + lane, KeyboardLanes::LanePoint(board, lane));
+  }
+  held_[static_cast<std::size_t>(lane)] = nullptr;
+}
+
+void BoardTestPlayer::Update() {
+  if (!InGameUIController::HasInstance() || ChordiaGamePlay::m_Instance == nullptr) return;
+  InGameUIController& board = *InGameUIController::Instance();
+  ChordiaGamePlay& stream = *ChordiaGamePlay::m_Instance;
+  if (!board.canTouch || !board.gameStarted) return;
+
+  // Lanes whose key or finger went down last frame come up again, unless they hold a long tile.
+  for (int lane = 0; lane < 4; ++lane) {
+    const NoteSimple* held = held_[static_cast<std::size_t>(lane)];
+    if (held == nullptr) continue;
+    const auto* multi = static_cast<const NoteMulti*>(held);
+    const bool stillOnBoard = std::find(board.listNoteActive.begin(), board.listNoteActive.end(),
+                                        held) != board.listNoteActive.end();
+    if (!stillOnBoard || multi->IsMoveCompleted()) {
+      if (stillOnBoard && multi->IsMoveCompleted()) ++holdsDone;
+      Up(board, lane);
+    }
+  }
+
+  const GameState state = stream.currentState;
+  if (state != GameState::Playing && state != GameState::AutoPlay && state != GameState::Continue) {
+    if (pressStart && !started_ && board.startObj != nullptr && board.startObj->IsClickable()) {
+      started_ = true;
+      const host::Vec3 start = board.startObj->gameObject().localPosition;
+      const int lane = static_cast<int>(start.x) / InGameUIController::tileWidth;
+      if (route == Route::LaneKeys) {
+        // A lane key presses at the perfect line; the start tile sits above it, so keys start
+        // the run the way a desktop player does: by clicking the start tile.
+        const host::Vec2 at = board.BoardToScreen({start.x + 136.0f, start.y + 240.0f, 0.0f});
+        host::Input::InjectTouchBegin(0, at);
+        host::Input::InjectTouchEnd(0, at);
+      } else {
+        const host::Vec2 at = board.BoardToScreen({start.x + 136.0f, start.y + 240.0f, 0.0f});
+        host::Input::InjectTouchBegin(kFirstFinger + lane, at);
+        host::Input::InjectTouchEnd(kFirstFinger + lane, at);
+      }
+    }
+    return;
+  }
+
+  // Where the board will be when the injected input arrives (next frame).
+  const float perfectY = board.GetPerfectLocation().y;
+  const float step = TessaroGameplayData::Instance().cameraSpeed * host::Time::smoothDeltaTime() /
+                     InGameUIController::scale;
+  // Tiles pressed last frame are judged this frame (the input arrives a frame later).
+  std::vector<const NoteSimple*> injectedNow;
+  for (NoteSimple* tile : board.listNoteActive) {
+    if (!tile->IsClickable()) continue;
+    if (std::find(injected_.begin(), injected_.end(), tile) != injected_.end()) continue;
+    const float passed = perfectY + step - (tile->Y() + tile->centerNotePos);
+    if (passed < pressOffset) break;  // tiles above come later still
+    const int lane = tile->indexColumn;
+    if (held_[static_cast<std::size_t>(lane)] != nullptr) break;  // that finger is busy
+    const int number = presses + 1;
+    if (number == missAtPress) break;  // left alone: the board ends the run when it passes
+    ++presses;
+    if (number == wrongAtPress) {
+      // A column free in this row and the next ones, so the touch lands on no tile at all.
+      bool used[4] = {false, false, false, false};
+      int looked = 0;
+      for (NoteSimple* other : board.listNoteActive) {
+        if (!other->IsClickable()) continue;
+        used[other->indexColumn % 4] = true;
+        if (++looked == 3) break;
+      }
+      int wrong = (lane + 1) % 4;
+      for (int k = 0; k < 4 && used[wrong]; ++k) wrong = (wrong + 1) % 4;
+      Down(board, wrong, nullptr);
+      Up(board, wrong);
+      break;
+    }
+    injectedNow.push_back(tile);
+    Down(board, lane, tile);
+    if (!tile->isLongNote) Up(board, lane);
+    // Keep going: the silent partner of a paired row goes in the same frame.
+  }
+  injected_.swap(injectedNow);
+}

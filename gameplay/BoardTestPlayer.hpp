@@ -1,0 +1,40 @@
+// A player for headless runs and demos: watches the board every frame and presses each tile at
+// a chosen moment (perfect, early, late) through injected touches or lane keys, holds long
+// tiles, and can miss or press wrong on purpose.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "host/core/Component.hpp"
+
+class InGameUIController;
+class NoteSimple;
+
+class BoardTestPlayer : public host::Component {
+ public:
+  enum class Route { Touches, LaneKeys };
+  Route route = Route::Touches;
+  // Distance (board units) of the tile's centre past the perfect line at the press: 0 is
+  // perfect, negative is early (the tile not yet at the line), positive is late.
+  float pressOffset = 0.0f;
+  // Leave the press with this number (1-based, counting presses) undone: the run ends by a miss.
+  int missAtPress = 0;
+  // On this press, touch an empty column of the tile's row instead: a wrong press.
+  int wrongAtPress = 0;
+  // Start the run by pressing the start tile.
+  bool pressStart = true;
+
+  int presses = 0;     // tiles pressed so far
+  int holdsDone = 0;   // long tiles held to their end
+
+  void Update() override;
+
+ private:
+  static constexpr int kFirstFinger = 11;
+  void Down(InGameUIController& board, int lane, const NoteSimple* tile);
+  void Up(InGameUIController& board, int lane);
+  bool started_ = false;
+  std::array<const NoteSimple*, 4> held_{};  // long tile held in each lane
+  std::vector<const NoteSimple*> injected_;
+};

@@ -1,0 +1,91 @@
+// The run controller: state machine, endless tile stream with its column rules, score, awards,
+// bonus rewards and the continue rule.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gameplay/Types.hpp"
+#include "song/Types.hpp"
+#include "host/core/Component.hpp"
+#include "host/core/Math.hpp"
+
+class BoardLabel;
+class InfoTile;
+class NoteBonus;
+class RecordView;
+
+class ChordiaGamePlay : public host::Component {
+ public:
+  static inline const std::string TRIGGER_NORMAL = "Reset";
+  static inline const std::string TRIGGER_FIRST_STAR = "FirstStar";
+  static inline const std::string TRIGGER_SECOND_CROWN = "SecondCrown";
+  static inline const std::string TRIGGER_FIRST_CROWN = "FirstCrown";
+  static constexpr int TILE_COLUMN = 4;
+
+  host::GameObject* tilesContainer = nullptr;
+  BoardLabel* endlessLabel = nullptr;
+  RecordView* recordviewStars = nullptr;
+  RecordView* recordviewCrowns = nullptr;
+  InfoTile* infoTile = nullptr;
+  BoardLabel* lbScoreDisplay = nullptr;
+  // Background: the scene gives a reaction to each trigger and particle state.
+  std::function<void(const std::string& trigger)> bgAnimator;
+  std::function<void(const char* effect, bool shown, int maxParticles)> particles;
+  // Turns a localisation key into its text (the banner keys "146" and "175").
+  std::function<std::string(const std::string& key)> EndlessText;
+
+  int numTileGenerated = 0;
+  GameState currentState = GameState::Invalid;
+  int numContinue = 0;
+  int diamondDropped = 0;
+  bool isListenThisSong = false;
+  std::vector<std::function<void()>> OnGameOver;  // listeners
+  static inline ChordiaGamePlay* m_Instance = nullptr;
+  bool isInit = false;
+  host::Vec3 dafaultspawnPos{0.0f, -1140.0f, 0.0f};
+  int lastGeneratedTileColumn = 0;
+  int last2GeneratedTileColumn = 0;
+  int lastDualTileIndex = -1;
+
+  GameState CurrentGameStage() const { return currentState; }
+
+  void PrepareNewGame();
+  void ResetGame();
+  void GenerateNextTile2();
+  void OnStartGame();
+  void SetAutoPlayUI();
+  void IncreaseAndShowScore(int mode, int score);
+  void EffectStar();
+  void ShowRecordProgress(int stars);
+  void ProcessBonusTile(NoteBonus* tile);
+  void ChangeStatusToGameOver();
+  void ProcessGameOverEvent();
+  void PauseGame() { currentState = GameState::Paused; }
+  void StartGame() { currentState = GameState::Playing; }
+  void TutorialGame() { currentState = GameState::Tutorial; }
+  bool CanContinue();
+  int GetPriceForContinuePlaying() const;
+  void ContinueGame(bool afterPausing);
+  void GMSetGameSpeed(float newSpeed);
+  void GMSetAutoPlay(bool shouldAutoPlay);
+  static void GMPauseGame();
+  static void GMContinueGame();
+
+  // The column rule, apart from the board: the column for entry n of this type after a tile of
+  // type `previous` (updates the column history).
+  int NextColumn(int n, NoteDataType current, bool hasPrevious, NoteDataType previous);
+
+  void Start() override;
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+  ~ChordiaGamePlay() override;
+
+ private:
+  int RandomColumn() const;
+  int BestScoreOfCurrentSong() const;
+  host::Routine C_RoutineContinueGame();
+  host::Routine HideEndlessLater();
+  int showToken_ = 0;
+};

@@ -1,0 +1,35 @@
+// Reads the configuration holder, the current song and the auto-play flags for the board.
+#include "gameplay/GameplayConfig.hpp"
+
+#include "gameplay/ChordiaGamePlay.hpp"
+#include "online/GlobalService.hpp"
+#include "player/GameConsts.hpp"
+#include "startup/ConfigManager.hpp"
+
+const GameConfigModel& GameplayConfig() { return ConfigManager::Instance().GameConfigs(); }
+
+std::shared_ptr<ConfigSongDataItem> CurrentSong() {
+  return GlobalService::Instance()->CurrentSongPlay();
+}
+
+SongPace CurrentSongPace() {
+  SongPace pace;
+  if (auto song = CurrentSong()) {
+    if (song->beginDistanceBySecond > 0.0f) pace.beginDistanceBySecond = song->beginDistanceBySecond;
+    pace.addExtraDistance = song->addExtraDistance;
+  }
+  return pace;
+}
+
+int CurrentSongSegmentCount() {
+  auto song = CurrentSong();
+  if (!song) return 1;
+  const auto n = static_cast<int>(song->SongTrackClip().size());
+  return n < 1 ? 1 : n;
+}
+
+bool IsAutoPlay() { return GameConsts::isPlayAuto; }
+
+bool IsListeningMode() {
+  return ChordiaGamePlay::m_Instance != nullptr && ChordiaGamePlay::m_Instance->isListenThisSong;
+}

@@ -1,0 +1,618 @@
+// The board: pools, placement, camera, miss and recycle scans, game over, sound, touches.
+#include "gameplay/InGameUIController.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "audio/AudioEffectManager.hpp"
+#include "audio/TessaroSoundControl.hpp"
+#include "gameplay/ChordiaGamePlay.hpp"
+#include "gameplay/GameRandom.hpp"
+#include "gameplay/GameplayConfig.hpp"
+#include "gameplay/LineCenterGamePlay.hpp"
+#include "gameplay/NoteDie.hpp"
+#include "gameplay/NoteTouchEffect.hpp"
+#include "gameplay/NoteTouchEffectManagement.hpp"
+#include "gameplay/PerfectControl.hpp"
+#include "gameplay/TessaroGameplayData.hpp"
+#include "gameplay/TileFactory.hpp"
+#include "host/core/Engine.hpp"
+#include "host/core/Log.hpp"
+#include "host/input/Input.hpp"
+#include "host/physics/Physics2D.hpp"
+#include "host/physics/Screen.hpp"
+
+namespace {
+
+bool NameContains(const std::string& name, const char* part) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower.find(part) != std::string::npos;
+}
+
+float ScreenRatio() {
+  const int h = host::Screen::height();
+  return h > 0 ? static_cast<float>(host::Screen::width()) / static_cast<float>(h) : 0.5625f;
+}
+
+}  // namespace
+
+InGameUIController::InGameUIController() {
+  listNoteActive.reserve(200);
+  listBonusTiles.reserve(8);
+  collected_.reserve(32);
+  synthetic_.reserve(16);
+  syntheticWork_.reserve(16);
+}
+
+InGameUIController::~InGameUIController() = default;
+
+float InGameUIController::GetScaleByScreen() { return designRatio / ScreenRatio(); }
+
+void InGameUIController::Awake() {
+  screenRatioCurrent = ScreenRatio();
+  scale = screenRatioDefault / screenRatioCurrent;
+}
+
+void InGameUIController::Start() {
+  overlapValue = GameplayConfig().overlapValue;
+  screenRatioCurrent = ScreenRatio();
+  scale = screenRatioDefault / screenRatioCurrent;
+  if (!noteTouchEffect && touchEffect != nullptr) {
+    noteTouchEffect = std::make_unique<NoteTouchEffectManagement>(
+        noteCamera, touchEffect->GetComponent<NoteTouchEffect>());
+  }
+}
+
+void InGameUIController::OnEnable() {
+  if (!noteTouchEffect && touchEffect != nullptr) {
+    noteTouchEffect = std::make_unique<NoteTouchEffectManagement>(
+        noteCamera, touchEffect->GetComponent<NoteTouchEffect>());
+  }
+  TessaroGameplayData::Instance().ApplyRequestedMode();
+}
+
+void InGameUIController::OnDisable() {}
+
+void InGameUIController::OnApplicationPause(bool /*paused*/) { ForceStopSound(); }
+
+// ---- set-up
+
+void InGameUIController::Setup(ChordiaGamePlay* stream) {
+  gameplay = stream;
+  distanceCoff = 0.0f;
+  for (int i = 0; i < maxCacheDefault; ++i) {
+    if (factory == nullptr) break;
+    NoteSimple* simple = factory->MakeSimple("simple_" + std::to_string(i));
+    simple->isLongNote = false;
+    simple->SetupInPool(poolRoot);
+    simple->gameObject().SetActive(false);
+    poolNoteSimple.push_back(simple);
+    NoteMulti* multi = factory->MakeMulti("multi_" + std::to_string(i));
+    multi->isLongNote = true;
+    multi->touchKeepEffect = noteTouchEffect.get();
+    multi->SetupInPool(poolRoot);
+    multi->gameObject().SetActive(false);
+    poolNoteMulti.push_back(multi);
+  }
+  if (startObj != nullptr) {
+    host::GameObject& start = startObj->gameObject();
+    start.SetParent(lineRoot);
+    start.localScale = host::Vec3::One();
+    const int r = GameRandom::Range(0, 1 << 30);
+    start.localPosition = {static_cast<float>((r % 4) * tileWidth), 0.0f, 0.0f};
+    start.SetActive(true);
+  }
+}
+
+void InGameUIController::SetupInGameData() {
+  if (audio1 != nullptr) audio1->Setup();
+  ScaleGame();
+  TessaroGameplayData::Instance().ResetNewGame();
+  const float k = GetScaleByScreen();
+  const GameConfigModel& config = GameplayConfig();
+  if (perfectRoot != nullptr) {
+    perfectRoot->SetActive(true);
+    if (config.PERPECT_MODE) {
+      perfectRoot->localPosition.y = k * config.PERPECT_LOCATION;
+      if (perfectImage != nullptr) {
+        perfectImage->localPosition.y = k * config.PERPECT_LOCATION_Y_SPRITE;
+        perfectImage->SetActive(config.PERPECT_LINE);
+      }
+    } else if (perfectImage != nullptr) {
+      perfectImage->SetActive(false);
+    }
+  }
+  if (audio1 != nullptr) audio1->ResetOnStart();
+}
+
+void InGameUIController::ResetForNewGame() {
+  SetupInGameData();
+  distanceCoff = 0.0f;
+  cameraTween_.Kill();
+  if (noteCamera != nullptr) noteCamera->gameObject().localPosition = {};
+  if (startObj != nullptr) startObj->ResetForNewGame();
+  for (NoteSimple* tile : listNoteActive) PushToPool(tile);
+  for (NoteBonus* bonus : listBonusTiles) host::CurrentWorld().Destroy(&bonus->gameObject());
+  listNoteActive.clear();
+  listBonusTiles.clear();
+  dicTouchCover.clear();
+  dicTouch.clear();
+  if (!noteTouchEffect && touchEffect != nullptr) {
+    noteTouchEffect = std::make_unique<NoteTouchEffectManagement>(
+        noteCamera, touchEffect->GetComponent<NoteTouchEffect>());
+  }
+  if (noteTouchEffect) noteTouchEffect->OnGameReset();
+}
+
+void InGameUIController::ScaleGame() {
+  const float x = GetScaleByScreen();
+  scale = x;
+  // The camera's parent turns camera units into world units: one camera unit is 1/scale board
+  // units, so the camera's speed in camera units keeps the board's speed in board units.
+  if (factory != nullptr) factory->ApplyScreenScale(x);
+  if (x > 1.0f) {
+    if (noteCamera != nullptr) noteCamera->orthographicSize = x;
+    if (bgCamera != nullptr) bgCamera->orthographicSize = x;
+  }
+}
+
+// ---- pools
+
+NoteSimple* InGameUIController::PopSimple(const std::string& name) {
+  if (poolNoteSimple.empty() && factory != nullptr) {
+    if (line != nullptr) line->ChooseAbTest(0);
+    NoteSimple* tile = factory->MakeSimple(name);
+    tile->isLongNote = false;
+    tile->SetupInPool(poolRoot);
+    poolNoteSimple.push_back(tile);
+  }
+  if (poolNoteSimple.empty()) return nullptr;
+  NoteSimple* tile = poolNoteSimple.front();
+  poolNoteSimple.pop_front();
+  tile->gameObject().SetActive(true);
+  return tile;
+}
+
+NoteMulti* InGameUIController::PopMulti(const std::string& name) {
+  if (poolNoteMulti.empty() && factory != nullptr) {
+    if (line != nullptr) line->ChooseAbTest(0);
+    NoteMulti* tile = factory->MakeMulti(name);
+    tile->isLongNote = true;
+    tile->touchKeepEffect = noteTouchEffect.get();
+    tile->SetupInPool(poolRoot);
+    poolNoteMulti.push_back(tile);
+  }
+  if (poolNoteMulti.empty()) return nullptr;
+  NoteMulti* tile = poolNoteMulti.front();
+  poolNoteMulti.pop_front();
+  tile->gameObject().SetActive(true);
+  return tile;
+}
+
+void InGameUIController::PushToPool(NoteSimple* objNote) {
+  if (objNote == nullptr) return;
+  objNote->Reset();
+  objNote->gameObject().SetActive(false);
+  if (objNote->isLongNote) {
+    poolNoteMulti.push_back(static_cast<NoteMulti*>(objNote));
+  } else {
+    poolNoteSimple.push_back(objNote);
+  }
+}
+
+NoteBonus* InGameUIController::CreateBonusTile(BonusType type) {
+  if (factory == nullptr) return nullptr;
+  NoteBonus* bonus = factory->MakeBonus("bonus", type);
+  bonus->isLongNote = false;
+  bonus->bonusType = type;
+  return bonus;
+}
+
+NoteSimple* InGameUIController::GetLastNoteGenerate() {
+  if (listNoteActive.empty()) {
+    host::Log::Warning("Could return last generated note, returning null");
+    return nullptr;
+  }
+  return listNoteActive.back();
+}
+
+void InGameUIController::CreateNewNote(NoteData& data, host::Vec3 spawnPos, int coffLoop,
+                                       int tileIndex, int column) {
+  data.stringIndex = column;
+  auto place = [&](NoteSimple* tile, int col, bool silent) {
+    if (tile == nullptr) return;
+    tile->Setup(&data, spawnPos, coffLoop, tileIndex, col, silent);
+    auto it = std::find(listNoteActive.begin(), listNoteActive.end(), tile);
+    if (it != listNoteActive.end()) listNoteActive.erase(it);
+    listNoteActive.push_back(tile);
+  };
+  const std::string simpleName = "simple_buffer";
+  const std::string multiName = "multi_buffer";
+  switch (data.type) {
+    case NoteDataType::Dual_Multi:
+      place(PopMulti(multiName), column, false);
+      place(PopMulti(multiName), GetIndexOfCouple(column), true);
+      break;
+    case NoteDataType::Multi:
+      place(PopMulti(multiName), column, false);
+      break;
+    case NoteDataType::Dual_Single:
+      place(PopSimple(simpleName), column, false);
+      place(PopSimple(simpleName), GetIndexOfCouple(column), true);
+      break;
+    default:
+      place(PopSimple(simpleName), column, false);
+      break;
+  }
+}
+
+// ---- the frame
+
+void InGameUIController::ProcessUpdate() {
+  const float dt = host::Time::smoothDeltaTime();
+  if (audio1 != nullptr) audio1->ProcessUpdate(dt);
+
+  if (noteCamera != nullptr) {
+    host::GameObject& cam = noteCamera->gameObject();
+    oldPos = cam.localPosition;
+    newPos = oldPos + host::Vec3{0.0f, TessaroGameplayData::Instance().cameraSpeed * dt, 0.0f};
+    cam.localPosition = newPos;
+    cacheDeltaMove = newPos - oldPos;
+  }
+
+  const float b = GetBottomPosition().y;
+  const bool selfPlaying = IsAutoPlay() || IsListeningMode();
+  for (NoteSimple* tile : listNoteActive) {
+    if (tile->GetFinish()) continue;
+    if (b <= tile->GetTopHeightForPass()) break;
+    if (!selfPlaying) {
+      if (gameplay != nullptr) gameplay->ChangeStatusToGameOver();
+      gameOverRoutine_ = StartCoroutine(RoutineGameOverByMissing(tile));
+      return;
+    }
+    auto finger = dicTouchCover.find(0);
+    if (finger != dicTouchCover.end()) {
+      tile->Press(&finger->second, 1);
+      if (tile->isLongNote) static_cast<NoteMulti*>(tile)->OnShowUIWhenPress({0, 0, 0});
+    }
+  }
+
+  if (isTutorial > 0) PauseForTutorial();
+
+  collected_.clear();
+  const int segments = CurrentSongSegmentCount();
+  for (NoteSimple* tile : listNoteActive) {
+    if (!tile->GetFinish()) continue;
+    if (b <= tile->GetTopHeightForReset()) break;
+    collected_.push_back(tile);
+    if (tile->data != nullptr &&
+        static_cast<int>(std::floor(static_cast<float>(tile->data->noteEvent) * 0.5f)) == segments) {
+      StartCoroutine(waitForLoopGame());
+    }
+  }
+  for (NoteSimple* tile : collected_) {
+    auto it = std::find(listNoteActive.begin(), listNoteActive.end(), tile);
+    if (it != listNoteActive.end()) listNoteActive.erase(it);
+    tile->Reset();
+    PushToPool(tile);
+    if (gameplay != nullptr) gameplay->GenerateNextTile2();
+  }
+}
+
+host::Routine InGameUIController::waitForLoopGame() {
+  co_await host::WaitForSeconds{0.1f};
+  if (gameplay == nullptr) co_return;
+  // Only a running board pauses, and only our own pause is lifted: a game over or a pause for
+  // another reason in between is left alone.
+  const GameState before = gameplay->currentState;
+  if (before != GameState::Playing && before != GameState::AutoPlay) co_return;
+  gameplay->currentState = GameState::Paused;
+  co_await host::WaitForSeconds{2.5f};
+  if (gameplay->currentState == GameState::Paused) gameplay->currentState = before;
+}
+
+// ---- sound
+
+void InGameUIController::PlaySound(NoteData& noteData, float fromTime, float timeKeepSong,
+                                   float speed) {
+  if (audio1 == nullptr) return;
+  audio1->SetSpeedAndVolume(speed, 1.0f);
+  if (shouldRepositionAudio) {
+    audio1->PlaySound(noteData, GameplayConfig().AUDIO_DELAY_PLAY + fromTime, timeKeepSong, speed);
+    shouldRepositionAudio = false;
+  }
+}
+
+void InGameUIController::PlaySoundStart() {
+  if (audio1 == nullptr) return;
+  audio1->ResetOnStart();
+  const SongPace pace = CurrentSongPace();
+  audio1->PlayLevelBGM(pace.addExtraDistance / pace.beginDistanceBySecond);
+}
+
+void InGameUIController::ForceStopSound() {
+  if (audio1 != nullptr) audio1->ForceStopSound();
+}
+
+void InGameUIController::IncreasePressSuccess(NoteData& noteData) {
+  if (TessaroGameplayData::Instance().IncreasePressSuccess(noteData) && gameplay != nullptr) {
+    gameplay->EffectStar();
+  }
+}
+
+// ---- positions
+
+host::Vec3 InGameUIController::BoardPositionOfWorld(host::Vec3 world) {
+  if (screenTouchPos != nullptr) {
+    screenTouchPos->SetPosition(world);
+    return screenTouchPos->localPosition;
+  }
+  return lineRoot != nullptr ? lineRoot->InverseTransformPoint(world) : world;
+}
+
+host::Vec3 InGameUIController::GetBottomPosition() {
+  if (noteCamera == nullptr) return {};
+  const host::Vec3 cam = noteCamera->gameObject().position();
+  const host::Vec3 world{cam.x + noteCamera->HalfWidth(), cam.y - noteCamera->orthographicSize, 0.0f};
+  if (bottomRightLocation != nullptr) bottomRightLocation->SetPosition(world);
+  return BoardPositionOfWorld(world);
+}
+
+host::Vec3 InGameUIController::GetPerfectLocation() {
+  if (perfectRoot == nullptr) return {};
+  return BoardPositionOfWorld(perfectRoot->position());
+}
+
+host::Vec3 InGameUIController::GetRootPositionHit(const TouchCover& touch) {
+  if (noteCamera == nullptr) return {};
+  host::Vec3 world = noteCamera->ScreenToWorldPoint(touch.position);
+  world.z = 0.0f;
+  return BoardPositionOfWorld(world);
+}
+
+// ---- game over
+
+void InGameUIController::GameOverByPressWrong(const TouchCover& touch) {
+  if (gameplay != nullptr) gameplay->ChangeStatusToGameOver();
+  gameOverRoutine_ = StartCoroutine(RoutineGameOverByPressWrong(touch));
+}
+
+void InGameUIController::GenerateNoteDie(const TouchCover& touch) {
+  const host::Vec3 p = GetRootPositionHit(touch);
+  NoteSimple* row = nullptr;
+  for (NoteSimple* tile : listNoteActive) {
+    const float y = tile->Y();
+    if (p.y >= y && p.y <= y + static_cast<float>(tile->height)) row = tile;
+  }
+  if (row == nullptr || factory == nullptr) return;
+  NoteDie* marker = factory->MakeDie();
+  host::GameObject& obj = marker->gameObject();
+  obj.SetParent(lineRoot);
+  obj.localScale = host::Vec3::One();
+  obj.localPosition = {std::floor(p.x / static_cast<float>(tileWidth)) * static_cast<float>(tileWidth),
+                       row->Y(), row->gameObject().localPosition.z};
+  marker->Setup(row->height);
+  host::GameObject* toRemove = &obj;
+  host::Tweens().DelayedCall(2.0f, [toRemove] { host::CurrentWorld().Destroy(toRemove); })
+      .SetLink(toRemove);
+}
+
+host::Routine InGameUIController::RoutineGameOverByMissing(NoteSimple* noteDie) {
+  ForceStopSound();
+  if (AudioEffectManager::HasInstance()) AudioEffectManager::Instance()->PlayMissNote();
+  co_await host::WaitForSeconds{0.4f};
+  const GameConfigModel& config = GameplayConfig();
+  if (noteCamera != nullptr) {
+    host::GameObject& cam = noteCamera->gameObject();
+    const host::Vec3 from = cam.localPosition;
+    const float back = (config.PERPECT_LOCATION + config.PERPECT_LOCATION_Y_SPRITE +
+                        config.NOTE_CENTER - noteDie->GetDistanceAcceptPass()) * scale;
+    cameraTween_ = host::Tweens()
+                       .LocalMove(&cam, {from.x, from.y + back, from.z}, 0.5f)
+                       .SetEase(host::Ease::InOutQuad);
+  }
+  co_await host::WaitForSeconds{0.4f};
+  StartCoroutine(EffectDieByMissing(noteDie));
+  co_await host::WaitForSeconds{0.5f};
+  noteDie->ResetClickable();
+  if (gameplay != nullptr) gameplay->ProcessGameOverEvent();
+}
+
+host::Routine InGameUIController::EffectDieByMissing(NoteSimple* noteDie) {
+  for (int i = 0; i < 8; ++i) {
+    noteDie->gameObject().SetActive(i % 2 == 0);
+    co_await host::WaitForSeconds{0.1f};
+  }
+  noteDie->gameObject().SetActive(true);
+}
+
+host::Routine InGameUIController::RoutineGameOverByPressWrong(TouchCover touch) {
+  ForceStopSound();
+  GenerateNoteDie(touch);
+  if (AudioEffectManager::HasInstance()) AudioEffectManager::Instance()->PlayMissNote();
+  co_await host::WaitForSeconds{0.4f};
+  if (listNoteActive.size() > 1 && noteCamera != nullptr) {
+    const float b = GetBottomPosition().y;
+    NoteSimple* target = GetLastNoteCanTouch();
+    if (target == nullptr) target = listNoteActive.front();
+    const float t = target->Y();
+    const GameConfigModel& config = GameplayConfig();
+    host::GameObject& cam = noteCamera->gameObject();
+    const host::Vec3 from = cam.localPosition;
+    target->ResetClickable();
+    const float shift = (b - t - config.PERPECT_LOCATION - config.PERPECT_LOCATION_Y_SPRITE -
+                         config.NOTE_CENTER) * scale;
+    cameraTween_ = host::Tweens()
+                       .LocalMove(&cam, {from.x, from.y - shift, from.z}, 0.5f)
+                       .SetEase(host::Ease::InOutQuad);
+    co_await host::WaitForSeconds{0.8f};
+  }
+  if (gameplay != nullptr) gameplay->ProcessGameOverEvent();
+}
+
+// ---- touches
+
+void InGameUIController::QueueSyntheticTouch(int fingerId, host::TouchPhase phase,
+                                             host::Vec2 screenPosition) {
+  synthetic_.push_back({fingerId, phase, screenPosition});
+}
+
+void InGameUIController::HandleFrameTouch(int fingerId, host::TouchPhase phase,
+                                          host::Vec2 position) {
+  auto it = dicTouchCover.find(fingerId);
+  if (it == dicTouchCover.end()) it = dicTouchCover.emplace(fingerId, TouchCover(fingerId)).first;
+  it->second.position = {position.x, position.y, 0.0f};
+  it->second.phase = phase;
+  ProcessControlTouch(&it->second);
+}
+
+host::Vec2 InGameUIController::BoardToScreen(host::Vec3 board) const {
+  if (noteCamera == nullptr || lineRoot == nullptr) return {};
+  const host::Vec3 screen = noteCamera->WorldToScreenPoint(lineRoot->TransformPoint(board));
+  return {screen.x, screen.y};
+}
+
+void InGameUIController::OnProcessInputControl() {
+  for (auto& source : inputSources) source();
+  syntheticWork_.swap(synthetic_);
+  synthetic_.clear();
+  if (!canTouch) {
+    syntheticWork_.clear();
+    return;
+  }
+  const auto& touches = host::Input::touches();
+  for (const host::Touch& touch : touches) HandleFrameTouch(touch.fingerId, touch.phase, touch.position);
+  for (const Synthetic& s : syntheticWork_) HandleFrameTouch(s.fingerId, s.phase, s.position);
+  if (touches.empty() && syntheticWork_.empty() && dicTouchCover.find(0) == dicTouchCover.end()) {
+    dicTouchCover.emplace(0, TouchCover(0));
+  }
+  syntheticWork_.clear();
+}
+
+host::Vec2 InGameUIController::DiagonPointYWithSpeedNote(host::Vec2 vec) const {
+  return {vec.x + 0.001f, vec.y - overlapValue};
+}
+
+void InGameUIController::PressTileUnderTouch(NoteSimple* tile, TouchCover* touch,
+                                             bool tutorialCount) {
+  if (tile == nullptr || !CanTouchNote(tile) || !GameplayConfig().PERPECT_MODE) return;
+  const int rating = tile->GetModePerfect(GetPerfectLocation(), GetRootPositionHit(*touch));
+  if (perfectControl != nullptr) perfectControl->ShowStatus(rating);
+  tile->Press(touch, rating);
+  if (tile->isLongNote) static_cast<NoteMulti*>(tile)->OnShowUIWhenPress(GetRootPositionHit(*touch));
+  if (tutorialCount && isTutorial == 2) {
+    ++currenTileTutorial;
+    if (currenTileTutorial > 7) isTutorial = 1;
+  }
+}
+
+void InGameUIController::ProcessControlTouch(TouchCover* touch) {
+  if (touch == nullptr || !gameStarted) return;
+  switch (touch->phase) {
+    case host::TouchPhase::Moved:
+    case host::TouchPhase::Stationary: OnHoldTouch(touch); return;
+    case host::TouchPhase::Ended:
+    case host::TouchPhase::Canceled: ResetTouch(touch); return;
+    case host::TouchPhase::Began: break;
+  }
+  if (noteCamera == nullptr || gameplay == nullptr) return;
+  const host::Vec3 world = noteCamera->ScreenToWorldPoint(touch->position);
+  const host::Vec2 p{world.x, world.y};
+  const host::Vec2 q = DiagonPointYWithSpeedNote(p);
+  host::BoxCollider2D* hit = host::Physics2D::OverlapArea(p, q, 1u << kTileLayer);
+  if (hit != nullptr) {
+    const std::string& name = hit->gameObject().name();
+    host::GameObject& obj = hit->gameObject();
+    GameState state = gameplay->currentState;
+    if (state != GameState::Playing && NameContains(name, "start") &&
+        (isTutorial == 0 || canPessbtnStarIntutorial)) {
+      if (auto* start = obj.GetComponent<NoteStart>()) start->Press(touch, 1);
+      if (perfectControl != nullptr) perfectControl->PlayAnimationLine();
+    }
+    state = gameplay->currentState;
+    if ((state == GameState::Playing || state == GameState::Continue ||
+         state == GameState::AutoPlay) && isTutorial != 1) {
+      if (state == GameState::Continue) gameplay->OnStartGame();
+      if (NameContains(name, "simple_")) {
+        PressTileUnderTouch(obj.GetComponent<NoteSimple>(), touch, true);
+      } else if (NameContains(name, "multi_")) {
+        PressTileUnderTouch(obj.GetComponent<NoteMulti>(), touch, true);
+      } else if (NameContains(name, "bonus")) {
+        if (auto* bonus = obj.GetComponent<NoteBonus>()) bonus->Press(nullptr, 1);
+      }
+    }
+    return;
+  }
+  const host::RaycastHit2D ground =
+      host::Physics2D::Raycast(p, {0.0f, 0.0f}, 100.0f, 1u << kBackgroundLayer);
+  if (!ground) return;
+  const GameState state = gameplay->currentState;
+  if (state == GameState::Playing || state == GameState::AutoPlay) {
+    if (CheckGameOver(*touch) && isTutorial == 0) GameOverByPressWrong(*touch);
+  } else if (state == GameState::Continue) {
+    gameplay->OnStartGame();
+  }
+}
+
+bool InGameUIController::CanTouchNote(const NoteSimple* note) const {
+  const NoteSimple* first = GetLastNoteCanTouch();
+  if (first == nullptr) return false;
+  if (first == note) return true;
+  return note != nullptr && note->isSilentNote;
+}
+
+NoteSimple* InGameUIController::GetLastNoteCanTouch() const {
+  for (NoteSimple* tile : listNoteActive) {
+    if (tile->IsClickable()) return tile;
+  }
+  return nullptr;
+}
+
+bool InGameUIController::CheckGameOver(const TouchCover& touch) {
+  const host::Vec3 p = GetRootPositionHit(touch);
+  if (startObj != nullptr && p.y <= startObj->Y() + 480.0f) return false;
+  const std::size_t n = std::min<std::size_t>(listNoteActive.size(), 6);
+  for (std::size_t i = 0; i < n; ++i) {
+    NoteSimple* tile = listNoteActive[i];
+    const float y = tile->Y();
+    if (p.y < y || p.y > y + static_cast<float>(tile->height)) continue;
+    const float x = tile->gameObject().localPosition.x;
+    if (p.x >= x && p.x <= x + static_cast<float>(tileWidth)) return false;
+    return tile->IsClickable();
+  }
+  return false;
+}
+
+void InGameUIController::OnHoldTouch(TouchCover* touch) {
+  auto it = dicTouch.find(touch->fingerId);
+  if (it == dicTouch.end()) return;
+  NoteMulti* tile = it->second;
+  if (tile->isMoveComplete) {
+    ResetTouch(touch);  // the record is gone after this: only the tile is used below
+  }
+  tile->OnKeepTouch();
+  tile->IncreaseActiveHeight(cacheDeltaMove.y);
+}
+
+void InGameUIController::ResetTouch(TouchCover* touch) {
+  const int finger = touch->fingerId;
+  auto bound = dicTouch.find(finger);
+  if (bound != dicTouch.end()) {
+    bound->second->OnKeepTouchEnd();
+    dicTouch.erase(bound);
+  }
+  dicTouchCover.erase(finger);
+}
+
+void InGameUIController::CacheTouchForNote(TouchCover* touch, NoteMulti* multi) {
+  if (touch != nullptr) dicTouch[touch->fingerId] = multi;
+}
+
+void InGameUIController::ClearCacheTouchForNote(TouchCover* touch, NoteMulti* multi) {
+  if (touch == nullptr) return;
+  auto it = dicTouch.find(touch->fingerId);
+  if (it != dicTouch.end() && it->second == multi) dicTouch.erase(it);
+}

@@ -1,0 +1,157 @@
+// The game screen's board: pools, placement, camera movement, miss and recycle scans, game-over
+// sequences, sound forwarding and touch routing.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "gameplay/NoteBonus.hpp"
+#include "gameplay/NoteMulti.hpp"
+#include "gameplay/NoteSimple.hpp"
+#include "gameplay/NoteStart.hpp"
+#include "gameplay/TouchCover.hpp"
+#include "host/core/Singleton.hpp"
+#include "host/physics/Camera.hpp"
+
+class ChordiaGamePlay;
+class LineCenterGamePlay;
+class NoteTouchEffectManagement;
+class PerfectControl;
+class TessaroSoundControl;
+class TileFactory;
+
+class InGameUIController : public host::MonoSingleton<InGameUIController> {
+ public:
+  InGameUIController();
+  ~InGameUIController() override;
+
+  // Scene parts (the board scene builds them, see GameBoard).
+  host::Camera* noteCamera = nullptr;
+  host::Camera* bgCamera = nullptr;
+  host::GameObject* touchEffect = nullptr;
+  host::GameObject* poolRoot = nullptr;
+  host::GameObject* lineRoot = nullptr;
+  bool gameStarted = false;
+  host::GameObject* perfectRoot = nullptr;
+  host::GameObject* perfectImage = nullptr;
+  PerfectControl* perfectControl = nullptr;
+  int isTutorial = 0;
+  bool canPessbtnStarIntutorial = false;
+  bool PLayAgainTutorial = false;
+  int maxCacheDefault = 6;
+  std::deque<NoteMulti*> poolNoteMulti;
+  std::deque<NoteSimple*> poolNoteSimple;
+  ChordiaGamePlay* gameplay = nullptr;
+  host::GameObject* screenTouchPos = nullptr;
+  host::GameObject* bottomRightLocation = nullptr;
+  host::Vec3 cacheDeltaMove{};
+  bool canTouch = false;
+  std::vector<NoteSimple*> listNoteActive;
+  std::vector<NoteBonus*> listBonusTiles;
+  std::unique_ptr<NoteTouchEffectManagement> noteTouchEffect;
+  TessaroSoundControl* audio1 = nullptr;
+  bool shouldRepositionAudio = true;
+  float overlapValue = 0.2f;
+  float distanceCoff = 0.0f;
+  std::map<int, TouchCover> dicTouchCover;
+  std::map<int, NoteMulti*> dicTouch;
+  NoteStart* startObj = nullptr;
+  int fixStartHeight = 1140;
+  float screenRatioDefault = 0.5625f;
+  float screenRatioCurrent = 0.5625f;
+  LineCenterGamePlay* line = nullptr;
+  host::Vec3 oldPos{};
+  host::Vec3 newPos{};
+  int currenTileTutorial = 0;
+  NoteSimple* noteTutorial = nullptr;
+  // Builds tiles and markers (the "templates").
+  TileFactory* factory = nullptr;
+
+  static constexpr float designRatio = 0.5625f;
+  static inline float scale = 1.0f;
+  static constexpr int tileWidth = 272;
+  // Physics layers of the board.
+  static constexpr int kTileLayer = 11;
+  static constexpr int kBackgroundLayer = 12;
+
+  void Setup(ChordiaGamePlay* stream);
+  void SetupInGameData();
+  void ResetForNewGame();
+  void ProcessUpdate();
+  void CreateNewNote(NoteData& data, host::Vec3 spawnPos, int coffLoop, int tileIndex, int column);
+  NoteSimple* PopSimple(const std::string& name);
+  NoteMulti* PopMulti(const std::string& name);
+  void PushToPool(NoteSimple* objNote);
+  NoteBonus* CreateBonusTile(BonusType type);
+  NoteSimple* GetLastNoteGenerate();
+
+  // Sound.
+  void PlaySound(NoteData& noteData, float fromTime, float timeKeepSong, float speed);
+  void PlaySoundStart();
+  void ForceStopSound();
+
+  void IncreasePressSuccess(NoteData& noteData);
+
+  // Board positions (board units) of the screen's bottom-right corner, the perfect line, a finger.
+  host::Vec3 GetBottomPosition();
+  host::Vec3 GetPerfectLocation();
+  host::Vec3 GetRootPositionHit(const TouchCover& touch);
+  void ScaleGame();
+  static float GetScaleByScreen();
+  int GetCountNoteActive() const { return static_cast<int>(listNoteActive.size()); }
+
+  // Game over.
+  void GameOverByPressWrong(const TouchCover& touch);
+  void GenerateNoteDie(const TouchCover& touch);
+  host::Routine RoutineGameOverByMissing(NoteSimple* noteDie);
+  host::Routine RoutineGameOverByPressWrong(TouchCover touch);
+  host::Routine EffectDieByMissing(NoteSimple* noteDie);
+  host::Routine waitForLoopGame();
+
+  // Touch routing.
+  void OnProcessInputControl();
+  void ProcessControlTouch(TouchCover* touch);
+  void OnHoldTouch(TouchCover* touch);
+  void ResetTouch(TouchCover* touch);
+  void CacheTouchForNote(TouchCover* touch, NoteMulti* multi);
+  void ClearCacheTouchForNote(TouchCover* touch, NoteMulti* multi);
+  bool CanTouchNote(const NoteSimple* note) const;
+  NoteSimple* GetLastNoteCanTouch() const;
+  bool CheckGameOver(const TouchCover& touch);
+  host::Vec2 DiagonPointYWithSpeedNote(host::Vec2 vec) const;
+
+  // Tutorial hooks (the tutorial issue fills these in).
+  void PauseForTutorial() {}
+  void ResumeForTutorial() {}
+
+  // Extra touches for this frame (keyboard lanes, test players), routed like the platform's.
+  void QueueSyntheticTouch(int fingerId, host::TouchPhase phase, host::Vec2 screenPosition);
+  // Asked for their touches at the start of every touch pass, before the platform's are read.
+  std::vector<std::function<void()>> inputSources;
+  // Screen pixels of a board point (board units).
+  host::Vec2 BoardToScreen(host::Vec3 board) const;
+
+  void Awake() override;
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnApplicationPause(bool paused) override;
+
+ private:
+  struct Synthetic {
+    int fingerId;
+    host::TouchPhase phase;
+    host::Vec2 position;
+  };
+  void HandleFrameTouch(int fingerId, host::TouchPhase phase, host::Vec2 position);
+  void PressTileUnderTouch(NoteSimple* tile, TouchCover* touch, bool tutorialCount);
+  host::Vec3 BoardPositionOfWorld(host::Vec3 world);
+  std::vector<Synthetic> synthetic_;
+  std::vector<Synthetic> syntheticWork_;
+  std::vector<NoteSimple*> collected_;
+  host::TweenHandle cameraTween_;
+  host::RoutineId gameOverRoutine_ = 0;
+};
