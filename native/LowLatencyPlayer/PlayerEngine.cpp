@@ -85,37 +85,37 @@ void PlayerEngine::Retire(DecodedSong* song, soundtouch::SoundTouch* stretcher) 
   retired_.Push(Retired{song, stretcher});
 }
 
+// A sequence lock: the writer makes the counter odd while it writes. Every access is sequentially
+// consistent, so no fences are needed (and the thread sanitizer follows it).
 bool PlayerEngine::ReadSnapshot(Snapshot& out) const {
   for (int attempt = 0; attempt < 10000; ++attempt) {
-    const std::uint32_t before = pubSeq_.load(std::memory_order_acquire);
+    const std::uint32_t before = pubSeq_.load();
     if (before & 1u) continue;
-    out.startFrame = pubStart_.load(std::memory_order_relaxed);
-    out.endFrame = pubEnd_.load(std::memory_order_relaxed);
-    out.segmentStart = pubSegment_.load(std::memory_order_relaxed);
-    out.advance = pubAdvance_.load(std::memory_order_relaxed);
-    out.timeNs = pubTime_.load(std::memory_order_relaxed);
-    out.frames = pubFrames_.load(std::memory_order_relaxed);
-    out.playing = pubPlaying_.load(std::memory_order_relaxed);
-    out.appliedSeq = pubApplied_.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
-    if (pubSeq_.load(std::memory_order_relaxed) == before) return true;
+    out.startFrame = pubStart_.load();
+    out.endFrame = pubEnd_.load();
+    out.segmentStart = pubSegment_.load();
+    out.advance = pubAdvance_.load();
+    out.timeNs = pubTime_.load();
+    out.frames = pubFrames_.load();
+    out.playing = pubPlaying_.load();
+    out.appliedSeq = pubApplied_.load();
+    if (pubSeq_.load() == before) return true;
   }
   return false;
 }
 
 void PlayerEngine::Publish(double start, int frames, double advance) noexcept {
   const std::uint32_t seq = pubSeq_.load(std::memory_order_relaxed);
-  pubSeq_.store(seq + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  pubStart_.store(start, std::memory_order_relaxed);
-  pubEnd_.store(pos_, std::memory_order_relaxed);
-  pubSegment_.store(segmentStart_, std::memory_order_relaxed);
-  pubAdvance_.store(advance, std::memory_order_relaxed);
-  pubTime_.store(NowNs(), std::memory_order_relaxed);
-  pubFrames_.store(frames, std::memory_order_relaxed);
-  pubPlaying_.store(song_ != nullptr && playing_, std::memory_order_relaxed);
-  pubApplied_.store(applied_, std::memory_order_relaxed);
-  pubSeq_.store(seq + 2, std::memory_order_release);
+  pubSeq_.store(seq + 1);
+  pubStart_.store(start);
+  pubEnd_.store(pos_);
+  pubSegment_.store(segmentStart_);
+  pubAdvance_.store(advance);
+  pubTime_.store(NowNs());
+  pubFrames_.store(frames);
+  pubPlaying_.store(song_ != nullptr && playing_);
+  pubApplied_.store(applied_);
+  pubSeq_.store(seq + 2);
 }
 
 void PlayerEngine::Render(float* out, int frames) noexcept {
