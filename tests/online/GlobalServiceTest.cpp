@@ -4,6 +4,8 @@
 #include <map>
 
 #include "online/GlobalService.hpp"
+#include "player/PlayerDataService.hpp"
+#include "startup/ConfigManager.hpp"
 #include "tests/support/HostTest.hpp"
 
 namespace {
@@ -18,20 +20,20 @@ std::shared_ptr<ConfigSongDataItem> Song(int id) {
 
 // A catalogue of songs and a player record, as the fallback sees them.
 struct FakeSources {
-  std::vector<std::shared_ptr<ConfigSongDataItem>> catalogue;
+  std::vector<std::shared_ptr<const ConfigSongDataItem>> catalogue;
   std::optional<int> lastSongPlayedId;
   int lookups = 0;
 
   CurrentSongFallback Fallback() {
     CurrentSongFallback f;
-    f.songById = [this](int id) -> std::shared_ptr<ConfigSongDataItem> {
+    f.songById = [this](int id) -> std::shared_ptr<const ConfigSongDataItem> {
       ++lookups;
       for (const auto& s : catalogue) {
         if (s->id == id) return s;
       }
       return nullptr;
     };
-    f.firstSong = [this]() -> std::shared_ptr<ConfigSongDataItem> {
+    f.firstSong = [this]() -> std::shared_ptr<const ConfigSongDataItem> {
       ++lookups;
       return catalogue.empty() ? nullptr : catalogue.front();
     };
@@ -79,10 +81,40 @@ TEST_F(GlobalServiceTest, AChosenSongWinsAndAnEmptyCatalogueGivesNone) {
   const auto chosen = Song(44);
   service->SetCurrentSongPlay(chosen);
   EXPECT_EQ(GlobalService::Instance()->CurrentSongPlay(), chosen);
+
+  // A record straight from the catalogue (read-only there) is held the same way.
+  const std::shared_ptr<const ConfigSongDataItem> fromCatalogue = Song(45);
+  service->SetCurrentSongPlay(fromCatalogue);
+  EXPECT_EQ(service->CurrentSongPlay().get(), fromCatalogue.get());
 }
 
 TEST_F(GlobalServiceTest, WithoutACatalogueThereIsNoCurrentSong) {
   EXPECT_EQ(GlobalService::Instance()->CurrentSongPlay(), nullptr);
+}
+
+// A catalogue row: id, name, store id, then the other 16 columns.
+std::string Row(int id) {
+  return std::to_string(id) + "\tSong " + std::to_string(id) + "\tsong" + std::to_string(id) +
+         "\tAuthor\t0\t0\t0\t1\t1\tn\ta\t1\t0.3\t0\t1\t960\t0\tNORMAL\t1\n";
+}
+
+TEST_F(GlobalServiceTest, TheGameCatalogueAndPlayerRecordAreTheDefaultSources) {
+  auto catalogue = std::make_shared<ConfigSongData>();
+  std::string error;
+  ASSERT_TRUE(catalogue->AppendConfigFromData("header\n" + Row(20) + Row(21) + Row(22), &error))
+      << error;
+  ConfigManager::Instance().configSongData = catalogue;
+
+  // No player record yet: the first catalogue song.
+  EXPECT_EQ(GlobalService::Instance()->CurrentSongPlay()->id, 20);
+
+  host::ResetProcessState();
+  host::Engine::Create();
+  ConfigManager::Instance().configSongData = catalogue;
+  PlayerDataService::Instance().Init();
+  PlayerDataService::Instance().GetPlayerData()->last_song_played_id = 22;
+  EXPECT_EQ(GlobalService::Instance()->CurrentSongPlay()->id, 22);
+  EXPECT_EQ(GlobalService::Instance()->CurrentSongPlay()->storeID, "song22");
 }
 
 }  // namespace
