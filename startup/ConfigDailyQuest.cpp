@@ -15,12 +15,13 @@ ConfigDailyQuest::RecordPtr ConfigDailyQuest::GetQuestItemById(std::int32_t id) 
   return FindRecordByIndex<std::int32_t>("id", id);
 }
 
-ConfigDailyQuest::RecordList ConfigDailyQuest::GetQuestsByDay(std::string_view dayGroup) const {
+std::vector<ConfigDailyQuest::RecordPtr> ConfigDailyQuest::GetQuestsByDay(
+    std::string_view dayGroup) const {
   RecordList rows = FindRecordsByIndex<std::string>("dayGroup", std::string(dayGroup));
-  if (!rows) return nullptr;
+  if (rows == nullptr) return {};
   // A copy: the index's own list keeps text order.
-  auto sorted = std::make_shared<std::vector<RecordPtr>>(*rows);
-  std::stable_sort(sorted->begin(), sorted->end(), [](const RecordPtr& a, const RecordPtr& b) {
+  std::vector<RecordPtr> sorted = *rows;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const RecordPtr& a, const RecordPtr& b) {
     return a->levelUnlock < b->levelUnlock;
   });
   return sorted;

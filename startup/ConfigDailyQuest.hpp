@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "startup/ConfigDailyQuestItem.hpp"
 #include "startup/GConfigDataTable.hpp"
@@ -15,9 +16,9 @@ class ConfigDailyQuest : public GConfigDataTable<ConfigDailyQuestItem> {
 
   // The row of that quest id, or null.
   RecordPtr GetQuestItemById(std::int32_t id) const;
-  // A new list of the day's rows by ascending levelUnlock (text order among equal tiers), or
-  // null when the day has none.
-  RecordList GetQuestsByDay(std::string_view dayGroup) const;
+  // A new list of the day's rows by ascending levelUnlock (text order among equal tiers);
+  // empty when the day has none.
+  std::vector<RecordPtr> GetQuestsByDay(std::string_view dayGroup) const;
 
  protected:
   void OnDataLoaded() override;

@@ -21,8 +21,8 @@ struct ConfigRecordTraits<ConfigSongDataItem> {
   static std::optional<TableKey> Field(const ConfigSongDataItem& item, std::string_view name);
 };
 
-// Every query keeps catalogue order. Lists from the indices may be the index's own list;
-// callers treat them as read-only.
+// Every query keeps catalogue order. Lists from the indices are the index's own (read-only,
+// valid while the table lives); the other queries give new lists.
 class ConfigSongData : public GConfigDataTable<ConfigSongDataItem> {
  public:
   explicit ConfigSongData(std::string tableName = "ConfigSongData")

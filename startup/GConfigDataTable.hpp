@@ -69,7 +69,8 @@ class GConfigDataTable : public IConfigDataTable {
  public:
   using Traits = ConfigRecordTraits<T>;
   using RecordPtr = std::shared_ptr<const T>;
-  using RecordList = std::shared_ptr<const std::vector<RecordPtr>>;
+  // A list owned by the table's index: read-only, valid until the table loads again or dies.
+  using RecordList = const std::vector<RecordPtr>*;
 
   explicit GConfigDataTable(std::string name) : name(std::move(name)) {}
   ~GConfigDataTable() override = default;
@@ -182,13 +183,12 @@ class GConfigDataTable : public IConfigDataTable {
       Fail(error, "Index type and search key mismatch");
       return nullptr;
     }
-    const Entry* entry = index->Find(value);
-    if (entry == nullptr) return nullptr;
-    return entry->list ? entry->list->front() : entry->single;
+    const std::vector<RecordPtr>* list = index->Find(value);
+    return list == nullptr ? nullptr : list->front();
   }
 
-  // Every record with that key: the index's own list when several share it (read-only), a
-  // new one-element list when one has it, null when none has it or on an error.
+  // Every record with that key, in text order: the index's own list (read-only), null when
+  // none has the key or on an error. Copy it to keep it beyond the table's next load.
   template <class K>
   RecordList FindRecordsByIndex(std::string_view indexName, const std::type_identity_t<K>& value,
                                 std::string* error = nullptr) const {
@@ -203,10 +203,7 @@ class GConfigDataTable : public IConfigDataTable {
       Fail(error, "Index type mismatch");
       return nullptr;
     }
-    const Entry* entry = index->Find(value);
-    if (entry == nullptr) return nullptr;
-    if (entry->list) return entry->list;
-    return std::make_shared<const std::vector<RecordPtr>>(std::vector<RecordPtr>{entry->single});
+    return index->Find(value);
   }
 
  protected:
@@ -224,30 +221,14 @@ class GConfigDataTable : public IConfigDataTable {
   bool isAppendLoading = false;
 
  private:
-  struct Entry {
-    RecordPtr single;
-    std::shared_ptr<std::vector<RecordPtr>> list;
-  };
   struct IndexBase {
     virtual ~IndexBase() = default;
   };
   template <class K>
   struct Index : IndexBase {
-    std::unordered_map<K, Entry> map;
-    void Add(const K& key, const RecordPtr& record) {
-      auto [it, inserted] = map.try_emplace(key);
-      Entry& entry = it->second;
-      if (inserted) {
-        entry.single = record;
-      } else if (!entry.list) {
-        entry.list = std::make_shared<std::vector<RecordPtr>>();
-        entry.list->push_back(std::move(entry.single));
-        entry.list->push_back(record);
-      } else {
-        entry.list->push_back(record);
-      }
-    }
-    const Entry* Find(const K& key) const {
+    std::unordered_map<K, std::vector<RecordPtr>> map;
+    void Add(const K& key, const RecordPtr& record) { map[key].push_back(record); }
+    const std::vector<RecordPtr>* Find(const K& key) const {
       auto it = map.find(key);
       return it == map.end() ? nullptr : &it->second;
     }
