@@ -63,6 +63,20 @@ Options ParseOptions(int argc, char** argv) {
       if (v == nullptr) break;
       options.screenshot = v;
       if (options.screenshot.empty()) options.error = "--screenshot needs a file name";
+    } else if (arg == "--play") {
+      const char* v = value("--play");
+      if (v == nullptr) break;
+      options.play = v;
+    } else if (arg == "--difficulty") {
+      const char* v = value("--difficulty");
+      if (v == nullptr) break;
+      options.difficulty = v;
+    } else if (arg == "--autoplay") {
+      options.autoplay = true;
+    } else if (arg == "--content") {
+      const char* v = value("--content");
+      if (v == nullptr) break;
+      options.contentDir = v;
     } else if (arg == "--scene") {
       const char* v = value("--scene");
       if (v == nullptr) break;
@@ -85,6 +99,11 @@ std::string HelpText() {
          "  --window WxH       window size in points (default 540x960; resizable)\n"
          "  --fullscreen       fill the screen\n"
          "  --scene NAME       open this screen first (e.g. Demo, the widget demonstration)\n"
+         "  --play SONG        play a run of this song (catalogue id or store id, e.g. lullaby);\n"
+         "                     lane keys D F J K, or click / touch the tiles\n"
+         "  --difficulty NAME  the chart to play: SuperEasy, Easy, Normal, Advanced, SuperHard\n"
+         "  --autoplay         with --play: the board presses every tile itself\n"
+         "  --content DIR      the content pack folder (default: the game's content/pack)\n"
          "  --screenshot FILE  write the last frame to FILE (PNG); steps 1/60 s per frame and\n"
          "                     draws offscreen with --headless or when there is no display\n"
          "                     (--frames N: the frame to capture, default 1)\n"

@@ -15,6 +15,10 @@ struct Options {
   bool fullscreen = false;
   std::string screenshot;  // --screenshot FILE.png: write the last frame there
   std::string scene;       // --scene NAME: open this screen first
+  std::string play;        // --play SONG: a run of this catalogue song (id or store id)
+  std::string difficulty;  // --difficulty NAME: the band to play (the song's own by default)
+  bool autoplay = false;   // --autoplay: the board plays itself with perfect presses
+  std::string contentDir;  // --content DIR: the content pack folder
   std::string error;  // set when the command line could not be read
   // Options this parser does not know, kept for the modules that do (window, scene, ...).
   std::vector<std::string> rest;

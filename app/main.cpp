@@ -3,6 +3,7 @@
 
 #include "app/Display.hpp"
 #include "app/Options.hpp"
+#include "app/PlayBoard.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
 #include "host/core/Platform.hpp"
@@ -42,6 +43,13 @@ int main(int argc, char** argv) {
   if (const int code = StartDisplay(options, engine); code != 0) {
     host::ResetProcessState();
     return code;
+  }
+
+  if (!options.play.empty()) {
+    if (const int code = StartBoard(options); code != 0) {
+      host::ResetProcessState();
+      return code;
+    }
   }
 
   host::Log::Info("Game started; data folder " + host::Platform::DataFolder().string());

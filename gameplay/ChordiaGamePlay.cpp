@@ -275,6 +275,9 @@ void ChordiaGamePlay::ChangeStatusToGameOver() {
 }
 
 void ChordiaGamePlay::ProcessGameOverEvent() {
+  host::Log::Info("Run over with score " + std::to_string(Counter::GetQuantity(Counter::KeyScore)) +
+                  " after " + std::to_string(TessaroGameplayData::Instance().inGamePointPress) +
+                  " presses");
   // Listeners may add or remove listeners while being told.
   const auto listeners = OnGameOver;
   for (const auto& listener : listeners) {

@@ -90,3 +90,42 @@ TEST(CounterTest, TalliesScoreTwice) {
 }
 
 }  // namespace
+
+#include "gameplay/AutoPosYByScreenRatio.hpp"
+#include "gameplay/InGameUIController.hpp"
+#include "host/physics/Screen.hpp"
+
+namespace {
+
+class ScreenAdaptationTest : public testing_support::HostTest {
+ protected:
+  void TearDown() override {
+    host::Screen::Reset();
+    HostTest::TearDown();
+  }
+};
+
+TEST_F(ScreenAdaptationTest, ScaleFactorsByScreenShape) {
+  struct Case {
+    int w, h;
+    float k;
+    float positionY;  // of an object at y 100 with AutoPosYByScreenRatio
+  };
+  const Case cases[] = {{540, 960, 1.0f, 100.0f}, {768, 1024, 0.75f, 75.0f},
+                        {1080, 2340, 1.21875f, 100.0f}};
+  for (const Case& c : cases) {
+    host::Screen::SetSize(c.w, c.h);
+    EXPECT_NEAR(InGameUIController::GetScaleByScreen(), c.k, 1e-3f);
+    auto* obj = world().CreateObject("adapted");
+    obj->localPosition.y = 100.0f;
+    obj->AddComponent<AutoPosYByScreenRatio>();
+    EXPECT_NEAR(obj->localPosition.y, c.positionY, 1e-3f);
+    auto* scaled = world().CreateObject("scaled");
+    scaled->localScale = {2.0f, 2.0f, 2.0f};
+    scaled->AddComponent<AutoScaleYByScreen>(false);
+    EXPECT_NEAR(scaled->localScale.y, c.k, 1e-3f);
+    EXPECT_FLOAT_EQ(scaled->localScale.x, 2.0f);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// A run of one song from the content pack: catalogue, level, audio, board.
+#include "app/PlayBoard.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "audio/TessaroNativeAudio.hpp"
+#include "audio/TessaroSoundControl.hpp"
+#include "gameplay/BoardTestPlayer.hpp"
+#include "gameplay/GameBoard.hpp"
+#include "gameplay/TessaroGameplayData.hpp"
+#include "host/core/AtomicFile.hpp"
+#include "host/core/Engine.hpp"
+#include "host/core/Log.hpp"
+#include "online/GlobalService.hpp"
+#include "song/MidiNoteGenerator.hpp"
+#include "startup/ConfigManager.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsPack(const fs::path& dir) { return fs::exists(dir / "songs.tsv"); }
+
+fs::path ExecutableFolder() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : self.parent_path();
+}
+
+}  // namespace
+
+fs::path FindContentPack(const Options& options) {
+  if (!options.contentDir.empty()) return options.contentDir;
+  if (const char* env = std::getenv("TILES_CONTENT_DIR"); env != nullptr && *env != '\0') return env;
+  // Next to the executable, or up the tree from it (a build folder inside the source tree).
+  for (fs::path dir = ExecutableFolder(); !dir.empty() && dir != dir.root_path();
+       dir = dir.parent_path()) {
+    if (IsPack(dir / "content" / "pack")) return dir / "content" / "pack";
+  }
+#ifdef TILES_SOURCE_DIR
+  if (IsPack(fs::path(TILES_SOURCE_DIR) / "content" / "pack")) {
+    return fs::path(TILES_SOURCE_DIR) / "content" / "pack";
+  }
+#endif
+  return "content/pack";
+}
+
+int StartBoard(const Options& options) {
+  const fs::path pack = FindContentPack(options);
+  const auto catalogueText = host::ReadWholeFile(pack / "songs.tsv");
+  if (!catalogueText) {
+    std::fprintf(stderr, "tiles: no song catalogue in %s\n", pack.c_str());
+    return 1;
+  }
+  auto catalogue = std::make_shared<ConfigSongData>();
+  std::string error;
+  if (!catalogue->LoadFromString(*catalogueText, &error) || catalogue->isEmpty()) {
+    std::fprintf(stderr, "tiles: the song catalogue cannot be read: %s\n", error.c_str());
+    return 1;
+  }
+  ConfigManager::Instance().configSongData = catalogue;
+
+  std::shared_ptr<const ConfigSongDataItem> chosen;
+  for (const auto& song : catalogue->Records()) {
+    if (song->storeID == options.play || std::to_string(song->id) == options.play) chosen = song;
+  }
+  if (!chosen) {
+    std::fprintf(stderr, "tiles: no song %s in the catalogue; songs:", options.play.c_str());
+    for (const auto& song : catalogue->Records()) std::fprintf(stderr, " %s", song->storeID.c_str());
+    std::fprintf(stderr, "\n");
+    return 2;
+  }
+  auto song = std::make_shared<ConfigSongDataItem>(*chosen);
+  GlobalService::Instance()->SetCurrentSongPlay(song);
+
+  Difficulty difficulty = song->difficult;
+  if (!options.difficulty.empty()) {
+    const auto named = DifficultyFromName(options.difficulty);
+    if (!named) {
+      std::fprintf(stderr, "tiles: unknown difficulty %s\n", options.difficulty.c_str());
+      return 2;
+    }
+    difficulty = *named;
+  }
+
+  const auto midi = host::ReadWholeFile(pack / song->urlNoteData);
+  if (!midi) {
+    std::fprintf(stderr, "tiles: the note file %s is missing\n", song->urlNoteData.c_str());
+    return 1;
+  }
+  MidiNoteGenerator generator(
+      NoteGeneratorContext::From(*song, ConfigManager::Instance().GameConfigs()));
+  std::vector<NoteData> level;
+  std::string generatorError;
+  const std::vector<std::uint8_t> bytes(midi->begin(), midi->end());
+  generator.GenerateNotes(
+      bytes, difficulty, {}, [&](std::vector<NoteData> notes) { level = std::move(notes); },
+      [&](const std::string& message) { generatorError = message; });
+  if (level.empty()) {
+    std::fprintf(stderr, "tiles: no level in %s: %s\n", song->urlNoteData.c_str(),
+                 generatorError.c_str());
+    return 1;
+  }
+  TessaroGameplayData::Instance().difficult = difficulty;
+  TessaroGameplayData::Instance().SetNotesData(std::move(level));
+
+  const fs::path audio = pack / song->urlAudioFile;
+  if (!TessaroNativeAudio::Instance().LoadMusicPlayer(audio.string())) {
+    host::Log::Warning("The song audio " + audio.string() + " could not be loaded; playing silently");
+  }
+
+  host::GameObject* soundObj = host::CurrentWorld().CreateObject("TessaroSoundControl");
+  auto* sound = soundObj->AddComponent<TessaroSoundControl>();
+  GameBoard board = GameBoard::Build(sound);
+  board.StartRun();
+  if (options.autoplay) {
+    board.root->AddComponent<BoardTestPlayer>();
+  }
+  host::Log::Info("Playing " + song->songName + " (" + ToString(difficulty) + ", " +
+                  std::to_string(TessaroGameplayData::Instance().notesData.size()) + " tiles)");
+  return 0;
+}
