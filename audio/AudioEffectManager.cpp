@@ -16,11 +16,16 @@ void AudioEffectManager::Awake() {
 
 int AudioEffectManager::LoadClips(const std::filesystem::path& folder) {
   const std::vector<std::pair<const char*, std::shared_ptr<host::AudioClip>*>> clips = {
-      {"bgEffect", &bgEffect},           {"missNote", &missNote},
-      {"newBestScore", &newBestScore},   {"playGame", &playGame},
-      {"changeTab", &changeTab},         {"rubyEffect", &rubyEffect},
-      {"levelPopUp", &levelPopUp},       {"effectEndless", &effectEndless},
-      {"onlineWin", &onlineWin},         {"onlineDeath", &onlineDeath},
+      {"bgEffect", &bgEffect},
+      {"missNote", &missNote},
+      {"newBestScore", &newBestScore},
+      {"playGame", &playGame},
+      {"changeTab", &changeTab},
+      {"rubyEffect", &rubyEffect},
+      {"levelPopUp", &levelPopUp},
+      {"effectEndless", &effectEndless},
+      {"onlineWin", &onlineWin},
+      {"onlineDeath", &onlineDeath},
       {"onlineWinResult", &onlineWinResult}};
   int loaded = 0;
   for (const auto& [name, field] : clips) {

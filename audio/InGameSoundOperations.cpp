@@ -25,8 +25,8 @@ void InGameSoundOperations::PlaySoundStart() {
   audio1->PlayLevelBGM(delay);
 }
 
-void InGameSoundOperations::PlaySound(const NoteData& noteData, float fromTime,
-                                      float timeKeepSong, float speed) {
+void InGameSoundOperations::PlaySound(const NoteData& noteData, float fromTime, float timeKeepSong,
+                                      float speed) {
   if (audio1 == nullptr) return;
   audio1->SetSpeedAndVolume(speed, 1.0f);
   if (shouldRepositionAudio) {
@@ -40,7 +40,9 @@ void InGameSoundOperations::ForceStopSound() {
   if (audio1 != nullptr) audio1->ForceStopSound();
 }
 
-void InGameSoundOperations::OnApplicationPause(bool /*paused*/) { ForceStopSound(); }
+void InGameSoundOperations::OnApplicationPause(bool /*paused*/) {
+  ForceStopSound();
+}
 
 void InGameSoundOperations::Update(float smoothDeltaTime) {
   if (audio1 != nullptr) audio1->ProcessUpdate(smoothDeltaTime);

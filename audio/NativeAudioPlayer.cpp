@@ -53,8 +53,9 @@ audio_detail::NativeLibrary& NativeAudioPlayer::lib() {
 
 void NativeAudioPlayer::Awake() {
   const host::AudioOutputConfiguration config = host::AudioMixer::Configuration();
-  host::Log::Info(Format("Initializing audio with sample rate of {0}, buffer size {1}",
-                         {std::to_string(config.sampleRate), std::to_string(config.dspBufferSize)}));
+  host::Log::Info(
+      Format("Initializing audio with sample rate of {0}, buffer size {1}",
+             {std::to_string(config.sampleRate), std::to_string(config.dspBufferSize)}));
   using SetLog = void(void (*)(int, const char*));
   if (auto* setLog = reinterpret_cast<SetLog*>(lib().FindQuietly("LLP_SetLogFunction"))) {
     setLog(&ForwardLog);
@@ -104,9 +105,8 @@ void NativeAudioPlayer::SetMusicPitch(float pitch) {
   if (!Loaded()) return;
   host::Log::Info("Changing pitch to: " + Number(pitch));
   const double truncated = std::trunc(static_cast<double>(pitch));
-  const int value = std::isfinite(truncated) && std::fabs(truncated) < 1e9
-                        ? static_cast<int>(truncated)
-                        : 0;
+  const int value =
+      std::isfinite(truncated) && std::fabs(truncated) < 1e9 ? static_cast<int>(truncated) : 0;
   if (auto* fn = lib().Get<void(int)>("SetPitch")) fn(value);
 }
 
@@ -179,4 +179,6 @@ void NativeAudioPlayer::HostChangeVolume(float volume) {
   if (auto* fn = lib().Get<void(float)>("SetVolume")) fn(volume);
 }
 
-void NativeAudioPlayer::PlayMuteAtStart() { Loaded(); }
+void NativeAudioPlayer::PlayMuteAtStart() {
+  Loaded();
+}

@@ -44,7 +44,9 @@ bool NativeLibrary::Open() {
   return handle_ != nullptr;
 }
 
-bool NativeLibrary::Available() { return Open(); }
+bool NativeLibrary::Available() {
+  return Open();
+}
 
 void* NativeLibrary::FindQuietly(const char* symbol) {
   if (!Open()) return nullptr;

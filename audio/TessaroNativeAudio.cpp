@@ -4,20 +4,32 @@
 #include "audio/LLAudioPlayer.hpp"
 
 namespace {
-LLAudioPlayer& Player() { return *LLAudioPlayer::Instance(); }
+LLAudioPlayer& Player() {
+  return *LLAudioPlayer::Instance();
+}
 }  // namespace
 
 bool TessaroNativeAudio::LoadMusicPlayer(const std::string& filePath) {
   return Player().LoadMusicFile(filePath);
 }
-void TessaroNativeAudio::ReleaseOldData() { Player().ReleaseLoadedFile(); }
-float TessaroNativeAudio::GetClipLength() { return Player().GetMusicDuration(); }
-float TessaroNativeAudio::GetCurrentVolume() { return Player().GetMusicVolume(); }
+void TessaroNativeAudio::ReleaseOldData() {
+  Player().ReleaseLoadedFile();
+}
+float TessaroNativeAudio::GetClipLength() {
+  return Player().GetMusicDuration();
+}
+float TessaroNativeAudio::GetCurrentVolume() {
+  return Player().GetMusicVolume();
+}
 float TessaroNativeAudio::GetCurrentTimeInClip() {
   return Player().GetCurrentPlayedPositionSeconds();
 }
-bool TessaroNativeAudio::IsPlay() { return Player().IsMusicPlaying(); }
-void TessaroNativeAudio::SetPlayOrPause(bool isPause) { Player().SetPlayPause(!isPause); }
+bool TessaroNativeAudio::IsPlay() {
+  return Player().IsMusicPlaying();
+}
+void TessaroNativeAudio::SetPlayOrPause(bool isPause) {
+  Player().SetPlayPause(!isPause);
+}
 void TessaroNativeAudio::PlayMuteAtStart() {}
 void TessaroNativeAudio::PlayAtPosition(std::int64_t timeMS, float volume, float pitch) {
   Player().PlayAtPosition(timeMS, volume, pitch);
@@ -26,8 +38,12 @@ void TessaroNativeAudio::PlayChangePitchAndVolume(float volume, float pitch) {
   Player().SetMusicPitch(pitch);
   Player().SetMusicVolume(volume);
 }
-void TessaroNativeAudio::HostChangePitch(float pitch) { Player().SetMusicPitch(pitch); }
-void TessaroNativeAudio::HostChangeVolume(float volume) { Player().SetMusicVolume(volume); }
+void TessaroNativeAudio::HostChangePitch(float pitch) {
+  Player().SetMusicPitch(pitch);
+}
+void TessaroNativeAudio::HostChangeVolume(float volume) {
+  Player().SetMusicVolume(volume);
+}
 void TessaroNativeAudio::PlayWithVolumeAndSpeed(float volume, float tempo) {
   Player().PlayWithVolumeAndSpeed(volume, tempo);
 }

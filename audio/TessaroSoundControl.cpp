@@ -11,8 +11,12 @@
 
 namespace {
 
-const GameConfigModel& Config() { return ConfigManager::Instance().GameConfigs(); }
-TessaroNativeAudio& Player() { return TessaroNativeAudio::Instance(); }
+const GameConfigModel& Config() {
+  return ConfigManager::Instance().GameConfigs();
+}
+TessaroNativeAudio& Player() {
+  return TessaroNativeAudio::Instance();
+}
 
 // max(value ÷ speed, value), as the game computes it: a negative speed gives the value itself.
 float Margin(float value, float speed) {
@@ -33,7 +37,9 @@ void TessaroSoundControl::Setup() {
   timeClip = Player().GetClipLength();
 }
 
-void TessaroSoundControl::ResetOnStart() { Player().PlayMuteAtStart(); }
+void TessaroSoundControl::ResetOnStart() {
+  Player().PlayMuteAtStart();
+}
 
 void TessaroSoundControl::PlayLevelBGM(float delay) {
   if (delay > 0.0f) {
@@ -43,7 +49,9 @@ void TessaroSoundControl::PlayLevelBGM(float delay) {
   }
 }
 
-void TessaroSoundControl::PlayLevelBGM() { Player().PlayWithVolumeAndSpeed(1.0f, 1.0f); }
+void TessaroSoundControl::PlayLevelBGM() {
+  Player().PlayWithVolumeAndSpeed(1.0f, 1.0f);
+}
 
 void TessaroSoundControl::SetSpeedAndVolume(float speed, float volume) {
   Player().PlayWithVolumeAndSpeed(volume, speed);
@@ -122,20 +130,26 @@ float TessaroSoundControl::GetTimeSmoothEnd() const {
   return Margin(Config().TIME_SMOOTH_END, noteSpeed);
 }
 
-float TessaroSoundControl::GetTimeInPlayNow() { return Player().GetCurrentTimeInClip(); }
+float TessaroSoundControl::GetTimeInPlayNow() {
+  return Player().GetCurrentTimeInClip();
+}
 
 void TessaroSoundControl::SetTempo(float /*pitch*/) {}
 
 void TessaroSoundControl::ForceStopSound() {
   timePass = 0.0f;
   isPlay = false;
-  Player().SetPlayOrPause(false);  // plays (resumes when paused)...
+  Player().SetPlayOrPause(false);   // plays (resumes when paused)...
   Player().HostChangeVolume(0.0f);  // ...silently
 }
 
-void TessaroSoundControl::PauseForTutorial() { Player().SetPlayOrPause(true); }
+void TessaroSoundControl::PauseForTutorial() {
+  Player().SetPlayOrPause(true);
+}
 
-void TessaroSoundControl::PlayForTutorial() { Player().SetPlayOrPause(false); }
+void TessaroSoundControl::PlayForTutorial() {
+  Player().SetPlayOrPause(false);
+}
 
 void TessaroSoundControl::ChangeVolumForTutorial(float deltaVolum) {
   const float v = Player().GetCurrentVolume() + deltaVolum;

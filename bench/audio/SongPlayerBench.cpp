@@ -103,9 +103,9 @@ void BM_OneSecondOfOutput(benchmark::State& state) {
     for (int i = 0; i < 48000 / 256; ++i) p.render(buffer.data(), 256);
   }
   // Seconds of work per second of output, in percent.
-  state.counters["core_percent"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) / 100.0,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["core_percent"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) / 100.0,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_OneSecondOfOutput)->Arg(160)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 

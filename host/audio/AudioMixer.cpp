@@ -48,8 +48,9 @@ class AudioMixer::Output {
                                               length / static_cast<int>(2 * sizeof(float)));
     };
     want.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    device_ =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device_ == 0) {
       info = std::string("no sound device: ") + SDL_GetError();
       return false;
@@ -92,7 +93,9 @@ class AudioMixer::Output {
 AudioMixer::AudioMixer(AudioOutputKind kind, AudioOutputConfiguration config)
     : kind_(kind), config_(config), generation_(nextGeneration++) {}
 
-AudioMixer::~AudioMixer() { output_.reset(); }
+AudioMixer::~AudioMixer() {
+  output_.reset();
+}
 
 AudioMixer& AudioMixer::Get() {
   auto& mixer = Current();
@@ -120,7 +123,9 @@ AudioMixer& AudioMixer::Get() {
   return *mixer;
 }
 
-bool AudioMixer::IsOpen() { return Current() != nullptr; }
+bool AudioMixer::IsOpen() {
+  return Current() != nullptr;
+}
 
 void AudioMixer::UseCapture(int sampleRate, int bufferFrames) {
   Shutdown();
@@ -129,7 +134,9 @@ void AudioMixer::UseCapture(int sampleRate, int bufferFrames) {
   Current()->rampFrames_ = std::max(1, std::min(bufferFrames, sampleRate / 200));
 }
 
-void AudioMixer::Shutdown() { Current().reset(); }
+void AudioMixer::Shutdown() {
+  Current().reset();
+}
 
 AudioOutputConfiguration AudioMixer::Configuration() {
   return IsOpen() ? Current()->config_ : AudioOutputConfiguration{};
@@ -349,7 +356,9 @@ bool AudioMixer::IsPlaying(int voice) {
   return s == VoiceState::Playing || s == VoiceState::Delayed;
 }
 
-bool AudioMixer::IsPaused(int voice) { return Valid(voice) && Seen(voice) == VoiceState::Paused; }
+bool AudioMixer::IsPaused(int voice) {
+  return Valid(voice) && Seen(voice) == VoiceState::Paused;
+}
 
 std::int64_t AudioMixer::Position(int voice) {
   if (!Valid(voice)) return 0;

@@ -8,7 +8,9 @@
 
 namespace host {
 
-AudioSource::~AudioSource() { OnDestroy(); }
+AudioSource::~AudioSource() {
+  OnDestroy();
+}
 
 int AudioSource::Voice() {
   AudioMixer& mixer = AudioMixer::Get();
@@ -30,7 +32,9 @@ void AudioSource::SetLoop(bool loop) {
   if (voice_ >= 0 && AudioMixer::IsOpen()) AudioMixer::Get().SetLoop(Voice(), loop_);
 }
 
-void AudioSource::Play() { PlayDelayed(0.0f); }
+void AudioSource::Play() {
+  PlayDelayed(0.0f);
+}
 
 void AudioSource::PlayDelayed(float seconds) {
   if (clip == nullptr) {  // nothing to play: whatever played before stops
@@ -39,8 +43,8 @@ void AudioSource::PlayDelayed(float seconds) {
   }
   AudioMixer& mixer = AudioMixer::Get();
   const int voice = Voice();
-  const auto delay = static_cast<std::int64_t>(std::llround(std::max(0.0f, seconds) *
-                                                            static_cast<double>(mixer.sampleRate())));
+  const auto delay = static_cast<std::int64_t>(
+      std::llround(std::max(0.0f, seconds) * static_cast<double>(mixer.sampleRate())));
   mixer.Play(voice, clip->data(), volume_, loop_, delay, 0);
 }
 

@@ -110,7 +110,9 @@ void InitLocked(Player& p, int rate, int bufferFrames, int kind) {
   if (kind == LLP_SINK_NONE) {
     const char* forced = std::getenv("TILES_AUDIO_SINK");
     const std::string value = forced != nullptr ? forced : "";
-    kind = value == "null" ? LLP_SINK_NULL : value == "capture" ? LLP_SINK_CAPTURE : LLP_SINK_DEVICE;
+    kind = value == "null"      ? LLP_SINK_NULL
+           : value == "capture" ? LLP_SINK_CAPTURE
+                                : LLP_SINK_DEVICE;
   }
   std::string info;
   if (kind == LLP_SINK_CAPTURE) {

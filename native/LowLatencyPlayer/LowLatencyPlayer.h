@@ -13,7 +13,8 @@ extern "C" {
 #endif
 
 /* Every function may be called from any thread; calls are serialised inside. None blocks on the
- * audio thread. Times are song time (position in the audio file), in milliseconds. */
+ * audio thread. Times are song time (position in the audio file), in milliseconds. What the audio
+ * thread may never do (lock, allocate, log) is written down in PlayerEngine.hpp. */
 
 /* Opens the output. `samplerate` counts samples of both stereo channels per second (twice the
  * frame rate: 96000 asks for a 48000 Hz device); `buffersize` is the device buffer in frames.
@@ -70,15 +71,14 @@ LLP_EXPORT void LLP_SetLogFunction(LLP_LogFunction function);
 /* Output kinds. */
 enum { LLP_SINK_NONE = 0, LLP_SINK_DEVICE = 1, LLP_SINK_NULL = 2, LLP_SINK_CAPTURE = 3 };
 /* Opens a capture output instead of a device: nothing plays by itself; LLP_Render pulls samples.
- * Replaces any output opened before (the song stays loaded). */
+ * Replaces any output opened before, and drops the song with it. */
 LLP_EXPORT void LLP_UseCaptureSink(int frameRate, int bufferFrames);
 /* Capture output only: renders `frames` stereo frames (interleaved floats) into `out`, exactly
  * as the device callback would. Returns the frames written (0 without a capture output). */
 LLP_EXPORT int LLP_Render(float* out, int frames);
 /* What the output is: kind, frame rate, buffer frames and latency frames (any pointer may be
  * NULL). */
-LLP_EXPORT void LLP_GetOutputInfo(int* kind, int* frameRate, int* bufferFrames,
-                                  int* latencyFrames);
+LLP_EXPORT void LLP_GetOutputInfo(int* kind, int* frameRate, int* bufferFrames, int* latencyFrames);
 /* Closes the output and drops the song; Initialize may be called again afterwards. */
 LLP_EXPORT void LLP_Shutdown(void);
 

@@ -32,8 +32,9 @@ class DeviceSink : public OutputSink {
     want.callback = &DeviceSink::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    device_ =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device_ == 0) {
       info = std::string("no sound device: ") + SDL_GetError();
       return false;
@@ -43,8 +44,8 @@ class DeviceSink : public OutputSink {
     // SDL tells only its own buffer; the frame being rendered leaves after the one now playing.
     latencyFrames_ = have.samples;
     const char* driver = SDL_GetCurrentAudioDriver();
-    info = "audio device \"" + std::string(driver != nullptr ? driver : "?") + "\": " +
-           std::to_string(have.freq) + " Hz, " + std::to_string(have.samples) +
+    info = "audio device \"" + std::string(driver != nullptr ? driver : "?") +
+           "\": " + std::to_string(have.freq) + " Hz, " + std::to_string(have.samples) +
            " frames per buffer (asked " + std::to_string(rate) + " Hz, " +
            std::to_string(bufferFrames) + " frames)";
     return true;
@@ -131,7 +132,9 @@ CaptureSink::CaptureSink(int rate, int bufferFrames) {
   latencyFrames_ = 0;
 }
 
-int CaptureSink::kind() const { return LLP_SINK_CAPTURE; }
+int CaptureSink::kind() const {
+  return LLP_SINK_CAPTURE;
+}
 
 int CaptureSink::Render(float* out, int frames) {
   if (engine_ == nullptr || out == nullptr || frames <= 0) return 0;

@@ -68,7 +68,9 @@ soundtouch::SoundTouch* PlayerEngine::MakeStretcher(int rate, int pitchCents, do
   return st;
 }
 
-void PlayerEngine::DeleteStretcher(soundtouch::SoundTouch* stretcher) { delete stretcher; }
+void PlayerEngine::DeleteStretcher(soundtouch::SoundTouch* stretcher) {
+  delete stretcher;
+}
 
 void PlayerEngine::CollectRetired() {
   Retired item;
@@ -150,8 +152,8 @@ void PlayerEngine::RenderPiece(float* out, int n) noexcept {
       out[2 * i + 1] *= gain_;
     }
   }
-  std::fill(out + static_cast<std::ptrdiff_t>(content) * 2, out + static_cast<std::ptrdiff_t>(n) * 2,
-            0.0f);
+  std::fill(out + static_cast<std::ptrdiff_t>(content) * 2,
+            out + static_cast<std::ptrdiff_t>(n) * 2, 0.0f);
 
   // Fade out what the old path would have played while the new one fades in.
   for (int i = 0; i < n && tailAt_ < tailLength_; ++i, ++tailAt_) {
@@ -357,7 +359,8 @@ void PlayerEngine::Feed(int n) noexcept {
       break;
     }
     const int take = static_cast<int>(std::min<std::int64_t>(n - done, frames - readPos_));
-    std::memcpy(d + done * 2, samples + readPos_ * 2, static_cast<std::size_t>(take) * 2 * sizeof(float));
+    std::memcpy(d + done * 2, samples + readPos_ * 2,
+                static_cast<std::size_t>(take) * 2 * sizeof(float));
     done += take;
     readPos_ += take;
   }

@@ -26,8 +26,8 @@ class SoundTouch;
 namespace llp {
 
 enum class CommandType : std::uint8_t {
-  SetSong,        // ptr: DecodedSong* (owned by the engine from now on) or null
-  Play,           // resume
+  SetSong,  // ptr: DecodedSong* (owned by the engine from now on) or null
+  Play,     // resume
   Pause,
   SetLoop,        // flag
   SetTempo,       // tempo
@@ -121,7 +121,7 @@ class PlayerEngine {
   // Audio-thread state.
   DecodedSong* song_ = nullptr;
   soundtouch::SoundTouch* stretcher_ = nullptr;
-  double pos_ = 0.0;          // song frame of the next output frame
+  double pos_ = 0.0;  // song frame of the next output frame
   double segmentStart_ = 0.0;
   std::int64_t readPos_ = 0;  // next song frame fed to the stretcher
   bool playing_ = false;

@@ -60,10 +60,10 @@ bool LooksLikeMpeg(const std::vector<unsigned char>& head) {
   if (head.size() < 4) return false;
   const unsigned char b1 = head[1], b2 = head[2];
   const bool sync = head[0] == 0xFF && (b1 & 0xE0) == 0xE0;
-  const bool version = (b1 & 0x18) != 0x08;   // not the reserved version
-  const bool layer = (b1 & 0x06) != 0x00;     // not the reserved layer
-  const bool bitrate = (b2 & 0xF0) != 0xF0;   // not the bad bitrate index
-  const bool rate = (b2 & 0x0C) != 0x0C;      // not the reserved rate index
+  const bool version = (b1 & 0x18) != 0x08;  // not the reserved version
+  const bool layer = (b1 & 0x06) != 0x00;    // not the reserved layer
+  const bool bitrate = (b2 & 0xF0) != 0xF0;  // not the bad bitrate index
+  const bool rate = (b2 & 0x0C) != 0x0C;     // not the reserved rate index
   return sync && version && layer && bitrate && rate;
 }
 
@@ -84,8 +84,10 @@ float SampleAt(const unsigned char* p, int format, int bits) {
     case 16:
       return static_cast<std::int16_t>(Le16(p)) / 32768.0f;
     case 24: {
-      std::int32_t v = static_cast<std::int32_t>(std::uint32_t{p[0]} << 8 | std::uint32_t{p[1]} << 16 |
-                                                 std::uint32_t{p[2]} << 24) >> 8;
+      std::int32_t v =
+          static_cast<std::int32_t>(std::uint32_t{p[0]} << 8 | std::uint32_t{p[1]} << 16 |
+                                    std::uint32_t{p[2]} << 24) >>
+          8;
       return static_cast<float>(v) / 8388608.0f;
     }
     default:
@@ -152,7 +154,8 @@ bool DecodeWav(const std::string& path, std::vector<float>& stereo, int& rate, s
   return false;
 }
 
-bool DecodeMpeg(const std::string& path, std::vector<float>& stereo, int& rate, std::string& error) {
+bool DecodeMpeg(const std::string& path, std::vector<float>& stereo, int& rate,
+                std::string& error) {
   static std::once_flag initOnce;
   std::call_once(initOnce, [] { mpg123_init(); });
   int err = MPG123_OK;
@@ -232,7 +235,8 @@ bool Resample(const std::vector<float>& in, int fromRate, int toRate, std::vecto
   if (stream == nullptr) return false;
   const std::size_t inFrames = in.size() / 2;
   out.clear();
-  out.reserve(static_cast<std::size_t>(static_cast<double>(inFrames) * toRate / fromRate) * 2 + 4096);
+  out.reserve(static_cast<std::size_t>(static_cast<double>(inFrames) * toRate / fromRate) * 2 +
+              4096);
   std::vector<float> buffer(1 << 16);
   auto drain = [&] {
     for (;;) {
@@ -246,18 +250,21 @@ bool Resample(const std::vector<float>& in, int fromRate, int toRate, std::vecto
   bool ok = true;
   for (std::size_t at = 0; at < inFrames && ok; at += step) {
     const std::size_t n = std::min(step, inFrames - at);
-    ok = SDL_AudioStreamPut(stream, in.data() + at * 2, static_cast<int>(n * 2 * sizeof(float))) == 0;
+    ok = SDL_AudioStreamPut(stream, in.data() + at * 2, static_cast<int>(n * 2 * sizeof(float))) ==
+         0;
     drain();
   }
   // SDL's resampler keeps the last few milliseconds back even when flushed: push silence after
   // the song and cut the result to the song's exact length at the new rate.
   const std::vector<float> silence(8192 * 2, 0.0f);
-  if (ok) ok = SDL_AudioStreamPut(stream, silence.data(), static_cast<int>(silence.size() * sizeof(float))) == 0;
+  if (ok)
+    ok = SDL_AudioStreamPut(stream, silence.data(),
+                            static_cast<int>(silence.size() * sizeof(float))) == 0;
   if (ok) ok = SDL_AudioStreamFlush(stream) == 0;
   drain();
   SDL_FreeAudioStream(stream);
-  const auto frames = static_cast<std::size_t>(
-      std::llround(static_cast<double>(inFrames) * toRate / fromRate));
+  const auto frames =
+      static_cast<std::size_t>(std::llround(static_cast<double>(inFrames) * toRate / fromRate));
   out.resize(frames * 2, 0.0f);
   return ok && !out.empty();
 }

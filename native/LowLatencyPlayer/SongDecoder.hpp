@@ -14,7 +14,7 @@ struct DecodedSong {
   int rate = 0;                // the output rate the song was converted to
   int sourceRate = 0;
   std::int64_t sourceFrames = 0;
-  double durationMs = 0.0;     // from the file's own sample count and rate, exact to the sample
+  double durationMs = 0.0;  // from the file's own sample count and rate, exact to the sample
 };
 
 struct DecodeResult {

@@ -1,8 +1,7 @@
 // Menu music and effects on the engine's sources, rendered by the capture output.
-#include "audio/AudioEffectManager.hpp"
-
 #include <gtest/gtest.h>
 
+#include "audio/AudioEffectManager.hpp"
 #include "host/audio/AudioMixer.hpp"
 #include "tests/native/TestSignals.hpp"
 #include "tests/support/HostTest.hpp"
@@ -41,8 +40,8 @@ TEST_F(AudioEffectManagerTest, MenuMusicLoopsQuietlyAfterItsDelay) {
   EXPECT_TRUE(manager->bgAu->loop());
   EXPECT_FLOAT_EQ(manager->bgAu->volume(), 0.2f);
   EXPECT_EQ(manager->bgAu->clip, manager->bgEffect);
-  EXPECT_EQ(Output(), 0.0f);  // still waiting
-  manager->PlayBG(0.0f);      // already playing: nothing changes
+  EXPECT_EQ(Output(), 0.0f);               // still waiting
+  manager->PlayBG(0.0f);                   // already playing: nothing changes
   for (int i = 0; i < 100; ++i) Output();  // > 0.5 s of audio
   EXPECT_FLOAT_EQ(Output(), 0.1f);
   manager->mute = true;

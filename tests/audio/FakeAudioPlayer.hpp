@@ -17,7 +17,9 @@ class FakeAudioPlayer : public IAudioPlayer {
   double positionMs = 0.0;
   double pitch = 1.0;
 
-  bool LoadMusicFile(const std::string& path) override { return Record("LoadMusicFile", path), loadResult; }
+  bool LoadMusicFile(const std::string& path) override {
+    return Record("LoadMusicFile", path), loadResult;
+  }
   void ReleaseLoadedFile() override { Record("ReleaseLoadedFile"); }
   void SetPlayPause(bool play) override {
     Record("SetPlayPause", play);

@@ -1,11 +1,10 @@
 // The native backend against the real library (capture output), and without it.
-#include "audio/NativeAudioPlayer.hpp"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "audio/LLAudioPlayer.hpp"
+#include "audio/NativeAudioPlayer.hpp"
 #include "audio/TessaroNativeAudio.hpp"
 #include "host/core/Engine.hpp"
 #include "native/LowLatencyPlayer/LowLatencyPlayer.h"
@@ -28,7 +27,8 @@ class NativeAudioPlayerTest : public testing_support::HostTest {
   }
   std::vector<float> Pull(int frames) {
     std::vector<float> out(static_cast<std::size_t>(frames) * 2);
-    for (int at = 0; at < frames; at += 256) LLP_Render(out.data() + at * 2, std::min(256, frames - at));
+    for (int at = 0; at < frames; at += 256)
+      LLP_Render(out.data() + at * 2, std::min(256, frames - at));
     return out;
   }
 };

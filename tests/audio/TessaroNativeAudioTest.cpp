@@ -1,11 +1,10 @@
 // The game's entry to the song player forwards each call to the selected backend.
-#include "audio/TessaroNativeAudio.hpp"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "audio/LLAudioPlayer.hpp"
+#include "audio/TessaroNativeAudio.hpp"
 #include "tests/audio/FakeAudioPlayer.hpp"
 #include "tests/support/HostTest.hpp"
 

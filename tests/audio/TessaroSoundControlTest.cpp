@@ -1,10 +1,9 @@
 // Gameplay sound sync against a test double of the song player.
-#include "audio/TessaroSoundControl.hpp"
-
 #include <gtest/gtest.h>
 
 #include "audio/InGameSoundOperations.hpp"
 #include "audio/LLAudioPlayer.hpp"
+#include "audio/TessaroSoundControl.hpp"
 #include "host/core/GameObject.hpp"
 #include "online/GlobalService.hpp"
 #include "startup/ConfigManager.hpp"
@@ -140,7 +139,8 @@ TEST_F(SoundSyncTest, WindowClosesAfterItsEndMarginWithoutStoppingTheSong) {
     bool last;
     float margin;
   };
-  for (const Case& c : {Case{0.5f, false, 0.3f}, Case{2.0f, false, 0.15f}, Case{0.5f, true, 0.0f}}) {
+  for (const Case& c :
+       {Case{0.5f, false, 0.3f}, Case{2.0f, false, 0.15f}, Case{0.5f, true, 0.0f}}) {
     SCOPED_TRACE(c.speed);
     control->PlaySound(Tile(1.0f, c.last), 5.0f, 0.6f, c.speed);
     EXPECT_FLOAT_EQ(control->GetTimeSmoothEnd(), c.margin);
@@ -182,10 +182,10 @@ TEST_F(SoundSyncTest, TutorialVolumeStepsNeverGoBelowZero) {
     float volume, delta;
     const char* expected;
   };
-  for (const Case& c : {Case{0.05f, -0.1f, "SetMusicVolume(0)"},
-                        Case{0.5f, -0.1f, "SetMusicVolume(0.4)"},
-                        Case{0.1f, -0.1f, "SetMusicVolume(0)"},
-                        Case{0.95f, 0.1f, "SetMusicVolume(1.05)"}}) {  // no upper bound here
+  for (const Case& c :
+       {Case{0.05f, -0.1f, "SetMusicVolume(0)"}, Case{0.5f, -0.1f, "SetMusicVolume(0.4)"},
+        Case{0.1f, -0.1f, "SetMusicVolume(0)"},
+        Case{0.95f, 0.1f, "SetMusicVolume(1.05)"}}) {  // no upper bound here
     fake.volume = c.volume;
     fake.calls.clear();
     control->ChangeVolumForTutorial(c.delta);

@@ -1,6 +1,4 @@
 // The song player library through its C functions, rendered into memory by the capture output.
-#include "native/LowLatencyPlayer/LowLatencyPlayer.h"
-
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "native/LowLatencyPlayer/LowLatencyPlayer.h"
 #include "tests/native/TestSignals.hpp"
 #include "tests/support/HostTest.hpp"
 
@@ -94,8 +93,8 @@ TEST_F(PlayerTest, OneSecondAtTempoAdvancesTheSongByTempoAtUnchangedPitch) {
     float tempo;
     double expectedMs;
   };
-  for (const Case& c : {Case{1.0f, 1000.0}, Case{1.3f, 1300.0}, Case{0.8f, 800.0},
-                        Case{1.6f, 1600.0}}) {
+  for (const Case& c :
+       {Case{1.0f, 1000.0}, Case{1.3f, 1300.0}, Case{0.8f, 800.0}, Case{1.6f, 1600.0}}) {
     SCOPED_TRACE(c.tempo);
     ASSERT_NE(LoadMusic(Tone(30.0, 440.0).c_str()), 0);
     PlayAtPositionWithVolumeAndTempo(5000.0, 1.0f, c.tempo, 250.0f);
@@ -117,7 +116,8 @@ TEST_F(PlayerTest, StretchedPlayIsAudibleAtOnceAndKeepsItsPlace) {
   WriteWav16(path, kRate, 25 * kRate, [&](std::int64_t i, int) -> std::int16_t {
     if (i == click) return 32000;
     if (i < start) return 0;
-    return static_cast<std::int16_t>(std::lround(6000.0 * std::sin(2.0 * M_PI * 500.0 * i / kRate)));
+    return static_cast<std::int16_t>(
+        std::lround(6000.0 * std::sin(2.0 * M_PI * 500.0 * i / kRate)));
   });
   ASSERT_NE(LoadMusic(path.c_str()), 0);
   PlayAtPositionWithVolumeAndTempo(20000.0, 1.0f, 1.3f, 250.0f);
@@ -170,7 +170,7 @@ TEST_F(PlayerTest, VolumeReachesTheOutputWithinOneBufferWithoutASteps) {
   SetVolume(0.25f);
   EXPECT_FLOAT_EQ(GetVolume(), 0.25f);
   out = Pull(kBuffer);
-  EXPECT_LT(out[0], 0.5f);                       // the change starts at once
+  EXPECT_LT(out[0], 0.5f);                          // the change starts at once
   EXPECT_FLOAT_EQ(out[(kBuffer - 1) * 2], 0.125f);  // and is complete within the buffer
   for (int i = 1; i < kBuffer; ++i) {
     ASSERT_LE(std::fabs(out[i * 2] - out[(i - 1) * 2]), 0.01f) << "a step at frame " << i;
@@ -323,18 +323,32 @@ TEST_F(PlayerTest, RendersWhileAnotherThreadCommands) {
   });
   for (int i = 0; i < 400; ++i) {
     switch (i % 8) {
-      case 0: PlayAtPositionWithVolumeAndTempo(i * 7.0, 1.0f, 1.0f + (i % 5) * 0.2f, 250.0f); break;
-      case 1: SetVolume((i % 10) / 10.0f); break;
-      case 2: PlayWithVolumeAndTempo(1.0f, 1.0f); break;
-      case 3: SetPositionMs(i * 3.0, i % 2); break;
-      case 4: PlayPause(i % 3 != 0); break;
-      case 5: if (i % 40 == 5) SetPitch(i % 80 == 5 ? 2 : 0); break;
+      case 0:
+        PlayAtPositionWithVolumeAndTempo(i * 7.0, 1.0f, 1.0f + (i % 5) * 0.2f, 250.0f);
+        break;
+      case 1:
+        SetVolume((i % 10) / 10.0f);
+        break;
+      case 2:
+        PlayWithVolumeAndTempo(1.0f, 1.0f);
+        break;
+      case 3:
+        SetPositionMs(i * 3.0, i % 2);
+        break;
+      case 4:
+        PlayPause(i % 3 != 0);
+        break;
+      case 5:
+        if (i % 40 == 5) SetPitch(i % 80 == 5 ? 2 : 0);
+        break;
       case 6:
         if (i % 100 == 6) {
           ASSERT_NE(LoadMusic((i % 200 == 6 ? tone : marked).c_str()), 0);
         }
         break;
-      default: SetFocus(i % 16 != 7); break;
+      default:
+        SetFocus(i % 16 != 7);
+        break;
     }
     const double position = GetCurrentPositionMs();
     EXPECT_GE(position, 0.0);
@@ -370,9 +384,8 @@ TEST(PlayerOutputs, NullAndDeviceOutputsKeepTime) {
            std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const double elapsedMs = std::chrono::duration<double, std::milli>(
-                                 std::chrono::steady_clock::now() - start)
-                                 .count();
+    const double elapsedMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(GetCurrentPositionMs(), 150.0);
     EXPECT_GT(elapsedMs, 50.0);  // real-time pace, not as fast as it can render
   }
@@ -384,12 +397,28 @@ TEST(PlayerOutputs, NullAndDeviceOutputsKeepTime) {
 TEST(PlayerExports, EveryFunctionIsExportedByName) {
   void* library = dlopen(LOWLATENCYPLAYER_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
-  for (const char* name :
-       {"Initialize", "LoadMusic", "PlayPause", "SetLoop", "SetTempo", "SetPitch",
-        "SetPrecisePitch", "Release", "GetDurationSeconds", "GetDurationMs",
-        "GetCurrentPositionMs", "GetVolume", "GetCurrentTempo", "GetCurrentPitch",
-        "GetCurrentProgress", "IsPlaying", "SetPositionMs", "PlayAtPositionWithVolumeAndTempo",
-        "PlayAtPositionWithVolumeAndPitch", "PlayWithVolumeAndTempo", "SetVolume", "SetFocus"}) {
+  for (const char* name : {"Initialize",
+                           "LoadMusic",
+                           "PlayPause",
+                           "SetLoop",
+                           "SetTempo",
+                           "SetPitch",
+                           "SetPrecisePitch",
+                           "Release",
+                           "GetDurationSeconds",
+                           "GetDurationMs",
+                           "GetCurrentPositionMs",
+                           "GetVolume",
+                           "GetCurrentTempo",
+                           "GetCurrentPitch",
+                           "GetCurrentProgress",
+                           "IsPlaying",
+                           "SetPositionMs",
+                           "PlayAtPositionWithVolumeAndTempo",
+                           "PlayAtPositionWithVolumeAndPitch",
+                           "PlayWithVolumeAndTempo",
+                           "SetVolume",
+                           "SetFocus"}) {
     EXPECT_NE(dlsym(library, name), nullptr) << name;
   }
   dlclose(library);

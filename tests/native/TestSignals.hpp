@@ -53,11 +53,10 @@ inline void WriteWav16(const std::filesystem::path& path, int rate, std::int64_t
 // A sine of `hz` at `amplitude` (0..1) on both channels.
 inline void WriteTone(const std::filesystem::path& path, int rate, double seconds, double hz,
                       double amplitude = 0.5) {
-  WriteWav16(path, rate, static_cast<std::int64_t>(seconds * rate),
-             [&](std::int64_t i, int) {
-               return static_cast<std::int16_t>(
-                   std::lround(32767.0 * amplitude * std::sin(2.0 * M_PI * hz * i / rate)));
-             });
+  WriteWav16(path, rate, static_cast<std::int64_t>(seconds * rate), [&](std::int64_t i, int) {
+    return static_cast<std::int16_t>(
+        std::lround(32767.0 * amplitude * std::sin(2.0 * M_PI * hz * i / rate)));
+  });
 }
 
 // Every frame carries its own index: left = low 16 bits, right = the bits above.

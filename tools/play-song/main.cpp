@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double loadMs =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart)
+          .count();
   std::printf("loaded %s: %.3f s in %.0f ms\n", file.c_str(), GetDurationMs() / 1000.0, loadMs);
 
   PlayAtPositionWithVolumeAndTempo(seek * 1000.0, static_cast<float>(volume),
@@ -73,7 +74,9 @@ int main(int argc, char** argv) {
                 GetDurationMs() / 1000.0, GetCurrentTempo());
     std::fflush(stdout);
     if (IsPlaying() == 0) break;
-    if (limit >= 0.0 && std::chrono::steady_clock::now() - start >= std::chrono::duration<double>(limit)) break;
+    if (limit >= 0.0 &&
+        std::chrono::steady_clock::now() - start >= std::chrono::duration<double>(limit))
+      break;
     next += std::chrono::seconds(1);
     while (stopRequested == 0 && std::chrono::steady_clock::now() < next) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));

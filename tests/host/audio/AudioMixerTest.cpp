@@ -47,7 +47,7 @@ TEST_F(EngineAudioTest, ClipsDecodeOnceFromWavAndMp3) {
   ASSERT_NE(clip, nullptr) << error;
   EXPECT_EQ(clip->name(), "beep");
   EXPECT_EQ(clip->frequency(), kRate);  // converted to the mixer's rate
-  EXPECT_EQ(clip->samples(), 24000);  // exact at the new rate, nothing lost at the end
+  EXPECT_EQ(clip->samples(), 24000);    // exact at the new rate, nothing lost at the end
   std::vector<float> samples(1024 * 2);
   EXPECT_TRUE(clip->GetData(samples, 0));
   EXPECT_GT(test_signals::Rms(samples), 0.2);
@@ -91,7 +91,7 @@ TEST_F(EngineAudioTest, PlayPauseStopAndVolume) {
 TEST_F(EngineAudioTest, DelayedStartLoopAndEnd) {
   host::AudioSource* once = Source();
   once->clip = Level(0.25f, 1000);
-  once->PlayDelayed(0.01f);  // 480 frames
+  once->PlayDelayed(0.01f);        // 480 frames
   EXPECT_TRUE(once->isPlaying());  // waiting counts as playing
   std::vector<float> out = Pull(2048);
   EXPECT_EQ(out[479 * 2], 0.0f);
