@@ -176,9 +176,14 @@ Chart BuildChart(const Arrangement& arr, bool allowPairs) {
   chart.leadInDistance = chart.distancePerSecond;  // one second of travel before the first row
   const double longHold = 2.0 * minGap;
 
-  const std::array<std::vector<Onset>, 5> rows = {
-      Thin(melody, 2 * kUnitsPerQuarter, 0.5), Thin(melody, kUnitsPerQuarter, 0.3),
-      Thin(melody, kUnitsPerQuarter / 2, 0.2), adv, Thin(full, 0, 0.11)};
+  // Each easier band thins the next harder one, so a band never holds more rows than the one
+  // above it: eighths at most for normal, quarters for easy, half notes for super easy.
+  std::array<std::vector<Onset>, 5> rows;
+  rows[3] = adv;
+  rows[2] = Thin(rows[3], kUnitsPerQuarter / 2, 0.2);
+  rows[1] = Thin(rows[2], kUnitsPerQuarter, 0.3);
+  rows[0] = Thin(rows[1], 2 * kUnitsPerQuarter, 0.5);
+  rows[4] = Thin(full, 0, 0.11);
   chart.bands[0] = Write(rows[0], 0, false, false, longHold);
   chart.bands[1] = Write(rows[1], 1, false, false, longHold);
   chart.bands[2] = Write(rows[2], 2, allowPairs, false, longHold);
