@@ -24,7 +24,8 @@ std::string Number(double value) {
 std::string Format(std::string text, std::initializer_list<std::string> values) {
   int index = 0;
   for (const std::string& value : values) {
-    const std::string mark = "{" + std::to_string(index++) + "}";
+    std::string mark = "{";
+    mark.append(std::to_string(index++)).append("}");
     const auto at = text.find(mark);
     if (at != std::string::npos) text.replace(at, mark.size(), value);
   }

@@ -264,7 +264,9 @@ int LoadMusic(const char* path) {
     return 0;
   }
   if (!result.error.empty()) {
-    Log(p, 2, "\"" + std::string(path) + "\" is " + result.error + "; playing what decoded");
+    std::string note = "\"";
+    note.append(path).append("\" is ").append(result.error).append("; playing what decoded");
+    Log(p, 2, note);
   }
   char length[64];
   std::snprintf(length, sizeof length, "%.3f s", durationMs / 1000.0);
