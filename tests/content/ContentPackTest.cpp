@@ -38,7 +38,9 @@ constexpr BandRange kBands[] = {{Difficulty::SuperEasy, 60, 64},
 
 // Relative addresses in the pack resolve against the file that holds them; all of ours sit
 // in the pack's top folder.
-fs::path Resolve(const std::string& address) { return PackDir() / address; }
+fs::path Resolve(const std::string& address) {
+  return PackDir() / address;
+}
 
 const ConfigSongData& Catalogue() {
   static const std::unique_ptr<ConfigSongData> table = [] {
@@ -312,8 +314,8 @@ TEST(ContentConfiguration, RecordsParseAndLinksResolveInsideThePack) {
   }
   EXPECT_GT(config->secondsPerLife, 0);
   EXPECT_EQ(config->lives_exchange_values.size(), config->lives_exchange_prices.size());
-  auto versions = JsonSerializer::Deserialize<GameVersionModel>(
-      ReadText(PackDir() / "versions.json"), &error);
+  auto versions =
+      JsonSerializer::Deserialize<GameVersionModel>(ReadText(PackDir() / "versions.json"), &error);
   ASSERT_TRUE(versions) << error;
   EXPECT_GT(versions->config, 0);
 
@@ -348,11 +350,10 @@ TEST(ContentLocalisation, EveryKeyTheGameShowsHasATextInEveryLanguage) {
   }
   // The keys the screens and loaders show.
   for (const char* key :
-       {"43",  "44",  "45",  "46",  "47",  "48",  "58",  "59",  "60",  "61",  "62",  "90",
-        "91",  "122", "126", "127", "128", "133", "135", "138", "139", "140", "141", "142",
-        "143", "144", "145", "146", "148", "149", "155", "156", "157", "158", "159", "163",
-        "165", "166", "167", "175", "196", "198", "201", "203", "204", "205", "207", "239",
-        "253", "254", "255"})
+       {"43",  "44",  "45",  "46",  "47",  "48",  "58",  "59",  "60",  "61",  "62",  "90",  "91",
+        "122", "126", "127", "128", "133", "135", "138", "139", "140", "141", "142", "143", "144",
+        "145", "146", "148", "149", "155", "156", "157", "158", "159", "163", "165", "166", "167",
+        "175", "196", "198", "201", "203", "204", "205", "207", "239", "253", "254", "255"})
     EXPECT_TRUE(keys.count(key)) << key;
   // Templates the screens split or fill keep their "-".
   for (const char* key : {"158", "198", "201"}) {
@@ -369,9 +370,9 @@ TEST(ContentEffects, EveryEffectClipAndTheMenuMusicArePresent) {
   ASSERT_TRUE(manifest.is_object());
   std::map<std::string, std::string> files;
   for (const nlohmann::json& c : manifest["clips"]) files[c["clip"]] = c["file"];
-  for (const char* clip : {"bgEffect", "missNote", "newBestScore", "playGame", "changeTab",
-                           "rubyEffect", "levelPopUp", "effectEndless", "onlineWin",
-                           "onlineDeath", "onlineWinResult"}) {
+  for (const char* clip :
+       {"bgEffect", "missNote", "newBestScore", "playGame", "changeTab", "rubyEffect", "levelPopUp",
+        "effectEndless", "onlineWin", "onlineDeath", "onlineWinResult"}) {
     ASSERT_TRUE(files.count(clip)) << clip;
     fs::path path = Resolve(files[clip]);
     ASSERT_TRUE(fs::exists(path)) << path;

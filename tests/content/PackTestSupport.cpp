@@ -1,8 +1,8 @@
 // Shared helpers of the content pack tests.
 #include "tests/content/PackTestSupport.hpp"
 
-#include <mpg123.h>
 #include <fcntl.h>
+#include <mpg123.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +17,9 @@ extern char** environ;
 
 namespace packtest {
 
-std::filesystem::path PackDir() { return TILES_CONTENT_PACK; }
+std::filesystem::path PackDir() {
+  return TILES_CONTENT_PACK;
+}
 
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream f(path, std::ios::binary);

@@ -9,13 +9,13 @@
 #include "tools/build-content/SongSource.hpp"
 
 struct TimedNote {
-  double start = 0;  // audio seconds
-  double end = 0;    // audio seconds (sounding end)
+  double start = 0;    // audio seconds
+  double end = 0;      // audio seconds (sounding end)
   long long unit = 0;  // position in units from the song start (tempo-free)
   int pitch = 60;
   int velocity = 80;
-  int voice = 0;       // index into Arrangement::voices
-  bool melody = false; // written in the melody voice "rh"
+  int voice = 0;        // index into Arrangement::voices
+  bool melody = false;  // written in the melody voice "rh"
   int segment = 0;
 };
 
@@ -31,12 +31,12 @@ struct TimeMap {
 };
 
 struct Arrangement {
-  std::vector<std::string> voices;  // voice names in first-seen order
-  std::vector<int> programs;        // GM program per voice
-  std::vector<TimedNote> notes;     // sorted by start, then pitch
+  std::vector<std::string> voices;       // voice names in first-seen order
+  std::vector<int> programs;             // GM program per voice
+  std::vector<TimedNote> notes;          // sorted by start, then pitch
   std::vector<double> segmentItemStart;  // audio second where each segment's music starts
-  double musicEnd = 0;              // end of the last bar
-  double length = 0;                // audio length including the release tail
+  double musicEnd = 0;                   // end of the last bar
+  double length = 0;                     // audio length including the release tail
   TimeMap map;
 };
 

@@ -21,10 +21,10 @@ struct Onset {
   double endGame = 0;
   std::uint32_t tick = 0;
   long long unit = 0;
-  int pitch = 0;       // top pitch
-  bool chord = false;  // two or more melody pitches struck together
-  bool hands = false;  // melody and accompaniment struck together
-  bool anchor = false; // first melody note of a segment: kept in every band
+  int pitch = 0;        // top pitch
+  bool chord = false;   // two or more melody pitches struck together
+  bool hands = false;   // melody and accompaniment struck together
+  bool anchor = false;  // first melody note of a segment: kept in every band
 };
 
 std::uint32_t ToTick(double game) {
@@ -216,9 +216,8 @@ int SimulateGeneratorRows(const BandChart& band, bool allowPairs) {
   std::vector<Candidate> cands;
   for (size_t i = 0; i < band.notes.size(); ++i)
     cands.push_back({band.notes[i].tick, band.notes[i].tick + band.notes[i].length, i});
-  std::stable_sort(cands.begin(), cands.end(), [](const Candidate& a, const Candidate& b) {
-    return a.off < b.off;
-  });
+  std::stable_sort(cands.begin(), cands.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.off < b.off; });
   struct Tile {
     float time;
     float duration;

@@ -34,7 +34,7 @@ struct ChartNote {
 
 struct BandChart {
   std::vector<ChartNote> notes;
-  int rows = 0;       // tiles the game will make (a pair is one row)
+  int rows = 0;  // tiles the game will make (a pair is one row)
   int longRows = 0;
   int pairRows = 0;
   std::vector<std::uint32_t> rowTicks;  // start tick of each row
@@ -42,10 +42,10 @@ struct BandChart {
 
 struct Chart {
   std::array<BandChart, 5> bands;
-  float minGapAdvanced = 0;     // note-time seconds between the closest advanced rows
-  float typicalGapAdvanced = 0; // the most common gap
-  int distancePerSecond = 0;    // beginDistanceBySecond
-  int leadInDistance = 0;       // addExtraDistance
+  float minGapAdvanced = 0;      // note-time seconds between the closest advanced rows
+  float typicalGapAdvanced = 0;  // the most common gap
+  int distancePerSecond = 0;     // beginDistanceBySecond
+  int leadInDistance = 0;        // addExtraDistance
 };
 
 // Derives the charts; songs whose ids never pair simultaneous notes get no pairs.

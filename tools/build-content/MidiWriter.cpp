@@ -22,7 +22,9 @@ void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
   out.push_back(static_cast<std::uint8_t>(v));
 }
 
-std::uint8_t Byte(int v) { return static_cast<std::uint8_t>(v & 0xFF); }
+std::uint8_t Byte(int v) {
+  return static_cast<std::uint8_t>(v & 0xFF);
+}
 
 }  // namespace
 

@@ -23,7 +23,7 @@ class MidiTrack {
  private:
   struct Event {
     std::uint32_t tick;
-    int rank;       // 0 meta, 1 note-off, 2 other channel events
+    int rank;  // 0 meta, 1 note-off, 2 other channel events
     std::uint32_t order;
     std::vector<std::uint8_t> bytes;
   };

@@ -99,7 +99,8 @@ void Be32(std::vector<std::uint8_t>& b, std::uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<std::uint8_t>(v >> s));
 }
 
-void PngChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
+void PngChunk(std::vector<std::uint8_t>& out, const char* type,
+              const std::vector<std::uint8_t>& data) {
   Be32(out, static_cast<std::uint32_t>(data.size()));
   std::vector<std::uint8_t> body(type, type + 4);
   body.insert(body.end(), data.begin(), data.end());
@@ -121,11 +122,10 @@ std::string CatalogueText(const std::vector<CatalogueRow>& rows) {
   for (const CatalogueRow& r : rows) {
     o << r.id << '\t' << r.songName << '\t' << r.storeID << '\t' << r.author << '\t'
       << r.levelUnlock << '\t' << r.priceRuby << '\t' << r.songLoop << '\t'
-      << Num(r.versionNoteData) << '\t' << Num(r.versionAudioFile) << '\t' << r.urlNoteData
-      << '\t' << r.urlAudioFile << '\t' << Num(r.gameSpeedBegin) << '\t'
-      << Num(r.gameSpeedIncrease) << '\t' << List(r.clip) << '\t' << List(r.speed) << '\t'
-      << r.beginDistanceBySecond << '\t' << r.addExtraDistance << '\t' << r.typeSong << '\t'
-      << r.category << '\n';
+      << Num(r.versionNoteData) << '\t' << Num(r.versionAudioFile) << '\t' << r.urlNoteData << '\t'
+      << r.urlAudioFile << '\t' << Num(r.gameSpeedBegin) << '\t' << Num(r.gameSpeedIncrease) << '\t'
+      << List(r.clip) << '\t' << List(r.speed) << '\t' << r.beginDistanceBySecond << '\t'
+      << r.addExtraDistance << '\t' << r.typeSong << '\t' << r.category << '\n';
   }
   return o.str();
 }

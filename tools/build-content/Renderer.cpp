@@ -16,7 +16,8 @@ extern char** environ;
 namespace {
 
 std::uint32_t Get32(const std::vector<std::uint8_t>& b, size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+         (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 std::uint16_t Get16(const std::vector<std::uint8_t>& b, size_t at) {
   return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
@@ -32,8 +33,10 @@ void Put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
 // Reads a 32-bit float WAV (what FluidSynth writes with -O float) and mixes it to mono.
 bool ReadFloatWavMono(const std::string& path, std::vector<double>* out, std::string* error) {
   std::ifstream f(path, std::ios::binary);
-  std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
+  std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(f)),
+                              std::istreambuf_iterator<char>());
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
+      std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
     *error = "rendered file is not a WAV file: " + path;
     return false;
   }
@@ -61,7 +64,10 @@ bool ReadFloatWavMono(const std::string& path, std::vector<double>* out, std::st
         double sum = 0;
         for (int c = 0; c < channels; ++c) {
           float v;
-          std::memcpy(&v, b.data() + body + (i * static_cast<size_t>(channels) + static_cast<size_t>(c)) * 4, 4);
+          std::memcpy(
+              &v,
+              b.data() + body + (i * static_cast<size_t>(channels) + static_cast<size_t>(c)) * 4,
+              4);
           sum += v;
         }
         (*out)[i] = sum / channels;
@@ -117,9 +123,10 @@ RenderResult RenderToWav(const RenderSettings& s, const std::string& midiPath,
   char gain[32];
   std::snprintf(gain, sizeof gain, "%.3f", s.synthGain);
   // -C0: no chorus; reverb stays on (it is deterministic). Fast render to a float file.
-  std::vector<std::string> argv = {"fluidsynth", "-n", "-i", "-q", "-C0", "-R1",
-                                   "-r", std::to_string(s.sampleRate), "-g", gain,
-                                   "-O", "float", "-T", "wav", "-F", raw, s.soundFont, midiPath};
+  std::vector<std::string> argv = {
+      "fluidsynth", "-n",    "-i", "-q",    "-C0", "-R1", "-r", std::to_string(s.sampleRate),
+      "-g",         gain,    "-O", "float", "-T",  "wav", "-F", raw,
+      s.soundFont,  midiPath};
   int status = RunProgram(argv);
   if (status != 0) {
     r.error = "fluidsynth failed (status " + std::to_string(status) + ") on " + midiPath;

@@ -8,10 +8,11 @@
 struct RenderSettings {
   std::string soundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
   int sampleRate = 44100;
-  double synthGain = 0.5;       // FluidSynth master gain; the level is set afterwards
-  double peakDb = -1.0;         // songs are normalised to this peak
-  double fadeSeconds = 0.6;     // fade at the very end of the release tail
-  std::vector<std::string> lameArgs = {"--quiet", "--noreplaygain", "-m", "m", "-V", "3", "-q", "2"};
+  double synthGain = 0.5;    // FluidSynth master gain; the level is set afterwards
+  double peakDb = -1.0;      // songs are normalised to this peak
+  double fadeSeconds = 0.6;  // fade at the very end of the release tail
+  std::vector<std::string> lameArgs = {"--quiet", "--noreplaygain", "-m", "m", "-V", "3", "-q",
+                                       "2"};
 };
 
 struct RenderResult {

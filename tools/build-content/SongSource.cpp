@@ -68,8 +68,8 @@ int ParsePitch(const std::string& s) {
 }
 
 int DynamicVelocity(const std::string& d) {
-  static const std::map<std::string, int> kLevels = {{"pp", 40}, {"p", 52},  {"mp", 64},
-                                                     {"mf", 76}, {"f", 90},  {"ff", 104}};
+  static const std::map<std::string, int> kLevels = {{"pp", 40}, {"p", 52}, {"mp", 64},
+                                                     {"mf", 76}, {"f", 90}, {"ff", 104}};
   auto it = kLevels.find(d);
   if (it == kLevels.end()) throw ParseError("unknown dynamic '!" + d + "'");
   return it->second;
@@ -164,7 +164,8 @@ class VoiceReader {
     if (tok[0] == '[') {
       size_t close = tok.find(']');
       if (close == std::string::npos) throw ParseError("unclosed chord '" + tok + "'");
-      for (const std::string& p : Tokens(tok.substr(1, close - 1))) pitches.push_back(ParsePitch(p));
+      for (const std::string& p : Tokens(tok.substr(1, close - 1)))
+        pitches.push_back(ParsePitch(p));
       if (pitches.empty()) throw ParseError("empty chord");
       dur = tok.substr(close + 1);
     } else if (tok[0] == 'r') {
@@ -202,13 +203,26 @@ class VoiceReader {
   static int ParseDuration(const std::string& d) {
     int base = 0;
     switch (d[0]) {
-      case 'w': base = 4 * kUnitsPerQuarter; break;
-      case 'h': base = 2 * kUnitsPerQuarter; break;
-      case 'q': base = kUnitsPerQuarter; break;
-      case 'e': base = kUnitsPerQuarter / 2; break;
-      case 's': base = kUnitsPerQuarter / 4; break;
-      case 't': base = kUnitsPerQuarter / 8; break;
-      default: throw ParseError("bad duration '" + d + "'");
+      case 'w':
+        base = 4 * kUnitsPerQuarter;
+        break;
+      case 'h':
+        base = 2 * kUnitsPerQuarter;
+        break;
+      case 'q':
+        base = kUnitsPerQuarter;
+        break;
+      case 'e':
+        base = kUnitsPerQuarter / 2;
+        break;
+      case 's':
+        base = kUnitsPerQuarter / 4;
+        break;
+      case 't':
+        base = kUnitsPerQuarter / 8;
+        break;
+      default:
+        throw ParseError("bad duration '" + d + "'");
     }
     int len = base;
     size_t i = 1;
@@ -364,14 +378,16 @@ std::optional<SongSource> ParseSongSource(const std::string& text, const std::st
         if (slash == std::string::npos) throw ParseError("time signature like 3/4");
         song.beatsPerBar = static_cast<int>(ParseNumber(value.substr(0, slash)));
         song.beatUnit = static_cast<int>(ParseNumber(value.substr(slash + 1)));
-        if (song.beatsPerBar < 1 || (song.beatUnit != 2 && song.beatUnit != 4 && song.beatUnit != 8))
+        if (song.beatsPerBar < 1 ||
+            (song.beatUnit != 2 && song.beatUnit != 4 && song.beatUnit != 8))
           throw ParseError("unsupported time signature");
       } else if (key == "tempo") {
         song.tempo = ParseNumber(value);
         if (song.tempo <= 0) throw ParseError("tempo must be positive");
       } else if (key == "voice") {
         std::vector<std::string> parts = Tokens(value);
-        if (parts.size() < 2 || parts.size() > 3) throw ParseError("voice: NAME PROGRAM [VELOCITY]");
+        if (parts.size() < 2 || parts.size() > 3)
+          throw ParseError("voice: NAME PROGRAM [VELOCITY]");
         VoiceSetup vs;
         vs.program = static_cast<int>(ParseNumber(parts[1]));
         if (vs.program < 0 || vs.program > 127) throw ParseError("program out of range");

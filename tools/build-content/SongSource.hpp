@@ -11,9 +11,9 @@
 constexpr int kUnitsPerQuarter = 480;
 
 struct SourceNote {
-  int start = 0;    // units from the section start
-  int length = 0;   // written length in units
-  int sounding = 0; // sounding length in units (shorter for staccato)
+  int start = 0;             // units from the section start
+  int length = 0;            // written length in units
+  int sounding = 0;          // sounding length in units (shorter for staccato)
   std::vector<int> pitches;  // MIDI note numbers, empty for a rest
   int velocity = 80;
   int line = 0;  // source line, for messages

@@ -51,7 +51,9 @@ bool WriteBytes(const fs::path& p, const void* data, size_t n) {
   return true;
 }
 
-bool WriteText(const fs::path& p, const std::string& s) { return WriteBytes(p, s.data(), s.size()); }
+bool WriteText(const fs::path& p, const std::string& s) {
+  return WriteBytes(p, s.data(), s.size());
+}
 
 std::vector<fs::path> SortedFiles(const fs::path& dir, const std::string& ext) {
   std::vector<fs::path> files;
@@ -119,8 +121,8 @@ bool RenderAudio(const Options& opt, const RenderSettings& settings, const SongS
   WriteBytes(scorePath, score.data(), score.size());
   fs::path wav = mp3 ? work / "song.wav" : target;
   fs::create_directories(target.parent_path());
-  RenderResult r = RenderToWav(settings, scorePath.string(), wav.string(), samples, peakDb,
-                               work.string());
+  RenderResult r =
+      RenderToWav(settings, scorePath.string(), wav.string(), samples, peakDb, work.string());
   if (!r.ok) {
     std::cerr << "error: " << r.error << "\n";
     return false;
@@ -175,8 +177,8 @@ Built BuildSong(const Options& opt, const RenderSettings& settings, const fs::pa
     const BandChart& c = chart.bands[band];
     int simulated = SimulateGeneratorRows(c, pairs);
     if (c.rows == 0 || simulated != c.rows) {
-      std::cerr << "error: " << file.string() << ": band " << kBands[band].name << " has "
-                << c.rows << " rows but the game would keep " << simulated << "\n";
+      std::cerr << "error: " << file.string() << ": band " << kBands[band].name << " has " << c.rows
+                << " rows but the game would keep " << simulated << "\n";
       return b;
     }
   }
@@ -243,9 +245,9 @@ Built BuildSong(const Options& opt, const RenderSettings& settings, const fs::pa
 
   if (opt.verbose) {
     std::printf("%-34s id %2d  %6.2f s  rows SE %d E %d N %d A %d SH %d  gap %.3f  bds %d\n",
-                row.songName.c_str(), row.id, arr->length, chart.bands[0].rows,
-                chart.bands[1].rows, chart.bands[2].rows, chart.bands[3].rows,
-                chart.bands[4].rows, chart.minGapAdvanced, chart.distancePerSecond);
+                row.songName.c_str(), row.id, arr->length, chart.bands[0].rows, chart.bands[1].rows,
+                chart.bands[2].rows, chart.bands[3].rows, chart.bands[4].rows, chart.minGapAdvanced,
+                chart.distancePerSecond);
   }
   Options songOpt = opt;
   songOpt.audio = opt.audio && (opt.audioOnly.empty() || opt.audioOnly.count(row.storeID));
