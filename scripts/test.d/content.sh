@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Rebuilds the content pack from content/src into a temporary folder and checks that it matches
 # the committed content/pack byte for byte. Rendering every song takes about a minute and a half;
-# TILES_CONTENT_AUDIO=none compares everything except the rendered audio.
+# TILES_CONTENT_AUDIO=none compares everything except the rendered audio; TILES_CONTENT_TOOL
+# points at another build of the tool.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
