@@ -19,6 +19,8 @@ SDL_Color ToSdl(Color c) {
 }  // namespace
 
 RenderDevice::~RenderDevice() {
+  for (auto& [key, e] : shapes_) SDL_DestroyTexture(e.texture);
+  shapes_.clear();
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (offscreen_ != nullptr) SDL_FreeSurface(offscreen_);
@@ -100,17 +102,91 @@ void RenderDevice::SetClip(const ScreenRect* clip) {
 void RenderDevice::FillRect(const ScreenRect& r, Color c) {
   const Rgba8 b = ToRgba8(c);
   if (b.a == 0) return;
+  // Opaque fills need no blending (much faster in software).
+  SDL_SetRenderDrawBlendMode(renderer_, b.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, b.a);
   const SDL_FRect fr{r.x, r.y, r.w, r.h};
   SDL_RenderFillRectF(renderer_, &fr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void RenderDevice::Geometry(int vertexCount, const int* indices, int indexCount) {
   SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), vertexCount, indices, indexCount);
 }
 
-void RenderDevice::FillGradient(const ScreenRect& r, Color from, Color to, bool vertical) {
-  FillRotatedRect(r, 0.0f, from, to, vertical);
+void RenderDevice::FillGradient(const ScreenRect& r, Color from, Color to, bool vertical,
+                                float alpha) {
+  FillRoundedRect(r, 0.0f, from, to, vertical, alpha);
+}
+
+SDL_Texture* RenderDevice::ShapeTexture(int w, int h, int radius, Rgba8 from, Rgba8 to,
+                                        bool vertical) {
+  auto pack = [](Rgba8 c) {
+    return (static_cast<std::uint64_t>(c.r) << 24) | (static_cast<std::uint64_t>(c.g) << 16) |
+           (static_cast<std::uint64_t>(c.b) << 8) | c.a;
+  };
+  std::uint64_t key = static_cast<std::uint64_t>(w) * 0x9E3779B1ull;
+  key ^= (static_cast<std::uint64_t>(h) << 20) ^ (static_cast<std::uint64_t>(radius) << 40);
+  key = key * 1099511628211ull ^ pack(from);
+  key = key * 1099511628211ull ^ pack(to);
+  key = key * 1099511628211ull ^ (vertical ? 1u : 2u);
+  auto same = [&](const ShapeEntry& e) {
+    return e.w == w && e.h == h && e.radius == radius && pack(e.from) == pack(from) &&
+           pack(e.to) == pack(to) && e.vertical == vertical;
+  };
+  if (auto it = shapes_.find(key); it != shapes_.end()) {
+    if (same(it->second)) {
+      it->second.lastUsed = frame_;
+      return it->second.texture;
+    }
+    SDL_DestroyTexture(it->second.texture);
+    shapes_.erase(it);
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return nullptr;
+  const float rad = static_cast<float>(radius);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < w; ++x) {
+      const float t = vertical ? (h > 1 ? static_cast<float>(y) / static_cast<float>(h - 1) : 0.0f)
+                               : (w > 1 ? static_cast<float>(x) / static_cast<float>(w - 1) : 0.0f);
+      float coverage = 1.0f;
+      if (radius > 0) {
+        // Distance from the pixel centre to the nearest corner circle's centre, corners only.
+        const float px = static_cast<float>(x) + 0.5f;
+        const float py = static_cast<float>(y) + 0.5f;
+        const float cx = px < rad ? rad : (px > static_cast<float>(w) - rad ? static_cast<float>(w) - rad : px);
+        const float cy = py < rad ? rad : (py > static_cast<float>(h) - rad ? static_cast<float>(h) - rad : py);
+        const float d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy));
+        coverage = std::fmin(1.0f, std::fmax(0.0f, rad + 0.5f - d));
+      }
+      auto mix = [t](Uint8 a, Uint8 b) { return static_cast<float>(a) + (static_cast<float>(b) - a) * t; };
+      const auto a = static_cast<Uint32>(std::lround(mix(from.a, to.a) * coverage));
+      const auto r = static_cast<Uint32>(std::lround(mix(from.r, to.r)));
+      const auto g = static_cast<Uint32>(std::lround(mix(from.g, to.g)));
+      const auto b = static_cast<Uint32>(std::lround(mix(from.b, to.b)));
+      row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_FreeSurface(surface);
+  if (texture == nullptr) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  ++shapeRenders_;
+  shapes_[key] = ShapeEntry{texture, w, h, radius, from, to, vertical, frame_};
+  if (shapes_.size() > 256) TrimShapes();
+  return texture;
+}
+
+void RenderDevice::TrimShapes() {
+  for (auto it = shapes_.begin(); it != shapes_.end();) {
+    if (frame_ - it->second.lastUsed > 120) {
+      SDL_DestroyTexture(it->second.texture);
+      it = shapes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void RenderDevice::FillRotatedRect(const ScreenRect& r, float degrees, Color from, Color to,
@@ -140,46 +216,24 @@ void RenderDevice::FillRotatedRect(const ScreenRect& r, float degrees, Color fro
 }
 
 void RenderDevice::FillRoundedRect(const ScreenRect& r, float radius, Color from, Color to,
-                                   bool vertical) {
-  radius = std::fmin(radius, std::fmin(r.w, r.h) * 0.5f);
-  if (radius <= 0.5f) {
-    FillRotatedRect(r, 0.0f, from, to, vertical);
+                                   bool vertical, float alpha) {
+  const int w = static_cast<int>(std::lround(r.w));
+  const int h = static_cast<int>(std::lround(r.h));
+  if (w <= 0 || h <= 0) return;
+  const int rad = static_cast<int>(std::lround(std::fmin(radius, std::fmin(r.w, r.h) * 0.5f)));
+  const bool solid = from == to;
+  if (solid && rad <= 0) {
+    Color c = from;
+    c.a *= alpha;
+    FillRect(r, c);
     return;
   }
-  constexpr int kSegments = 8;  // per corner
-  const SDL_Color a = ToSdl(from);
-  const SDL_Color b = ToSdl(to);
-  auto colourAt = [&](float x, float y) {
-    const float t = vertical ? (r.h > 0 ? (y - r.y) / r.h : 0) : (r.w > 0 ? (x - r.x) / r.w : 0);
-    auto mix = [t](Uint8 p, Uint8 q) {
-      return static_cast<Uint8>(std::lround(static_cast<float>(p) + (static_cast<float>(q) - p) * t));
-    };
-    return SDL_Color{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
-  };
-  vertices_.clear();
-  indices_.clear();
-  const float cx = r.x + r.w * 0.5f;
-  const float cy = r.y + r.h * 0.5f;
-  vertices_.push_back({{cx, cy}, colourAt(cx, cy), {0, 0}});
-  // Corner centres clockwise from top-right, each sweeping its quarter.
-  const float ccx[4] = {r.x + r.w - radius, r.x + r.w - radius, r.x + radius, r.x + radius};
-  const float ccy[4] = {r.y + radius, r.y + r.h - radius, r.y + r.h - radius, r.y + radius};
-  const float startAngle[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
-  for (int c = 0; c < 4; ++c) {
-    for (int s = 0; s <= kSegments; ++s) {
-      const float ang = (startAngle[c] + 90.0f * static_cast<float>(s) / kSegments) * 3.14159265f / 180.0f;
-      const float x = ccx[c] + std::cos(ang) * radius;
-      const float y = ccy[c] + std::sin(ang) * radius;
-      vertices_.push_back({{x, y}, colourAt(x, y), {0, 0}});
-    }
-  }
-  const int rim = static_cast<int>(vertices_.size()) - 1;
-  for (int i = 0; i < rim; ++i) {
-    indices_.push_back(0);
-    indices_.push_back(1 + i);
-    indices_.push_back(1 + (i + 1) % rim);
-  }
-  Geometry(static_cast<int>(vertices_.size()), indices_.data(), static_cast<int>(indices_.size()));
+  // Colours are baked in (an untinted copy is the software renderer's fast path); a fade only
+  // changes the copy's alpha, so it reuses the same texture.
+  SDL_Texture* texture = ShapeTexture(w, h, rad, ToRgba8(from), ToRgba8(to), vertical);
+  if (texture == nullptr) return;
+  const ScreenRect dst{std::round(r.x), std::round(r.y), static_cast<float>(w), static_cast<float>(h)};
+  DrawTexture(texture, dst, Color{1.0f, 1.0f, 1.0f, alpha});
 }
 
 void RenderDevice::DrawTexture(SDL_Texture* texture, const ScreenRect& dst, Color tint,
@@ -199,6 +253,7 @@ void RenderDevice::DrawTexture(SDL_Texture* texture, const ScreenRect& dst, Colo
 
 void RenderDevice::Present() {
   if (renderer_ != nullptr) SDL_RenderPresent(renderer_);
+  ++frame_;
 }
 
 std::string RenderDevice::SaveScreenshot(const std::filesystem::path& path) {

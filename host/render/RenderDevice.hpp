@@ -1,8 +1,10 @@
 // The drawing surface: an SDL window or an offscreen software surface, and its primitives.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/render/Types.hpp"
@@ -46,8 +48,10 @@ class RenderDevice {
   void SetClip(const ScreenRect* clip);  // nullptr: no clipping
   void FillRect(const ScreenRect& r, Color c);
   // Colour `from` at the top (or left) to `to` at the bottom (or right).
-  void FillGradient(const ScreenRect& r, Color from, Color to, bool vertical);
-  void FillRoundedRect(const ScreenRect& r, float radius, Color from, Color to, bool vertical);
+  // `alpha` multiplies the colours' own opacity (fades reuse the same baked shape).
+  void FillGradient(const ScreenRect& r, Color from, Color to, bool vertical, float alpha = 1.0f);
+  void FillRoundedRect(const ScreenRect& r, float radius, Color from, Color to, bool vertical,
+                       float alpha = 1.0f);
   // A quad turned by `degrees` (clockwise on screen) about its centre.
   void FillRotatedRect(const ScreenRect& r, float degrees, Color from, Color to, bool vertical);
   void DrawTexture(SDL_Texture* texture, const ScreenRect& dst, Color tint, float degrees = 0.0f);
@@ -59,8 +63,25 @@ class RenderDevice {
   SDL_Renderer* renderer() const { return renderer_; }
   SDL_Window* window() const { return window_; }
 
+  // Shape textures made so far (for tests and the benchmark).
+  std::uint64_t shapeRenders() const { return shapeRenders_; }
+
  private:
   void Geometry(int vertexCount, const int* indices, int indexCount);
+  // Gradients and rounded rectangles are baked once into textures (the software renderer's
+  // triangles are slow) and then copied, tinted, like pictures.
+  SDL_Texture* ShapeTexture(int w, int h, int radius, Rgba8 from, Rgba8 to, bool vertical);
+  void TrimShapes();
+  struct ShapeEntry {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0, radius = 0;
+    Rgba8 from{}, to{};
+    bool vertical = true;
+    std::int64_t lastUsed = 0;
+  };
+  std::unordered_map<std::uint64_t, ShapeEntry> shapes_;
+  std::uint64_t shapeRenders_ = 0;
+  std::int64_t frame_ = 0;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* offscreen_ = nullptr;

@@ -22,11 +22,15 @@ void DrawShape(DrawContext& ctx, const ShapeStyle& style, Color color, const Wor
       }
       break;
     case ShapeKind::Gradient:
-      ctx.device.FillRotatedRect(r, screenDegrees, from, to, vertical);
+      if (screenDegrees == 0.0f) {
+        ctx.device.FillGradient(r, color, style.gradientColor, vertical, ctx.alpha);
+      } else {
+        ctx.device.FillRotatedRect(r, screenDegrees, from, to, vertical);
+      }
       break;
     case ShapeKind::Rounded:
-      ctx.device.FillRoundedRect(r, style.cornerRadius * ctx.PixelsPerUnit(), from,
-                                 style.gradient ? to : from, vertical);
+      ctx.device.FillRoundedRect(r, style.cornerRadius * ctx.PixelsPerUnit(), color,
+                                 style.gradient ? style.gradientColor : color, vertical, ctx.alpha);
       break;
     case ShapeKind::Image:
       if (style.image != nullptr) {

@@ -45,7 +45,7 @@ bool IsWide(char32_t cp) { return cp >= 0x2E80 && cp < 0xFF00; }
 
 // The first face that has the glyph; the first face when none has it.
 std::size_t FaceFor(const std::vector<TTF_Font*>& faces, char32_t cp) {
-  if (cp < 0x80 || faces.size() == 1) return 0;
+  if (faces.size() == 1) return 0;
   for (std::size_t f = 0; f < faces.size(); ++f) {
     if (TTF_GlyphIsProvided32(faces[f], static_cast<Uint32>(cp))) return f;
   }
@@ -139,13 +139,15 @@ struct Metrics {
 };
 
 Metrics FaceMetrics(const std::vector<TTF_Font*>& faces) {
+  // Room for the tallest ascent and the deepest descent of any face, so a fallback glyph is
+  // never cut; lines are at least the first face's line skip apart.
   Metrics m;
-  // The first face sets the line height so text does not jump when a fallback glyph appears;
-  // the baseline leaves room for the tallest face.
-  m.lineSkip = TTF_FontLineSkip(faces.front());
-  for (TTF_Font* f : faces) m.ascent = std::max(m.ascent, TTF_FontAscent(f));
-  const int firstHeight = TTF_FontHeight(faces.front());
-  if (m.lineSkip < firstHeight) m.lineSkip = firstHeight;
+  int descent = 0;
+  for (TTF_Font* f : faces) {
+    m.ascent = std::max(m.ascent, TTF_FontAscent(f));
+    descent = std::max(descent, -TTF_FontDescent(f));
+  }
+  m.lineSkip = std::max(TTF_FontLineSkip(faces.front()), m.ascent + descent);
   return m;
 }
 

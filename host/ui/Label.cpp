@@ -56,9 +56,12 @@ void Label::Draw(DrawContext& ctx) {
   const float scale = std::fabs(gameObject().lossyScale().y);
   TextStyle style;
   style.font = font;
-  style.pixelSize = static_cast<int>(std::lround(fontSize * scale * ctx.PixelsPerUnit()));
+  const float exact = fontSize * scale * ctx.PixelsPerUnit();
+  style.pixelSize = static_cast<int>(std::lround(exact));
   if (style.pixelSize < 1) return;
-  style.wrapWidth = wrap ? static_cast<int>(std::floor(r.w)) : 0;
+  // Wrap where the exact size would, so rounding the font size never moves a line break.
+  const float rounding = static_cast<float>(style.pixelSize) / exact;
+  style.wrapWidth = wrap ? static_cast<int>(std::floor(r.w * rounding)) : 0;
   style.align = align;
   const TextTexture* tex = ctx.text.Acquire(text_, style, ctx.frame);
   if (tex == nullptr) return;
