@@ -144,7 +144,7 @@ void ChordiaGamePlay::GenerateNextTile2() {
   if (idx + 1 < L) {
     nextTime = notes[static_cast<std::size_t>(idx + 1)].timeAppear;
   } else {
-    nextTime = board->audio1 != nullptr ? board->audio1->GetCurrentClipTime() : e.timeAppear;
+    nextTime = board->sound.audio1 != nullptr ? board->sound.audio1->GetCurrentClipTime() : e.timeAppear;
   }
   e.timeKeepSong = nextTime - e.timeAppear;
 

@@ -206,7 +206,9 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   board->bottomRightLocation = world.CreateObject("BottomRight", camObj);
   board->line = lines;
   board->factory = factory;
-  board->audio1 = sound;
+  board->sound.audio1 = sound;
+  // The first good press anchors the song to its tile.
+  board->sound.shouldRepositionAudio = true;
   board->startObj = factory->MakeStart("start");
   factory->hud = hud;
   factory->boardAligned = linesObj;

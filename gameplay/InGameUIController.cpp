@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "audio/AudioEffectManager.hpp"
-#include "audio/TessaroSoundControl.hpp"
 #include "gameplay/ChordiaGamePlay.hpp"
 #include "gameplay/GameRandom.hpp"
 #include "gameplay/GameplayConfig.hpp"
@@ -76,7 +75,7 @@ void InGameUIController::OnEnable() {
 
 void InGameUIController::OnDisable() {}
 
-void InGameUIController::OnApplicationPause(bool /*paused*/) { ForceStopSound(); }
+void InGameUIController::OnApplicationPause(bool paused) { sound.OnApplicationPause(paused); }
 
 // ---- set-up
 
@@ -108,7 +107,7 @@ void InGameUIController::Setup(ChordiaGamePlay* stream) {
 }
 
 void InGameUIController::SetupInGameData() {
-  if (audio1 != nullptr) audio1->Setup();
+  sound.BeginSetupInGameData();
   ScaleGame();
   TessaroGameplayData::Instance().ResetNewGame();
   const float k = GetScaleByScreen();
@@ -125,7 +124,7 @@ void InGameUIController::SetupInGameData() {
       perfectImage->SetActive(false);
     }
   }
-  if (audio1 != nullptr) audio1->ResetOnStart();
+  sound.EndSetupInGameData();
 }
 
 void InGameUIController::ResetForNewGame() {
@@ -253,7 +252,7 @@ void InGameUIController::CreateNewNote(NoteData& data, host::Vec3 spawnPos, int 
 
 void InGameUIController::ProcessUpdate() {
   const float dt = host::Time::smoothDeltaTime();
-  if (audio1 != nullptr) audio1->ProcessUpdate(dt);
+  sound.Update(dt);
 
   if (noteCamera != nullptr) {
     host::GameObject& cam = noteCamera->gameObject();
@@ -318,24 +317,12 @@ host::Routine InGameUIController::waitForLoopGame() {
 
 void InGameUIController::PlaySound(NoteData& noteData, float fromTime, float timeKeepSong,
                                    float speed) {
-  if (audio1 == nullptr) return;
-  audio1->SetSpeedAndVolume(speed, 1.0f);
-  if (shouldRepositionAudio) {
-    audio1->PlaySound(noteData, GameplayConfig().AUDIO_DELAY_PLAY + fromTime, timeKeepSong, speed);
-    shouldRepositionAudio = false;
-  }
+  sound.PlaySound(noteData, fromTime, timeKeepSong, speed);
 }
 
-void InGameUIController::PlaySoundStart() {
-  if (audio1 == nullptr) return;
-  audio1->ResetOnStart();
-  const SongPace pace = CurrentSongPace();
-  audio1->PlayLevelBGM(pace.addExtraDistance / pace.beginDistanceBySecond);
-}
+void InGameUIController::PlaySoundStart() { sound.PlaySoundStart(); }
 
-void InGameUIController::ForceStopSound() {
-  if (audio1 != nullptr) audio1->ForceStopSound();
-}
+void InGameUIController::ForceStopSound() { sound.ForceStopSound(); }
 
 void InGameUIController::IncreasePressSuccess(NoteData& noteData) {
   if (TessaroGameplayData::Instance().IncreasePressSuccess(noteData) && gameplay != nullptr) {

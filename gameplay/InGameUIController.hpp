@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "audio/InGameSoundOperations.hpp"
 #include "gameplay/NoteBonus.hpp"
 #include "gameplay/NoteMulti.hpp"
 #include "gameplay/NoteSimple.hpp"
@@ -20,7 +21,6 @@ class ChordiaGamePlay;
 class LineCenterGamePlay;
 class NoteTouchEffectManagement;
 class PerfectControl;
-class TessaroSoundControl;
 class TileFactory;
 
 class InGameUIController : public host::MonoSingleton<InGameUIController> {
@@ -52,8 +52,9 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   std::vector<NoteSimple*> listNoteActive;
   std::vector<NoteBonus*> listBonusTiles;
   std::unique_ptr<NoteTouchEffectManagement> noteTouchEffect;
-  TessaroSoundControl* audio1 = nullptr;
-  bool shouldRepositionAudio = true;
+  // The song's side of the board: holds `audio1` (the sound controller) and the
+  // `shouldRepositionAudio` flag.
+  InGameSoundOperations sound;
   float overlapValue = 0.2f;
   float distanceCoff = 0.0f;
   std::map<int, TouchCover> dicTouchCover;

@@ -1,0 +1,90 @@
+// The board's presses drive the song: start after the lead-in, anchor on the first press, speed
+// on every press, silence at game over. The song player is a recording test double.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "audio/LLAudioPlayer.hpp"
+#include "audio/TessaroNativeAudio.hpp"
+#include "audio/TessaroSoundControl.hpp"
+#include "gameplay/BoardTestPlayer.hpp"
+#include "gameplay/ChordiaGamePlay.hpp"
+#include "gameplay/GameRandom.hpp"
+#include "gameplay/InGameUIController.hpp"
+#include "gameplay/TessaroGameplayData.hpp"
+#include "host/input/Input.hpp"
+#include "host/physics/Screen.hpp"
+#include "online/GlobalService.hpp"
+#include "tests/audio/FakeAudioPlayer.hpp"
+#include "tests/gameplay/BoardFixture.hpp"
+
+namespace {
+
+class BoardSoundTest : public testing_support::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    host::Screen::SetSize(540, 960);
+    host::Input::Install(engine());
+    GameRandom::Seed(99);
+    auto song = testing_support::MakeTestSong();
+    song->addExtraDistance = 480.0f;  // one second of lead-in
+    GlobalService::Instance()->SetCurrentSongPlay(song);
+    LLAudioPlayer::Instance()->SetCurrentPlayer(&fake);
+    ASSERT_TRUE(TessaroNativeAudio::Instance().LoadMusicPlayer("song.mp3"));
+    auto* sound = world().CreateObject("sound")->AddComponent<TessaroSoundControl>();
+    board = GameBoard::Build(sound);
+    TessaroGameplayData::Instance().SetNotesData(testing_support::MakeLevel(30));
+    board.StartRun();
+  }
+  void TearDown() override {
+    host::Screen::Reset();
+    HostTest::TearDown();
+  }
+  int CountOf(const std::string& prefix) const {
+    const auto commands = fake.Commands();
+    return static_cast<int>(std::count_if(commands.begin(), commands.end(), [&](const std::string& c) {
+      return c.rfind(prefix, 0) == 0;
+    }));
+  }
+  FakeAudioPlayer fake;
+  GameBoard board;
+};
+
+TEST_F(BoardSoundTest, PressesDriveTheSong) {
+  auto* player = world().CreateObject("player")->AddComponent<BoardTestPlayer>();
+  Frames(3);
+  ASSERT_EQ(board.stream->currentState, GameState::Playing);
+  fake.calls.clear();
+  // The song starts one second (the lead-in) after the start tile.
+  Frames(55);
+  EXPECT_EQ(CountOf("PlayWithVolumeAndSpeed"), 0);
+  Frames(10);
+  EXPECT_EQ(CountOf("PlayWithVolumeAndSpeed(1,1)"), 1);
+
+  // The first good press anchors the song to its tile; later presses only keep it going.
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 600 && player->presses < 3; ++i) Frames(1);
+    return player->presses >= 3;
+  }());
+  Frames(2);
+  EXPECT_EQ(CountOf("PlayAtPosition"), 1);
+  const auto commands = fake.Commands();
+  const auto at = std::find_if(commands.begin(), commands.end(),
+                               [](const std::string& c) { return c.rfind("PlayAtPosition", 0) == 0; });
+  ASSERT_NE(at, commands.end());
+  // Tile 0 is at 1 s of game time; with the 0.1 s play delay the song goes to 1100 ms.
+  EXPECT_EQ(*at, "PlayAtPosition(1100,1,1)");
+  EXPECT_GE(CountOf("PlayWithVolumeAndSpeed(1,1)"), 3);
+  EXPECT_FALSE(board.board->sound.shouldRepositionAudio);
+
+  // A game over silences the song without stopping it.
+  fake.calls.clear();
+  board.board->GameOverByPressWrong(TouchCover(1));
+  Frames(1);
+  const auto after = fake.Commands();
+  EXPECT_NE(std::find(after.begin(), after.end(), "SetPlayPause(true)"), after.end());
+  EXPECT_NE(std::find(after.begin(), after.end(), "SetMusicVolume(0)"), after.end());
+}
+
+}  // namespace
