@@ -56,7 +56,9 @@ std::int64_t DateTimeTicks::LocalFromTimePoint(std::chrono::system_clock::time_p
              kTicksPerSecond;
 }
 
-std::int64_t DateTimeTicks::UtcNow() { return UtcFromTimePoint(std::chrono::system_clock::now()); }
+std::int64_t DateTimeTicks::UtcNow() {
+  return UtcFromTimePoint(std::chrono::system_clock::now());
+}
 
 std::int64_t DateTimeTicks::LocalNow() {
   return LocalFromTimePoint(std::chrono::system_clock::now());

@@ -21,7 +21,9 @@ bool IsBase64Char(unsigned char c) {
          c == '/';
 }
 
-bool IsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSpace(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 }  // namespace
 
@@ -83,8 +85,8 @@ std::optional<std::string> Encryption::EncryptBytes(std::string_view bytes,
                                                     std::string_view keyText) {
   const CipherParameters p = GetRijndaelManaged(keyText);
   Context ctx(EVP_CIPHER_CTX_new());
-  if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, p.key.data(),
-                                 p.iv.data()) != 1) {
+  if (!ctx ||
+      EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, p.key.data(), p.iv.data()) != 1) {
     return std::nullopt;
   }
   std::string out(bytes.size() + 16, '\0');
@@ -102,8 +104,7 @@ std::optional<std::string> Encryption::EncryptBytes(std::string_view bytes,
 }
 
 std::optional<std::string> Encryption::DecryptBytes(std::string_view bytes,
-                                                    std::string_view keyText,
-                                                    std::string* error) {
+                                                    std::string_view keyText, std::string* error) {
   auto fail = [&](const char* why) -> std::optional<std::string> {
     if (error != nullptr) *error = why;
     return std::nullopt;
@@ -113,8 +114,8 @@ std::optional<std::string> Encryption::DecryptBytes(std::string_view bytes,
   }
   const CipherParameters p = GetRijndaelManaged(keyText);
   Context ctx(EVP_CIPHER_CTX_new());
-  if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, p.key.data(),
-                                 p.iv.data()) != 1) {
+  if (!ctx ||
+      EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, p.key.data(), p.iv.data()) != 1) {
     return fail("The cipher could not be set up");
   }
   std::string out(bytes.size() + 16, '\0');

@@ -38,8 +38,7 @@ std::optional<std::string> FileUtilities::LoadFile(std::string_view filePath, bo
 }
 
 std::optional<std::string> FileUtilities::SaveFile(std::string_view bytes,
-                                                   std::string_view filePath,
-                                                   bool isAbsolutePath) {
+                                                   std::string_view filePath, bool isAbsolutePath) {
   std::optional<fs::path> path = Resolve(filePath, isAbsolutePath);
   if (!path) return std::nullopt;
   const std::string error = host::WriteFileAtomic(*path, bytes);
@@ -73,10 +72,9 @@ std::string FileUtilities::EncodeData(std::string_view rawText) {
 std::string FileUtilities::DecodeData(std::string_view encodeText) {
   if (!GameConsts::IsEncypt()) return std::string(encodeText);
   bool failed = false;
-  std::string plain =
-      Encryption::Decrypt(encodeText, GameConsts::SecretKey(), [&](bool ok) {
-        if (!ok) failed = true;
-      });
+  std::string plain = Encryption::Decrypt(encodeText, GameConsts::SecretKey(), [&](bool ok) {
+    if (!ok) failed = true;
+  });
   if (failed) return std::string(encodeText);
   return plain;
 }

@@ -24,7 +24,8 @@ class FileUtilities {
                                                       bool isAbsolutePath);
 
   // All bytes of the file; nothing for an empty name or a missing or unreadable file.
-  static std::optional<std::string> LoadFile(std::string_view filePath, bool isAbsolutePath = false);
+  static std::optional<std::string> LoadFile(std::string_view filePath,
+                                             bool isAbsolutePath = false);
   // Replaces the file with `bytes` all-or-nothing (a crash leaves the old or the new file),
   // creating missing folders. The full path, or nothing for an empty name or a failed write.
   static std::optional<std::string> SaveFile(std::string_view bytes, std::string_view filePath,
@@ -76,8 +77,8 @@ class FileUtilities {
     std::string error;
     std::optional<T> record = JSONSerializer::Deserialize<T>(*text, &error);
     if (!record) {
-      host::Log::Warning("Failed to de-serialize object for file " + std::string(fileName) +
-                         " (" + error + ")");
+      host::Log::Warning("Failed to de-serialize object for file " + std::string(fileName) + " (" +
+                         error + ")");
     }
     return record;
   }

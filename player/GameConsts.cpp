@@ -19,8 +19,18 @@ static_assert(kAssetDatabasePassPhrase.size() == 7, "the asset pass phrase has 7
 
 }  // namespace
 
-bool GameConsts::IsEncypt() { return TILES_ENCRYPT_SAVES != 0; }
-std::string_view GameConsts::SecretKey() { return kSecretKey; }
-std::string_view GameConsts::GetOldEncryptionKey() { return kLegacyPassPhrase; }
-std::string_view GameConsts::ConfigPassPhrase() { return kConfigPassPhrase; }
-std::string_view GameConsts::AssetDatabasePassPhrase() { return kAssetDatabasePassPhrase; }
+bool GameConsts::IsEncypt() {
+  return TILES_ENCRYPT_SAVES != 0;
+}
+std::string_view GameConsts::SecretKey() {
+  return kSecretKey;
+}
+std::string_view GameConsts::GetOldEncryptionKey() {
+  return kLegacyPassPhrase;
+}
+std::string_view GameConsts::ConfigPassPhrase() {
+  return kConfigPassPhrase;
+}
+std::string_view GameConsts::AssetDatabasePassPhrase() {
+  return kAssetDatabasePassPhrase;
+}

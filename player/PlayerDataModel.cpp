@@ -90,9 +90,13 @@ void PlayerDataModel::SongBuy(std::map<std::string, std::int64_t> value) {
   Mark();
 }
 
-void PlayerDataModel::NeedSave() { Mark(); }
+void PlayerDataModel::NeedSave() {
+  Mark();
+}
 
-void PlayerDataModel::NeedSaveOnly() { is_need_save = true; }
+void PlayerDataModel::NeedSaveOnly() {
+  is_need_save = true;
+}
 
 void PlayerDataModel::ResetUpdateTurn() {
   SyncLocalData().last_update_turn = 0;
@@ -169,8 +173,7 @@ std::vector<std::int32_t> PlayerDataModel::AddExpLevel(std::int32_t exp) {
       std::string error;
       ConfigUserLevel::RecordPtr row = table->GetConfigUserByLevel(at, &error);
       if (!row) {
-        throw std::runtime_error(error.empty() ? "no row for level " + std::to_string(at)
-                                               : error);
+        throw std::runtime_error(error.empty() ? "no row for level " + std::to_string(at) : error);
       }
       return row->expNextToLevelUp;
     };

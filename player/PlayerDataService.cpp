@@ -17,7 +17,9 @@
 
 namespace {
 
-void Post(MessageBusType type) { MessageBus::Annouce(Message(type)); }
+void Post(MessageBusType type) {
+  MessageBus::Annouce(Message(type));
+}
 
 std::int32_t NewPlayerLives() {
   return ConfigManager::Instance().GameConfigs().REWARD_LIFE_FIRST_START_GAME;

@@ -72,8 +72,7 @@ class PlayerDataService : public host::Singleton<PlayerDataService> {
   static std::string EncodeProfile(const PlayerDataModel& record);
   // The record from a profile file's bytes, built on the catalogue's new-player record; null
   // with the reason when the bytes do not hold one.
-  static std::unique_ptr<PlayerDataModel> DecodeProfile(std::string_view bytes,
-                                                        std::string* error);
+  static std::unique_ptr<PlayerDataModel> DecodeProfile(std::string_view bytes, std::string* error);
 
  private:
   void LoadOrCreate();

@@ -70,7 +70,9 @@ std::vector<ConfigSongData::RecordPtr> ConfigSongData::GetSongsUnlockByLevel(
   return songs;
 }
 
-std::vector<ConfigSongData::RecordPtr> ConfigSongData::GetAllSong() const { return records; }
+std::vector<ConfigSongData::RecordPtr> ConfigSongData::GetAllSong() const {
+  return records;
+}
 
 std::vector<ConfigSongData::RecordPtr> ConfigSongData::GetListFavorite(
     const std::optional<std::vector<std::int32_t>>& favorite) const {

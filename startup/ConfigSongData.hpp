@@ -41,7 +41,8 @@ class ConfigSongData : public GConfigDataTable<ConfigSongDataItem> {
   std::vector<RecordPtr> GetAllSong() const;
   // New list of the songs whose id is in the player's favourite ids, each once; empty when
   // the player has no favourite list (pass the record's `favorite`).
-  std::vector<RecordPtr> GetListFavorite(const std::optional<std::vector<std::int32_t>>& favorite) const;
+  std::vector<RecordPtr> GetListFavorite(
+      const std::optional<std::vector<std::int32_t>>& favorite) const;
 
  protected:
   void OnDataLoaded() override;

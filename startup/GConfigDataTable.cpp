@@ -10,7 +10,9 @@ namespace config_table_text {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 bool IsCommentOrEmpty(std::string_view line) {
   std::size_t i = 0;

@@ -28,6 +28,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -37,8 +38,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace tiles_json {
 
@@ -91,10 +90,14 @@ struct NullVisitor {
 };
 
 template <class T>
-concept JsonEnum = std::is_enum_v<T> && requires(T v) { TilesJsonEnumNames(v); };
+concept JsonEnum = std::is_enum_v<T> && requires(T v) {
+  TilesJsonEnumNames(v);
+};
 
 template <class T>
-concept JsonRecord = requires(NullVisitor& v, T& r) { TilesJsonVisit(v, r); };
+concept JsonRecord = requires(NullVisitor& v, T& r) {
+  TilesJsonVisit(v, r);
+};
 
 // ---- writing -------------------------------------------------------------------------------
 
@@ -105,9 +108,9 @@ inline Json FloatToJson(double value, bool single) {
   if (!std::isfinite(value)) return Json(0.0);
   // The shortest text of the value in its own width, so 0.3f is written 0.3.
   char buffer[64];
-  std::to_chars_result r = single ? std::to_chars(buffer, buffer + sizeof buffer,
-                                                  static_cast<float>(value))
-                                  : std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::to_chars_result r =
+      single ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value))
+             : std::to_chars(buffer, buffer + sizeof buffer, value);
   double shortest = value;
   std::from_chars(buffer, r.ptr, shortest);
   return Json(shortest);
@@ -223,7 +226,9 @@ void Read(const Json& in, T& value, const Path& path);
   throw ReadError((where.empty() ? std::string("the text") : where) + ": " + std::string(what));
 }
 
-inline const char* KindName(const Json& j) { return j.type_name(); }
+inline const char* KindName(const Json& j) {
+  return j.type_name();
+}
 
 template <class T>
 T ReadInteger(const Json& in, const Path& path) {
@@ -289,7 +294,8 @@ K ReadMapKeyFromText(const std::string& text, const Path& path) {
     K key{};
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, key, 10);
-    if (text.empty() || ec != std::errc() || ptr != end) Fail(path, "\"" + text + "\" is not a key");
+    if (text.empty() || ec != std::errc() || ptr != end)
+      Fail(path, "\"" + text + "\" is not a key");
     return key;
   } else {
     Fail(path, "expected an array of Key/Value objects");
@@ -345,7 +351,8 @@ void Read(const Json& in, T& value, const Path& path) {
     if (!in.is_number()) Fail(path, std::string("expected a number, found ") + KindName(in));
     const double v = in.get<double>();
     if constexpr (std::is_same_v<T, float>) {
-      if (std::isfinite(v) && std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) {
+      if (std::isfinite(v) &&
+          std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) {
         Fail(path, "number out of range");
       }
     }
@@ -512,23 +519,23 @@ class JsonSerializer {
 #define TILES_JSON_ENUM_ENTRY(name) {EnumType::name, #name},
 
 // Declares the JSON form of a record: each listed field under its own name.
-#define TILES_JSON_RECORD(Type, ...)                                             \
-  template <class TilesVisitor>                                                  \
-  void TilesJsonVisit(TilesVisitor& visit, Type& record) {                       \
-    TILES_JSON_FOR_EACH(TILES_JSON_VISIT_FIELD, __VA_ARGS__)                     \
-  }                                                                              \
-  template <class TilesVisitor>                                                  \
-  void TilesJsonVisit(TilesVisitor& visit, const Type& record) {                 \
-    TILES_JSON_FOR_EACH(TILES_JSON_VISIT_FIELD, __VA_ARGS__)                     \
-  }                                                                              \
+#define TILES_JSON_RECORD(Type, ...)                             \
+  template <class TilesVisitor>                                  \
+  void TilesJsonVisit(TilesVisitor& visit, Type& record) {       \
+    TILES_JSON_FOR_EACH(TILES_JSON_VISIT_FIELD, __VA_ARGS__)     \
+  }                                                              \
+  template <class TilesVisitor>                                  \
+  void TilesJsonVisit(TilesVisitor& visit, const Type& record) { \
+    TILES_JSON_FOR_EACH(TILES_JSON_VISIT_FIELD, __VA_ARGS__)     \
+  }                                                              \
   static_assert(true, "")
 
 // Declares the JSON names of an enumeration: each listed value under its own name.
-#define TILES_JSON_ENUM(Type, ...)                                                         \
-  inline std::span<const tiles_json::EnumName<Type>> TilesJsonEnumNames(Type) {            \
-    using EnumType = Type;                                                                 \
-    static const tiles_json::EnumName<Type> names[] = {                                    \
-        TILES_JSON_FOR_EACH(TILES_JSON_ENUM_ENTRY, __VA_ARGS__)};                          \
-    return names;                                                                          \
-  }                                                                                        \
+#define TILES_JSON_ENUM(Type, ...)                                              \
+  inline std::span<const tiles_json::EnumName<Type>> TilesJsonEnumNames(Type) { \
+    using EnumType = Type;                                                      \
+    static const tiles_json::EnumName<Type> names[] = {                         \
+        TILES_JSON_FOR_EACH(TILES_JSON_ENUM_ENTRY, __VA_ARGS__)};               \
+    return names;                                                               \
+  }                                                                             \
   static_assert(true, "")

@@ -1,12 +1,13 @@
 // Fuzz target: any bytes as a stored profile (plain or encrypted), as the decrypted profile
 // text, and as the earlier version's save; a profile that loads must save and load the same.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "host/core/Log.hpp"
 #include "host/core/Platform.hpp"

@@ -1,6 +1,4 @@
 // Ticks of 100 ns since 0001-01-01: calendar arithmetic and local time under real zone rules.
-#include "player/DateTimeTicks.hpp"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +6,8 @@
 #include <ctime>
 #include <optional>
 #include <string>
+
+#include "player/DateTimeTicks.hpp"
 
 namespace {
 
@@ -35,14 +35,15 @@ class ZoneGuard {
   std::optional<std::string> old_;
 };
 
-system_clock::time_point Unix(std::int64_t s) { return system_clock::time_point(seconds(s)); }
+system_clock::time_point Unix(std::int64_t s) {
+  return system_clock::time_point(seconds(s));
+}
 
 TEST(DateTimeTicksTest, CalendarDatesHaveTheirKnownTickCounts) {
   EXPECT_EQ(DateTimeTicks::FromCivil(1, 1, 1), 0);
   EXPECT_EQ(DateTimeTicks::FromCivil(1970, 1, 1), DateTimeTicks::kUnixEpochTicks);
   EXPECT_EQ(DateTimeTicks::FromCivil(2016, 1, 1), 635'872'032'000'000'000);
-  EXPECT_EQ(DateTimeTicks::FromCivil(2000, 2, 29, 12, 30, 15),
-            630'874'242'150'000'000);
+  EXPECT_EQ(DateTimeTicks::FromCivil(2000, 2, 29, 12, 30, 15), 630'874'242'150'000'000);
   EXPECT_EQ(DateTimeTicks::FromCivil(9999, 12, 31, 23, 59, 59), 3'155'378'975'990'000'000);
 }
 
@@ -51,9 +52,9 @@ TEST(DateTimeTicksTest, CivilFieldsComeBackWithTheirWeekday) {
     int y, mo, d, h, mi, s, weekday;
   };
   const Case cases[] = {
-      {1, 1, 1, 0, 0, 0, 1},          {1970, 1, 1, 0, 0, 0, 4},     {2000, 2, 29, 23, 59, 59, 2},
-      {2016, 1, 1, 0, 0, 0, 5},       {2024, 3, 31, 1, 2, 3, 0},    {2100, 3, 1, 12, 0, 0, 1},
-      {2055, 1, 1, 0, 0, 0, 5},       {1600, 12, 31, 6, 7, 8, 0},
+      {1, 1, 1, 0, 0, 0, 1},    {1970, 1, 1, 0, 0, 0, 4},   {2000, 2, 29, 23, 59, 59, 2},
+      {2016, 1, 1, 0, 0, 0, 5}, {2024, 3, 31, 1, 2, 3, 0},  {2100, 3, 1, 12, 0, 0, 1},
+      {2055, 1, 1, 0, 0, 0, 5}, {1600, 12, 31, 6, 7, 8, 0},
   };
   for (const Case& c : cases) {
     const std::int64_t t = DateTimeTicks::FromCivil(c.y, c.mo, c.d, c.h, c.mi, c.s) + 1234;

@@ -1,6 +1,4 @@
 // The cipher of the stored files: vectors made with the openssl command, key rule, Base64.
-#include "player/Encryption.hpp"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "host/core/Log.hpp"
+#include "player/Encryption.hpp"
 
 namespace {
 
@@ -105,9 +104,12 @@ TEST(EncryptionTest, DecryptedBytesThatAreNotUtf8BecomeReplacementCharacters) {
       {"plain", "plain"},
       {"\xc3\xa9", "\xc3\xa9"},
       {"\xf0\x9f\x8e\xb9", "\xf0\x9f\x8e\xb9"},
-      {"a\xff" "b", "a\xef\xbf\xbd" "b"},
-      {"\xc3", "\xef\xbf\xbd"},                         // cut short
-      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},         // overlong
+      {"a\xff"
+       "b",
+       "a\xef\xbf\xbd"
+       "b"},
+      {"\xc3", "\xef\xbf\xbd"},                                  // cut short
+      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                  // overlong
       {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // surrogate
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(Encryption::SanitizeUtf8(in), out);

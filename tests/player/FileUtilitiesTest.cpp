@@ -1,6 +1,4 @@
 // Stored files: names under the data folder, whole-file writes, the encoded and pass-phrase forms.
-#include "player/FileUtilities.hpp"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 
 #include "host/core/AtomicFile.hpp"
 #include "player/Encryption.hpp"
+#include "player/FileUtilities.hpp"
 #include "player/GameConsts.hpp"
 #include "player/GenericSaveLoad.hpp"
 #include "player/ScoreItemModel.hpp"

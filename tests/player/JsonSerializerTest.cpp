@@ -1,6 +1,4 @@
 // The shared JSON conventions: compact text, Key/Value maps, names of enumerations, defaults.
-#include "util/JsonSerializer.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "util/JsonSerializer.hpp"
 
 namespace {
 
@@ -97,7 +97,8 @@ TEST(JsonSerializerTest, RoundTripGivesTheSameValues) {
   s.byName["a b"] = -1;
   s.byMood[Mood::Happy] = 2;
   std::string error;
-  std::optional<Sample> back = JsonSerializer::Deserialize<Sample>(JsonSerializer::Serialize(s), &error);
+  std::optional<Sample> back =
+      JsonSerializer::Deserialize<Sample>(JsonSerializer::Serialize(s), &error);
   ASSERT_TRUE(back) << error;
   EXPECT_EQ(back->small, s.small);
   EXPECT_EQ(back->big, s.big);

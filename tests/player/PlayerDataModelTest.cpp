@@ -1,6 +1,4 @@
 // Player record rules: marks, favourites, song bests, totals, levels, times and ranking order.
-#include "player/PlayerDataModel.hpp"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +7,7 @@
 
 #include "player/CompareInfoPlayerInSong.hpp"
 #include "player/DateTimeTicks.hpp"
+#include "player/PlayerDataModel.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
 #include "tests/support/HostTest.hpp"
 
@@ -145,7 +144,8 @@ TEST_F(PlayerDataModelTest, SongBestsFollowTheStarAndCrownRules) {
   };
   for (const Case& c : cases) {
     PlayerDataModel r = NewRecord();
-    if (c.stored.id != 0) r.song_data[7] = PlayerSongModel(7, c.stored.crown, c.stored.star, c.stored.score);
+    if (c.stored.id != 0)
+      r.song_data[7] = PlayerSongModel(7, c.stored.crown, c.stored.star, c.stored.score);
     EXPECT_EQ(r.UpdateSongDataScore(7, c.crown, c.star, c.score), c.changed) << c.name;
     EXPECT_EQ(r.song_data.at(7), c.expected) << c.name;
     EXPECT_EQ(Marked(r), c.changed) << c.name;

@@ -1,14 +1,12 @@
 // Player service: first start, the golden profile, legacy migration, rejected profiles,
 // purchases, currencies, lives, notifications and saves.
-#include "player/PlayerDataService.hpp"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
-#include <utility>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/core/AtomicFile.hpp"
@@ -16,6 +14,7 @@
 #include "player/Encryption.hpp"
 #include "player/FileUtilities.hpp"
 #include "player/GameConsts.hpp"
+#include "player/PlayerDataService.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
 #include "tests/support/HostTest.hpp"
 #include "util/MessageBus.hpp"
@@ -57,9 +56,7 @@ class PlayerDataServiceTest : public HostTest {
     ASSERT_TRUE(FileUtilities::SaveFile(bytes, GameConsts::USER_DATA_PROFILE));
   }
   std::string ProfileBytes() const { return host::ReadWholeFile(profilePath()).value_or(""); }
-  json StoredProfile() const {
-    return json::parse(FileUtilities::DecodeData(ProfileBytes()));
-  }
+  json StoredProfile() const { return json::parse(FileUtilities::DecodeData(ProfileBytes())); }
   std::vector<MessageBusType> Delivered() {
     Frames(1);
     return std::exchange(messages, {});

@@ -44,8 +44,9 @@ TEST_F(ProfileCrashSafetyTest, KilledWritersNeverLeaveAHalfProfile) {
   service.Init();
   // A record of a few kilobytes: the flush to disk then dominates each save, so the kills land
   // in the middle of writes as often as between them.
-  for (int id = 1; id <= 60; ++id) service.GetPlayerData()->song_data[1000 + id] =
-      PlayerSongModel(1000 + id, id % 3, id % 4, id * 17);
+  for (int id = 1; id <= 60; ++id)
+    service.GetPlayerData()->song_data[1000 + id] =
+        PlayerSongModel(1000 + id, id % 3, id % 4, id * 17);
   service.GetPlayerData()->ruby = 0;
   ASSERT_TRUE(service.ForceSave());
 
@@ -88,8 +89,7 @@ TEST_F(ProfileCrashSafetyTest, KilledWritersNeverLeaveAHalfProfile) {
     std::unique_ptr<PlayerDataModel> stored = PlayerDataService::DecodeProfile(*bytes, &error);
     ASSERT_TRUE(stored) << "round " << round << ": " << error;
     ASSERT_TRUE(stored->ruby == announced || stored->ruby == announced - 1)
-        << "round " << round << ": file holds " << stored->ruby << ", last announced "
-        << announced;
+        << "round " << round << ": file holds " << stored->ruby << ", last announced " << announced;
     ASSERT_EQ(stored->song_data.size(), 61u);
     lastStored = stored->ruby;
     // Temporary files of interrupted writes: count them, then clear them away.

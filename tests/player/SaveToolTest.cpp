@@ -1,6 +1,4 @@
 // tiles-save: decodes and encodes both stored forms, names keys without printing them.
-#include "tools/tiles-save/SaveTool.hpp"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "player/FileUtilities.hpp"
 #include "player/GameConsts.hpp"
 #include "tests/support/HostTest.hpp"
+#include "tools/tiles-save/SaveTool.hpp"
 
 namespace {
 
@@ -34,9 +33,9 @@ class SaveToolTest : public ::testing::Test {
   }
   bool MentionsAKey() const {
     const std::string all = out.str() + err.str();
-    for (std::string_view key : {GameConsts::SecretKey(), GameConsts::GetOldEncryptionKey(),
-                                 GameConsts::ConfigPassPhrase(),
-                                 GameConsts::AssetDatabasePassPhrase()}) {
+    for (std::string_view key :
+         {GameConsts::SecretKey(), GameConsts::GetOldEncryptionKey(),
+          GameConsts::ConfigPassPhrase(), GameConsts::AssetDatabasePassPhrase()}) {
       if (all.find(key) != std::string::npos) return true;
     }
     return false;

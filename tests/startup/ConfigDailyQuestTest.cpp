@@ -1,10 +1,10 @@
 // Quest table: rows by id and by day, tier order, and the kinds of a row.
-#include "startup/ConfigDailyQuest.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "startup/ConfigDailyQuest.hpp"
 
 namespace {
 
@@ -59,9 +59,10 @@ TEST(ConfigDailyQuestTest, KindsAreReadWithoutRegardToCase) {
     item.typeParam = text;
     EXPECT_EQ(item.GetTypeParam(), kind) << text;
   }
-  const std::vector<std::pair<std::string, TYPESHOWUI>> shows = {
-      {"ONE", TYPESHOWUI::ONE}, {"one", TYPESHOWUI::ONE}, {"Number", TYPESHOWUI::NUMBER},
-      {"bar", TYPESHOWUI::NONE}};
+  const std::vector<std::pair<std::string, TYPESHOWUI>> shows = {{"ONE", TYPESHOWUI::ONE},
+                                                                 {"one", TYPESHOWUI::ONE},
+                                                                 {"Number", TYPESHOWUI::NUMBER},
+                                                                 {"bar", TYPESHOWUI::NONE}};
   for (const auto& [text, kind] : shows) {
     ConfigDailyQuestItem item;
     item.typeShowUI = text;
@@ -72,9 +73,11 @@ TEST(ConfigDailyQuestTest, KindsAreReadWithoutRegardToCase) {
 TEST(ConfigDailyQuestTest, BadQuestRowsFailTheText) {
   ConfigDailyQuest table;
   std::string error;
-  EXPECT_FALSE(table.AppendConfigFromData("h\nMONDAY\tx\t126\tSCORE\t5\tADD\tONE\t3\t40\t0\n", &error));
+  EXPECT_FALSE(
+      table.AppendConfigFromData("h\nMONDAY\tx\t126\tSCORE\t5\tADD\tONE\t3\t40\t0\n", &error));
   EXPECT_NE(error.find("id"), std::string::npos) << error;
-  EXPECT_FALSE(table.AppendConfigFromData("h\nMONDAY\t1\t126\tSCORE\t5\tADD\tONE\t3\t40\n", &error));
+  EXPECT_FALSE(
+      table.AppendConfigFromData("h\nMONDAY\t1\t126\tSCORE\t5\tADD\tONE\t3\t40\n", &error));
   EXPECT_NE(error.find("expected 10 cells, found 9"), std::string::npos) << error;
 }
 

@@ -1,11 +1,11 @@
 // Song catalogue queries: ids, kinds, categories, unlock levels, favourites and list ownership.
-#include "startup/ConfigSongData.hpp"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "startup/ConfigSongData.hpp"
 
 namespace {
 
@@ -14,8 +14,8 @@ std::string Row(int id, const std::string& type, int category, int levelUnlock =
                 const std::string& price = "10") {
   const std::string n = std::to_string(id);
   return n + "\tSong " + n + "\tstore" + n + "\tAuthor\t" + std::to_string(levelUnlock) + "\t" +
-         price + "\t0\t1.5\t2\thttp://x/" + n + ".mid\thttp://x/" + n + ".mp3\t1.25\t0.3\t10,20\t1;1.2\t0.5\t0\t" +
-         type + "\t" + std::to_string(category) + "\n";
+         price + "\t0\t1.5\t2\thttp://x/" + n + ".mid\thttp://x/" + n +
+         ".mp3\t1.25\t0.3\t10,20\t1;1.2\t0.5\t0\t" + type + "\t" + std::to_string(category) + "\n";
 }
 
 std::vector<int> Ids(const std::vector<ConfigSongData::RecordPtr>& songs) {
@@ -99,10 +99,10 @@ TEST_F(ConfigSongDataTest, MalformedRowsFailTheWholeCatalogue) {
   std::string row = Row(1, "NEW", 0);
   row.pop_back();
   const std::vector<std::string> bad = {
-      row.substr(0, row.rfind('\t')) + "\n",   // 18 cells
-      row + "\textra\n",                       // 20 cells
-      Row(2, "NEW", 0, 1, ""),                 // empty price
-      Row(2, "NEW", 0, 1, "ten"),              // not a number
+      row.substr(0, row.rfind('\t')) + "\n",  // 18 cells
+      row + "\textra\n",                      // 20 cells
+      Row(2, "NEW", 0, 1, ""),                // empty price
+      Row(2, "NEW", 0, 1, "ten"),             // not a number
   };
   for (const std::string& text : bad) {
     ConfigSongData fresh;

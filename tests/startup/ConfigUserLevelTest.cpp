@@ -1,9 +1,9 @@
 // User-level table: rows by level; a missing level is an absent row.
-#include "startup/ConfigUserLevel.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "startup/ConfigUserLevel.hpp"
 
 namespace {
 

@@ -1,15 +1,14 @@
 // Configuration tables: the tab-separated dialect, append loads, indices and their error texts.
-#include "startup/GConfigDataTable.hpp"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "startup/ConfigUserLevel.hpp"
+#include "startup/GConfigDataTable.hpp"
 
 namespace {
 

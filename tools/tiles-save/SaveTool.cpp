@@ -27,8 +27,8 @@ constexpr const char* kUsage =
     "game writes it; --raw takes any text as it is) and writes OUT all-or-nothing.\n";
 
 struct Key {
-  std::string name;             // for messages
-  std::string value;            // never printed
+  std::string name;              // for messages
+  std::string value;             // never printed
   bool encodedTextForm = false;  // the secret-key form, which reads plain JSON as well
 
   // Whether files under this key hold cipher text.
@@ -78,8 +78,8 @@ int Decode(const std::string& file, const Key& key, bool pretty, std::ostream& o
       err << "tiles-save: " << file << " is not encrypted; printed as stored\n";
       text = Encryption::SanitizeUtf8(*bytes);
     } else {
-      err << "tiles-save: cannot read " << file << ": it does not decrypt with " << key.name
-          << " (" << error << ")\n";
+      err << "tiles-save: cannot read " << file << ": it does not decrypt with " << key.name << " ("
+          << error << ")\n";
       return 1;
     }
   }
