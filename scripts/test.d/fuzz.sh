@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Bounded libFuzzer run (about 60 s) of the MIDI reader, note parser and tile generator under
-# ASan+UBSan. Skipped when clang is missing; fails when the fuzzer finds a crash.
+# Bounded libFuzzer runs under ASan+UBSan of every parser of outside data: the MIDI reader with
+# note parser and tile generator (about 60 s), the configuration-table loader and the profile
+# decoding (about 30 s each). Skipped when clang is missing; fails when a fuzzer finds a crash.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -9,23 +10,35 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 0
 fi
 
-seconds=${TILES_FUZZ_SECONDS:-60}
-# Warnings are not errors here: the shared warning list has a gcc-only flag clang rejects.
+# Warnings are the main build's business; this build only has to run the fuzzers.
 cmake --preset fuzz -DTILES_WERROR=OFF >/dev/null
-cmake --build --preset fuzz --target midi_fuzz -j "${TILES_JOBS:-$(nproc)}" >/dev/null
+cmake --build --preset fuzz --target midi_fuzz config_table_fuzz profile_fuzz \
+  -j "${TILES_JOBS:-$(nproc)}" >/dev/null
+mkdir -p build/fuzz/artifacts
 
-# New inputs go to the working corpus (ignored by git); the checked-in seeds are only read.
-corpus=fuzz/corpus-run/midi
-mkdir -p "$corpus" build/fuzz/artifacts
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  timeout $((seconds + 120)) build/fuzz/bin/midi_fuzz \
-  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
-  -dict=fuzz/midi/midi.dict -artifact_prefix=build/fuzz/artifacts/midi- \
-  "$corpus" fuzz/midi/corpus 2>build/fuzz/midi_fuzz.log || {
-  status=$?
-  tail -n 60 build/fuzz/midi_fuzz.log
-  echo "fuzz: midi_fuzz failed (status $status); inputs in build/fuzz/artifacts/"
-  exit 1
+# run TARGET SEEDS MAX_LEN SECONDS [extra libFuzzer flags]
+run() {
+  local target=$1 seeds=$2 maxlen=$3 seconds=$4
+  shift 4
+  # New inputs go to the working corpus (ignored by git); the checked-in seeds are only read.
+  local corpus=fuzz/corpus-run/$seeds
+  mkdir -p "$corpus"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    timeout $((seconds + 120)) "build/fuzz/bin/$target" \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$maxlen" \
+    -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/$seeds-" "$@" \
+    "$corpus" "fuzz/$seeds/corpus" 2>"build/fuzz/$target.log" || {
+    local status=$?
+    tail -n 60 "build/fuzz/$target.log"
+    echo "fuzz: $target failed (status $status); inputs in build/fuzz/artifacts/"
+    exit 1
+  }
+  grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)' "build/fuzz/$target.log" || true
+  echo "fuzz: $target clean for ${seconds} s"
 }
-grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)' build/fuzz/midi_fuzz.log || true
-echo "fuzz: midi_fuzz clean for ${seconds} s"
+
+long=${TILES_FUZZ_SECONDS:-60}
+short=$(( long / 2 > 0 ? long / 2 : 1 ))
+run midi_fuzz midi 65536 "$long" -dict=fuzz/midi/midi.dict
+run config_table_fuzz config-table 8192 "$short"
+run profile_fuzz profile 16384 "$short"
