@@ -24,6 +24,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -99,6 +100,15 @@ concept JsonRecord = requires(NullVisitor& v, T& r) {
   TilesJsonVisit(v, r);
 };
 
+// A value type with a JSON form of its own (a date-time as text, say): it defines, in its
+// namespace, TilesJsonWriteValue(Json&, const T&) and
+// bool TilesJsonReadValue(const Json&, T&, std::string& why).
+template <class T>
+concept JsonCustomValue = requires(Json& out, const Json& in, const T& c, T& m, std::string& why) {
+  TilesJsonWriteValue(out, c);
+  { TilesJsonReadValue(in, m, why) } -> std::convertible_to<bool>;
+};
+
 // ---- writing -------------------------------------------------------------------------------
 
 template <class T>
@@ -149,6 +159,8 @@ template <class T>
 void Write(Json& out, const T& value) {
   if constexpr (std::is_same_v<T, Json>) {
     out = value;
+  } else if constexpr (JsonCustomValue<T>) {
+    TilesJsonWriteValue(out, value);
   } else if constexpr (std::is_same_v<T, bool>) {
     out = value;
   } else if constexpr (JsonEnum<T>) {
@@ -321,6 +333,10 @@ template <class T>
 void Read(const Json& in, T& value, const Path& path) {
   if constexpr (std::is_same_v<T, Json>) {
     value = in;
+  } else if constexpr (JsonCustomValue<T>) {
+    if (in.is_null()) return;
+    std::string why;
+    if (!TilesJsonReadValue(in, value, why)) Fail(path, why);
   } else if constexpr (IsOptional<T>::value) {
     if (in.is_null()) {
       value.reset();
