@@ -4,6 +4,7 @@
 #include "app/Display.hpp"
 #include "app/Options.hpp"
 #include "app/PlayBoard.hpp"
+#include "host/core/AtomicFile.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
 #include "host/core/Platform.hpp"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
   host::PlatformOverrides overrides;
   overrides.dataDir = options.dataDir;
   host::Platform::SetOverrides(overrides);
+  // Saves interrupted by a crash leave temporaries; the saved files themselves are whole.
+  host::SweepStaleTemporaries(host::Platform::DataFolder());
 
   // Headless runs and screenshots step a fixed 1/60 s per frame so they are repeatable.
   host::EngineOptions engineOptions;

@@ -47,7 +47,8 @@ host::SpriteRenderer* AddSprite(host::GameObject* parent, const char* name, host
 const TilePicture kTileUp = Gradient({0.16f, 0.17f, 0.24f, 1.0f}, {0.03f, 0.03f, 0.06f, 1.0f});
 const TilePicture kTileDown = Gradient({0.80f, 0.84f, 0.95f, 0.35f}, {0.60f, 0.66f, 0.85f, 0.35f});
 const TilePicture kLongBody = Gradient({0.10f, 0.12f, 0.20f, 1.0f}, {0.02f, 0.02f, 0.05f, 1.0f}, 6.0f);
-const TilePicture kFill = Gradient({0.35f, 0.85f, 1.0f, 0.95f}, {0.15f, 0.45f, 0.95f, 0.95f}, 6.0f);
+// The fill changes length every frame: a plain colour, so no shape has to be baked per length.
+const TilePicture kFill = Solid({0.25f, 0.65f, 1.0f, 0.85f});
 const TilePicture kHead = Gradient({0.85f, 0.97f, 1.0f, 1.0f}, {0.40f, 0.80f, 1.0f, 1.0f}, 30.0f);
 
 }  // namespace

@@ -57,6 +57,29 @@ std::string WriteFileAtomic(const std::filesystem::path& path, std::string_view 
   return {};
 }
 
+int SweepStaleTemporaries(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  int removed = 0;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (!entry.is_regular_file(ec)) continue;
+    // Our temporaries end in ".tmp<pid>-<counter>".
+    const std::string name = entry.path().filename().string();
+    const auto at = name.rfind(".tmp");
+    if (at == std::string::npos || at == 0) continue;
+    const std::string tail = name.substr(at + 4);
+    const auto dash = tail.find('-');
+    const auto digits = [](const std::string& t) {
+      return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (dash == std::string::npos || !digits(tail.substr(0, dash)) || !digits(tail.substr(dash + 1))) {
+      continue;
+    }
+    if (fs::remove(entry.path(), ec)) ++removed;
+  }
+  return removed;
+}
+
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;

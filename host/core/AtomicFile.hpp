@@ -11,6 +11,9 @@ namespace host {
 // Writes `bytes` to `path` so that a crash at any moment leaves either the old or the new file.
 // Creates missing parent folders. Returns an empty string on success, else the error text.
 std::string WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+// Removes temporaries left in `folder` (not below it) by writes that a crash interrupted.
+// Returns how many went.
+int SweepStaleTemporaries(const std::filesystem::path& folder);
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 

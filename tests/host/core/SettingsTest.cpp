@@ -74,6 +74,14 @@ TEST_F(SettingsTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
   }
   EXPECT_EQ(files, 1);
   EXPECT_FALSE(host::ReadWholeFile(dataDir / "missing").has_value());
+  // What a crash mid-write leaves behind is swept; look-alikes stay.
+  for (const char* name : {"ProfileService.tmp123-4", "a.tmp9-0", "notes.tmp", "x.tmp12-ab"}) {
+    std::ofstream(path.parent_path() / name) << "x";
+  }
+  EXPECT_EQ(host::SweepStaleTemporaries(path.parent_path()), 2);
+  EXPECT_TRUE(std::filesystem::exists(path.parent_path() / "notes.tmp"));
+  EXPECT_TRUE(std::filesystem::exists(path.parent_path() / "x.tmp12-ab"));
+  EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_NE(host::WriteFileAtomic("/proc/not-writable/x", "x"), "");
 }
 
