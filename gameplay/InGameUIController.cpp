@@ -21,6 +21,7 @@
 #include "host/input/Input.hpp"
 #include "host/physics/Physics2D.hpp"
 #include "host/physics/Screen.hpp"
+#include "online/GlobalService.hpp"
 
 namespace {
 
@@ -71,9 +72,12 @@ void InGameUIController::OnEnable() {
         noteCamera, touchEffect->GetComponent<NoteTouchEffect>());
   }
   TessaroGameplayData::Instance().ApplyRequestedMode();
+  GlobalService::Instance()->SetInGamePlay(true);
 }
 
-void InGameUIController::OnDisable() {}
+void InGameUIController::OnDisable() {
+  if (GlobalService::HasInstance()) GlobalService::Instance()->SetInGamePlay(false);
+}
 
 void InGameUIController::OnApplicationPause(bool paused) { sound.OnApplicationPause(paused); }
 

@@ -42,6 +42,11 @@ class GlobalService : public host::SingletonMono<GlobalService> {
   // Replaces the sources of the fallback above (FromCatalogue unless a test gives others).
   void SetCurrentSongFallback(CurrentSongFallback fallback);
 
+  // Whether the game screen is the one being played (set by the board while it is active).
+  bool isGamePlay = false;
+  void SetInGamePlay(bool flag) { isGamePlay = flag; }
+  bool IsPlayingScene() const { return isGamePlay; }
+
  private:
   std::shared_ptr<ConfigSongDataItem> currentSongPlay;
   CurrentSongFallback fallback_;

@@ -9,6 +9,7 @@
 #include "gameplay/NoteDie.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/input/Input.hpp"
+#include "online/GlobalService.hpp"
 #include "player/GameConsts.hpp"
 #include "tests/gameplay/BoardFixture.hpp"
 
@@ -195,6 +196,14 @@ TEST_F(BoardPlayTest, AutoPlayPressesEveryTileItself) {
   ASSERT_TRUE(RunUntil([&] { return TessaroGameplayData::Instance().inGameTrack >= 3; }));
   EXPECT_EQ(gameOvers, 0);
   EXPECT_EQ(Counter::pefect + Counter::good + Counter::bad, 30);
+}
+
+TEST_F(BoardPlayTest, TheBoardMarksTheGameScreenAsInPlayWhileActive) {
+  EXPECT_TRUE(GlobalService::Instance()->IsPlayingScene());
+  board.root->SetActive(false);
+  EXPECT_FALSE(GlobalService::Instance()->IsPlayingScene());
+  board.root->SetActive(true);
+  EXPECT_TRUE(GlobalService::Instance()->IsPlayingScene());
 }
 
 TEST_F(BoardPlayTest, CameraRisesByScrollSpeedTimesFrameTime) {
