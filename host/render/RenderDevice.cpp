@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "host/core/Log.hpp"
 #include "host/physics/Screen.hpp"
@@ -28,6 +29,14 @@ RenderDevice::~RenderDevice() {
 }
 
 std::string RenderDevice::OpenWindow(const WindowOptions& options) {
+  // Without any display to talk to, asking the video drivers only produces noise.
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    return "No display (DISPLAY and WAYLAND_DISPLAY are not set)";
+  }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("No display: ") + SDL_GetError();
