@@ -23,7 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsPack(const fs::path& dir) { return fs::exists(dir / "songs.tsv"); }
+bool IsPack(const fs::path& dir) {
+  return fs::exists(dir / "songs.tsv");
+}
 
 fs::path ExecutableFolder() {
   std::error_code ec;
@@ -35,7 +37,8 @@ fs::path ExecutableFolder() {
 
 fs::path FindContentPack(const Options& options) {
   if (!options.contentDir.empty()) return options.contentDir;
-  if (const char* env = std::getenv("TILES_CONTENT_DIR"); env != nullptr && *env != '\0') return env;
+  if (const char* env = std::getenv("TILES_CONTENT_DIR"); env != nullptr && *env != '\0')
+    return env;
   // Next to the executable, or up the tree from it (a build folder inside the source tree).
   for (fs::path dir = ExecutableFolder(); !dir.empty() && dir != dir.root_path();
        dir = dir.parent_path()) {
@@ -70,7 +73,8 @@ int StartBoard(const Options& options) {
   }
   if (!chosen) {
     std::fprintf(stderr, "tiles: no song %s in the catalogue; songs:", options.play.c_str());
-    for (const auto& song : catalogue->Records()) std::fprintf(stderr, " %s", song->storeID.c_str());
+    for (const auto& song : catalogue->Records())
+      std::fprintf(stderr, " %s", song->storeID.c_str());
     std::fprintf(stderr, "\n");
     return 2;
   }
@@ -110,7 +114,8 @@ int StartBoard(const Options& options) {
 
   const fs::path audio = pack / song->urlAudioFile;
   if (!TessaroNativeAudio::Instance().LoadMusicPlayer(audio.string())) {
-    host::Log::Warning("The song audio " + audio.string() + " could not be loaded; playing silently");
+    host::Log::Warning("The song audio " + audio.string() +
+                       " could not be loaded; playing silently");
   }
 
   host::GameObject* soundObj = host::CurrentWorld().CreateObject("TessaroSoundControl");

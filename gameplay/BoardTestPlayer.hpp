@@ -25,8 +25,8 @@ class BoardTestPlayer : public host::Component {
   // Start the run by pressing the start tile.
   bool pressStart = true;
 
-  int presses = 0;     // tiles pressed so far
-  int holdsDone = 0;   // long tiles held to their end
+  int presses = 0;    // tiles pressed so far
+  int holdsDone = 0;  // long tiles held to their end
 
   void Update() override;
 

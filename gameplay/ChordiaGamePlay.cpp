@@ -71,7 +71,8 @@ void ChordiaGamePlay::ResetGame() {
   diamondDropped = 0;
   if (bgAnimator) bgAnimator(TRIGGER_NORMAL);
   if (particles) {
-    for (const char* effect : {"bubble", "stardust", "snow", "starfly"}) particles(effect, true, -1);
+    for (const char* effect : {"bubble", "stardust", "snow", "starfly"})
+      particles(effect, true, -1);
   }
   if (infoTile != nullptr) {
     if (TessaroGameplayData::Instance().IsChallengeMode()) {
@@ -144,15 +145,17 @@ void ChordiaGamePlay::GenerateNextTile2() {
   if (idx + 1 < L) {
     nextTime = notes[static_cast<std::size_t>(idx + 1)].timeAppear;
   } else {
-    nextTime = board->sound.audio1 != nullptr ? board->sound.audio1->GetCurrentClipTime() : e.timeAppear;
+    nextTime =
+        board->sound.audio1 != nullptr ? board->sound.audio1->GetCurrentClipTime() : e.timeAppear;
   }
   e.timeKeepSong = nextTime - e.timeAppear;
 
   NoteSimple* previous = n == 0 ? nullptr : board->GetLastNoteGenerate();
-  const NoteDataType previousType =
-      previous != nullptr && previous->data != nullptr ? previous->data->type : NoteDataType::Single;
-  const int column = NextColumn(n, e.type, previous != nullptr && previous->data != nullptr,
-                                previousType);
+  const NoteDataType previousType = previous != nullptr && previous->data != nullptr
+                                        ? previous->data->type
+                                        : NoteDataType::Single;
+  const int column =
+      NextColumn(n, e.type, previous != nullptr && previous->data != nullptr, previousType);
   board->CreateNewNote(e, {dafaultspawnPos.x, y, dafaultspawnPos.z}, loop, idx, column);
   ++numTileGenerated;
 }
@@ -196,7 +199,9 @@ void ChordiaGamePlay::IncreaseAndShowScore(int mode, int score) {
       ++Counter::bad;
       total = Counter::Count(Counter::KeyScore, config.SCORE_BAD);
       break;
-    default: total = Counter::Count(Counter::KeyScore, score); break;
+    default:
+      total = Counter::Count(Counter::KeyScore, score);
+      break;
   }
   if (lbScoreDisplay != nullptr) {
     lbScoreDisplay->text = std::to_string(total);
@@ -207,7 +212,9 @@ void ChordiaGamePlay::IncreaseAndShowScore(int mode, int score) {
   }
 }
 
-void ChordiaGamePlay::EffectStar() { ShowRecordProgress(TessaroGameplayData::Instance().Star()); }
+void ChordiaGamePlay::EffectStar() {
+  ShowRecordProgress(TessaroGameplayData::Instance().Star());
+}
 
 void ChordiaGamePlay::ShowRecordProgress(int stars) {
   switch (stars) {
@@ -232,7 +239,8 @@ void ChordiaGamePlay::ShowRecordProgress(int stars) {
       if (bgAnimator) bgAnimator(TRIGGER_SECOND_CROWN);
       if (particles) particles("snow", true, -1);
       break;
-    default: break;
+    default:
+      break;
   }
   RecordView* row = stars <= 3 ? recordviewStars : recordviewCrowns;
   if (row != nullptr) {
@@ -240,11 +248,14 @@ void ChordiaGamePlay::ShowRecordProgress(int stars) {
     row->ShowNumRecord(stars <= 3 ? stars : stars - 3, true);
   }
   const int token = ++showToken_;
-  host::Tweens().DelayedCall(1.25f, [this, token] {
-    if (token != showToken_) return;  // a newer award is showing
-    if (recordviewStars != nullptr) recordviewStars->SetVisible(false, 0.25f);
-    if (recordviewCrowns != nullptr) recordviewCrowns->SetVisible(false, 0.25f);
-  }).SetLink(&gameObject());
+  host::Tweens()
+      .DelayedCall(1.25f,
+                   [this, token] {
+                     if (token != showToken_) return;  // a newer award is showing
+                     if (recordviewStars != nullptr) recordviewStars->SetVisible(false, 0.25f);
+                     if (recordviewCrowns != nullptr) recordviewCrowns->SetVisible(false, 0.25f);
+                   })
+      .SetLink(&gameObject());
   if (stars == 3 || stars == 5) {
     if (AudioEffectManager::HasInstance()) AudioEffectManager::Instance()->PlayEndLess();
     if (endlessLabel != nullptr) {
@@ -264,8 +275,12 @@ host::Routine ChordiaGamePlay::HideEndlessLater() {
 void ChordiaGamePlay::ProcessBonusTile(NoteBonus* tile) {
   if (tile == nullptr) return;
   switch (tile->bonusType) {
-    case BonusType::Diamond: PlayerDataService::Instance().AddRuby(1); break;
-    case BonusType::Life: PlayerDataService::Instance().AddLife(1); break;
+    case BonusType::Diamond:
+      PlayerDataService::Instance().AddRuby(1);
+      break;
+    case BonusType::Life:
+      PlayerDataService::Instance().AddLife(1);
+      break;
   }
 }
 
@@ -320,7 +335,8 @@ void ChordiaGamePlay::GMSetGameSpeed(float newSpeed) {
 
 void ChordiaGamePlay::GMSetAutoPlay(bool shouldAutoPlay) {
   GameConsts::isPlayAuto = shouldAutoPlay;
-  host::Log::Info(std::string("Game auto play changed into ") + (shouldAutoPlay ? "True" : "False"));
+  host::Log::Info(std::string("Game auto play changed into ") +
+                  (shouldAutoPlay ? "True" : "False"));
 }
 
 void ChordiaGamePlay::GMPauseGame() {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "gameplay/Types.hpp"
-#include "song/Types.hpp"
 #include "host/core/Component.hpp"
 #include "host/core/Math.hpp"
+#include "song/Types.hpp"
 
 class BoardLabel;
 class InfoTile;

@@ -7,14 +7,22 @@
 
 const char* ToString(GameState state) {
   switch (state) {
-    case GameState::Invalid: return "Invalid";
-    case GameState::Initialized: return "Initialized";
-    case GameState::Playing: return "Playing";
-    case GameState::Paused: return "Paused";
-    case GameState::GameOver: return "GameOver";
-    case GameState::Continue: return "Continue";
-    case GameState::AutoPlay: return "AutoPlay";
-    case GameState::Tutorial: return "Tutorial";
+    case GameState::Invalid:
+      return "Invalid";
+    case GameState::Initialized:
+      return "Initialized";
+    case GameState::Playing:
+      return "Playing";
+    case GameState::Paused:
+      return "Paused";
+    case GameState::GameOver:
+      return "GameOver";
+    case GameState::Continue:
+      return "Continue";
+    case GameState::AutoPlay:
+      return "AutoPlay";
+    case GameState::Tutorial:
+      return "Tutorial";
   }
   return "Invalid";
 }
@@ -45,7 +53,9 @@ int Counter::GetQuantity(const std::string& key) {
   return it == countData().end() ? 0 : it->second;
 }
 
-int Counter::GetHideScore() { return std::accumulate(listScore().begin(), listScore().end(), 0); }
+int Counter::GetHideScore() {
+  return std::accumulate(listScore().begin(), listScore().end(), 0);
+}
 
 void Counter::Clear() {
   countData().clear();

@@ -120,8 +120,7 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   auto* lines = linesObj->AddComponent<LineCenterGamePlay>();
   for (int i = 1; i < 4; ++i) {
     auto* s = Sprite(linesObj, "line", {2.0f, 100000.0f},
-                     {static_cast<float>(i * 272 - 544), 0.0f, 0.0f},
-                     {1.0f, 1.0f, 1.0f, 0.10f}, 1);
+                     {static_cast<float>(i * 272 - 544), 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 0.10f}, 1);
     lines->listSprite.push_back(s);
   }
   lines->ab1.color = {1.0f, 1.0f, 1.0f, 0.10f};
@@ -145,7 +144,8 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
     auto* effect = slot->AddComponent<PerfectEffect>();
     effect->caption = Label(slot, "word", {0, 0, 0}, 70.0f, {1.0f, 1.0f, 1.0f, 1.0f}, 50);
     effect->lstSprite = {TilePicture{{}, {1, 1, 1, 1}}, TilePicture{{}, {1.0f, 0.45f, 0.45f, 1}},
-                         TilePicture{{}, {0.55f, 1.0f, 0.6f, 1}}, TilePicture{{}, {1.0f, 0.9f, 0.3f, 1}}};
+                         TilePicture{{}, {0.55f, 1.0f, 0.6f, 1}},
+                         TilePicture{{}, {1.0f, 0.9f, 0.3f, 1}}};
     effect->caption->color = {1, 1, 1, 1};
     perfect->lstPerfect.push_back(effect);
     slot->SetActive(false);
@@ -169,7 +169,8 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   score->text = "0";
   RecordView* stars = AwardRow(hud, "Stars", 660.0f, {1.0f, 0.85f, 0.2f, 1.0f});
   RecordView* crowns = AwardRow(hud, "Crowns", 660.0f, {1.0f, 0.55f, 0.95f, 1.0f});
-  BoardLabel* endless = Label(hud, "Endless", {0.0f, 420.0f, 0.0f}, 80.0f, {1.0f, 0.95f, 0.6f, 1.0f});
+  BoardLabel* endless =
+      Label(hud, "Endless", {0.0f, 420.0f, 0.0f}, 80.0f, {1.0f, 0.95f, 0.6f, 1.0f});
   endless->gameObject().SetActive(false);
   host::GameObject* panel = world.CreateObject("TilesContainer", hud);
   panel->localPosition = {0.0f, 420.0f, 0.0f};

@@ -15,5 +15,7 @@ int Range(int minInclusive, int maxExclusive) {
   return dist(Engine());
 }
 
-void Seed(std::uint32_t seed) { Engine().seed(seed); }
+void Seed(std::uint32_t seed) {
+  Engine().seed(seed);
+}
 }  // namespace GameRandom

@@ -6,7 +6,9 @@
 #include "player/GameConsts.hpp"
 #include "startup/ConfigManager.hpp"
 
-const GameConfigModel& GameplayConfig() { return ConfigManager::Instance().GameConfigs(); }
+const GameConfigModel& GameplayConfig() {
+  return ConfigManager::Instance().GameConfigs();
+}
 
 std::shared_ptr<ConfigSongDataItem> CurrentSong() {
   return GlobalService::Instance()->CurrentSongPlay();
@@ -15,7 +17,8 @@ std::shared_ptr<ConfigSongDataItem> CurrentSong() {
 SongPace CurrentSongPace() {
   SongPace pace;
   if (auto song = CurrentSong()) {
-    if (song->beginDistanceBySecond > 0.0f) pace.beginDistanceBySecond = song->beginDistanceBySecond;
+    if (song->beginDistanceBySecond > 0.0f)
+      pace.beginDistanceBySecond = song->beginDistanceBySecond;
     pace.addExtraDistance = song->addExtraDistance;
   }
   return pace;
@@ -28,7 +31,9 @@ int CurrentSongSegmentCount() {
   return n < 1 ? 1 : n;
 }
 
-bool IsAutoPlay() { return GameConsts::isPlayAuto; }
+bool IsAutoPlay() {
+  return GameConsts::isPlayAuto;
+}
 
 bool IsListeningMode() {
   return ChordiaGamePlay::m_Instance != nullptr && ChordiaGamePlay::m_Instance->isListenThisSong;

@@ -49,7 +49,9 @@ InGameUIController::InGameUIController() {
 
 InGameUIController::~InGameUIController() = default;
 
-float InGameUIController::GetScaleByScreen() { return designRatio / ScreenRatio(); }
+float InGameUIController::GetScaleByScreen() {
+  return designRatio / ScreenRatio();
+}
 
 void InGameUIController::Awake() {
   screenRatioCurrent = ScreenRatio();
@@ -79,7 +81,9 @@ void InGameUIController::OnDisable() {
   if (GlobalService::HasInstance()) GlobalService::Instance()->SetInGamePlay(false);
 }
 
-void InGameUIController::OnApplicationPause(bool paused) { sound.OnApplicationPause(paused); }
+void InGameUIController::OnApplicationPause(bool paused) {
+  sound.OnApplicationPause(paused);
+}
 
 // ---- set-up
 
@@ -292,7 +296,8 @@ void InGameUIController::ProcessUpdate() {
     if (b <= tile->GetTopHeightForReset()) break;
     collected_.push_back(tile);
     if (tile->data != nullptr &&
-        static_cast<int>(std::floor(static_cast<float>(tile->data->noteEvent) * 0.5f)) == segments) {
+        static_cast<int>(std::floor(static_cast<float>(tile->data->noteEvent) * 0.5f)) ==
+            segments) {
       StartCoroutine(waitForLoopGame());
     }
   }
@@ -324,9 +329,13 @@ void InGameUIController::PlaySound(NoteData& noteData, float fromTime, float tim
   sound.PlaySound(noteData, fromTime, timeKeepSong, speed);
 }
 
-void InGameUIController::PlaySoundStart() { sound.PlaySoundStart(); }
+void InGameUIController::PlaySoundStart() {
+  sound.PlaySoundStart();
+}
 
-void InGameUIController::ForceStopSound() { sound.ForceStopSound(); }
+void InGameUIController::ForceStopSound() {
+  sound.ForceStopSound();
+}
 
 void InGameUIController::IncreasePressSuccess(NoteData& noteData) {
   if (TessaroGameplayData::Instance().IncreasePressSuccess(noteData) && gameplay != nullptr) {
@@ -347,7 +356,8 @@ host::Vec3 InGameUIController::BoardPositionOfWorld(host::Vec3 world) {
 host::Vec3 InGameUIController::GetBottomPosition() {
   if (noteCamera == nullptr) return {};
   const host::Vec3 cam = noteCamera->gameObject().position();
-  const host::Vec3 world{cam.x + noteCamera->HalfWidth(), cam.y - noteCamera->orthographicSize, 0.0f};
+  const host::Vec3 world{cam.x + noteCamera->HalfWidth(), cam.y - noteCamera->orthographicSize,
+                         0.0f};
   if (bottomRightLocation != nullptr) bottomRightLocation->SetPosition(world);
   return BoardPositionOfWorld(world);
 }
@@ -383,11 +393,13 @@ void InGameUIController::GenerateNoteDie(const TouchCover& touch) {
   host::GameObject& obj = marker->gameObject();
   obj.SetParent(lineRoot);
   obj.localScale = host::Vec3::One();
-  obj.localPosition = {std::floor(p.x / static_cast<float>(tileWidth)) * static_cast<float>(tileWidth),
-                       row->Y(), row->gameObject().localPosition.z};
+  obj.localPosition = {
+      std::floor(p.x / static_cast<float>(tileWidth)) * static_cast<float>(tileWidth), row->Y(),
+      row->gameObject().localPosition.z};
   marker->Setup(row->height);
   host::GameObject* toRemove = &obj;
-  host::Tweens().DelayedCall(2.0f, [toRemove] { host::CurrentWorld().Destroy(toRemove); })
+  host::Tweens()
+      .DelayedCall(2.0f, [toRemove] { host::CurrentWorld().Destroy(toRemove); })
       .SetLink(toRemove);
 }
 
@@ -400,7 +412,8 @@ host::Routine InGameUIController::RoutineGameOverByMissing(NoteSimple* noteDie) 
     host::GameObject& cam = noteCamera->gameObject();
     const host::Vec3 from = cam.localPosition;
     const float back = (config.PERPECT_LOCATION + config.PERPECT_LOCATION_Y_SPRITE +
-                        config.NOTE_CENTER - noteDie->GetDistanceAcceptPass()) * scale;
+                        config.NOTE_CENTER - noteDie->GetDistanceAcceptPass()) *
+                       scale;
     cameraTween_ = host::Tweens()
                        .LocalMove(&cam, {from.x, from.y + back, from.z}, 0.5f)
                        .SetEase(host::Ease::InOutQuad);
@@ -434,8 +447,9 @@ host::Routine InGameUIController::RoutineGameOverByPressWrong(TouchCover touch) 
     host::GameObject& cam = noteCamera->gameObject();
     const host::Vec3 from = cam.localPosition;
     target->ResetClickable();
-    const float shift = (b - t - config.PERPECT_LOCATION - config.PERPECT_LOCATION_Y_SPRITE -
-                         config.NOTE_CENTER) * scale;
+    const float shift =
+        (b - t - config.PERPECT_LOCATION - config.PERPECT_LOCATION_Y_SPRITE - config.NOTE_CENTER) *
+        scale;
     cameraTween_ = host::Tweens()
                        .LocalMove(&cam, {from.x, from.y - shift, from.z}, 0.5f)
                        .SetEase(host::Ease::InOutQuad);
@@ -475,7 +489,8 @@ void InGameUIController::OnProcessInputControl() {
     return;
   }
   const auto& touches = host::Input::touches();
-  for (const host::Touch& touch : touches) HandleFrameTouch(touch.fingerId, touch.phase, touch.position);
+  for (const host::Touch& touch : touches)
+    HandleFrameTouch(touch.fingerId, touch.phase, touch.position);
   for (const Synthetic& s : syntheticWork_) HandleFrameTouch(s.fingerId, s.phase, s.position);
   if (touches.empty() && syntheticWork_.empty() && dicTouchCover.find(0) == dicTouchCover.end()) {
     dicTouchCover.emplace(0, TouchCover(0));
@@ -493,7 +508,8 @@ void InGameUIController::PressTileUnderTouch(NoteSimple* tile, TouchCover* touch
   const int rating = tile->GetModePerfect(GetPerfectLocation(), GetRootPositionHit(*touch));
   if (perfectControl != nullptr) perfectControl->ShowStatus(rating);
   tile->Press(touch, rating);
-  if (tile->isLongNote) static_cast<NoteMulti*>(tile)->OnShowUIWhenPress(GetRootPositionHit(*touch));
+  if (tile->isLongNote)
+    static_cast<NoteMulti*>(tile)->OnShowUIWhenPress(GetRootPositionHit(*touch));
   if (tutorialCount && isTutorial == 2) {
     ++currenTileTutorial;
     if (currenTileTutorial > 7) isTutorial = 1;
@@ -504,10 +520,15 @@ void InGameUIController::ProcessControlTouch(TouchCover* touch) {
   if (touch == nullptr || !gameStarted) return;
   switch (touch->phase) {
     case host::TouchPhase::Moved:
-    case host::TouchPhase::Stationary: OnHoldTouch(touch); return;
+    case host::TouchPhase::Stationary:
+      OnHoldTouch(touch);
+      return;
     case host::TouchPhase::Ended:
-    case host::TouchPhase::Canceled: ResetTouch(touch); return;
-    case host::TouchPhase::Began: break;
+    case host::TouchPhase::Canceled:
+      ResetTouch(touch);
+      return;
+    case host::TouchPhase::Began:
+      break;
   }
   if (noteCamera == nullptr || gameplay == nullptr) return;
   const host::Vec3 world = noteCamera->ScreenToWorldPoint(touch->position);
@@ -525,7 +546,8 @@ void InGameUIController::ProcessControlTouch(TouchCover* touch) {
     }
     state = gameplay->currentState;
     if ((state == GameState::Playing || state == GameState::Continue ||
-         state == GameState::AutoPlay) && isTutorial != 1) {
+         state == GameState::AutoPlay) &&
+        isTutorial != 1) {
       if (state == GameState::Continue) gameplay->OnStartGame();
       if (NameContains(name, "simple_")) {
         PressTileUnderTouch(obj.GetComponent<NoteSimple>(), touch, true);

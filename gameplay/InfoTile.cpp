@@ -10,7 +10,8 @@ namespace {
 void Show(BoardLabel* label, bool shown) {
   if (label == nullptr) return;
   label->gameObject().SetActive(shown);
-  if (label->gameObject().parent() != nullptr && shown) label->gameObject().parent()->SetActive(true);
+  if (label->gameObject().parent() != nullptr && shown)
+    label->gameObject().parent()->SetActive(true);
 }
 std::string ScoreSetting(std::string_view key) {
   const std::string value = host::Settings::GetString(key, "");

@@ -9,7 +9,8 @@ void MenuTouchEffect::Update() {
   const auto& touches = host::Input::touches();
   for (const host::Touch& touch : touches) {
     auto it = dicTouchCover.find(touch.fingerId);
-    if (it == dicTouchCover.end()) it = dicTouchCover.emplace(touch.fingerId, TouchCover(touch.fingerId)).first;
+    if (it == dicTouchCover.end())
+      it = dicTouchCover.emplace(touch.fingerId, TouchCover(touch.fingerId)).first;
     it->second.position = {touch.position.x, touch.position.y, 0.0f};
     it->second.phase = touch.phase;
   }

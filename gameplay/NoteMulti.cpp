@@ -38,7 +38,8 @@ int LongTileScore(float duration) {
 const std::string& NoteMulti::GetScoreText(int value) {
   static std::unordered_map<int, std::string> listScoreText(100);
   auto it = listScoreText.find(value);
-  if (it == listScoreText.end()) it = listScoreText.emplace(value, "+" + std::to_string(value)).first;
+  if (it == listScoreText.end())
+    it = listScoreText.emplace(value, "+" + std::to_string(value)).first;
   return it->second;
 }
 
@@ -63,9 +64,11 @@ void NoteMulti::Setup(NoteData* noteData, host::Vec3 spawnPos, int loop, int ind
     sprite->gameObject().SetActive(true);
   }
   if (lineSprite != nullptr) {
-    lineSprite->gameObject().localScale = {2.0f, (static_cast<float>(height) / 3.1f - 140.0f) / 100.0f, 1.0f};
+    lineSprite->gameObject().localScale = {
+        2.0f, (static_cast<float>(height) / 3.1f - 140.0f) / 100.0f, 1.0f};
   }
-  if (lbScoreLabel != nullptr) lbScoreLabel->localPosition = {40.0f, static_cast<float>(height), 0.0f};
+  if (lbScoreLabel != nullptr)
+    lbScoreLabel->localPosition = {40.0f, static_cast<float>(height), 0.0f};
   if (objActive != nullptr) objActive->SetActive(false);
   if (bottomSprite != nullptr) bottomSprite->gameObject().SetActive(false);
   if (headSprite != nullptr && !spriteHead.empty()) spriteHead[0].ApplyTo(*headSprite);
@@ -104,7 +107,8 @@ void NoteMulti::Press(TouchCover* cover, int mode) {
     mode = GameRandom::Range(1, 4);
     if (board->perfectControl != nullptr) board->perfectControl->ShowStatus(mode);
   }
-  if (ChordiaGamePlay::m_Instance != nullptr) ChordiaGamePlay::m_Instance->IncreaseAndShowScore(mode, 1);
+  if (ChordiaGamePlay::m_Instance != nullptr)
+    ChordiaGamePlay::m_Instance->IncreaseAndShowScore(mode, 1);
   if (blinkEffect != nullptr) {
     blinkEffect->gameObject().SetActive(true);
     blinkEffect->alpha = 1.0f;
@@ -156,7 +160,8 @@ void NoteMulti::OnReleaseTouch() {
   isMoveComplete = true;
   SetTextNumScore(bonus);
   if (lbScoreLabel != nullptr) lbScoreLabel->SetActive(true);
-  if (ChordiaGamePlay::m_Instance != nullptr) ChordiaGamePlay::m_Instance->IncreaseAndShowScore(0, bonus);
+  if (ChordiaGamePlay::m_Instance != nullptr)
+    ChordiaGamePlay::m_Instance->IncreaseAndShowScore(0, bonus);
   EffectWhenFinish();
   StopBlink();
 }
@@ -172,8 +177,8 @@ void NoteMulti::EffectWhenFinish() {
   if (sprite != nullptr) {
     auto* body = sprite;
     fadeTween_ = host::Tweens()
-                     .Alpha([body] { return body->color.a; }, [body](float a) { body->color.a = a; },
-                            0.25f, 0.1f)
+                     .Alpha([body] { return body->color.a; },
+                            [body](float a) { body->color.a = a; }, 0.25f, 0.1f)
                      .SetLink(&body->gameObject());
   }
 }

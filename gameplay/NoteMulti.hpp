@@ -23,7 +23,7 @@ class NoteMulti : public NoteSimple {
   host::GameObject* posHeadTransform = nullptr;
   host::GameObject* posEnd = nullptr;
   std::optional<TilePicture> spriteLongNote;
-  host::SpriteRenderer* blinkEffect = nullptr;   // glow pulsing while held
+  host::SpriteRenderer* blinkEffect = nullptr;  // glow pulsing while held
   NoteTouchEffectManagement* touchKeepEffect = nullptr;
   std::vector<TilePicture> spriteHead;
   host::GameObject* objActive = nullptr;

@@ -17,7 +17,9 @@ float ShortTileColliderHeight(float speedFactor) {
   return 480.0f + 200.0f + std::min(240.0f * (s - 1.0f), 240.0f);
 }
 
-void NoteSimple::Start() { centerNotePos = GameplayConfig().NOTE_CENTER; }
+void NoteSimple::Start() {
+  centerNotePos = GameplayConfig().NOTE_CENTER;
+}
 
 void NoteSimple::SetupInPool(host::GameObject* rootPool) {
   poolRoot = rootPool;
@@ -37,7 +39,9 @@ void NoteSimple::ShowPicture(const std::optional<TilePicture>& picture) {
   if (sprite != nullptr && picture) picture->ApplyTo(*sprite);
 }
 
-float NoteSimple::Y() const { return gameObject().localPosition.y; }
+float NoteSimple::Y() const {
+  return gameObject().localPosition.y;
+}
 
 void NoteSimple::Setup(NoteData* noteData, host::Vec3 spawnPos, int loop, int index, int column,
                        bool silent) {
@@ -88,11 +92,14 @@ void NoteSimple::Press(TouchCover* cover, int mode) {
     mode = GameRandom::Range(1, 4);
     if (board->perfectControl != nullptr) board->perfectControl->ShowStatus(mode);
   }
-  if (ChordiaGamePlay::m_Instance != nullptr) ChordiaGamePlay::m_Instance->IncreaseAndShowScore(mode, 1);
+  if (ChordiaGamePlay::m_Instance != nullptr)
+    ChordiaGamePlay::m_Instance->IncreaseAndShowScore(mode, 1);
   EffectWhenFinish();
 }
 
-void NoteSimple::EffectWhenFinish() { ShowPicture(pressNoteSimple); }
+void NoteSimple::EffectWhenFinish() {
+  ShowPicture(pressNoteSimple);
+}
 
 float NoteSimple::GetTopHeightForPass() const {
   if (IsAutoPlay() || IsListeningMode()) return Y() - 300.0f;

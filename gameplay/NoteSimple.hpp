@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "gameplay/TouchCover.hpp"
 #include "gameplay/TilePicture.hpp"
+#include "gameplay/TouchCover.hpp"
 #include "host/core/Component.hpp"
 #include "host/physics/BoxCollider2D.hpp"
 #include "host/render/SpriteRenderer.hpp"

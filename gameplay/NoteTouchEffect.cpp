@@ -25,7 +25,8 @@ void NoteTouchEffect::OnTouchUp() {
 }
 
 NoteTouchEffect* NoteTouchEffect::Instantiate() {
-  host::GameObject* copy = host::CurrentWorld().CreateObject(gameObject().name(), gameObject().parent());
+  host::GameObject* copy =
+      host::CurrentWorld().CreateObject(gameObject().name(), gameObject().parent());
   copy->layer = gameObject().layer;
   copy->localScale = gameObject().localScale;
   auto* effect = copy->AddComponent<NoteTouchEffect>();

@@ -16,7 +16,9 @@ void PerfectEffect::Use(int index) {
   if (caption != nullptr) caption->text = kWords[index];
 }
 
-void PerfectEffect::ShowNormal() { Use(0); }
+void PerfectEffect::ShowNormal() {
+  Use(0);
+}
 
 void PerfectEffect::ShowAnimated(int index) {
   Use(index);
@@ -33,9 +35,10 @@ void PerfectEffect::ShowAnimated(int index) {
   animator_ = tw.NewSequence();
   animator_.Append(tw.Scale(node, {1.0f, 1.0f, 1.0f}, 0.12f).SetEase(host::Ease::OutBack))
       .AppendInterval(0.25f)
-      .Append(tw.FloatFromTo(1.0f, 0.0f, 0.2f, [d, text](float a) {
-        if (d != nullptr) d->alpha = a;
-        if (text != nullptr) text->alpha = a;
-      }))
+      .Append(tw.FloatFromTo(1.0f, 0.0f, 0.2f,
+                             [d, text](float a) {
+                               if (d != nullptr) d->alpha = a;
+                               if (text != nullptr) text->alpha = a;
+                             }))
       .SetLink(node);
 }

@@ -35,7 +35,8 @@ float TessaroGameplayData::SegmentFactor(const ConfigSongDataItem* song) const {
 void TessaroGameplayData::SetCameraSpeed() {
   const auto song = Song();
   const int h = host::Screen::height();
-  const float ratio = h > 0 ? static_cast<float>(host::Screen::width()) / static_cast<float>(h) : 0.5625f;
+  const float ratio =
+      h > 0 ? static_cast<float>(host::Screen::width()) / static_cast<float>(h) : 0.5625f;
   const float r = ratio / 0.5625f;
   const float k = std::fabs(r - 1.0f) > FLT_MIN ? 1.0f / r : 1.0f;
   const float distance = song ? song->beginDistanceBySecond : 0.0f;
@@ -84,7 +85,8 @@ bool TessaroGameplayData::IsChallengeMode() const {
 int TessaroGameplayData::GetTotalNote() const {
   int total = 0;
   for (const NoteData& note : notesData) {
-    total += note.type == NoteDataType::Dual_Single || note.type == NoteDataType::Dual_Multi ? 2 : 1;
+    total +=
+        note.type == NoteDataType::Dual_Single || note.type == NoteDataType::Dual_Multi ? 2 : 1;
   }
   return total;
 }

@@ -54,7 +54,9 @@ class TessaroGameplayData : public host::Singleton<TessaroGameplayData> {
 
   // The song the speeds come from; by default the current song. Tests give their own.
   std::shared_ptr<ConfigSongDataItem> Song() const;
-  void SetSongOverride(std::shared_ptr<ConfigSongDataItem> song) { songOverride_ = std::move(song); }
+  void SetSongOverride(std::shared_ptr<ConfigSongDataItem> song) {
+    songOverride_ = std::move(song);
+  }
 
  private:
   friend class host::Singleton<TessaroGameplayData>;

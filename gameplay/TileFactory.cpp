@@ -46,7 +46,8 @@ host::SpriteRenderer* AddSprite(host::GameObject* parent, const char* name, host
 
 const TilePicture kTileUp = Gradient({0.16f, 0.17f, 0.24f, 1.0f}, {0.03f, 0.03f, 0.06f, 1.0f});
 const TilePicture kTileDown = Gradient({0.80f, 0.84f, 0.95f, 0.35f}, {0.60f, 0.66f, 0.85f, 0.35f});
-const TilePicture kLongBody = Gradient({0.10f, 0.12f, 0.20f, 1.0f}, {0.02f, 0.02f, 0.05f, 1.0f}, 6.0f);
+const TilePicture kLongBody =
+    Gradient({0.10f, 0.12f, 0.20f, 1.0f}, {0.02f, 0.02f, 0.05f, 1.0f}, 6.0f);
 // The fill changes length every frame: a plain colour, so no shape has to be baked per length.
 const TilePicture kFill = Solid({0.25f, 0.65f, 1.0f, 0.85f});
 const TilePicture kHead = Gradient({0.85f, 0.97f, 1.0f, 1.0f}, {0.40f, 0.80f, 1.0f, 1.0f}, 30.0f);
@@ -77,8 +78,8 @@ NoteMulti* TileFactory::MakeMulti(const std::string& name) {
   host::GameObject* obj = NewTileObject(name);
   auto* tile = obj->AddComponent<NoteMulti>();
   tile->box = obj->GetComponent<host::BoxCollider2D>();
-  tile->bgSprite = AddSprite(obj, "bg", {kWidth, 480.0f}, {0, 0, 0}, 8,
-                             Solid({0.3f, 0.5f, 0.9f, 0.10f}));
+  tile->bgSprite =
+      AddSprite(obj, "bg", {kWidth, 480.0f}, {0, 0, 0}, 8, Solid({0.3f, 0.5f, 0.9f, 0.10f}));
   // Body and fill are 4.8 units tall and stretched by their vertical scale to the tile's length.
   tile->sprite = AddSprite(obj, "body", {kWidth - 2 * kInset, 4.8f}, {kInset, 0, 0}, 10, kLongBody);
   tile->spriteLongNote = kLongBody;
@@ -86,16 +87,16 @@ NoteMulti* TileFactory::MakeMulti(const std::string& name) {
   tile->lineSprite = AddSprite(obj, "line", {2.0f, 310.0f}, {kWidth / 2.0f - 2.0f, 300.0f, 0}, 11,
                                Solid({0.55f, 0.75f, 1.0f, 0.55f}));
   tile->objActive = host::CurrentWorld().CreateObject("active", obj);
-  tile->tailSprite = AddSprite(tile->objActive, "fill", {kWidth - 2 * kInset, 4.8f},
-                               {kInset, 0, 0}, 12, kFill);
+  tile->tailSprite =
+      AddSprite(tile->objActive, "fill", {kWidth - 2 * kInset, 4.8f}, {kInset, 0, 0}, 12, kFill);
   tile->bottomSprite = AddSprite(obj, "bottom", {kWidth - 2 * kInset, 24.0f}, {kInset, 0, 0}, 13,
                                  Solid({0.55f, 0.90f, 1.0f, 1.0f}));
   tile->posHeadTransform = host::CurrentWorld().CreateObject("head", obj);
   tile->headSprite = AddSprite(tile->posHeadTransform, "headSprite", {kWidth - 40.0f, 60.0f},
                                {20.0f, 0, 0}, 14, kHead);
   tile->spriteHead = {kHead};
-  tile->blinkEffect = AddSprite(obj, "glow", {kWidth, 480.0f}, {0, 0, 0}, 15,
-                                Solid({0.6f, 0.9f, 1.0f, 0.18f}));
+  tile->blinkEffect =
+      AddSprite(obj, "glow", {kWidth, 480.0f}, {0, 0, 0}, 15, Solid({0.6f, 0.9f, 1.0f, 0.18f}));
   tile->posEnd = host::CurrentWorld().CreateObject("end", obj);
   tile->lbScoreLabel = host::CurrentWorld().CreateObject("score", obj);
   for (int i = 0; i < 2; ++i) {
@@ -158,8 +159,9 @@ NoteDie* TileFactory::MakeDie() {
   host::GameObject* obj = host::CurrentWorld().CreateObject("die", lineRoot);
   auto* marker = obj->AddComponent<NoteDie>();
   // 4.8 units tall at scale 100 for a 480-unit row (the marker's scale rule).
-  marker->sprite = AddSprite(obj, "sprite", {kWidth, 4.848f}, {0, 0, 0}, 9,
-                             Gradient({1.0f, 0.30f, 0.30f, 0.95f}, {0.75f, 0.05f, 0.10f, 0.95f}, 0.2f));
+  marker->sprite =
+      AddSprite(obj, "sprite", {kWidth, 4.848f}, {0, 0, 0}, 9,
+                Gradient({1.0f, 0.30f, 0.30f, 0.95f}, {0.75f, 0.05f, 0.10f, 0.95f}, 0.2f));
   return marker;
 }
 

@@ -33,7 +33,7 @@ class TileFactory {
   host::GameObject* backgroundCollider = nullptr;
   // Parts fixed on the screen (children of the camera, in camera units): they are scaled so they
   // keep their place and size on any screen shape.
-  host::GameObject* hud = nullptr;          // scaled with the screen height
+  host::GameObject* hud = nullptr;           // scaled with the screen height
   host::GameObject* boardAligned = nullptr;  // scaled to board units (column lines, perfect line)
   host::GameObject* perfectRoot = nullptr;
 

@@ -44,9 +44,13 @@ DoOnMainThread* DoOnMainThread::Ensure() {
   return object->AddComponent<DoOnMainThread>();
 }
 
-void DoOnMainThread::Start() { instans = this; }
+void DoOnMainThread::Start() {
+  instans = this;
+}
 
-void DoOnMainThread::Update() { HandleTasks(); }
+void DoOnMainThread::Update() {
+  HandleTasks();
+}
 
 DoOnMainThread::~DoOnMainThread() {
   if (instans == this) instans = nullptr;

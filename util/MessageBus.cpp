@@ -16,9 +16,13 @@ std::uint64_t MessageHandler::NextId() {
   return next++;
 }
 
-MessageBus::MessageBus() { listeners.reserve(50); }
+MessageBus::MessageBus() {
+  listeners.reserve(50);
+}
 
-void MessageBus::Awake() { Initialize(); }
+void MessageBus::Awake() {
+  Initialize();
+}
 
 void MessageBus::Initialize() {
   if (initialized_) return;
@@ -60,7 +64,9 @@ void MessageBus::DispatchMessage(const Message& message) {
   }
 }
 
-void MessageBus::Annouce(const Message& message) { Instance()->normalMSGs.push_back(message); }
+void MessageBus::Annouce(const Message& message) {
+  Instance()->normalMSGs.push_back(message);
+}
 
 void MessageBus::AnnouceHighPriorityMessage(const Message& message) {
   Instance()->DispatchMessage(message);

@@ -18,7 +18,8 @@ class MessageHandler {
  public:
   MessageHandler() = default;
   template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, MessageHandler>>>
-  MessageHandler(F&& fn) : fn_(std::forward<F>(fn)), id_(NextId()) {}  // NOLINT: implicit on purpose
+  MessageHandler(F&& fn)
+      : fn_(std::forward<F>(fn)), id_(NextId()) {}  // NOLINT: implicit on purpose
   void operator()(const Message& message) const {
     if (fn_) fn_(message);
   }

@@ -72,7 +72,8 @@ int SweepStaleTemporaries(const std::filesystem::path& folder) {
     const auto digits = [](const std::string& t) {
       return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
     };
-    if (dash == std::string::npos || !digits(tail.substr(0, dash)) || !digits(tail.substr(dash + 1))) {
+    if (dash == std::string::npos || !digits(tail.substr(0, dash)) ||
+        !digits(tail.substr(dash + 1))) {
       continue;
     }
     if (fs::remove(entry.path(), ec)) ++removed;

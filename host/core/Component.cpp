@@ -36,8 +36,12 @@ RoutineId Component::StartCoroutine(Routine routine) {
   return Engine::Get().routines().Start(this, std::move(routine));
 }
 
-void Component::StopCoroutine(RoutineId id) { Engine::Get().routines().Stop(id); }
+void Component::StopCoroutine(RoutineId id) {
+  Engine::Get().routines().Stop(id);
+}
 
-void Component::StopAllCoroutines() { Engine::Get().routines().StopAll(this); }
+void Component::StopAllCoroutines() {
+  Engine::Get().routines().StopAll(this);
+}
 
 }  // namespace host

@@ -11,11 +11,10 @@ class GameObject;
 class World;
 
 // Lifecycle, in order (each called on the main thread):
-//   Awake       once, the first time the object is active in the hierarchy (at AddComponent when it is)
-//   OnEnable    every time the component becomes active and enabled (right after Awake the first time)
-//   Start       once, in the frame pass before the component's first Update
-//   Update      every frame while active and enabled
-//   LateUpdate  every frame after updates, routines and tweens
+//   Awake       once, the first time the object is active in the hierarchy (at AddComponent when it
+//   is) OnEnable    every time the component becomes active and enabled (right after Awake the
+//   first time) Start       once, in the frame pass before the component's first Update Update
+//   every frame while active and enabled LateUpdate  every frame after updates, routines and tweens
 //   OnDisable   when it stops being active and enabled (also before OnDestroy)
 //   OnDestroy   once, at the end of the frame in which it or its object was destroyed
 // On activation parents are handled before children; within an object, components in the order
@@ -62,7 +61,7 @@ class Component {
   bool started_ = false;
   bool enableNotified_ = false;  // OnEnable called without a matching OnDisable yet
   bool destroying_ = false;
-  std::uint64_t serial_ = 0;     // creation order, for stable update order
+  std::uint64_t serial_ = 0;  // creation order, for stable update order
 };
 
 }  // namespace host

@@ -34,7 +34,9 @@ Engine& Engine::Get() {
   return *g_engine;
 }
 
-bool Engine::Exists() { return g_engine != nullptr; }
+bool Engine::Exists() {
+  return g_engine != nullptr;
+}
 
 void Engine::Shutdown() {
   if (g_engine == nullptr) return;
@@ -70,6 +72,8 @@ void Engine::SetApplicationPaused(bool paused) {
   world_->BroadcastApplicationPause(paused);
 }
 
-void Engine::SetApplicationFocused(bool focused) { world_->BroadcastApplicationFocus(focused); }
+void Engine::SetApplicationFocused(bool focused) {
+  world_->BroadcastApplicationFocus(focused);
+}
 
 }  // namespace host

@@ -63,17 +63,37 @@ class Engine {
 
 // Short accessors for game code.
 namespace Time {
-inline float deltaTime() { return Engine::Get().clock().deltaTime(); }
-inline float unscaledDeltaTime() { return Engine::Get().clock().unscaledDeltaTime(); }
-inline float smoothDeltaTime() { return Engine::Get().clock().smoothDeltaTime(); }
-inline double time() { return Engine::Get().clock().time(); }
-inline double realtimeSinceStartup() { return Engine::Get().clock().realtimeSinceStartup(); }
-inline long frameCount() { return static_cast<long>(Engine::Get().clock().frameCount()); }
-inline float timeScale() { return Engine::Get().clock().timeScale(); }
-inline void SetTimeScale(float s) { Engine::Get().clock().SetTimeScale(s); }
+inline float deltaTime() {
+  return Engine::Get().clock().deltaTime();
+}
+inline float unscaledDeltaTime() {
+  return Engine::Get().clock().unscaledDeltaTime();
+}
+inline float smoothDeltaTime() {
+  return Engine::Get().clock().smoothDeltaTime();
+}
+inline double time() {
+  return Engine::Get().clock().time();
+}
+inline double realtimeSinceStartup() {
+  return Engine::Get().clock().realtimeSinceStartup();
+}
+inline long frameCount() {
+  return static_cast<long>(Engine::Get().clock().frameCount());
+}
+inline float timeScale() {
+  return Engine::Get().clock().timeScale();
+}
+inline void SetTimeScale(float s) {
+  Engine::Get().clock().SetTimeScale(s);
+}
 }  // namespace Time
 
-inline TweenManager& Tweens() { return Engine::Get().tweens(); }
-inline World& CurrentWorld() { return Engine::Get().world(); }
+inline TweenManager& Tweens() {
+  return Engine::Get().tweens();
+}
+inline World& CurrentWorld() {
+  return Engine::Get().world();
+}
 
 }  // namespace host

@@ -48,10 +48,10 @@ class GameObject {
   Vec3 localPosition{};
   Vec3 localScale = Vec3::One();
   float localRotationZ = 0.0f;
-  Vec3 position() const;             // world position
-  void SetPosition(Vec3 world);      // sets localPosition so that position() == world
-  Vec3 lossyScale() const;           // world scale (product of the chain)
-  float rotationZ() const;           // world rotation
+  Vec3 position() const;         // world position
+  void SetPosition(Vec3 world);  // sets localPosition so that position() == world
+  Vec3 lossyScale() const;       // world scale (product of the chain)
+  float rotationZ() const;       // world rotation
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
 

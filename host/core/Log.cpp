@@ -49,15 +49,23 @@ void Write(LogLevel level, std::string_view text) {
   }
 }
 
-void SetLevel(LogLevel level) { Threshold().store(level); }
-LogLevel GetLevel() { return Threshold().load(); }
+void SetLevel(LogLevel level) {
+  Threshold().store(level);
+}
+LogLevel GetLevel() {
+  return Threshold().load();
+}
 
 const char* LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
@@ -84,7 +92,9 @@ std::vector<LogLine> LogCapture::Lines() const {
   return lines_;
 }
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(std::string_view fragment) const {
+  return Count(fragment) > 0;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
   std::lock_guard<std::mutex> lock(LogMutex());

@@ -17,10 +17,18 @@ struct LogLine {
 namespace Log {
 // Writes one line at the given level. Thread-safe; never call from the audio callback.
 void Write(LogLevel level, std::string_view text);
-inline void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
-inline void Info(std::string_view text) { Write(LogLevel::Info, text); }
-inline void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-inline void Error(std::string_view text) { Write(LogLevel::Error, text); }
+inline void Debug(std::string_view text) {
+  Write(LogLevel::Debug, text);
+}
+inline void Info(std::string_view text) {
+  Write(LogLevel::Info, text);
+}
+inline void Warning(std::string_view text) {
+  Write(LogLevel::Warning, text);
+}
+inline void Error(std::string_view text) {
+  Write(LogLevel::Error, text);
+}
 
 // Lines below this level are not printed (captures still see them). Default: Info, or Warning
 // when TILES_TEST is set; TILES_LOG=debug|info|warning|error overrides.

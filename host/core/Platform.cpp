@@ -38,7 +38,8 @@ std::filesystem::path HomeFolder() {
 
 std::filesystem::path FromEnv(const char* name) {
   const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? std::filesystem::path(value) : std::filesystem::path();
+  return value != nullptr && *value != '\0' ? std::filesystem::path(value)
+                                            : std::filesystem::path();
 }
 
 std::string FirstLine(const std::filesystem::path& path) {
@@ -51,9 +52,15 @@ std::string FirstLine(const std::filesystem::path& path) {
 
 }  // namespace
 
-void SetOverrides(PlatformOverrides overrides) { TheOverrides() = std::move(overrides); }
-const PlatformOverrides& Overrides() { return TheOverrides(); }
-void ClearOverrides() { TheOverrides() = {}; }
+void SetOverrides(PlatformOverrides overrides) {
+  TheOverrides() = std::move(overrides);
+}
+const PlatformOverrides& Overrides() {
+  return TheOverrides();
+}
+void ClearOverrides() {
+  TheOverrides() = {};
+}
 
 std::filesystem::path DataFolder() {
   if (!TheOverrides().dataDir.empty()) return TheOverrides().dataDir;
@@ -120,7 +127,8 @@ NetworkReachability Reachability() {
     const std::string name = entry.path().filename().string();
     if (name == "lo") continue;
     const std::string state = FirstLine(entry.path() / "operstate");
-    if (state == "up" || state == "unknown") return NetworkReachability::ReachableViaLocalAreaNetwork;
+    if (state == "up" || state == "unknown")
+      return NetworkReachability::ReachableViaLocalAreaNetwork;
   }
   return NetworkReachability::NotReachable;
 }
@@ -133,17 +141,17 @@ bool HeadphonesConnected() {
 
 std::string LanguageNameFromLocale(std::string_view locale) {
   static const std::pair<const char*, const char*> kNames[] = {
-      {"af", "Afrikaans"}, {"ar", "Arabic"},     {"eu", "Basque"},     {"be", "Belarusian"},
-      {"bg", "Bulgarian"}, {"ca", "Catalan"},    {"cs", "Czech"},      {"da", "Danish"},
-      {"nl", "Dutch"},     {"en", "English"},    {"et", "Estonian"},   {"fo", "Faroese"},
-      {"fi", "Finnish"},   {"fr", "French"},     {"de", "German"},     {"el", "Greek"},
-      {"he", "Hebrew"},    {"hu", "Hungarian"},  {"is", "Icelandic"},  {"id", "Indonesian"},
-      {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},     {"lv", "Latvian"},
-      {"lt", "Lithuanian"}, {"nb", "Norwegian"}, {"no", "Norwegian"},  {"pl", "Polish"},
-      {"pt", "Portuguese"}, {"ro", "Romanian"},  {"ru", "Russian"},    {"sr", "SerboCroatian"},
-      {"hr", "SerboCroatian"}, {"sk", "Slovak"}, {"sl", "Slovenian"},  {"es", "Spanish"},
-      {"sv", "Swedish"},   {"th", "Thai"},       {"tr", "Turkish"},    {"uk", "Ukrainian"},
-      {"vi", "Vietnamese"}, {"zh", "Chinese"},
+      {"af", "Afrikaans"},     {"ar", "Arabic"},    {"eu", "Basque"},    {"be", "Belarusian"},
+      {"bg", "Bulgarian"},     {"ca", "Catalan"},   {"cs", "Czech"},     {"da", "Danish"},
+      {"nl", "Dutch"},         {"en", "English"},   {"et", "Estonian"},  {"fo", "Faroese"},
+      {"fi", "Finnish"},       {"fr", "French"},    {"de", "German"},    {"el", "Greek"},
+      {"he", "Hebrew"},        {"hu", "Hungarian"}, {"is", "Icelandic"}, {"id", "Indonesian"},
+      {"it", "Italian"},       {"ja", "Japanese"},  {"ko", "Korean"},    {"lv", "Latvian"},
+      {"lt", "Lithuanian"},    {"nb", "Norwegian"}, {"no", "Norwegian"}, {"pl", "Polish"},
+      {"pt", "Portuguese"},    {"ro", "Romanian"},  {"ru", "Russian"},   {"sr", "SerboCroatian"},
+      {"hr", "SerboCroatian"}, {"sk", "Slovak"},    {"sl", "Slovenian"}, {"es", "Spanish"},
+      {"sv", "Swedish"},       {"th", "Thai"},      {"tr", "Turkish"},   {"uk", "Ukrainian"},
+      {"vi", "Vietnamese"},    {"zh", "Chinese"},
   };
   std::string code;
   for (char c : locale) {
@@ -177,8 +185,8 @@ std::string SystemLanguage() {
 
 bool OpenURL(std::string_view url) {
   const std::string u(url);
-  const bool allowed = u.rfind("http://", 0) == 0 || u.rfind("https://", 0) == 0 ||
-                       u.rfind("mailto:", 0) == 0;
+  const bool allowed =
+      u.rfind("http://", 0) == 0 || u.rfind("https://", 0) == 0 || u.rfind("mailto:", 0) == 0;
   if (!allowed) {
     Log::Warning("OpenURL refused a URL that is not http, https or mailto: " + u);
     return false;

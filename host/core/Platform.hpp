@@ -8,7 +8,11 @@
 
 namespace host {
 
-enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class NetworkReachability {
+  NotReachable,
+  ReachableViaCarrierDataNetwork,
+  ReachableViaLocalAreaNetwork
+};
 
 // Overrides set from the command line or by tests; empty fields use the system's answer.
 struct PlatformOverrides {
@@ -32,8 +36,8 @@ std::filesystem::path ConfigFolder();
 
 // Stable for the installation: made once, kept in the config folder.
 std::string DeviceUniqueId();
-std::string DeviceModel();   // the machine's product name, or "PC"
-std::string DeviceName();    // the host name
+std::string DeviceModel();  // the machine's product name, or "PC"
+std::string DeviceName();   // the host name
 std::string OperatingSystem();
 NetworkReachability Reachability();
 bool HeadphonesConnected();

@@ -56,7 +56,7 @@ class [[nodiscard]] Routine {
 };
 
 // Waits: the routine resumes in the routine pass of a later frame once the wait is over.
-struct WaitForSeconds {          // game time (scaled by timeScale)
+struct WaitForSeconds {  // game time (scaled by timeScale)
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept;
@@ -68,17 +68,17 @@ struct WaitForSecondsRealtime {  // real time, unaffected by timeScale
   void await_suspend(Routine::Handle h) const noexcept;
   void await_resume() const noexcept {}
 };
-struct NextFrame {               // the next frame's routine pass
+struct NextFrame {  // the next frame's routine pass
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept;
   void await_resume() const noexcept {}
 };
-struct EndOfFrame {              // after late updates and rendering of this frame
+struct EndOfFrame {  // after late updates and rendering of this frame
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept;
   void await_resume() const noexcept {}
 };
-struct WaitUntil {               // checked once per frame, from the next frame on
+struct WaitUntil {  // checked once per frame, from the next frame on
   std::function<bool()> predicate;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) noexcept;

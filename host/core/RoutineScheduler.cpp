@@ -19,7 +19,9 @@ RoutineScheduler::~RoutineScheduler() {
   }
 }
 
-RoutineScheduler& RoutineScheduler::Current() { return Engine::Get().routines(); }
+RoutineScheduler& RoutineScheduler::Current() {
+  return Engine::Get().routines();
+}
 
 RoutineId RoutineScheduler::Start(Component* owner, Routine routine) {
   Routine::Handle handle = routine.Release();
@@ -70,15 +72,14 @@ void RoutineScheduler::StopAll(const Component* owner) {
 }
 
 bool RoutineScheduler::IsRunning(RoutineId id) const {
-  return std::any_of(routines_.begin(), routines_.end(), [id](const auto& s) {
-    return s->id == id && !s->finished && !s->cancelled;
-  });
+  return std::any_of(routines_.begin(), routines_.end(),
+                     [id](const auto& s) { return s->id == id && !s->finished && !s->cancelled; });
 }
 
 std::size_t RoutineScheduler::Count() const {
-  return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(), [](const auto& s) {
-    return !s->finished && !s->cancelled;
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(routines_.begin(), routines_.end(),
+                    [](const auto& s) { return !s->finished && !s->cancelled; }));
 }
 
 void RoutineScheduler::SetWait(Routine::promise_type& promise, std::coroutine_handle<> leaf,
@@ -98,13 +99,19 @@ bool RoutineScheduler::Due(const RoutineState& state) const {
   if (state.finished || state.cancelled || state.running) return false;
   if (clock_.frameCount() <= state.waitFrame) return false;
   switch (state.wait) {
-    case WaitKind::GameTime: return clock_.time() >= state.until;
-    case WaitKind::RealTime: return clock_.realtimeSinceStartup() >= state.until;
-    case WaitKind::NextFrame: return true;
-    case WaitKind::Until: return !state.predicate || state.predicate();
-    case WaitKind::While: return !state.predicate || !state.predicate();
+    case WaitKind::GameTime:
+      return clock_.time() >= state.until;
+    case WaitKind::RealTime:
+      return clock_.realtimeSinceStartup() >= state.until;
+    case WaitKind::NextFrame:
+      return true;
+    case WaitKind::Until:
+      return !state.predicate || state.predicate();
+    case WaitKind::While:
+      return !state.predicate || !state.predicate();
     case WaitKind::EndOfFrame:
-    case WaitKind::None: return false;
+    case WaitKind::None:
+      return false;
   }
   return false;
 }

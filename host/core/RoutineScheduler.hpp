@@ -21,7 +21,7 @@ struct RoutineState {
   std::coroutine_handle<> leaf{};  // the innermost routine currently suspended
   WaitKind wait = WaitKind::None;
   double until = 0.0;
-  std::int64_t waitFrame = 0;      // frame in which the wait began
+  std::int64_t waitFrame = 0;  // frame in which the wait began
   std::function<bool()> predicate;
   bool running = false;
   bool finished = false;

@@ -57,7 +57,9 @@ const nlohmann::json* Get(std::string_view key) {
 
 }  // namespace
 
-std::filesystem::path FilePath() { return Platform::ConfigFolder() / "settings.json"; }
+std::filesystem::path FilePath() {
+  return Platform::ConfigFolder() / "settings.json";
+}
 
 int GetInt(std::string_view key, int defaultValue) {
   const auto* v = Get(key);
@@ -74,12 +76,20 @@ std::string GetString(std::string_view key, std::string_view defaultValue) {
   return v != nullptr && v->is_string() ? v->get<std::string>() : std::string(defaultValue);
 }
 
-void SetInt(std::string_view key, int value) { Set(key, value); }
+void SetInt(std::string_view key, int value) {
+  Set(key, value);
+}
 // Stored as a float even when whole, so it reads back as a float.
-void SetFloat(std::string_view key, float value) { Set(key, static_cast<double>(value)); }
-void SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void SetFloat(std::string_view key, float value) {
+  Set(key, static_cast<double>(value));
+}
+void SetString(std::string_view key, std::string_view value) {
+  Set(key, std::string(value));
+}
 
-bool HasKey(std::string_view key) { return Get(key) != nullptr; }
+bool HasKey(std::string_view key) {
+  return Get(key) != nullptr;
+}
 
 void DeleteKey(std::string_view key) {
   Store& s = Loaded();

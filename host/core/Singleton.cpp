@@ -34,7 +34,9 @@ std::string DemangledName(const std::type_info& type) {
   return text;
 }
 
-World& CurrentWorld() { return Engine::Get().world(); }
+World& CurrentWorld() {
+  return Engine::Get().world();
+}
 
 }  // namespace detail
 

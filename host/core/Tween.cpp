@@ -13,20 +13,28 @@ float Evaluate(Ease ease, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   constexpr float pi = std::numbers::pi_v<float>;
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return t * (2.0f - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : -1.0f + (4.0f - 2.0f * t) * t;
-    case Ease::InCubic: return t * t * t;
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return t * (2.0f - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2.0f * t * t : -1.0f + (4.0f - 2.0f * t) * t;
+    case Ease::InCubic:
+      return t * t * t;
     case Ease::OutCubic: {
       const float u = t - 1.0f;
       return u * u * u + 1.0f;
     }
     case Ease::InOutCubic:
       return t < 0.5f ? 4.0f * t * t * t : 1.0f + 4.0f * (t - 1.0f) * (t - 1.0f) * (t - 1.0f);
-    case Ease::InSine: return 1.0f - std::cos(t * pi / 2.0f);
-    case Ease::OutSine: return std::sin(t * pi / 2.0f);
-    case Ease::InOutSine: return -(std::cos(pi * t) - 1.0f) / 2.0f;
+    case Ease::InSine:
+      return 1.0f - std::cos(t * pi / 2.0f);
+    case Ease::OutSine:
+      return std::sin(t * pi / 2.0f);
+    case Ease::InOutSine:
+      return -(std::cos(pi * t) - 1.0f) / 2.0f;
     case Ease::OutBack: {
       constexpr float c1 = 1.70158f;
       constexpr float c3 = c1 + 1.0f;
@@ -137,9 +145,15 @@ class VectorTween final : public TweenBase {
   }
   void OnStart() override {
     switch (target_) {
-      case VectorTarget::World: from_ = object_->position(); break;
-      case VectorTarget::Local: from_ = object_->localPosition; break;
-      case VectorTarget::Scale: from_ = object_->localScale; break;
+      case VectorTarget::World:
+        from_ = object_->position();
+        break;
+      case VectorTarget::Local:
+        from_ = object_->localPosition;
+        break;
+      case VectorTarget::Scale:
+        from_ = object_->localScale;
+        break;
     }
   }
 
@@ -147,9 +161,15 @@ class VectorTween final : public TweenBase {
   void Apply(float t) override {
     const Vec3 v = Lerp(from_, to_, t);
     switch (target_) {
-      case VectorTarget::World: object_->SetPosition(v); break;
-      case VectorTarget::Local: object_->localPosition = v; break;
-      case VectorTarget::Scale: object_->localScale = v; break;
+      case VectorTarget::World:
+        object_->SetPosition(v);
+        break;
+      case VectorTarget::Local:
+        object_->localPosition = v;
+        break;
+      case VectorTarget::Scale:
+        object_->localScale = v;
+        break;
     }
   }
 
@@ -279,7 +299,9 @@ Sequence& Sequence::SetLink(GameObject* object) {
   return *this;
 }
 
-TweenHandle Sequence::handle() const { return TweenHandle(impl_); }
+TweenHandle Sequence::handle() const {
+  return TweenHandle(impl_);
+}
 
 // ---- TweenHandle
 
@@ -425,17 +447,18 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
     t.Advance(t.unscaled ? unscaledDelta : scaledDelta);
   }
   updating_ = false;
-  tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
-                               [](const auto& t) { return t->killed || t->finished || t->inSequence; }),
-                tweens_.end());
+  tweens_.erase(
+      std::remove_if(tweens_.begin(), tweens_.end(),
+                     [](const auto& t) { return t->killed || t->finished || t->inSequence; }),
+      tweens_.end());
   for (auto& t : added_) tweens_.push_back(std::move(t));
   added_.clear();
 }
 
 std::size_t TweenManager::ActiveCount() const {
-  return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) {
-           return !t->killed && !t->finished && !t->inSequence;
-         })) +
+  return static_cast<std::size_t>(std::count_if(
+             tweens_.begin(), tweens_.end(),
+             [](const auto& t) { return !t->killed && !t->finished && !t->inSequence; })) +
          added_.size();
 }
 

@@ -13,7 +13,16 @@ class GameObject;
 class TweenManager;
 
 enum class Ease {
-  Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InSine, OutSine, InOutSine,
+  Linear,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InSine,
+  OutSine,
+  InOutSine,
   OutBack
 };
 // Maps progress 0..1 through an easing curve.
@@ -87,7 +96,7 @@ class Sequence {
   Sequence() = default;
   explicit Sequence(std::shared_ptr<class SequenceTween> impl) : impl_(std::move(impl)) {}
   Sequence& Append(TweenHandle tween);
-  Sequence& Join(TweenHandle tween);       // starts with the previous appended tween
+  Sequence& Join(TweenHandle tween);  // starts with the previous appended tween
   Sequence& Insert(float at, TweenHandle tween);
   Sequence& AppendInterval(float seconds);
   Sequence& AppendCallback(std::function<void()> callback);

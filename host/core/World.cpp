@@ -159,9 +159,9 @@ void World::FlushDestroyed() {
     components.swap(pendingComponents_);
     for (Component* c : components) {
       GameObject* owner = c->gameObject_;
-      if (owner == nullptr || std::find_if(owner->components_.begin(), owner->components_.end(),
-                                           [c](const auto& p) { return p.get() == c; }) ==
-                                  owner->components_.end()) {
+      if (owner == nullptr ||
+          std::find_if(owner->components_.begin(), owner->components_.end(),
+                       [c](const auto& p) { return p.get() == c; }) == owner->components_.end()) {
         continue;  // went with its object already
       }
       if (c->enableNotified_) {
@@ -171,8 +171,9 @@ void World::FlushDestroyed() {
       if (c->awoken_) c->OnDestroy();
       components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
       auto& list = owner->components_;
-      list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
-                 list.end());
+      list.erase(
+          std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+          list.end());
     }
     std::vector<GameObject*> objects;
     objects.swap(pendingObjects_);

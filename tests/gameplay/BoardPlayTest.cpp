@@ -61,8 +61,9 @@ TEST_F(BoardPlayTest, EarlyAndLatePressesAreGoodLaneKeysWorkToo) {
     BoardTestPlayer* player = AddPlayer();
     player->pressOffset = c.offset;
     player->route = c.route;
-    ASSERT_TRUE(RunUntil([&] { return player->presses >= 8 && Counter::pefect + Counter::good +
-                                                                   Counter::bad >= 8; }, 3000));
+    ASSERT_TRUE(RunUntil(
+        [&] { return player->presses >= 8 && Counter::pefect + Counter::good + Counter::bad >= 8; },
+        3000));
     EXPECT_EQ(*c.counter, Counter::pefect + Counter::good + Counter::bad) << c.offset;
     EXPECT_EQ(gameOvers, 0);
     TearDown();
@@ -128,13 +129,13 @@ TEST_F(BoardPlayTest, LiftingALongTileEarlyGivesNoBonus) {
   ASSERT_EQ(state(), GameState::Playing);
   NoteSimple* first = ui().listNoteActive.front();
   ASSERT_TRUE(first->isLongNote);
-  ASSERT_TRUE(RunUntil([&] {
-    return ui().GetPerfectLocation().y >= first->Y() + 240.0f;
-  }, 600));
-  ui().QueueSyntheticTouch(6, host::TouchPhase::Began, KeyboardLanes::LanePoint(ui(), first->indexColumn));
+  ASSERT_TRUE(RunUntil([&] { return ui().GetPerfectLocation().y >= first->Y() + 240.0f; }, 600));
+  ui().QueueSyntheticTouch(6, host::TouchPhase::Began,
+                           KeyboardLanes::LanePoint(ui(), first->indexColumn));
   Frames(1);
   EXPECT_TRUE(first->GetFinish());
-  ui().QueueSyntheticTouch(6, host::TouchPhase::Ended, KeyboardLanes::LanePoint(ui(), first->indexColumn));
+  ui().QueueSyntheticTouch(6, host::TouchPhase::Ended,
+                           KeyboardLanes::LanePoint(ui(), first->indexColumn));
   Frames(120);
   auto* multi = static_cast<NoteMulti*>(first);
   EXPECT_FALSE(multi->IsMoveCompleted());

@@ -43,9 +43,9 @@ class BoardSoundTest : public testing_support::HostTest {
   }
   int CountOf(const std::string& prefix) const {
     const auto commands = fake.Commands();
-    return static_cast<int>(std::count_if(commands.begin(), commands.end(), [&](const std::string& c) {
-      return c.rfind(prefix, 0) == 0;
-    }));
+    return static_cast<int>(
+        std::count_if(commands.begin(), commands.end(),
+                      [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
   }
   FakeAudioPlayer fake;
   GameBoard board;
@@ -70,8 +70,9 @@ TEST_F(BoardSoundTest, PressesDriveTheSong) {
   Frames(2);
   EXPECT_EQ(CountOf("PlayAtPosition"), 1);
   const auto commands = fake.Commands();
-  const auto at = std::find_if(commands.begin(), commands.end(),
-                               [](const std::string& c) { return c.rfind("PlayAtPosition", 0) == 0; });
+  const auto at = std::find_if(commands.begin(), commands.end(), [](const std::string& c) {
+    return c.rfind("PlayAtPosition", 0) == 0;
+  });
   ASSERT_NE(at, commands.end());
   // Tile 0 is at 1 s of game time; with the 0.1 s play delay the song goes to 1100 ms.
   EXPECT_EQ(*at, "PlayAtPosition(1100,1,1)");

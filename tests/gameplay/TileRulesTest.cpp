@@ -17,10 +17,8 @@ TEST(TileRules, TouchAreasGrowWithSpeedUpToALimit) {
   };
   const Case cases[] = {
       {0.8f, 680.0f, 752.0f},  // short tiles clamp the factor to 1; long ones do not
-      {1.0f, 680.0f, 800.0f},
-      {1.5f, 800.0f, 920.0f},
-      {3.0f, 920.0f, 1040.0f},
-      {0.0f, 680.0f, 700.0f},
+      {1.0f, 680.0f, 800.0f},  {1.5f, 800.0f, 920.0f},
+      {3.0f, 920.0f, 1040.0f}, {0.0f, 680.0f, 700.0f},
   };
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(ShortTileColliderHeight(c.speed), c.shortArea) << c.speed;
@@ -61,8 +59,11 @@ TEST_F(RatingTest, RatingByTileCentreCappedByTheFinger) {
     int rating;
   };
   const Case cases[] = {
-      {centre, centre, 3},        {centre + 59.0f, centre, 3}, {centre + 60.0f, centre, 2},
-      {centre - 199.0f, centre, 2}, {centre + 200.0f, centre, 1},
+      {centre, centre, 3},
+      {centre + 59.0f, centre, 3},
+      {centre + 60.0f, centre, 2},
+      {centre - 199.0f, centre, 2},
+      {centre + 200.0f, centre, 1},
       {centre, centre + 330.0f, 1},  // the finger too far from the line caps it at 1
       {centre, centre - 319.0f, 3},
   };
@@ -111,8 +112,8 @@ TEST_F(ScreenAdaptationTest, ScaleFactorsByScreenShape) {
     float k;
     float positionY;  // of an object at y 100 with AutoPosYByScreenRatio
   };
-  const Case cases[] = {{540, 960, 1.0f, 100.0f}, {768, 1024, 0.75f, 75.0f},
-                        {1080, 2340, 1.21875f, 100.0f}};
+  const Case cases[] = {
+      {540, 960, 1.0f, 100.0f}, {768, 1024, 0.75f, 75.0f}, {1080, 2340, 1.21875f, 100.0f}};
   for (const Case& c : cases) {
     host::Screen::SetSize(c.w, c.h);
     EXPECT_NEAR(InGameUIController::GetScaleByScreen(), c.k, 1e-3f);

@@ -1,12 +1,11 @@
 // Main-thread queue: actions from worker threads run during the next frame, on the main thread.
-#include "util/DoOnMainThread.hpp"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
 #include "tests/support/HostTest.hpp"
+#include "util/DoOnMainThread.hpp"
 
 namespace {
 

@@ -1,11 +1,10 @@
 // Message bus: immediate and deferred delivery, the per-frame budget, subscriptions.
-#include "util/MessageBus.hpp"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "tests/support/HostTest.hpp"
+#include "util/MessageBus.hpp"
 
 namespace {
 
@@ -77,8 +76,8 @@ TEST_F(MessageBusTest, DoubleSubscriptionDeliversTwiceAndUnsubscribeRemovesOne) 
   bus().DispatchMessage(Message(MessageBusType::LifeChanged));
   EXPECT_EQ(count, 3);
   MessageHandler stranger = [&](const Message&) { count += 100; };
-  bus().Unsubscribe(MessageBusType::LifeChanged, stranger);   // not subscribed: nothing
-  bus().Unsubscribe(MessageBusType::TimeLifeCountDown, h);    // no list: nothing
+  bus().Unsubscribe(MessageBusType::LifeChanged, stranger);  // not subscribed: nothing
+  bus().Unsubscribe(MessageBusType::TimeLifeCountDown, h);   // no list: nothing
   bus().DispatchMessage(Message(MessageBusType::LifeChanged));
   EXPECT_EQ(count, 4);
 }
@@ -89,11 +88,16 @@ TEST_F(MessageBusTest, TypeNumbersAreFixed) {
     int number;
   };
   const Row rows[] = {
-      {MessageBusType::NONE, 0},           {MessageBusType::UserDataChanged, 9},
-      {MessageBusType::TimeLifeCountDown, 17}, {MessageBusType::NativeAdItemLoaded, 23},
-      {MessageBusType::OnSelectedOrUnselectedInviteFriend, 27}, {MessageBusType::PlaySongAction, 32},
-      {MessageBusType::OnClaimQuest, 33},  {MessageBusType::Evt_Kick_out, 209},
-      {MessageBusType::Evt_HasError, 1000}, {MessageBusType::ResetSongsList, 2002},
+      {MessageBusType::NONE, 0},
+      {MessageBusType::UserDataChanged, 9},
+      {MessageBusType::TimeLifeCountDown, 17},
+      {MessageBusType::NativeAdItemLoaded, 23},
+      {MessageBusType::OnSelectedOrUnselectedInviteFriend, 27},
+      {MessageBusType::PlaySongAction, 32},
+      {MessageBusType::OnClaimQuest, 33},
+      {MessageBusType::Evt_Kick_out, 209},
+      {MessageBusType::Evt_HasError, 1000},
+      {MessageBusType::ResetSongsList, 2002},
   };
   for (const Row& row : rows) EXPECT_EQ(static_cast<int>(row.type), row.number);
 }

@@ -142,9 +142,9 @@ host::Routine Parent(Recorder* r) {
 TEST_F(RoutineTest, NestedRoutinesResumeTheirCaller) {
   rec->StartCoroutine(Parent(rec));
   Frames(4);
-  EXPECT_EQ(rec->events, (std::vector<std::string>{"parent-start@0", "child1-start@0", "child1-end@0",
-                                                   "between@0", "child2-start@0", "child2-end@1",
-                                                   "parent-end@1"}));
+  EXPECT_EQ(rec->events, (std::vector<std::string>{"parent-start@0", "child1-start@0",
+                                                   "child1-end@0", "between@0", "child2-start@0",
+                                                   "child2-end@1", "parent-end@1"}));
 }
 
 TEST_F(RoutineTest, StoppingTheParentStopsTheNestedChild) {

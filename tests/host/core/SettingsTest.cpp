@@ -1,11 +1,10 @@
 // Settings store: typed values by exact key, survival across a restart, a damaged file.
-#include "host/core/Settings.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "host/core/AtomicFile.hpp"
+#include "host/core/Settings.hpp"
 #include "tests/support/HostTest.hpp"
 
 namespace {

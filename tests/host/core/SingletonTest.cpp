@@ -1,9 +1,8 @@
 // Singletons: made on first access, component singletons on a persistent object, one teardown.
-#include "host/core/Singleton.hpp"
-
 #include <gtest/gtest.h>
 
 #include "host/core/Platform.hpp"
+#include "host/core/Singleton.hpp"
 #include "tests/support/HostTest.hpp"
 
 namespace {
@@ -64,10 +63,14 @@ TEST(PlatformTest, LanguageNamesFromLocales) {
     const char* locale;
     const char* name;
   };
-  const Case cases[] = {{"ja_JP.UTF-8", "Japanese"}, {"en_US.UTF-8", "English"},
-                        {"ru_RU", "Russian"},        {"pt_BR.UTF-8", "Portuguese"},
-                        {"zh_TW.UTF-8", "ChineseTraditional"}, {"zh_CN", "ChineseSimplified"},
-                        {"xx_YY", "English"},        {"", "English"}};
+  const Case cases[] = {{"ja_JP.UTF-8", "Japanese"},
+                        {"en_US.UTF-8", "English"},
+                        {"ru_RU", "Russian"},
+                        {"pt_BR.UTF-8", "Portuguese"},
+                        {"zh_TW.UTF-8", "ChineseTraditional"},
+                        {"zh_CN", "ChineseSimplified"},
+                        {"xx_YY", "English"},
+                        {"", "English"}};
   for (const Case& c : cases) EXPECT_EQ(host::Platform::LanguageNameFromLocale(c.locale), c.name);
 }
 

@@ -46,7 +46,8 @@ TEST_F(TweenTest, ValuesFollowTheEasingCurve) {
 
 TEST_F(TweenTest, DelayAndTimeScale) {
   float value = 0.0f;
-  host::Tweens().FloatFromTo(0.0f, 1.0f, 1.0f, [&](float v) { value = v; })
+  host::Tweens()
+      .FloatFromTo(0.0f, 1.0f, 1.0f, [&](float v) { value = v; })
       .SetEase(host::Ease::Linear)
       .SetDelay(0.5f);
   Frames(5);
@@ -55,7 +56,8 @@ TEST_F(TweenTest, DelayAndTimeScale) {
   EXPECT_NEAR(value, 0.5f, 1e-4f);
   // A scaled game slows it; an unscaled tween keeps real time.
   float real = 0.0f;
-  host::Tweens().FloatFromTo(0.0f, 1.0f, 1.0f, [&](float v) { real = v; })
+  host::Tweens()
+      .FloatFromTo(0.0f, 1.0f, 1.0f, [&](float v) { real = v; })
       .SetEase(host::Ease::Linear)
       .SetUpdate(true);
   host::Time::SetTimeScale(0.5f);
@@ -95,9 +97,10 @@ TEST_F(TweenTest, SequenceRunsStepsInOrderWithCallbacks) {
 TEST_F(TweenTest, KillCompleteAndLinkedObjects) {
   float value = 0.0f;
   bool completed = false;
-  auto handle = host::Tweens()
-                    .FloatFromTo(0.0f, 1.0f, 1.0f, [&](float v) { value = v; })
-                    .OnComplete([&] { completed = true; });
+  auto handle =
+      host::Tweens().FloatFromTo(0.0f, 1.0f, 1.0f, [&](float v) { value = v; }).OnComplete([&] {
+        completed = true;
+      });
   Frames(2);
   handle.Kill();
   const float frozen = value;
@@ -107,9 +110,10 @@ TEST_F(TweenTest, KillCompleteAndLinkedObjects) {
   EXPECT_FALSE(handle.IsActive());
   handle.Kill();  // harmless on a dead tween
 
-  auto second = host::Tweens()
-                    .FloatFromTo(0.0f, 1.0f, 1.0f, [&](float v) { value = v; })
-                    .OnComplete([&] { completed = true; });
+  auto second =
+      host::Tweens().FloatFromTo(0.0f, 1.0f, 1.0f, [&](float v) { value = v; }).OnComplete([&] {
+        completed = true;
+      });
   second.Complete();
   EXPECT_FLOAT_EQ(value, 1.0f);
   EXPECT_TRUE(completed);
