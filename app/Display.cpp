@@ -64,8 +64,8 @@ int RunFrames(const Options& options, host::Engine& engine) {
   }
   engine.Run(options.frames - 1);
   std::string result = "the run stopped before the last frame";
-  host::Renderer::Instance().RequestScreenshot(options.screenshot,
-                                               [&result](const std::string& error) { result = error; });
+  host::Renderer::Instance().RequestScreenshot(
+      options.screenshot, [&result](const std::string& error) { result = error; });
   engine.Run(1);
   if (!result.empty()) {
     std::fprintf(stderr, "tiles: %s\n", result.c_str());

@@ -109,10 +109,16 @@ host::SceneController* DemoScene::Build(GameObject& root) {
   auto* title = Text(p, "Title", "Tiles \xE2\x80\x94 widget demo", {0, 446}, 36, {520, 50});
   title->color = {1.0f, 0.85f, 0.35f, 1.0f};
   Text(p, "Latin", "DejaVu Sans: The quick brown fox jumps", {0, 404}, 24);
-  Text(p, "Japanese", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E: \xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF\xE4\xB8\x96\xE7\x95\x8C (fallback glyphs)",
+  Text(p, "Japanese",
+       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E: "
+       "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF\xE4\xB8\x96\xE7\x95\x8C "
+       "(fallback glyphs)",
        {0, 367}, 24);
-  auto* wide = Text(p, "Cyrillic", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9: \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80 (Arial resource)",
-                    {0, 330}, 24);
+  auto* wide = Text(
+      p, "Cyrillic",
+      "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9: "
+      "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80 (Arial resource)",
+      {0, 330}, 24);
   wide->font = host::FontLibrary::Instance().LoadResource("Fonts/fontArial");
   // A localised label: the key's text from the loaded table, or the key itself without one.
   auto* localised = Text(p, "Localised", "", {0, 295}, 20);
@@ -127,7 +133,8 @@ host::SceneController* DemoScene::Build(GameObject& root) {
   auto* rounded = Box(p, "Rounded", {60, 215}, {90, 90});
   rounded->SetRounded({0.3f, 0.85f, 0.5f, 1}, 22);
   auto* picture = Box(p, "Picture", {180, 215}, {90, 90});
-  if (const auto png = FindContentFile("ui/demo-note.png"); png.empty() || !picture->SetImage(png)) {
+  if (const auto png = FindContentFile("ui/demo-note.png");
+      png.empty() || !picture->SetImage(png)) {
     picture->SetSolid({0.4f, 0.4f, 0.4f, 1});
   }
   // Half-transparent overlap shows alpha blending.
@@ -145,7 +152,8 @@ host::SceneController* DemoScene::Build(GameObject& root) {
   box->onClick.Add([] {
     SceneManager::Instance()->OpenPopup(
         Scenes::MessageBoxPopup,
-        MessageBoxDataModel("A pop-up over the demo. Close it with a button.", "Yes", [] {}, "No", [] {}));
+        MessageBoxDataModel(
+            "A pop-up over the demo. Close it with a button.", "Yes", [] {}, "No", [] {}));
   });
 
   // Toggles in a group (tabs).
@@ -177,8 +185,11 @@ host::SceneController* DemoScene::Build(GameObject& root) {
   c->progress->gameObject().localPosition = {0, -20, 0};
   c->progress->SetValue(0.35f);
   host::ProgressBar* bar = c->progress;
-  host::Tweens().FloatFromTo(0.0f, 1.0f, 4.0f, [bar](float v) { bar->SetValue(v); })
-      .SetLoops(-1).SetEase(host::Ease::Linear).SetLink(&bar->gameObject());
+  host::Tweens()
+      .FloatFromTo(0.0f, 1.0f, 4.0f, [bar](float v) { bar->SetValue(v); })
+      .SetLoops(-1)
+      .SetEase(host::Ease::Linear)
+      .SetLink(&bar->gameObject());
 
   // Text field.
   auto* field = Create<host::TextInput>(p, "Field");

@@ -1,7 +1,13 @@
 // Which bars of the main menu a screen shows, and what the scene manager asks of the main menu.
 #pragma once
 
-enum class MainMenuState : int { HideAll = 0, ShowTopBar = 1, ShowBottomBar = 2, ShowAll = 3, None = 4 };
+enum class MainMenuState : int {
+  HideAll = 0,
+  ShowTopBar = 1,
+  ShowBottomBar = 2,
+  ShowAll = 3,
+  None = 4
+};
 
 // The main-menu controller registers itself with the scene manager through this face.
 class IMainMenu {

@@ -97,7 +97,8 @@ host::SceneController* MessageInviteFriends::Build(host::GameObject& root) {
   c->titleLabel->size = {400, 160};
   c->titleLabel->gameObject().localPosition = {0, 40, 0};
   c->titleLabel->color = {0.15f, 0.15f, 0.2f, 1.0f};
-  auto* button = PillButton(&card->gameObject(), "Confirm", {0.2f, 0.62f, 0.95f, 1.0f}, &c->buttonLabel);
+  auto* button =
+      PillButton(&card->gameObject(), "Confirm", {0.2f, 0.62f, 0.95f, 1.0f}, &c->buttonLabel);
   button->gameObject().localPosition = {0, -85, 0};
   c->buttonLabel->SetText("OK");
   button->onClick.Add([c] { c->Close(); });

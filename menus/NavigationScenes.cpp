@@ -7,7 +7,8 @@
 
 void RegisterNavigationScenes() {
   auto& stack = host::SceneStack::Instance();
-  stack.Register(GetName(Scenes::MessageBoxPopup), host::SceneKind::Popup, MessageBoxController::Build);
+  stack.Register(GetName(Scenes::MessageBoxPopup), host::SceneKind::Popup,
+                 MessageBoxController::Build);
   stack.Register(GetName(Scenes::MessageInviteFriends), host::SceneKind::Popup,
                  MessageInviteFriends::Build);
   stack.Register(GetName(Scenes::SSEmpty), host::SceneKind::Screen, nullptr);

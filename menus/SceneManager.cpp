@@ -16,9 +16,9 @@ void SceneManager::Initialize() {
     menuStateByScene[GetName(s)] = MainMenuState::ShowAll;
   }
   menuStateByScene[GetName(Scenes::ResultUI)] = MainMenuState::ShowTopBar;
-  for (Scenes s : {Scenes::MutilPlayer, Scenes::MainGame, Scenes::OnlineMainGame,
-                   Scenes::DailyLeaderBoard, Scenes::LeaderBoardAvatar, Scenes::LevelRanking,
-                   Scenes::OnBoarding}) {
+  for (Scenes s :
+       {Scenes::MutilPlayer, Scenes::MainGame, Scenes::OnlineMainGame, Scenes::DailyLeaderBoard,
+        Scenes::LeaderBoardAvatar, Scenes::LevelRanking, Scenes::OnBoarding}) {
     menuStateByScene[GetName(s)] = MainMenuState::HideAll;
   }
   if (!listening_) {
@@ -43,7 +43,8 @@ void SceneManager::OpenScene(Scenes scene, std::any data, bool playAnm) {
     StartCoroutine(GameRoutine(scene, std::move(data)));
     return;
   }
-  if (scene != Scenes::SplashScreen && services.playBackgroundMusic) services.playBackgroundMusic(3.0f);
+  if (scene != Scenes::SplashScreen && services.playBackgroundMusic)
+    services.playBackgroundMusic(3.0f);
   if (playAnm) {
     pendingScene_ = scene;
     StartCoroutine(OpeningRoutine(scene, std::move(data)));
@@ -53,7 +54,8 @@ void SceneManager::OpenScene(Scenes scene, std::any data, bool playAnm) {
 }
 
 host::Routine SceneManager::GameRoutine(Scenes scene, std::any data) {
-  if (CurrentScene != Scenes::SettingUI) MessageBus::Annouce(Message(MessageBusType::PlaySongAction));
+  if (CurrentScene != Scenes::SettingUI)
+    MessageBus::Annouce(Message(MessageBusType::PlaySongAction));
   if (services.playGoToGameSound) services.playGoToGameSound();
   co_await host::WaitForSeconds{0.3f};
   pendingScene_ = Scenes::END;
@@ -92,7 +94,8 @@ void SceneManager::ResultScreenAd() {
     host::Settings::Save();
     return;
   }
-  if (BeforeScene != Scenes::LeaderBoardAvatar && services.showFullScreenAd) services.showFullScreenAd();
+  if (BeforeScene != Scenes::LeaderBoardAvatar && services.showFullScreenAd)
+    services.showFullScreenAd();
 }
 
 void SceneManager::OpenPopup(Scenes popup, std::any data) {
@@ -101,9 +104,13 @@ void SceneManager::OpenPopup(Scenes popup, std::any data) {
   host::SceneStack::Instance().PushPopup(name, std::move(data));
 }
 
-void SceneManager::CloseScene() { host::SceneStack::Instance().Close(false); }
+void SceneManager::CloseScene() {
+  host::SceneStack::Instance().Close(false);
+}
 
-void SceneManager::LoadMenu() { host::SceneStack::Instance().LoadMenu(GetName(Scenes::MainMenu)); }
+void SceneManager::LoadMenu() {
+  host::SceneStack::Instance().LoadMenu(GetName(Scenes::MainMenu));
+}
 
 void SceneManager::LoadMenuFirst() {
   host::SceneStack::Instance().LoadMenu(GetName(Scenes::MainMenu), std::string("first"));
@@ -122,7 +129,9 @@ void SceneManager::RegisterMenu(IMainMenu* menu) {
   isMenuReady = true;
 }
 
-void SceneManager::OnSceneOpened(const std::string& sceneName) { SetupMainMenu(sceneName); }
+void SceneManager::OnSceneOpened(const std::string& sceneName) {
+  SetupMainMenu(sceneName);
+}
 
 void SceneManager::SetupMainMenu(const std::string& sceneName) {
   if (!isMenuReady || mainMenu == nullptr) return;

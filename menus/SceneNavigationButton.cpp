@@ -14,7 +14,8 @@ void SceneNavigationButton::Awake() {
 
 void SceneNavigationButton::OnClick() {
   SceneManager* manager = SceneManager::Instance();
-  if (manager->CurrentScene == Scenes::ResultUI || manager->CurrentScene == Scenes::MainGame) return;
+  if (manager->CurrentScene == Scenes::ResultUI || manager->CurrentScene == Scenes::MainGame)
+    return;
   if (manager->services.playTabChangeSound) manager->services.playTabChangeSound();
   manager->OpenScene(navigateTo, {}, true);
   timeStart = static_cast<float>(host::Time::time());

@@ -2,16 +2,46 @@
 #include "menus/Scenes.hpp"
 
 const std::array<const char*, 41> SceneNames::names = {
-    "ScenesManager",     "SSEmpty",          "ContinuePopup",       "Loading",
-    "MainGame",          "HomeUI",           "MainMenu",            "ResultUI",
-    "SettingUI",         "SplashScreen",     "AdsPopup",            "AchievementListUI",
-    "FeedbackPopup",     "SongList",         "MessageBoxPopup",     "LeaderBoardPopUp",
-    "LivesPopup",        "Reserved17",       "ChooseLanguagePopUp", "LevelRanking",
-    "InviteFriends",     "MessageInviteFriends", "ShareFacebookPopUp", "tutorial",
-    "Reserved24",        "ChallengeListUI",  "DailyLeaderBoard",    "LeaderBoardAvatar",
-    "MutilPlayer",       "OnlineMainGame",   "WeeklyReward",        "NotificationsPopup",
-    "LevelUpPopUp",      "ProfilePopup",     "Reserved34",          "BadMessagePopup",
-    "RateMessagePopup",  "OnBoarding",       "LoginMessagePopup",   "DailyAchivement",
+    "ScenesManager",
+    "SSEmpty",
+    "ContinuePopup",
+    "Loading",
+    "MainGame",
+    "HomeUI",
+    "MainMenu",
+    "ResultUI",
+    "SettingUI",
+    "SplashScreen",
+    "AdsPopup",
+    "AchievementListUI",
+    "FeedbackPopup",
+    "SongList",
+    "MessageBoxPopup",
+    "LeaderBoardPopUp",
+    "LivesPopup",
+    "Reserved17",
+    "ChooseLanguagePopUp",
+    "LevelRanking",
+    "InviteFriends",
+    "MessageInviteFriends",
+    "ShareFacebookPopUp",
+    "tutorial",
+    "Reserved24",
+    "ChallengeListUI",
+    "DailyLeaderBoard",
+    "LeaderBoardAvatar",
+    "MutilPlayer",
+    "OnlineMainGame",
+    "WeeklyReward",
+    "NotificationsPopup",
+    "LevelUpPopUp",
+    "ProfilePopup",
+    "Reserved34",
+    "BadMessagePopup",
+    "RateMessagePopup",
+    "OnBoarding",
+    "LoginMessagePopup",
+    "DailyAchivement",
     "IntroQuest",
 };
 
@@ -20,4 +50,6 @@ std::string SceneNames::GetSceneName(int value) {
   return names[static_cast<std::size_t>(value)];
 }
 
-std::string GetName(Scenes scene) { return SceneNames::GetSceneName(static_cast<int>(scene)); }
+std::string GetName(Scenes scene) {
+  return SceneNames::GetSceneName(static_cast<int>(scene));
+}

@@ -21,9 +21,15 @@ void BuildScene(host::GameObject* root, int kinds, int labels) {
     s->gameObject().localPosition = {static_cast<float>((i % 10) * 52 - 234),
                                      static_cast<float>((i / 10) * 46 - 440), 0};
     switch (kinds == 0 ? i % 3 : kinds - 1) {
-      case 0: s->SetSolid({0.9f, 0.3f, 0.3f, 1}); break;
-      case 1: s->SetGradient({0.9f, 0.8f, 0.2f, 1}, {0.2f, 0.3f, 0.9f, 1}); break;
-      default: s->SetRounded({0.3f, 0.9f, 0.5f, 0.8f}, 12); break;
+      case 0:
+        s->SetSolid({0.9f, 0.3f, 0.3f, 1});
+        break;
+      case 1:
+        s->SetGradient({0.9f, 0.8f, 0.2f, 1}, {0.2f, 0.3f, 0.9f, 1});
+        break;
+      default:
+        s->SetRounded({0.3f, 0.9f, 0.5f, 0.8f}, 12);
+        break;
     }
   }
   for (int i = 0; i < labels; ++i) {

@@ -26,12 +26,22 @@ void Input::Install(Engine& engine) {
   engine.AddPhaseHook(FramePhase::Input, [] { Input::Instance().BeginFrame(); });
 }
 
-int Input::touchCount() { return static_cast<int>(Instance().touches_.size()); }
-const Touch& Input::GetTouch(int index) { return Instance().touches_.at(static_cast<std::size_t>(index)); }
-const std::vector<Touch>& Input::touches() { return Instance().touches_; }
+int Input::touchCount() {
+  return static_cast<int>(Instance().touches_.size());
+}
+const Touch& Input::GetTouch(int index) {
+  return Instance().touches_.at(static_cast<std::size_t>(index));
+}
+const std::vector<Touch>& Input::touches() {
+  return Instance().touches_;
+}
 
-bool Input::GetKey(Key key) { return GetKeyByScancode(static_cast<int>(key)); }
-bool Input::GetKeyDown(Key key) { return GetKeyDownByScancode(static_cast<int>(key)); }
+bool Input::GetKey(Key key) {
+  return GetKeyByScancode(static_cast<int>(key));
+}
+bool Input::GetKeyDown(Key key) {
+  return GetKeyDownByScancode(static_cast<int>(key));
+}
 bool Input::GetKeyUp(Key key) {
   const int k = static_cast<int>(key);
   return k >= 0 && k < kKeys && Instance().up_[static_cast<std::size_t>(k)];
@@ -42,7 +52,9 @@ bool Input::GetKeyByScancode(int scancode) {
 bool Input::GetKeyDownByScancode(int scancode) {
   return scancode >= 0 && scancode < kKeys && Instance().down_[static_cast<std::size_t>(scancode)];
 }
-std::string_view Input::typedText() { return Instance().typed_; }
+std::string_view Input::typedText() {
+  return Instance().typed_;
+}
 
 void Input::SetTextInputActive(bool active) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
@@ -66,7 +78,8 @@ void Input::InjectTouchCancel(int fingerId) {
   Instance().pending_.push_back({Kind::Cancel, fingerId, {}, 0, {}});
 }
 void Input::InjectKey(Key key, bool down) {
-  Instance().pending_.push_back({down ? Kind::KeyDown : Kind::KeyUp, 0, {}, static_cast<int>(key), {}});
+  Instance().pending_.push_back(
+      {down ? Kind::KeyDown : Kind::KeyUp, 0, {}, static_cast<int>(key), {}});
 }
 void Input::InjectText(std::string_view utf8) {
   Instance().pending_.push_back({Kind::Text, 0, {}, 0, std::string(utf8)});
@@ -101,10 +114,18 @@ void Input::BeginFrame() {
   pending_.clear();
   for (const Pending& p : work_) {
     switch (p.kind) {
-      case Kind::KeyDown: ApplyKey(p.key, true); break;
-      case Kind::KeyUp: ApplyKey(p.key, false); break;
-      case Kind::Text: typed_ += p.text; break;
-      default: Apply(p.kind, p.finger, p.position); break;
+      case Kind::KeyDown:
+        ApplyKey(p.key, true);
+        break;
+      case Kind::KeyUp:
+        ApplyKey(p.key, false);
+        break;
+      case Kind::Text:
+        typed_ += p.text;
+        break;
+      default:
+        Apply(p.kind, p.finger, p.position);
+        break;
     }
   }
   work_.clear();
@@ -115,7 +136,8 @@ void Input::Apply(Kind kind, int finger, Vec2 position) {
   auto it = std::find_if(touches_.begin(), touches_.end(),
                          [finger](const Touch& t) { return t.fingerId == finger; });
   if (kind == Kind::Begin) {
-    if (it != touches_.end() && it->phase != TouchPhase::Ended && it->phase != TouchPhase::Canceled) {
+    if (it != touches_.end() && it->phase != TouchPhase::Ended &&
+        it->phase != TouchPhase::Canceled) {
       return;  // already down: a repeated press of the same finger is ignored
     }
     if (it != touches_.end()) touches_.erase(it);
@@ -230,10 +252,14 @@ void Input::HandleSdl(const SDL_Event& event) {
     }
     case SDL_WINDOWEVENT:
       if (Engine::Exists()) {
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Engine::Get().SetApplicationFocused(false);
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Engine::Get().SetApplicationFocused(true);
-        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) Engine::Get().SetApplicationPaused(true);
-        if (event.window.event == SDL_WINDOWEVENT_RESTORED) Engine::Get().SetApplicationPaused(false);
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+          Engine::Get().SetApplicationFocused(false);
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+          Engine::Get().SetApplicationFocused(true);
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          Engine::Get().SetApplicationPaused(true);
+        if (event.window.event == SDL_WINDOWEVENT_RESTORED)
+          Engine::Get().SetApplicationPaused(false);
       }
       break;
     default:

@@ -31,9 +31,20 @@ struct Touch {
 // Keys by SDL scancode number (layout-independent places: the lane keys sit where D F J K are
 // on any keyboard). The few the game names:
 enum class Key : int {
-  A = 4, D = 7, F = 9, J = 13, K = 14,
-  Return = 40, Escape = 41, Backspace = 42, Tab = 43, Space = 44,
-  Right = 79, Left = 80, Down = 81, Up = 82,
+  A = 4,
+  D = 7,
+  F = 9,
+  J = 13,
+  K = 14,
+  Return = 40,
+  Escape = 41,
+  Backspace = 42,
+  Tab = 43,
+  Space = 44,
+  Right = 79,
+  Left = 80,
+  Down = 81,
+  Up = 82,
   F12 = 69,
 };
 

@@ -13,7 +13,9 @@ std::vector<BoxCollider2D*>& BoxCollider2D::Registry() {
   return colliders;
 }
 
-const std::vector<BoxCollider2D*>& BoxCollider2D::All() { return Registry(); }
+const std::vector<BoxCollider2D*>& BoxCollider2D::All() {
+  return Registry();
+}
 
 Bounds2D BoxCollider2D::WorldBounds() const {
   const GameObject& go = gameObject();
@@ -24,9 +26,13 @@ Bounds2D BoxCollider2D::WorldBounds() const {
   return {{centre.x - hx, centre.y - hy}, {centre.x + hx, centre.y + hy}};
 }
 
-int BoxCollider2D::layer() const { return gameObject().layer; }
+int BoxCollider2D::layer() const {
+  return gameObject().layer;
+}
 
-void BoxCollider2D::OnEnable() { Registry().push_back(this); }
+void BoxCollider2D::OnEnable() {
+  Registry().push_back(this);
+}
 
 void BoxCollider2D::OnDisable() {
   auto& colliders = Registry();

@@ -53,7 +53,9 @@ int OverlapAreaAll(Vec2 a, Vec2 b, std::vector<BoxCollider2D*>& out, std::uint32
   return count;
 }
 
-BoxCollider2D* OverlapPoint(Vec2 p, std::uint32_t layerMask) { return OverlapArea(p, p, layerMask); }
+BoxCollider2D* OverlapPoint(Vec2 p, std::uint32_t layerMask) {
+  return OverlapArea(p, p, layerMask);
+}
 
 RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, std::uint32_t layerMask) {
   RaycastHit2D hit;

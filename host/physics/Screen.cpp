@@ -10,14 +10,22 @@ int g_height = kDefaultHeight;
 float g_density = 1.0f;
 }  // namespace
 
-int width() { return g_width; }
-int height() { return g_height; }
+int width() {
+  return g_width;
+}
+int height() {
+  return g_height;
+}
 void SetSize(int width, int height) {
   g_width = width > 0 ? width : 1;
   g_height = height > 0 ? height : 1;
 }
-float pixelDensity() { return g_density; }
-void SetPixelDensity(float density) { g_density = density > 0.0f ? density : 1.0f; }
+float pixelDensity() {
+  return g_density;
+}
+void SetPixelDensity(float density) {
+  g_density = density > 0.0f ? density : 1.0f;
+}
 void Reset() {
   g_width = kDefaultWidth;
   g_height = kDefaultHeight;

@@ -100,7 +100,9 @@ FontId FontLibrary::LoadResource(std::string_view resourceName) {
   return id;
 }
 
-FontId FontLibrary::Default() { return LoadResource("Fonts/FontFutura"); }
+FontId FontLibrary::Default() {
+  return LoadResource("Fonts/FontFutura");
+}
 
 const std::string& FontLibrary::Name(FontId id) const {
   static const std::string empty;
@@ -123,7 +125,9 @@ FontId FontLibrary::ReferenceReplacement() {
   return reference_;
 }
 
-FontId FontLibrary::Resolve(FontId id) { return id == kReferenceFont ? ReferenceReplacement() : id; }
+FontId FontLibrary::Resolve(FontId id) {
+  return id == kReferenceFont ? ReferenceReplacement() : id;
+}
 
 const std::vector<TTF_Font*>& FontLibrary::Faces(FontId id, int pixelSize) {
   id = Resolve(id);

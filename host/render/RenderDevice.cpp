@@ -50,7 +50,8 @@ std::string RenderDevice::OpenWindow(const WindowOptions& options) {
   if (options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
   renderer_ = SDL_CreateRenderer(window_, -1, rflags);
   if (renderer_ == nullptr) {
-    Log::Warning(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    Log::Warning(std::string("No accelerated renderer (") + SDL_GetError() +
+                 "); drawing in software");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (renderer_ == nullptr) return std::string("Could not start drawing: ") + SDL_GetError();
@@ -62,7 +63,8 @@ std::string RenderDevice::OpenWindow(const WindowOptions& options) {
 
 std::string RenderDevice::OpenOffscreen(int width, int height) {
   offscreen_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (offscreen_ == nullptr) return std::string("Could not make a drawing surface: ") + SDL_GetError();
+  if (offscreen_ == nullptr)
+    return std::string("Could not make a drawing surface: ") + SDL_GetError();
   renderer_ = SDL_CreateSoftwareRenderer(offscreen_);
   if (renderer_ == nullptr) return std::string("Could not start drawing: ") + SDL_GetError();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -155,7 +157,8 @@ SDL_Texture* RenderDevice::ShapeTexture(int w, int h, int radius, Rgba8 from, Rg
   if (surface == nullptr) return nullptr;
   const float rad = static_cast<float>(radius);
   for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
     for (int x = 0; x < w; ++x) {
       const float t = vertical ? (h > 1 ? static_cast<float>(y) / static_cast<float>(h - 1) : 0.0f)
                                : (w > 1 ? static_cast<float>(x) / static_cast<float>(w - 1) : 0.0f);
@@ -164,12 +167,16 @@ SDL_Texture* RenderDevice::ShapeTexture(int w, int h, int radius, Rgba8 from, Rg
         // Distance from the pixel centre to the nearest corner circle's centre, corners only.
         const float px = static_cast<float>(x) + 0.5f;
         const float py = static_cast<float>(y) + 0.5f;
-        const float cx = px < rad ? rad : (px > static_cast<float>(w) - rad ? static_cast<float>(w) - rad : px);
-        const float cy = py < rad ? rad : (py > static_cast<float>(h) - rad ? static_cast<float>(h) - rad : py);
+        const float cx =
+            px < rad ? rad : (px > static_cast<float>(w) - rad ? static_cast<float>(w) - rad : px);
+        const float cy =
+            py < rad ? rad : (py > static_cast<float>(h) - rad ? static_cast<float>(h) - rad : py);
         const float d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy));
         coverage = std::fmin(1.0f, std::fmax(0.0f, rad + 0.5f - d));
       }
-      auto mix = [t](Uint8 a, Uint8 b) { return static_cast<float>(a) + (static_cast<float>(b) - a) * t; };
+      auto mix = [t](Uint8 a, Uint8 b) {
+        return static_cast<float>(a) + (static_cast<float>(b) - a) * t;
+      };
       const auto a = static_cast<Uint32>(std::lround(mix(from.a, to.a) * coverage));
       const auto r = static_cast<Uint32>(std::lround(mix(from.r, to.r)));
       const auto g = static_cast<Uint32>(std::lround(mix(from.g, to.g)));
@@ -241,7 +248,8 @@ void RenderDevice::FillRoundedRect(const ScreenRect& r, float radius, Color from
   // changes the copy's alpha, so it reuses the same texture.
   SDL_Texture* texture = ShapeTexture(w, h, rad, ToRgba8(from), ToRgba8(to), vertical);
   if (texture == nullptr) return;
-  const ScreenRect dst{std::round(r.x), std::round(r.y), static_cast<float>(w), static_cast<float>(h)};
+  const ScreenRect dst{std::round(r.x), std::round(r.y), static_cast<float>(w),
+                       static_cast<float>(h)};
   DrawTexture(texture, dst, Color{1.0f, 1.0f, 1.0f, alpha});
 }
 
@@ -267,11 +275,13 @@ void RenderDevice::Present() {
 
 std::string RenderDevice::SaveScreenshot(const std::filesystem::path& path) {
   if (renderer_ == nullptr) return "nothing is being drawn";
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* shot =
+      SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (shot == nullptr) return SDL_GetError();
   std::string error;
   SDL_RenderSetClipRect(renderer_, nullptr);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                           shot->pitch) != 0) {
     error = std::string("Could not read the frame: ") + SDL_GetError();
   } else {
     std::error_code ec;

@@ -18,7 +18,7 @@ struct SDL_Vertex;
 namespace host {
 
 struct WindowOptions {
-  int width = 540;   // window points; the drawing surface may have more pixels (high density)
+  int width = 540;  // window points; the drawing surface may have more pixels (high density)
   int height = 960;
   bool fullscreen = false;
   bool vsync = true;

@@ -45,7 +45,9 @@ void Renderer::Install(Engine& engine) {
   });
 }
 
-void Renderer::AddPreDrawHook(std::function<void()> hook) { preDraw_.push_back(std::move(hook)); }
+void Renderer::AddPreDrawHook(std::function<void()> hook) {
+  preDraw_.push_back(std::move(hook));
+}
 
 void Renderer::RequestScreenshot(std::filesystem::path path,
                                  std::function<void(const std::string&)> done) {

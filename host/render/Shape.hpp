@@ -12,7 +12,7 @@ struct ShapeStyle {
   Color gradientColor = Color::White();  // second colour of gradients (rounded ones too)
   bool gradient = false;                 // rounded shapes: use the gradient colour as well
   GradientDirection direction = GradientDirection::Vertical;
-  float cornerRadius = 0.0f;             // world units
+  float cornerRadius = 0.0f;  // world units
   Image* image = nullptr;
 };
 

@@ -11,7 +11,9 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
 }
 }  // namespace
 
-TextCache::~TextCache() { Clear(); }
+TextCache::~TextCache() {
+  Clear();
+}
 
 std::uint64_t TextCache::Key(std::string_view text, const TextStyle& style,
                              std::uint64_t fontGeneration) {

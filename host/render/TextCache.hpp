@@ -36,7 +36,8 @@ class TextCache {
   // Textures rendered so far (for tests and the benchmark).
   std::uint64_t renders() const { return renders_; }
 
-  static std::uint64_t Key(std::string_view text, const TextStyle& style, std::uint64_t fontGeneration);
+  static std::uint64_t Key(std::string_view text, const TextStyle& style,
+                           std::uint64_t fontGeneration);
 
  private:
   struct Entry {

@@ -41,7 +41,9 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-bool IsWide(char32_t cp) { return cp >= 0x2E80 && cp < 0xFF00; }
+bool IsWide(char32_t cp) {
+  return cp >= 0x2E80 && cp < 0xFF00;
+}
 
 // The first face that has the glyph; the first face when none has it.
 std::size_t FaceFor(const std::vector<TTF_Font*>& faces, char32_t cp) {

@@ -12,7 +12,8 @@ namespace host {
 
 void LoadingOverlay::Awake() {}
 
-void LoadingOverlay::Show(float alpha, float timeout, std::function<void()> onTimeout, float delay) {
+void LoadingOverlay::Show(float alpha, float timeout, std::function<void()> onTimeout,
+                          float delay) {
   if (count_ == 0) {
     elapsed_ = 0.0f;
     delay_ = delay;

@@ -21,7 +21,8 @@ SceneStack::~SceneStack() = default;
 void SceneStack::Install(Engine& engine) {
   SceneStack::Instance();
   engine.AddPhaseHook(FramePhase::Input, [] {
-    if (SceneStack::HasInstance() && Input::BackKeyPressed()) SceneStack::Instance().HandleBackKey();
+    if (SceneStack::HasInstance() && Input::BackKeyPressed())
+      SceneStack::Instance().HandleBackKey();
   });
 }
 
@@ -33,7 +34,9 @@ void SceneStack::Register(std::string name, SceneKind kind, Builder builder) {
   scenes_[std::move(name)] = std::move(entry);
 }
 
-bool SceneStack::IsRegistered(std::string_view name) const { return Lookup(name) != nullptr; }
+bool SceneStack::IsRegistered(std::string_view name) const {
+  return Lookup(name) != nullptr;
+}
 
 SceneStack::Entry* SceneStack::Lookup(std::string_view name) {
   auto it = scenes_.find(name);
@@ -139,9 +142,10 @@ void SceneStack::Hide(Entry& entry, bool fade, std::function<void()> done) {
       .SetUpdate(true)
       .OnComplete([this, name = entry.name, done = std::move(done)] {
         // Hidden only if nothing opened it again meanwhile.
-        if (Entry* e = Lookup(name); e != nullptr && e->root != nullptr &&
-                                     std::find(popups_.begin(), popups_.end(), e) == popups_.end() &&
-                                     screen_ != e && menu_ != e->controller) {
+        if (Entry* e = Lookup(name);
+            e != nullptr && e->root != nullptr &&
+            std::find(popups_.begin(), popups_.end(), e) == popups_.end() && screen_ != e &&
+            menu_ != e->controller) {
           e->root->SetActive(false);
         }
         if (done) done();
@@ -194,7 +198,7 @@ void SceneStack::Close(bool immediate, std::function<void()> done) {
   Entry* top = popups_.back();
   popups_.pop_back();
   Hide(*top, !immediate, std::move(done));
-  SceneController* revealed = !popups_.empty() ? popups_.back()->controller
+  SceneController* revealed = !popups_.empty()     ? popups_.back()->controller
                               : screen_ != nullptr ? screen_->controller
                                                    : nullptr;
   Focus(revealed, true);
@@ -225,8 +229,12 @@ void SceneStack::HideLoading() {
   if (overlay_ != nullptr) overlay_->Hide();
 }
 
-int SceneStack::loadingCount() const { return overlay_ != nullptr ? overlay_->count() : 0; }
-bool SceneStack::loadingVisible() const { return overlay_ != nullptr && overlay_->visible(); }
+int SceneStack::loadingCount() const {
+  return overlay_ != nullptr ? overlay_->count() : 0;
+}
+bool SceneStack::loadingVisible() const {
+  return overlay_ != nullptr && overlay_->visible();
+}
 
 std::string SceneStack::topScene() const {
   if (!popups_.empty()) return popups_.back()->name;

@@ -25,7 +25,9 @@ void Button::OnPointerUp(const PointerEvent& /*e*/, bool /*inside*/) {
   gameObject().localScale = restScale_;
 }
 
-void Button::OnClick(const PointerEvent& /*e*/) { Click(); }
+void Button::OnClick(const PointerEvent& /*e*/) {
+  Click();
+}
 
 void Button::OnDisable() {
   if (pressed_) {
@@ -34,7 +36,9 @@ void Button::OnDisable() {
   }
 }
 
-void Toggle::Awake() { ShowMarks(); }
+void Toggle::Awake() {
+  ShowMarks();
+}
 
 void Toggle::Set(bool on, bool notify) {
   if (on == isOn_) return;
@@ -60,7 +64,9 @@ void Toggle::OnClick(const PointerEvent& /*e*/) {
   Set(!isOn_);
 }
 
-void Toggle::OnDestroy() { SetGroup(nullptr); }
+void Toggle::OnDestroy() {
+  SetGroup(nullptr);
+}
 
 void Toggle::ShowMarks() {
   if (checkmark != nullptr) checkmark->SetActive(isOn_);
@@ -74,7 +80,9 @@ Toggle* ToggleGroup::ActiveToggle() const {
   return nullptr;
 }
 
-void ToggleGroup::Register(Toggle* t) { toggles_.push_back(t); }
+void ToggleGroup::Register(Toggle* t) {
+  toggles_.push_back(t);
+}
 
 void ToggleGroup::Unregister(Toggle* t) {
   toggles_.erase(std::remove(toggles_.begin(), toggles_.end(), t), toggles_.end());

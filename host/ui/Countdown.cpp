@@ -14,7 +14,8 @@ std::string Countdown::Format(double seconds) {
   long total = seconds <= 0.0 ? 0 : static_cast<long>(std::ceil(seconds - 1e-9));
   char buffer[32];
   if (total >= 3600) {
-    std::snprintf(buffer, sizeof buffer, "%ld:%02ld:%02ld", total / 3600, (total / 60) % 60, total % 60);
+    std::snprintf(buffer, sizeof buffer, "%ld:%02ld:%02ld", total / 3600, (total / 60) % 60,
+                  total % 60);
   } else {
     std::snprintf(buffer, sizeof buffer, "%ld:%02ld", total / 60, total % 60);
   }
@@ -33,7 +34,9 @@ void Countdown::Begin(double seconds) {
   Show();
 }
 
-void Countdown::Stop() { running_ = false; }
+void Countdown::Stop() {
+  running_ = false;
+}
 
 void Countdown::Show() {
   const long whole = remaining_ <= 0.0 ? 0 : static_cast<long>(std::ceil(remaining_ - 1e-9));

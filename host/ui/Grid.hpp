@@ -17,7 +17,7 @@ class Grid : public Component {
   Arrangement arrangement = Arrangement::Horizontal;
   float cellWidth = 100.0f;
   float cellHeight = 100.0f;
-  int maxPerLine = 0;      // 0: one line
+  int maxPerLine = 0;        // 0: one line
   bool hideInactive = true;  // inactive children take no cell
   // Centre the block of cells on the grid's origin (otherwise the first cell sits at it and the
   // rest follow right and down).

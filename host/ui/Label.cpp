@@ -9,7 +9,9 @@
 
 namespace host {
 
-Label::Label() { raycastTarget = false; }
+Label::Label() {
+  raycastTarget = false;
+}
 
 void Label::SetText(std::string_view text) {
   key_.clear();
@@ -46,7 +48,8 @@ Vec2 Label::PreferredSize(float maxWidth) {
   style.wrapWidth = maxWidth > 0.0f ? static_cast<int>(maxWidth * kMeasureScale) : 0;
   style.align = align;
   const TextSize s = TextRenderer::Measure(text(), style);
-  return {static_cast<float>(s.width) / kMeasureScale, static_cast<float>(s.height) / kMeasureScale};
+  return {static_cast<float>(s.width) / kMeasureScale,
+          static_cast<float>(s.height) / kMeasureScale};
 }
 
 void Label::Draw(DrawContext& ctx) {

@@ -10,8 +10,7 @@ namespace host {
 namespace {
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
@@ -154,7 +153,9 @@ const std::string& Localization::Get(std::string_view key) {
   return *missing_.emplace(key).first;
 }
 
-bool Localization::Exists(std::string_view key) const { return rows_.find(key) != rows_.end(); }
+bool Localization::Exists(std::string_view key) const {
+  return rows_.find(key) != rows_.end();
+}
 
 void Localization::SetLanguageFont(std::string_view language, FontId font) {
   fonts_[std::string(language)] = font;

@@ -42,7 +42,8 @@ void ScrollView::OnDragStart(const PointerEvent& /*e*/) {
 
 void ScrollView::OnDrag(const PointerEvent& e) {
   if (!dragging_) return;
-  const float scale = std::fabs(vertical ? gameObject().lossyScale().y : gameObject().lossyScale().x);
+  const float scale =
+      std::fabs(vertical ? gameObject().lossyScale().y : gameObject().lossyScale().x);
   float delta = (vertical ? e.worldDelta.y : -e.worldDelta.x) / (scale > 0 ? scale : 1.0f);
   // Past either end the content follows the finger at half speed.
   if (!unbounded_ && (offset_ < minOffset_ || offset_ > maxOffset_)) delta *= 0.5f;
@@ -53,7 +54,9 @@ void ScrollView::OnDrag(const PointerEvent& e) {
   onScrolled.Invoke(offset_);
 }
 
-void ScrollView::OnDragEnd(const PointerEvent& /*e*/) { dragging_ = false; }
+void ScrollView::OnDragEnd(const PointerEvent& /*e*/) {
+  dragging_ = false;
+}
 
 void ScrollView::Update() {
   if (dragging_) return;

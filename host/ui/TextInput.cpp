@@ -18,7 +18,9 @@ std::size_t CountCodePoints(std::string_view s) {
 }
 }  // namespace
 
-TextInput* TextInput::Focused() { return g_focused; }
+TextInput* TextInput::Focused() {
+  return g_focused;
+}
 
 void TextInput::Awake() {
   label_ = ui::Create<Label>(&gameObject(), "Text");
@@ -67,7 +69,9 @@ void TextInput::Blur() {
   ShowText();
 }
 
-void TextInput::OnClick(const PointerEvent& /*e*/) { Focus(); }
+void TextInput::OnClick(const PointerEvent& /*e*/) {
+  Focus();
+}
 
 void TextInput::Update() {
   if (!focused_) return;
@@ -123,7 +127,8 @@ void TextInput::Draw(DrawContext& ctx) {
     const float textWidth = value_.empty() ? 0.0f : label_->PreferredSize().x;
     const float x = std::min(r.xMin + textWidth + 2.0f, r.xMax);
     ShapeStyle caret;
-    DrawShape(ctx, caret, textColor, {x, r.yMin + r.height() * 0.2f, x + 2.0f, r.yMax - r.height() * 0.2f});
+    DrawShape(ctx, caret, textColor,
+              {x, r.yMin + r.height() * 0.2f, x + 2.0f, r.yMax - r.height() * 0.2f});
   }
 }
 

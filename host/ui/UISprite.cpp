@@ -41,9 +41,13 @@ void UISprite::MakePixelPerfect() {
   }
 }
 
-void UISprite::Draw(DrawContext& ctx) { DrawShape(ctx, style, color, worldRect()); }
+void UISprite::Draw(DrawContext& ctx) {
+  DrawShape(ctx, style, color, worldRect());
+}
 
-void ProgressBar::SetValue(float v) { value_ = std::clamp(v, 0.0f, 1.0f); }
+void ProgressBar::SetValue(float v) {
+  value_ = std::clamp(v, 0.0f, 1.0f);
+}
 
 WorldRect ProgressBar::FillRect() const {
   WorldRect r = worldRect();

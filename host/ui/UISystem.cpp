@@ -16,7 +16,9 @@
 
 namespace host {
 
-UISystem::UISystem() { fingers_.reserve(10); }
+UISystem::UISystem() {
+  fingers_.reserve(10);
+}
 
 void UISystem::Install(Engine& engine) {
   UISystem::Instance();
@@ -57,7 +59,8 @@ void UISystem::LayoutVisit(GameObject& object) {
   if (!object.activeInHierarchy() || object.IsDestroying()) return;
   if (auto* root = object.GetComponent<UIRoot>()) root->Fit();
   if (auto* w = object.GetComponent<Widget>()) w->ApplyAnchors();
-  if (auto* g = object.GetComponent<Grid>(); g != nullptr && g->repositionEveryFrame) g->Reposition();
+  if (auto* g = object.GetComponent<Grid>(); g != nullptr && g->repositionEveryFrame)
+    g->Reposition();
   for (GameObject* child : object.children()) LayoutVisit(*child);
 }
 
@@ -141,9 +144,9 @@ void UISystem::ProcessTouches() {
         break;
     }
   }
-  fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
-                                [](const Finger& f) { return f.id < 0; }),
-                 fingers_.end());
+  fingers_.erase(
+      std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.id < 0; }),
+      fingers_.end());
 }
 
 void UISystem::Began(const Touch& t) {

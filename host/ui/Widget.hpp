@@ -61,8 +61,8 @@ namespace ui {
 // the component T added.
 template <class T, class... Args>
 T* Create(GameObject* parent, std::string name, Args&&... args) {
-  GameObject* go = parent != nullptr ? parent->world().CreateObject(std::move(name), parent)
-                                     : nullptr;
+  GameObject* go =
+      parent != nullptr ? parent->world().CreateObject(std::move(name), parent) : nullptr;
   if (go == nullptr) return nullptr;
   go->layer = parent->layer;
   return go->AddComponent<T>(std::forward<Args>(args)...);

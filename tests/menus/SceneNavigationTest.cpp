@@ -31,10 +31,10 @@ TEST(SceneNamesTest, NamesByValueWithInvalidOutsideTheRange) {
     int value;
     const char* name;
   };
-  const Case cases[] = {{0, "InvalidScene"},   {41, "InvalidScene"},   {-3, "InvalidScene"},
-                        {1, "SSEmpty"},        {4, "MainGame"},        {5, "HomeUI"},
-                        {21, "MessageInviteFriends"}, {23, "tutorial"}, {39, "DailyAchivement"},
-                        {40, "IntroQuest"}};
+  const Case cases[] = {
+      {0, "InvalidScene"},     {41, "InvalidScene"}, {-3, "InvalidScene"},         {1, "SSEmpty"},
+      {4, "MainGame"},         {5, "HomeUI"},        {21, "MessageInviteFriends"}, {23, "tutorial"},
+      {39, "DailyAchivement"}, {40, "IntroQuest"}};
   for (const Case& c : cases) EXPECT_EQ(SceneNames::GetSceneName(c.value), c.name) << c.value;
   EXPECT_EQ(GetName(Scenes::MutilPlayer), "MutilPlayer");
   EXPECT_EQ(GetName(Scenes::END), "InvalidScene");
@@ -68,7 +68,9 @@ class SceneNavigationTest : public HostTest {
     RegisterNavigationScenes();
     manager = SceneManager::Instance();
     manager->Initialize();
-    manager->services.logOpenScene = [this](const std::string& n) { journal.push_back("log " + n); };
+    manager->services.logOpenScene = [this](const std::string& n) {
+      journal.push_back("log " + n);
+    };
     manager->services.playBackgroundMusic = [this](float d) {
       journal.push_back("bg " + std::to_string(static_cast<int>(d)));
     };
@@ -176,12 +178,13 @@ TEST_F(SceneNavigationTest, MenuBarsFollowTheScreenOnceTheMenuRegistered) {
   manager->OpenScene(Scenes::ResultUI);
   manager->OpenScene(Scenes::SongList);
   manager->OpenPopup(Scenes::LivesPopup);  // pop-ups leave the bars alone
-  manager->CloseScene();                    // SongList gains focus again
+  manager->CloseScene();                   // SongList gains focus again
   manager->OpenScene(Scenes::MainGame);
   clock().SetVirtualStep(0.1);
   Frames(5);
-  EXPECT_EQ(menu.states, (std::vector<MainMenuState>{MainMenuState::ShowTopBar, MainMenuState::ShowAll,
-                                                     MainMenuState::ShowAll, MainMenuState::HideAll}));
+  EXPECT_EQ(menu.states,
+            (std::vector<MainMenuState>{MainMenuState::ShowTopBar, MainMenuState::ShowAll,
+                                        MainMenuState::ShowAll, MainMenuState::HideAll}));
   EXPECT_EQ(menu.songlist, (std::vector<bool>{true}));
   manager->OpenScene(Scenes::HomeUI);
   EXPECT_EQ(menu.songlist.back(), false);
@@ -274,8 +277,8 @@ TEST_F(MessageBoxTest, ButtonsShowByTheirTextsAndSitCentredOrSideBySide) {
   EXPECT_EQ(box->yesLabel->text(), "Yes");
 
   manager->CloseScene();
-  manager->OpenPopup(Scenes::MessageBoxPopup,
-                     std::make_shared<MessageBoxDataModel>("Done", "OK", [] {}, "", [] {}));
+  manager->OpenPopup(Scenes::MessageBoxPopup, std::make_shared<MessageBoxDataModel>(
+                                                  "Done", "OK", [] {}, "", [] {}));
   EXPECT_FALSE(box->noButton->gameObject().activeSelf());
   EXPECT_FLOAT_EQ(box->yesButton->gameObject().localPosition.x, 0.0f);
 
@@ -297,13 +300,15 @@ TEST_F(MessageBoxTest, ButtonsShowByTheirTextsAndSitCentredOrSideBySide) {
 TEST_F(MessageBoxTest, YesAndNoRunTheirActionThenClose) {
   Open(Scenes::HomeUI);
   manager->OpenPopup(Scenes::MessageBoxPopup,
-                     MessageBoxDataModel("Retry?", "Yes", [this] { journal.push_back("yes"); }, "No",
-                                         [this] { journal.push_back("no"); }));
+                     MessageBoxDataModel(
+                         "Retry?", "Yes", [this] { journal.push_back("yes"); }, "No",
+                         [this] { journal.push_back("no"); }));
   journal.clear();
   // Tap the yes button through the interface.
   Frames(20);  // let the pop-up fade in
   host::Button* yes = Box()->yesButton;
-  const host::WorldRect r = static_cast<host::Widget*>(yes->gameObject().GetComponent<host::Widget>())->worldRect();
+  const host::WorldRect r =
+      static_cast<host::Widget*>(yes->gameObject().GetComponent<host::Widget>())->worldRect();
   auto* cam = host::SceneStack::Instance().uiRoot()->GetComponent<host::Camera>();
   const host::Vec3 p = cam->WorldToScreenPoint({(r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2, 0});
   host::Input::InjectTouchBegin(0, {p.x, p.y});
@@ -313,8 +318,9 @@ TEST_F(MessageBoxTest, YesAndNoRunTheirActionThenClose) {
   EXPECT_EQ(journal, (std::vector<std::string>{"yes"}));
   EXPECT_EQ(host::SceneStack::Instance().topScene(), "HomeUI");
 
-  manager->OpenPopup(Scenes::MessageBoxPopup, MessageBoxDataModel("Retry?", "Yes", {}, "No",
-                                                                  [this] { journal.push_back("no"); }));
+  manager->OpenPopup(
+      Scenes::MessageBoxPopup,
+      MessageBoxDataModel("Retry?", "Yes", {}, "No", [this] { journal.push_back("no"); }));
   Box()->OnNoButtonClicked();
   EXPECT_EQ(journal.back(), "no");
   EXPECT_EQ(host::SceneStack::Instance().popupCount(), 0);
@@ -324,8 +330,10 @@ TEST_F(MessageBoxTest, YesAndNoRunTheirActionThenClose) {
 TEST_F(MessageBoxTest, TheNoticeRunsItsActionAndStaysOpen) {
   Open(Scenes::SplashScreen);
   int confirmed = 0;
-  manager->OpenPopup(Scenes::MessageInviteFriends, MessageBoxDataModel("Update now", [&] { ++confirmed; }));
-  auto* notice = static_cast<MessageInviteFriends*>(host::SceneStack::Instance().Find("MessageInviteFriends"));
+  manager->OpenPopup(Scenes::MessageInviteFriends,
+                     MessageBoxDataModel("Update now", [&] { ++confirmed; }));
+  auto* notice =
+      static_cast<MessageInviteFriends*>(host::SceneStack::Instance().Find("MessageInviteFriends"));
   EXPECT_EQ(notice->titleLabel->text(), "Update now");
   notice->Close();
   notice->Close();

@@ -35,8 +35,8 @@ TEST_F(CameraTest, ScreenCornersMapToTheViewEdges) {
   };
   const Case cases[] = {
       {{270, 480, 0}, {2.0f, -1.0f}},                     // centre
-      {{0, 0, 0}, {2.0f - halfWidth, -1.0f + 5.0f}},     // top-left
-      {{540, 960, 0}, {2.0f + halfWidth, -1.0f - 5.0f}}, // bottom-right
+      {{0, 0, 0}, {2.0f - halfWidth, -1.0f + 5.0f}},      // top-left
+      {{540, 960, 0}, {2.0f + halfWidth, -1.0f - 5.0f}},  // bottom-right
       {{540, 0, 0}, {2.0f + halfWidth, 4.0f}},
   };
   for (const Case& c : cases) {

@@ -10,9 +10,9 @@
 
 namespace {
 
-using testing_support::HostTest;
 using host::Physics2D::OverlapArea;
 using host::Physics2D::Raycast;
+using testing_support::HostTest;
 
 class Physics2DTest : public HostTest {
  protected:
@@ -40,11 +40,11 @@ TEST_F(Physics2DTest, OverlapAreaFindsTheBoxUnderAThinStripByLayer) {
     host::BoxCollider2D* expected;
   };
   const Case cases[] = {
-      {{0.2f, 0.5f}, {0.201f, 0.3f}, kTiles, tile},     // finger on the tile
-      {{0.2f, 1.15f}, {0.201f, 0.95f}, kTiles, tile},   // strip reaches 0.2 below the finger
+      {{0.2f, 0.5f}, {0.201f, 0.3f}, kTiles, tile},       // finger on the tile
+      {{0.2f, 1.15f}, {0.201f, 0.95f}, kTiles, tile},     // strip reaches 0.2 below the finger
       {{0.2f, 1.25f}, {0.201f, 1.05f}, kTiles, nullptr},  // just out of reach
       {{0.2f, 1.25f}, {0.201f, 1.05f}, kBoard, board},
-      {{0.2f, 0.5f}, {0.201f, 0.3f}, 0u, nullptr},       // empty mask sees nothing
+      {{0.2f, 0.5f}, {0.201f, 0.3f}, 0u, nullptr},            // empty mask sees nothing
       {{0.2f, 0.5f}, {0.201f, 0.3f}, kTiles | kBoard, tile},  // both hold a: first enabled
   };
   for (const Case& c : cases) {
@@ -103,7 +103,7 @@ TEST_F(Physics2DTest, RaysHitTheNearestBoxWithinReach) {
   EXPECT_EQ(hit.collider, near);
   EXPECT_NEAR(hit.distance, 4.0f, 1e-5f);
   EXPECT_NEAR(hit.point.x, 4.0f, 1e-5f);
-  EXPECT_FALSE(Raycast({0, 0}, {1, 0}, 3.5f));   // too short
+  EXPECT_FALSE(Raycast({0, 0}, {1, 0}, 3.5f));    // too short
   EXPECT_FALSE(Raycast({0, 0}, {0, 1}, 100.0f));  // wrong way
   EXPECT_FALSE(Raycast({0, 0}, {-1, 0}, 100.0f));
 }

@@ -32,8 +32,12 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -85,21 +89,22 @@ TEST_F(RenderTest, LaterAndHigherSortedSpritesDrawOnTop) {
   Quad({0, 0, 0}, {1, 0, 0, 1});
   auto* blue = Quad({0.5f, 0, 0}, {0, 0, 1, 1});
   Frames(1);
-  EXPECT_EQ(Pixel(90, 50).b, 0);   // red only
+  EXPECT_EQ(Pixel(90, 50).b, 0);  // red only
   EXPECT_EQ(Pixel(90, 50).r, 255);
   EXPECT_EQ(Pixel(110, 50).b, 255);  // overlap: the later one
   blue->sortingOrder = -1;
   Frames(1);
   EXPECT_EQ(Pixel(110, 50).r, 255);  // now under the red one
   EXPECT_EQ(Pixel(140, 50).b, 255);
-  EXPECT_EQ(Pixel(180, 50).b, 0);    // outside both: background
+  EXPECT_EQ(Pixel(180, 50).b, 0);  // outside both: background
 }
 
 TEST_F(RenderTest, AlphaMultipliesDownTheTreeAndCameraMasksFilterLayers) {
   auto* parent = Quad({0, 0, 0}, {1, 1, 1, 1}, {0.2f, 0.2f});
   parent->gameObject().localPosition = {-1.5f, 0, 0};
   parent->alpha = 0.5f;
-  auto* child = world().CreateObject("child", &parent->gameObject())->AddComponent<host::SpriteRenderer>();
+  auto* child =
+      world().CreateObject("child", &parent->gameObject())->AddComponent<host::SpriteRenderer>();
   child->gameObject().localPosition = {1.5f, 0, 0};
   child->color = {1, 1, 1, 1};
   Frames(1);
@@ -120,10 +125,10 @@ TEST_F(RenderTest, ShapesAndPicturesFillTheirRectangles) {
   round->style.kind = host::ShapeKind::Rounded;
   round->style.cornerRadius = 0.5f;  // a circle
   Frames(1);
-  EXPECT_GT(Pixel(50, 2).r, 200);   // top of the gradient: red
-  EXPECT_GT(Pixel(50, 97).b, 200);  // bottom: blue
-  EXPECT_GT(Pixel(150, 50).g, 200); // circle centre
-  EXPECT_EQ(Pixel(127, 27).g, 0);   // its corner is cut away
+  EXPECT_GT(Pixel(50, 2).r, 200);    // top of the gradient: red
+  EXPECT_GT(Pixel(50, 97).b, 200);   // bottom: blue
+  EXPECT_GT(Pixel(150, 50).g, 200);  // circle centre
+  EXPECT_EQ(Pixel(127, 27).g, 0);    // its corner is cut away
 
   // A picture: write a PNG, then draw it tinted.
   SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);

@@ -49,7 +49,8 @@ class SceneStackTest : public HostTest {
     for (const char* name : {"HomeUI", "SongList"}) Add(name, SceneKind::Screen);
     for (const char* name : {"LivesPopup", "MessageBoxPopup"}) Add(name, SceneKind::Popup);
     Add("MainMenu", SceneKind::Menu);
-    stack->onSceneFocused.Add([this](const std::string& name) { journal.push_back("focus " + name); });
+    stack->onSceneFocused.Add(
+        [this](const std::string& name) { journal.push_back("focus " + name); });
   }
   void TearDown() override {
     host::Screen::Reset();
@@ -69,9 +70,9 @@ class SceneStackTest : public HostTest {
 TEST_F(SceneStackTest, ReplacingTheScreenHandsItTheDataAndHidesTheOld) {
   ASSERT_TRUE(stack->ReplaceScreen("HomeUI", std::string("first")));
   ASSERT_TRUE(stack->ReplaceScreen("SongList"));
-  EXPECT_EQ(journal, (std::vector<std::string>{"HomeUI.OnSet(first)", "HomeUI.OnShown", "focus HomeUI",
-                                               "HomeUI.OnHidden", "SongList.OnSet(-)",
-                                               "SongList.OnShown", "focus SongList"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{
+                         "HomeUI.OnSet(first)", "HomeUI.OnShown", "focus HomeUI", "HomeUI.OnHidden",
+                         "SongList.OnSet(-)", "SongList.OnShown", "focus SongList"}));
   EXPECT_EQ(stack->currentScreen(), "SongList");
   EXPECT_FALSE(stack->Find("HomeUI")->gameObject().activeInHierarchy());
   EXPECT_TRUE(stack->Find("SongList")->gameObject().activeInHierarchy());
@@ -107,12 +108,12 @@ TEST_F(SceneStackTest, PopupsStackAndClosingRevealsTheOneBelow) {
   Frames(30);
   EXPECT_TRUE(done);
   EXPECT_FALSE(stack->Find("LivesPopup")->gameObject().activeInHierarchy());
-  EXPECT_EQ(journal, (std::vector<std::string>{
-                         "LivesPopup.OnSet(3)", "LivesPopup.OnShown", "focus LivesPopup",
-                         "MessageBoxPopup.OnSet(-)", "MessageBoxPopup.OnShown",
-                         "focus MessageBoxPopup", "MessageBoxPopup.OnHidden",
-                         "LivesPopup.OnEnableFS", "focus LivesPopup", "LivesPopup.OnHidden",
-                         "HomeUI.OnEnableFS", "focus HomeUI"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{
+                "LivesPopup.OnSet(3)", "LivesPopup.OnShown", "focus LivesPopup",
+                "MessageBoxPopup.OnSet(-)", "MessageBoxPopup.OnShown", "focus MessageBoxPopup",
+                "MessageBoxPopup.OnHidden", "LivesPopup.OnEnableFS", "focus LivesPopup",
+                "LivesPopup.OnHidden", "HomeUI.OnEnableFS", "focus HomeUI"}));
   stack->Close();  // nothing left to close: the screen stays
   EXPECT_EQ(stack->topScene(), "HomeUI");
 }
@@ -168,11 +169,11 @@ TEST_F(SceneStackTest, LoadingOverlayCountsShowingsAndTimesOut) {
   EXPECT_EQ(stack->loadingCount(), 2);
   EXPECT_FALSE(stack->loadingVisible());  // waits for its delay...
   Frames(8);
-  EXPECT_TRUE(stack->loadingVisible());   // ...then dims the screen
+  EXPECT_TRUE(stack->loadingVisible());  // ...then dims the screen
   stack->HideLoading();
-  EXPECT_TRUE(stack->loadingVisible());   // one showing still open
+  EXPECT_TRUE(stack->loadingVisible());  // one showing still open
   stack->HideLoading();
-  stack->HideLoading();                   // an extra hide does not go below zero
+  stack->HideLoading();  // an extra hide does not go below zero
   EXPECT_EQ(stack->loadingCount(), 0);
   EXPECT_FALSE(stack->loadingVisible());
   stack->ShowLoading();  // no delay: dims at once
@@ -181,8 +182,10 @@ TEST_F(SceneStackTest, LoadingOverlayCountsShowingsAndTimesOut) {
   stack->HideLoading();
 
   int timeouts = 0;
-  stack->ShowLoading(0.5f, 1.0f, [&] { ++timeouts; }, 0.0f);
-  stack->ShowLoading(0.5f, 1.0f, [&] { ++timeouts; }, 0.0f);
+  stack->ShowLoading(
+      0.5f, 1.0f, [&] { ++timeouts; }, 0.0f);
+  stack->ShowLoading(
+      0.5f, 1.0f, [&] { ++timeouts; }, 0.0f);
   Frames(5);
   EXPECT_EQ(timeouts, 0);
   Frames(10);

@@ -30,8 +30,8 @@ TEST_F(HitTestTest, TheLastDrawnWidgetUnderTheFingerWins) {
   auto* back = Panel(rootObject, "back", {0, 0}, {200, 200});
   auto* front = Panel(rootObject, "front", {50, 0}, {200, 200});
   EXPECT_EQ(HitAt({-80, 0}), back);
-  EXPECT_EQ(HitAt({20, 0}), front);   // later sibling draws over
-  back->sortingOrder = 1;             // a higher sorting order draws over tree order
+  EXPECT_EQ(HitAt({20, 0}), front);  // later sibling draws over
+  back->sortingOrder = 1;            // a higher sorting order draws over tree order
   EXPECT_EQ(HitAt({20, 0}), back);
 
   // A canvas lifts a whole subtree above the rest, whatever the sorting orders inside.
@@ -58,7 +58,7 @@ TEST_F(HitTestTest, LabelsLetTouchesThroughAndClippedChildrenAreOnlyHitInsideThe
   };
   auto* view = Create<Clipper>(rootObject, "view");
   view->gameObject().localPosition = {0, 300, 0};
-  view->size = {100, 100};  // y 250..350
+  view->size = {100, 100};                                              // y 250..350
   auto* row = Panel(&view->gameObject(), "row", {0, -60}, {100, 100});  // y 190..290
   EXPECT_EQ(HitAt({0, 260}), row);
   EXPECT_EQ(HitAt({0, 200}), nullptr);  // the row is there, but clipped away

@@ -20,10 +20,9 @@ TEST_F(LayoutTest, RootKeepsTheReferenceAreaAndGrowsAlongTheLongerSide) {
     Vec2 size;
   };
   const Case cases[] = {
-      {540, 960, {540, 960}},
-      {1080, 1920, {540, 960}},   // same shape, denser
-      {1080, 1600, {648, 960}},   // wider than 9:16
-      {540, 1200, {540, 1200}},   // taller phone
+      {540, 960, {540, 960}},       {1080, 1920, {540, 960}},  // same shape, denser
+      {1080, 1600, {648, 960}},                                // wider than 9:16
+      {540, 1200, {540, 1200}},                                // taller phone
       {1280, 720, {1706.67f, 960}},
   };
   auto* topBar = Create<host::UISprite>(rootObject, "topBar");

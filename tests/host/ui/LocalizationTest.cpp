@@ -13,7 +13,8 @@ using ui_testing::UiTest;
 
 constexpr const char* kTable =
     "\xEF\xBB\xBFKEY,English,Japanese,Russian\r\n"
-    "122,\"Network error, try again\",\xE3\x83\x8D\xE3\x83\x83\xE3\x83\x88,\xD0\xA1\xD0\xB5\xD1\x82\xD1\x8C\r\n"
+    "122,\"Network error, try "
+    "again\",\xE3\x83\x8D\xE3\x83\x83\xE3\x83\x88,\xD0\xA1\xD0\xB5\xD1\x82\xD1\x8C\r\n"
     "126,\"He said \"\"hi\"\"\nthen left\",,\r\n"
     "\r\n"
     "198,Unlock at level -,\xE3\x83\xAC\xE3\x83\x99\xE3\x83\xAB-,\r\n";

@@ -26,7 +26,7 @@ TEST(WrapContentMapping, RowsMapToIndicesAndPoolPlaces) {
     int slot;  // pool of 5
   };
   const Case cases[] = {
-      {0, true, 0, 0}, {1, true, -1, 1}, {7, true, -7, 2}, {-1, true, 1, 4},
+      {0, true, 0, 0},  {1, true, -1, 1}, {7, true, -7, 2},   {-1, true, 1, 4},
       {0, false, 0, 0}, {6, false, 6, 1}, {-6, false, -6, 4},
   };
   for (const Case& c : cases) {

@@ -149,7 +149,9 @@ TEST_F(WidgetTest, LabelsMeasureWrappedTextWithoutARenderer) {
   EXPECT_LE(wrapped.x, 100.0f);
   EXPECT_GT(wrapped.y, oneLine.y * 2.5f);
   // Japanese breaks between characters.
-  label->SetText("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE7\xAB\xA0\xE3\x81\xA7\xE3\x81\x99");
+  label->SetText(
+      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE7\xAB\xA0\xE3\x81\xA7\xE3\x81"
+      "\x99");
   const host::Vec2 jp = label->PreferredSize(70);
   EXPECT_LE(jp.x, 70.0f);
   EXPECT_GT(jp.y, label->PreferredSize().y * 1.5f);
