@@ -2,6 +2,7 @@
 #include "app/Display.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "host/core/Engine.hpp"
@@ -24,6 +25,7 @@ int StartDisplay(Options& options, host::Engine& engine) {
       window.width = options.windowWidth;
       window.height = options.windowHeight;
       window.fullscreen = options.fullscreen;
+      window.accelerated = options.gpu || std::getenv("TILES_GPU") != nullptr;
       error = renderer.OpenWindow(window);
       if (!error.empty()) host::Log::Warning(error + "; running without a window");
     }

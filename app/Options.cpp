@@ -18,7 +18,8 @@ bool ParseSize(const std::string& text, int& w, int& h) {
   if (x == std::string::npos) return false;
   long a = 0;
   long b = 0;
-  if (!ParseLong(text.substr(0, x).c_str(), a) || !ParseLong(text.substr(x + 1).c_str(), b)) return false;
+  if (!ParseLong(text.substr(0, x).c_str(), a) || !ParseLong(text.substr(x + 1).c_str(), b))
+    return false;
   if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
   w = static_cast<int>(a);
   h = static_cast<int>(b);
@@ -71,6 +72,8 @@ Options ParseOptions(int argc, char** argv) {
       const char* v = value("--difficulty");
       if (v == nullptr) break;
       options.difficulty = v;
+    } else if (arg == "--gpu") {
+      options.gpu = true;
     } else if (arg == "--autoplay") {
       options.autoplay = true;
     } else if (arg == "--content") {
@@ -103,6 +106,7 @@ std::string HelpText() {
          "                     lane keys D F J K, or click / touch the tiles\n"
          "  --difficulty NAME  the chart to play: SuperEasy, Easy, Normal, Advanced, SuperHard\n"
          "  --autoplay         with --play: the board presses every tile itself\n"
+         "  --gpu              draw with the graphics card instead of in software\n"
          "  --content DIR      the content pack folder (default: the game's content/pack)\n"
          "  --screenshot FILE  write the last frame to FILE (PNG); steps 1/60 s per frame and\n"
          "                     draws offscreen with --headless or when there is no display\n"

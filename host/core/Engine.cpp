@@ -1,6 +1,9 @@
 // The frame loop and the process-wide engine instance.
 #include "host/core/Engine.hpp"
 
+#include <chrono>
+#include <thread>
+
 #include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
 
@@ -12,7 +15,8 @@ Engine* g_engine = nullptr;
 Engine::Engine(EngineOptions options)
     : clock_(options.clockMode, options.virtualStep),
       routines_(clock_),
-      world_(std::make_unique<World>()) {}
+      world_(std::make_unique<World>()),
+      targetFrameRate_(options.targetFrameRate) {}
 
 Engine::~Engine() {
   // Objects go first: their OnDestroy may still use routines, tweens and the clock.
@@ -64,7 +68,23 @@ void Engine::Frame() {
 }
 
 void Engine::Run(long maxFrames) {
-  for (long frame = 0; !quit_ && (maxFrames <= 0 || frame < maxFrames); ++frame) Frame();
+  using clock = std::chrono::steady_clock;
+  const bool paced = clock_.mode() == Clock::Mode::Real && targetFrameRate_ > 0;
+  const auto period = paced ? std::chrono::duration_cast<clock::duration>(
+                                  std::chrono::duration<double>(1.0 / targetFrameRate_))
+                            : clock::duration::zero();
+  auto next = clock::now();
+  for (long frame = 0; !quit_ && (maxFrames <= 0 || frame < maxFrames); ++frame) {
+    Frame();
+    if (!paced) continue;
+    next += period;
+    const auto now = clock::now();
+    if (next > now) {
+      std::this_thread::sleep_until(next);
+    } else if (now - next > period * 4) {
+      next = now;  // far behind (a stall): start counting again instead of racing to catch up
+    }
+  }
 }
 
 void Engine::SetApplicationPaused(bool paused) {

@@ -15,6 +15,9 @@ namespace host {
 struct EngineOptions {
   Clock::Mode clockMode = Clock::Mode::Virtual;
   double virtualStep = 1.0 / 60.0;
+  // Real-clock runs sleep so frames start no faster than this (0: as fast as they come). A
+  // vsync'd display paces itself; this keeps a software-drawn window from spinning a core.
+  int targetFrameRate = 60;
 };
 
 // Stages that other host modules plug into (input reading, drawing).
@@ -59,6 +62,7 @@ class Engine {
   std::vector<std::function<void()>> inputHooks_;
   std::vector<std::function<void()>> renderHooks_;
   bool quit_ = false;
+  int targetFrameRate_ = 60;
 };
 
 // Short accessors for game code.

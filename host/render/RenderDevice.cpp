@@ -46,10 +46,14 @@ std::string RenderDevice::OpenWindow(const WindowOptions& options) {
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options.width, options.height, flags);
   if (window_ == nullptr) return std::string("Could not open a window: ") + SDL_GetError();
-  Uint32 rflags = SDL_RENDERER_ACCELERATED;
-  if (options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
-  renderer_ = SDL_CreateRenderer(window_, -1, rflags);
-  if (renderer_ == nullptr) {
+  if (options.accelerated) {
+    Uint32 rflags = SDL_RENDERER_ACCELERATED;
+    if (options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+    renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+  } else {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer_ == nullptr && options.accelerated) {
     Log::Warning(std::string("No accelerated renderer (") + SDL_GetError() +
                  "); drawing in software");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

@@ -22,6 +22,10 @@ struct WindowOptions {
   int height = 960;
   bool fullscreen = false;
   bool vsync = true;
+  // Draw with the graphics card's driver. Off by default: the software renderer draws the
+  // same picture the tests check, and its memory stays flat (a software OpenGL driver's grows
+  // by tens of megabytes a minute).
+  bool accelerated = false;
   std::string title = "Tiles";
 };
 
