@@ -89,7 +89,7 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   host::GameObject* backdrop = world.CreateObject("Backdrop", bgCamObj);
   backdrop->layer = kBackgroundLayer;
   auto* sky = backdrop->AddComponent<host::SpriteRenderer>();
-  sky->size = {8.0f, 4.0f};
+  sky->size = {1.125f, 2.0f};  // the screen's size, set again for each screen shape
   sky->color = {0.20f, 0.12f, 0.38f, 1.0f};
   sky->style.kind = host::ShapeKind::Gradient;
   sky->style.gradientColor = {0.03f, 0.06f, 0.16f, 1.0f};
@@ -214,6 +214,7 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   factory->hud = hud;
   factory->boardAligned = linesObj;
   factory->perfectRoot = perfectRoot;
+  factory->backdrop = sky;
   factory->ApplyScreenScale(InGameUIController::GetScaleByScreen());
   out.board = board;
   board->inputSources.push_back([holder, board] { holder->lanes.Poll(*board); });

@@ -176,6 +176,11 @@ void TileFactory::ApplyScreenScale(float scale) {
   if (hud != nullptr) hud->localScale = {screenFactor, screenFactor, 1.0f};
   if (boardAligned != nullptr) boardAligned->localScale = {k, k, 1.0f};
   if (perfectRoot != nullptr) perfectRoot->localScale = {k, k, 1.0f};
+  if (backdrop != nullptr) {
+    // The background camera shows max(1, k) world units each way up and 0.5625 / k as wide.
+    const float halfHeight = k > 1.0f ? k : 1.0f;
+    backdrop->size = {2.0f * halfHeight * 0.5625f / k, 2.0f * halfHeight};
+  }
   if (backgroundCollider != nullptr) {
     if (auto* box = backgroundCollider->GetComponent<host::BoxCollider2D>()) {
       // The board's width in camera units, and far taller than any screen.

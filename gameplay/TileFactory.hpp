@@ -5,6 +5,7 @@
 
 #include "gameplay/Types.hpp"
 #include "host/core/GameObject.hpp"
+#include "host/render/SpriteRenderer.hpp"
 
 class NoteBonus;
 class NoteDie;
@@ -36,6 +37,9 @@ class TileFactory {
   host::GameObject* hud = nullptr;           // scaled with the screen height
   host::GameObject* boardAligned = nullptr;  // scaled to board units (column lines, perfect line)
   host::GameObject* perfectRoot = nullptr;
+  // The background picture behind the board: sized to the screen, never larger, since a
+  // gradient is drawn once into a texture of its full size.
+  host::SpriteRenderer* backdrop = nullptr;
 
  private:
   host::GameObject* NewTileObject(const std::string& name);

@@ -235,8 +235,30 @@ void RenderDevice::FillRotatedRect(const ScreenRect& r, float degrees, Color fro
   Geometry(4, kQuad, 6);
 }
 
-void RenderDevice::FillRoundedRect(const ScreenRect& r, float radius, Color from, Color to,
+void RenderDevice::FillRoundedRect(const ScreenRect& full, float radius, Color from, Color to,
                                    bool vertical, float alpha) {
+  // A shape larger than the whole surface is cut to it first, with the gradient's colours taken
+  // at the cut, so no texture is ever baked larger than the screen. Smaller shapes are baked
+  // whole, so tiles sliding in keep their rounded corners.
+  ScreenRect r = full;
+  const bool huge = full.w * full.h > static_cast<float>(width_) * static_cast<float>(height_);
+  const float x0 = std::fmax(full.x, 0.0f);
+  const float y0 = std::fmax(full.y, 0.0f);
+  const float x1 = std::fmin(full.x + full.w, static_cast<float>(width_));
+  const float y1 = std::fmin(full.y + full.h, static_cast<float>(height_));
+  if (huge && width_ > 0 && height_ > 0 &&
+      (x0 > full.x || y0 > full.y || x1 < full.x + full.w || y1 < full.y + full.h)) {
+    if (x1 <= x0 || y1 <= y0) return;
+    const float span = vertical ? full.h : full.w;
+    const float t0 = span > 0.0f ? ((vertical ? y0 - full.y : x0 - full.x) / span) : 0.0f;
+    const float t1 = span > 0.0f ? ((vertical ? y1 - full.y : x1 - full.x) / span) : 1.0f;
+    const Color a = Lerp(from, to, t0);
+    const Color b = Lerp(from, to, t1);
+    from = a;
+    to = b;
+    r = {x0, y0, x1 - x0, y1 - y0};
+    radius = 0.0f;  // the cut corners are off the surface
+  }
   const int w = static_cast<int>(std::lround(r.w));
   const int h = static_cast<int>(std::lround(r.h));
   if (w <= 0 || h <= 0) return;

@@ -147,6 +147,28 @@ TEST_F(RenderTest, ShapesAndPicturesFillTheirRectangles) {
   EXPECT_TRUE(log.Contains(host::LogLevel::Error, "missing.png"));
 }
 
+TEST_F(RenderTest, AShapeFarLargerThanTheScreenShowsItsGradientAtTheCut) {
+  // 100 units tall from red (top) to blue (bottom); the screen shows y from -1 to 1, the middle
+  // 2 % of it, so the visible colours are the gradient's middle: an even purple.
+  auto* sky = Quad({0, 0, 0}, {1, 0, 0, 1}, {100, 100});
+  sky->style.kind = host::ShapeKind::Gradient;
+  sky->style.gradientColor = {0, 0, 1, 1};
+  Frames(1);
+  for (const int y : {1, 50, 98}) {
+    const Rgb p = Pixel(100, y);
+    EXPECT_NEAR(p.r, 128, 6) << y;
+    EXPECT_NEAR(p.b, 127, 6) << y;
+  }
+  // Shifted so the top of the screen is the gradient's top: pure red there, 2 % blue at the
+  // bottom edge.
+  sky->gameObject().localPosition = {0, -49, 0};
+  Frames(1);
+  EXPECT_GE(Pixel(100, 0).r, 253);
+  EXPECT_LE(Pixel(100, 0).b, 2);
+  EXPECT_NEAR(Pixel(100, 99).r, 250, 3);
+  EXPECT_NEAR(Pixel(100, 99).b, 5, 3);
+}
+
 class UiRenderTest : public RenderTest {
  protected:
   void SetUp() override {
