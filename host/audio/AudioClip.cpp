@@ -15,7 +15,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path, st
     return nullptr;
   }
   auto data = std::make_shared<ClipData>();
-  data->samples = std::move(result.song->samples);
+  data->pcm = std::move(result.song->samples);
   data->frames = result.song->frames;
   data->rate = result.song->rate;
   return std::shared_ptr<AudioClip>(new AudioClip(path.stem().string(), std::move(data)));
@@ -55,7 +55,8 @@ bool AudioClip::GetData(std::vector<float>& out, std::int64_t offsetFrames) cons
   if (offsetFrames < 0 || offsetFrames >= data_->frames) return false;
   const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(out.size() / 2),
                                                 data_->frames - offsetFrames);
-  std::copy_n(data_->samples.begin() + offsetFrames * 2, n * 2, out.begin());
+  for (std::int64_t i = 0; i < n * 2; ++i)
+    out[static_cast<std::size_t>(i)] = data_->At(offsetFrames * 2 + i);
   return true;
 }
 

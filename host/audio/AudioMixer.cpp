@@ -148,6 +148,30 @@ int AudioMixer::Render(float* out, int frames) {
   return frames;
 }
 
+// Adds one voice's clip from output frame `at` on; samples of either kind, times `scale`.
+template <typename Sample>
+void AudioMixer::MixVoice(Voice& v, const Sample* s, float scale, float* out, int at, int frames,
+                          float step) noexcept {
+  const std::int64_t length = v.clip->frames;
+  for (; at < frames; ++at) {
+    if (v.pos >= length) {
+      if (!v.loop || length == 0) {
+        v.state = VoiceState::Idle;
+        v.pos = 0;
+        break;
+      }
+      v.pos = 0;
+    }
+    if (v.gain != v.target) {  // short ramp: volume changes never click
+      v.gain =
+          v.gain < v.target ? std::min(v.target, v.gain + step) : std::max(v.target, v.gain - step);
+    }
+    out[2 * at] += static_cast<float>(s[2 * v.pos]) * scale * v.gain;
+    out[2 * at + 1] += static_cast<float>(s[2 * v.pos + 1]) * scale * v.gain;
+    ++v.pos;
+  }
+}
+
 void AudioMixer::Mix(float* out, int frames) noexcept {
   Command c;
   std::uint64_t latest = applied_.load(std::memory_order_relaxed);
@@ -202,24 +226,10 @@ void AudioMixer::Mix(float* out, int frames) noexcept {
       if (v.delay == 0) v.state = VoiceState::Playing;
     }
     if (v.state == VoiceState::Playing && v.clip != nullptr) {
-      const float* s = v.clip->samples.data();
-      const std::int64_t length = v.clip->frames;
-      for (; at < frames; ++at) {
-        if (v.pos >= length) {
-          if (!v.loop || length == 0) {
-            v.state = VoiceState::Idle;
-            v.pos = 0;
-            break;
-          }
-          v.pos = 0;
-        }
-        if (v.gain != v.target) {  // short ramp: volume changes never click
-          v.gain = v.gain < v.target ? std::min(v.target, v.gain + step)
-                                     : std::max(v.target, v.gain - step);
-        }
-        out[2 * at] += s[2 * v.pos] * v.gain;
-        out[2 * at + 1] += s[2 * v.pos + 1] * v.gain;
-        ++v.pos;
+      if (v.clip->pcm.empty()) {
+        MixVoice(v, v.clip->samples.data(), 1.0f, out, at, frames, step);
+      } else {
+        MixVoice(v, v.clip->pcm.data(), 1.0f / 32768.0f, out, at, frames, step);
       }
     }
     published_[i].state.store(static_cast<int>(v.state), std::memory_order_relaxed);

@@ -12,11 +12,19 @@
 
 namespace host {
 
-// Decoded samples of a clip: interleaved stereo at the mixer's rate.
+// Samples of a clip: interleaved stereo at the mixer's rate. Clips decoded from files keep
+// 16-bit samples (`pcm`, half the memory of floats); generated clips keep their floats as given.
+// Exactly one of the two holds the clip.
 struct ClipData {
+  std::vector<std::int16_t> pcm;
   std::vector<float> samples;
   std::int64_t frames = 0;
   int rate = 0;
+
+  float At(std::int64_t sample) const {
+    const auto i = static_cast<std::size_t>(sample);
+    return pcm.empty() ? samples[i] : static_cast<float>(pcm[i]) * (1.0f / 32768.0f);
+  }
 };
 
 struct AudioOutputConfiguration {
@@ -113,6 +121,9 @@ class AudioMixer {
 
   AudioMixer(AudioOutputKind kind, AudioOutputConfiguration config);
   void Mix(float* out, int frames) noexcept;  // audio thread
+  template <typename Sample>
+  static void MixVoice(Voice& v, const Sample* s, float scale, float* out, int at, int frames,
+                       float step) noexcept;
   void Send(Command command);
   void Collect();
   VoiceState Seen(int voice);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 
 namespace llp {
 namespace {
@@ -315,7 +314,7 @@ void PlayerEngine::CaptureTail() noexcept {
 
 int PlayerEngine::ReadDirect(float* out, int n) noexcept {
   const std::int64_t frames = song_->frames;
-  const float* samples = song_->samples.data();
+  const std::int16_t* samples = song_->samples.data();
   std::int64_t p = static_cast<std::int64_t>(pos_);
   int done = 0;
   while (done < n) {
@@ -325,8 +324,8 @@ int PlayerEngine::ReadDirect(float* out, int n) noexcept {
       segmentStart_ = 0.0;
     }
     const int take = static_cast<int>(std::min<std::int64_t>(n - done, frames - p));
-    std::memcpy(out + static_cast<std::ptrdiff_t>(done) * 2, samples + p * 2,
-                static_cast<std::size_t>(take) * 2 * sizeof(float));
+    PcmToFloat(samples + p * 2, out + static_cast<std::ptrdiff_t>(done) * 2,
+               static_cast<std::size_t>(take) * 2);
     done += take;
     p += take;
   }
@@ -337,7 +336,7 @@ int PlayerEngine::ReadDirect(float* out, int n) noexcept {
 
 void PlayerEngine::Feed(int n) noexcept {
   const std::int64_t frames = song_->frames;
-  const float* samples = song_->samples.data();
+  const std::int16_t* samples = song_->samples.data();
   float* d = scratch_.data();
   int done = 0;
   while (done < n) {
@@ -359,8 +358,7 @@ void PlayerEngine::Feed(int n) noexcept {
       break;
     }
     const int take = static_cast<int>(std::min<std::int64_t>(n - done, frames - readPos_));
-    std::memcpy(d + done * 2, samples + readPos_ * 2,
-                static_cast<std::size_t>(take) * 2 * sizeof(float));
+    PcmToFloat(samples + readPos_ * 2, d + done * 2, static_cast<std::size_t>(take) * 2);
     done += take;
     readPos_ += take;
   }

@@ -1,5 +1,6 @@
-// The song player's audio-thread core: applies queued commands, reads or stretches the song,
-// applies volume, and publishes position and state through atomics.
+// The song player's audio-thread core: applies queued commands, reads the 16-bit song into floats
+// (directly or through the stretcher), applies volume, and publishes position and state through
+// atomics.
 //
 // Rules of the audio thread (Render and everything it calls), in one place:
 //   - never lock a mutex, never allocate or free memory, never log, never wait;
@@ -139,7 +140,7 @@ class PlayerEngine {
   int tailLength_ = 0;
   int tailAt_ = 0;
   std::vector<float> tail_;     // kCrossfadeFrames stereo frames
-  std::vector<float> scratch_;  // stretcher input
+  std::vector<float> scratch_;  // stretcher input, converted from the song
 
   // Published.
   std::atomic<std::uint32_t> pubSeq_{0};

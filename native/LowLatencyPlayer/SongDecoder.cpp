@@ -1,4 +1,4 @@
-// Whole-file decoding of a song (MP3 through libmpg123, WAV) into stereo floats at the output rate.
+// Whole-file decoding of a song (MP3 through libmpg123, WAV) into 16-bit stereo at the output rate.
 #include "native/LowLatencyPlayer/SongDecoder.hpp"
 
 #include <SDL.h>
@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 
 namespace llp {
@@ -16,26 +15,15 @@ namespace {
 
 constexpr std::int64_t kMaxFrames = std::int64_t{48000} * 60 * 60;  // one hour at 48 kHz
 
-// Reads up to `limit` bytes of the file's start (all of it when limit is 0).
-bool ReadFileBytes(const std::string& path, std::size_t limit, std::vector<unsigned char>& out,
-                   std::string& error) {
+// Reads up to `limit` bytes of the file's start.
+bool ReadHead(const std::string& path, std::size_t limit, std::vector<unsigned char>& out,
+              std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot open file";
     return false;
   }
-  if (limit == 0) {
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
-      error = "cannot read file";
-      return false;
-    }
-    in.seekg(0, std::ios::beg);
-    out.resize(static_cast<std::size_t>(size));
-  } else {
-    out.resize(limit);
-  }
+  out.resize(limit);
   in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
   out.resize(static_cast<std::size_t>(in.gcount()));
   return true;
@@ -67,6 +55,134 @@ bool LooksLikeMpeg(const std::vector<unsigned char>& head) {
   return sync && version && layer && bitrate && rate;
 }
 
+// Takes a song's decoded frames at the file's rate, a block at a time, and writes its final
+// 16-bit samples at the output rate straight into the song's buffer, reserved once for the
+// length the file announces. Rate conversion runs in blocks through SDL's band-limited
+// resampler, so no full-length float copy of the song ever exists.
+class SongWriter {
+ public:
+  SongWriter(int fromRate, int toRate, std::vector<std::int16_t>& out)
+      : from_(fromRate), to_(toRate), out_(out) {}
+  ~SongWriter() {
+    if (stream_ != nullptr) SDL_FreeAudioStream(stream_);
+  }
+  SongWriter(const SongWriter&) = delete;
+  SongWriter& operator=(const SongWriter&) = delete;
+
+  // `expectedFrames` at the file's rate, 0 when unknown.
+  void Open(std::int64_t expectedFrames) {
+    out_.clear();
+    if (expectedFrames > 0) {
+      const std::int64_t frames = OutputFrames(std::min(expectedFrames, kMaxFrames));
+      out_.reserve(static_cast<std::size_t>(frames + kSlackFrames) * 2);
+    }
+    if (from_ == to_) return;
+    stream_ = SDL_NewAudioStream(AUDIO_F32SYS, 2, from_, AUDIO_F32SYS, 2, to_);
+    ok_ = stream_ != nullptr;
+    staged_.resize(static_cast<std::size_t>(kPutFrames) * 2);
+    got_.resize(std::size_t{1} << 16);
+  }
+
+  // Interleaved frames of one or two channels.
+  void Put(const float* in, std::size_t frames, int channels) {
+    const std::size_t ch = channels == 2 ? 2 : 1;
+    in_ += static_cast<std::int64_t>(frames);
+    if (stream_ == nullptr) {
+      const std::size_t at = out_.size();
+      out_.resize(at + frames * 2);
+      std::int16_t* d = out_.data() + at;
+      for (std::size_t i = 0; i < frames; ++i) {
+        d[2 * i] = FloatToPcm(in[i * ch]);
+        d[2 * i + 1] = FloatToPcm(in[i * ch + ch - 1]);
+      }
+      return;
+    }
+    while (frames > 0) {
+      const std::size_t take = std::min(frames, kPutFrames - stagedFrames_);
+      float* d = staged_.data() + stagedFrames_ * 2;
+      for (std::size_t i = 0; i < take; ++i) {
+        d[2 * i] = in[i * ch];
+        d[2 * i + 1] = in[i * ch + ch - 1];
+      }
+      stagedFrames_ += take;
+      in += take * ch;
+      frames -= take;
+      if (stagedFrames_ == kPutFrames) PutStaged();
+    }
+  }
+
+  std::int64_t inFrames() const { return in_; }
+
+  // Ends the song: its length at the output rate is exact to the frame. False when the rate
+  // conversion failed or nothing is left.
+  bool Finish() {
+    const std::int64_t frames = OutputFrames(in_);
+    if (stream_ != nullptr) {
+      PutStaged();
+      // SDL's resampler keeps the last few milliseconds back even when flushed: push silence
+      // after the song, then cut the result to the song's exact length at the new rate.
+      std::fill_n(staged_.begin(), kSilenceFrames * 2, 0.0f);
+      if (ok_) {
+        ok_ = SDL_AudioStreamPut(stream_, staged_.data(),
+                                 static_cast<int>(kSilenceFrames * 2 * sizeof(float))) == 0;
+      }
+      if (ok_) ok_ = SDL_AudioStreamFlush(stream_) == 0;
+      Drain(static_cast<std::size_t>(frames) * 2);
+      SDL_FreeAudioStream(stream_);
+      stream_ = nullptr;
+      std::vector<float>().swap(staged_);
+      std::vector<float>().swap(got_);
+    }
+    out_.resize(static_cast<std::size_t>(frames) * 2, 0);
+    // Only a file that ended before its announced length leaves much unused: give it back.
+    if (out_.capacity() - out_.size() > 2 * kSlackFrames * 2) out_.shrink_to_fit();
+    return ok_ && !out_.empty();
+  }
+
+ private:
+  static constexpr std::size_t kPutFrames = std::size_t{1} << 15;  // frames per resampler put
+  static constexpr std::size_t kSilenceFrames = 8192;
+  static constexpr std::int64_t kSlackFrames = 4096;
+
+  std::int64_t OutputFrames(std::int64_t in) const {
+    if (from_ == to_) return in;
+    return std::llround(static_cast<double>(in) * to_ / from_);
+  }
+
+  void PutStaged() {
+    if (stagedFrames_ == 0) return;
+    if (ok_) {
+      ok_ = SDL_AudioStreamPut(stream_, staged_.data(),
+                               static_cast<int>(stagedFrames_ * 2 * sizeof(float))) == 0;
+    }
+    stagedFrames_ = 0;
+    Drain(static_cast<std::size_t>(-1));
+  }
+
+  // Moves what the resampler has ready into the song, up to `limit` samples in all.
+  void Drain(std::size_t limit) {
+    for (;;) {
+      const int got =
+          SDL_AudioStreamGet(stream_, got_.data(), static_cast<int>(got_.size() * sizeof(float)));
+      if (got <= 0) break;
+      std::size_t n = static_cast<std::size_t>(got) / sizeof(float);
+      n = std::min(n, limit - std::min(limit, out_.size()));
+      const std::size_t at = out_.size();
+      out_.resize(at + n);
+      for (std::size_t i = 0; i < n; ++i) out_[at + i] = FloatToPcm(got_[i]);
+    }
+  }
+
+  const int from_, to_;
+  std::vector<std::int16_t>& out_;
+  SDL_AudioStream* stream_ = nullptr;
+  bool ok_ = true;
+  std::vector<float> staged_;  // stereo frames waiting for the resampler
+  std::size_t stagedFrames_ = 0;
+  std::vector<float> got_;  // resampler output
+  std::int64_t in_ = 0;
+};
+
 float SampleAt(const unsigned char* p, int format, int bits) {
   if (format == 3) {
     if (bits == 32) {
@@ -95,28 +211,47 @@ float SampleAt(const unsigned char* p, int format, int bits) {
   }
 }
 
-bool DecodeWav(const std::string& path, std::vector<float>& stereo, int& rate, std::string& error) {
-  std::vector<unsigned char> data;
-  if (!ReadFileBytes(path, 0, data, error)) return false;
-  const std::size_t size = data.size();
+// Reads the WAV's chunks from the file and converts its samples a block at a time.
+bool DecodeWav(const std::string& path, int outputRate, DecodedSong& song, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open file";
+    return false;
+  }
+  in.seekg(0, std::ios::end);
+  const std::streamoff end = in.tellg();
+  if (end < 0) {
+    error = "cannot read file";
+    return false;
+  }
+  const auto size = static_cast<std::size_t>(end);
+  auto readAt = [&](std::size_t at, unsigned char* to, std::size_t n) {
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(at));
+    in.read(reinterpret_cast<char*>(to), static_cast<std::streamsize>(n));
+    return static_cast<std::size_t>(in.gcount());
+  };
   std::size_t at = 12;
-  int format = 0, channels = 0, bits = 0;
+  int format = 0, channels = 0, bits = 0, rate = 0;
   std::size_t blockAlign = 0;
   bool haveFmt = false;
   while (at + 8 <= size) {
-    const unsigned char* chunk = data.data() + at;
+    unsigned char chunk[8];
+    if (readAt(at, chunk, 8) < 8) break;
     const std::size_t chunkSize = Le32(chunk + 4);
     const std::size_t body = at + 8;
     const std::size_t available = std::min(chunkSize, size - body);
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
       if (available < 16) break;
-      const unsigned char* f = data.data() + body;
+      unsigned char f[26] = {};
+      const std::size_t got = readAt(body, f, std::min<std::size_t>(available, sizeof f));
+      if (got < 16) break;
       format = Le16(f);
       channels = Le16(f + 2);
       rate = static_cast<int>(Le32(f + 4));
       blockAlign = Le16(f + 12);
       bits = Le16(f + 14);
-      if (format == 0xFFFE && available >= 26) format = Le16(f + 24);  // extensible: sub-format
+      if (format == 0xFFFE && got >= 26) format = Le16(f + 24);  // extensible: sub-format
       haveFmt = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       if (!haveFmt) {
@@ -132,20 +267,50 @@ bool DecodeWav(const std::string& path, std::vector<float>& stereo, int& rate, s
       }
       const std::int64_t frames =
           std::min<std::int64_t>(static_cast<std::int64_t>(available / blockAlign), kMaxFrames);
-      stereo.resize(static_cast<std::size_t>(frames) * 2);
-      const std::size_t step = static_cast<std::size_t>(bits / 8);
-      const unsigned char* p = data.data() + body;
-      for (std::int64_t i = 0; i < frames; ++i, p += blockAlign) {
-        const float l = SampleAt(p, format, bits);
-        const float r = channels > 1 ? SampleAt(p + step, format, bits) : l;
-        stereo[static_cast<std::size_t>(i) * 2] = l;
-        stereo[static_cast<std::size_t>(i) * 2 + 1] = r;
-      }
       if (frames == 0) {
         error = "WAV file has no samples";
         return false;
       }
-      if (chunkSize > available) error = "truncated";
+      song.sourceRate = rate;
+      SongWriter writer(rate, outputRate, song.samples);
+      writer.Open(frames);
+      constexpr std::int64_t kBlockFrames = 4096;
+      std::vector<unsigned char> raw(static_cast<std::size_t>(kBlockFrames) * blockAlign);
+      std::vector<float> stereo(static_cast<std::size_t>(kBlockFrames) * 2);
+      const std::size_t step = static_cast<std::size_t>(bits / 8);
+      bool cut = false;
+      in.clear();
+      in.seekg(static_cast<std::streamoff>(body));
+      for (std::int64_t done = 0; done < frames;) {
+        const std::int64_t want = std::min(kBlockFrames, frames - done);
+        in.read(reinterpret_cast<char*>(raw.data()),
+                static_cast<std::streamsize>(static_cast<std::size_t>(want) * blockAlign));
+        const auto n =
+            static_cast<std::int64_t>(static_cast<std::size_t>(in.gcount()) / blockAlign);
+        const unsigned char* p = raw.data();
+        for (std::int64_t i = 0; i < n; ++i, p += blockAlign) {
+          const float l = SampleAt(p, format, bits);
+          stereo[static_cast<std::size_t>(i) * 2] = l;
+          stereo[static_cast<std::size_t>(i) * 2 + 1] =
+              channels > 1 ? SampleAt(p + step, format, bits) : l;
+        }
+        writer.Put(stereo.data(), static_cast<std::size_t>(n), 2);
+        done += n;
+        if (n < want) {  // the file shrank while it was read
+          cut = true;
+          break;
+        }
+      }
+      song.sourceFrames = writer.inFrames();
+      if (song.sourceFrames == 0) {
+        error = "WAV file has no samples";
+        return false;
+      }
+      if (!writer.Finish()) {
+        error = "cannot convert the sample rate";
+        return false;
+      }
+      if (chunkSize > available || cut) error = "truncated";
       return true;
     }
     at = body + chunkSize + (chunkSize & 1);
@@ -154,8 +319,7 @@ bool DecodeWav(const std::string& path, std::vector<float>& stereo, int& rate, s
   return false;
 }
 
-bool DecodeMpeg(const std::string& path, std::vector<float>& stereo, int& rate,
-                std::string& error) {
+bool DecodeMpeg(const std::string& path, int outputRate, DecodedSong& song, std::string& error) {
   static std::once_flag initOnce;
   std::call_once(initOnce, [] { mpg123_init(); });
   int err = MPG123_OK;
@@ -191,9 +355,20 @@ bool DecodeMpeg(const std::string& path, std::vector<float>& stereo, int& rate,
     error = "not an MP3 stream";
     return false;
   }
-  rate = static_cast<int>(fileRate);
+  song.sourceRate = static_cast<int>(fileRate);
+  // The encoder's tag gives the exact length. Without one the length is only a guess from the
+  // file size (half the truth for some files); a scan of the frame headers, no decoding, makes
+  // it exact, so the song's buffer is reserved once. A tagged file is never scanned: on a cut
+  // file the scan would drop the tag's gapless trim and shift the whole song.
+  long encoderDelay = -1;
+  double unused = 0.0;
+  if (mpg123_getstate(mh, MPG123_ENC_DELAY, &encoderDelay, &unused) != MPG123_OK ||
+      encoderDelay < 0) {
+    mpg123_scan(mh);
+  }
   const off_t estimate = mpg123_length(mh);
-  if (estimate > 0 && estimate < kMaxFrames) stereo.reserve(static_cast<std::size_t>(estimate) * 2);
+  SongWriter writer(song.sourceRate, outputRate, song.samples);
+  writer.Open(estimate > 0 ? static_cast<std::int64_t>(estimate) : 0);
   std::vector<float> chunk(16384);
   bool broken = false;
   for (;;) {
@@ -201,12 +376,7 @@ bool DecodeMpeg(const std::string& path, std::vector<float>& stereo, int& rate,
     const int rc = mpg123_read(mh, reinterpret_cast<unsigned char*>(chunk.data()),
                                chunk.size() * sizeof(float), &done);
     const std::size_t frames = done / sizeof(float) / static_cast<std::size_t>(channels);
-    for (std::size_t i = 0; i < frames; ++i) {
-      const float l = chunk[i * static_cast<std::size_t>(channels)];
-      const float r = channels == 2 ? chunk[i * 2 + 1] : l;
-      stereo.push_back(l);
-      stereo.push_back(r);
-    }
+    writer.Put(chunk.data(), frames, channels);
     if (rc == MPG123_DONE) break;
     if (rc == MPG123_NEW_FORMAT) {
       long newRate = 0;
@@ -219,54 +389,19 @@ bool DecodeMpeg(const std::string& path, std::vector<float>& stereo, int& rate,
       broken = true;
       break;
     }
-    if (static_cast<std::int64_t>(stereo.size() / 2) >= kMaxFrames) break;
+    if (writer.inFrames() >= kMaxFrames) break;
   }
-  if (stereo.empty()) {
+  song.sourceFrames = writer.inFrames();
+  if (song.sourceFrames == 0) {
     error = "no audio decoded";
+    return false;
+  }
+  if (!writer.Finish()) {
+    error = "cannot convert the sample rate";
     return false;
   }
   if (broken) error = "truncated";
   return true;
-}
-
-// Converts interleaved stereo from one rate to another with SDL's band-limited resampler.
-bool Resample(const std::vector<float>& in, int fromRate, int toRate, std::vector<float>& out) {
-  SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, 2, fromRate, AUDIO_F32SYS, 2, toRate);
-  if (stream == nullptr) return false;
-  const std::size_t inFrames = in.size() / 2;
-  out.clear();
-  out.reserve(static_cast<std::size_t>(static_cast<double>(inFrames) * toRate / fromRate) * 2 +
-              4096);
-  std::vector<float> buffer(1 << 16);
-  auto drain = [&] {
-    for (;;) {
-      const int got = SDL_AudioStreamGet(stream, buffer.data(),
-                                         static_cast<int>(buffer.size() * sizeof(float)));
-      if (got <= 0) break;
-      out.insert(out.end(), buffer.begin(), buffer.begin() + got / static_cast<int>(sizeof(float)));
-    }
-  };
-  const std::size_t step = 1 << 15;  // frames per put
-  bool ok = true;
-  for (std::size_t at = 0; at < inFrames && ok; at += step) {
-    const std::size_t n = std::min(step, inFrames - at);
-    ok = SDL_AudioStreamPut(stream, in.data() + at * 2, static_cast<int>(n * 2 * sizeof(float))) ==
-         0;
-    drain();
-  }
-  // SDL's resampler keeps the last few milliseconds back even when flushed: push silence after
-  // the song and cut the result to the song's exact length at the new rate.
-  const std::vector<float> silence(8192 * 2, 0.0f);
-  if (ok)
-    ok = SDL_AudioStreamPut(stream, silence.data(),
-                            static_cast<int>(silence.size() * sizeof(float))) == 0;
-  if (ok) ok = SDL_AudioStreamFlush(stream) == 0;
-  drain();
-  SDL_FreeAudioStream(stream);
-  const auto frames =
-      static_cast<std::size_t>(std::llround(static_cast<double>(inFrames) * toRate / fromRate));
-  out.resize(frames * 2, 0.0f);
-  return ok && !out.empty();
 }
 
 }  // namespace
@@ -274,30 +409,19 @@ bool Resample(const std::vector<float>& in, int fromRate, int toRate, std::vecto
 DecodeResult DecodeFile(const std::string& path, int outputRate) {
   DecodeResult result;
   std::vector<unsigned char> head;
-  if (!ReadFileBytes(path, 16, head, result.error)) return result;
-  std::vector<float> stereo;
-  int rate = 0;
+  if (!ReadHead(path, 16, head, result.error)) return result;
+  auto song = std::make_unique<DecodedSong>();
   bool ok = false;
   if (LooksLikeWav(head)) {
-    ok = DecodeWav(path, stereo, rate, result.error);
+    ok = DecodeWav(path, outputRate, *song, result.error);
   } else if (LooksLikeMpeg(head)) {
-    ok = DecodeMpeg(path, stereo, rate, result.error);
+    ok = DecodeMpeg(path, outputRate, *song, result.error);
   } else {
     result.error = head.empty() ? "empty file" : "not an MP3 or WAV file";
   }
   if (!ok) return result;
-
-  auto song = std::make_unique<DecodedSong>();
-  song->sourceRate = rate;
-  song->sourceFrames = static_cast<std::int64_t>(stereo.size() / 2);
-  song->durationMs = static_cast<double>(song->sourceFrames) * 1000.0 / rate;
+  song->durationMs = static_cast<double>(song->sourceFrames) * 1000.0 / song->sourceRate;
   song->rate = outputRate;
-  if (rate == outputRate) {
-    song->samples = std::move(stereo);
-  } else if (!Resample(stereo, rate, outputRate, song->samples)) {
-    result.error = "cannot convert the sample rate";
-    return result;
-  }
   song->frames = static_cast<std::int64_t>(song->samples.size() / 2);
   result.song = std::move(song);
   return result;
