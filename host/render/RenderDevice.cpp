@@ -46,6 +46,9 @@ std::string RenderDevice::OpenWindow(const WindowOptions& options) {
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options.width, options.height, flags);
   if (window_ == nullptr) return std::string("Could not open a window: ") + SDL_GetError();
+  // Software drawing goes straight to the window's own surface, not through an OpenGL
+  // framebuffer (which, on a machine without a graphics card, is a second software renderer).
+  if (!options.accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (options.accelerated) {
     Uint32 rflags = SDL_RENDERER_ACCELERATED;
     if (options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
