@@ -15,27 +15,36 @@ thread_local bool counting = false;
 std::atomic<long> allocations{0};
 }  // namespace
 
-// The library's C++ code binds to these too, so every new on a counting thread is seen.
-void* operator new(std::size_t size) {
+namespace {
+void* Take(std::size_t size) {
   if (counting) allocations.fetch_add(1);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
+void Give(void* p) noexcept {
   if (counting && p != nullptr) allocations.fetch_add(1);
   std::free(p);
 }
+}  // namespace
+
+// The library's C++ code binds to these too, so every new on a counting thread is seen.
+void* operator new(std::size_t size) {
+  return Take(size);
+}
+void* operator new[](std::size_t size) {
+  return Take(size);
+}
+void operator delete(void* p) noexcept {
+  Give(p);
+}
 void operator delete[](void* p) noexcept {
-  operator delete(p);
+  Give(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-  operator delete(p);
+  Give(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-  operator delete(p);
+  Give(p);
 }
 
 namespace {

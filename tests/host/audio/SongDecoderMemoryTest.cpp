@@ -20,9 +20,8 @@ namespace {
 thread_local bool following = false;
 std::int64_t live = 0;
 std::int64_t peak = 0;
-}  // namespace
 
-void* operator new(std::size_t size) {
+void* Take(std::size_t size) {
   void* p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) throw std::bad_alloc();
   if (following) {
@@ -31,21 +30,29 @@ void* operator new(std::size_t size) {
   }
   return p;
 }
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
+void Give(void* p) noexcept {
   if (following && p != nullptr) live -= static_cast<std::int64_t>(malloc_usable_size(p));
   std::free(p);
 }
+}  // namespace
+
+void* operator new(std::size_t size) {
+  return Take(size);
+}
+void* operator new[](std::size_t size) {
+  return Take(size);
+}
+void operator delete(void* p) noexcept {
+  Give(p);
+}
 void operator delete[](void* p) noexcept {
-  operator delete(p);
+  Give(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-  operator delete(p);
+  Give(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-  operator delete(p);
+  Give(p);
 }
 
 namespace {
