@@ -13,9 +13,7 @@
 namespace {
 thread_local bool counting = false;
 std::atomic<long> allocations{0};
-}  // namespace
 
-namespace {
 void* Take(std::size_t size) {
   if (counting) allocations.fetch_add(1);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
