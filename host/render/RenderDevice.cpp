@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -22,6 +23,7 @@ SDL_Color ToSdl(Color c) {
 RenderDevice::~RenderDevice() {
   for (auto& [key, e] : shapes_) SDL_DestroyTexture(e.texture);
   shapes_.clear();
+  shapeBytes_ = 0;
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (offscreen_ != nullptr) SDL_FreeSurface(offscreen_);
@@ -197,18 +199,31 @@ SDL_Texture* RenderDevice::ShapeTexture(int w, int h, int radius, Rgba8 from, Rg
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   ++shapeRenders_;
   shapes_[key] = ShapeEntry{texture, w, h, radius, from, to, vertical, frame_};
-  if (shapes_.size() > 256) TrimShapes();
+  shapeBytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  if (shapes_.size() > 256 || shapeBytes_ > kShapeBudgetBytes) TrimShapes();
   return texture;
 }
 
 void RenderDevice::TrimShapes() {
+  auto drop = [this](auto it) {
+    shapeBytes_ -=
+        static_cast<std::size_t>(it->second.w) * static_cast<std::size_t>(it->second.h) * 4;
+    SDL_DestroyTexture(it->second.texture);
+    return shapes_.erase(it);
+  };
   for (auto it = shapes_.begin(); it != shapes_.end();) {
-    if (frame_ - it->second.lastUsed > 120) {
-      SDL_DestroyTexture(it->second.texture);
-      it = shapes_.erase(it);
-    } else {
-      ++it;
-    }
+    it = frame_ - it->second.lastUsed > 120 ? drop(it) : std::next(it);
+  }
+  if (shapeBytes_ <= kShapeBudgetBytes) return;
+  // Still too big (many shapes of one moment, such as tiles of ever new lengths): the least
+  // recently used go first, never one drawn in this frame.
+  std::vector<std::pair<std::int64_t, std::uint64_t>> byAge;
+  byAge.reserve(shapes_.size());
+  for (const auto& [key, entry] : shapes_) byAge.emplace_back(entry.lastUsed, key);
+  std::sort(byAge.begin(), byAge.end());
+  for (const auto& [lastUsed, key] : byAge) {
+    if (shapeBytes_ <= kShapeBudgetBytes || lastUsed >= frame_) break;
+    drop(shapes_.find(key));
   }
 }
 

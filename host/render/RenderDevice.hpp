@@ -84,6 +84,8 @@ class RenderDevice {
     std::int64_t lastUsed = 0;
   };
   std::unordered_map<std::uint64_t, ShapeEntry> shapes_;
+  std::size_t shapeBytes_ = 0;
+  static constexpr std::size_t kShapeBudgetBytes = 24u << 20;
   std::uint64_t shapeRenders_ = 0;
   std::int64_t frame_ = 0;
   SDL_Window* window_ = nullptr;
