@@ -1,6 +1,7 @@
-// Song player costs: decoding a 4-minute MP3, one second of stretched output, and how soon a
-// positioned play reaches the output.
+// Song player costs: decoding a 4-minute MP3 (time and peak memory), one second of stretched
+// output, and how soon a positioned play reaches the output.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdio>
@@ -75,11 +76,20 @@ void BM_DecodeFourMinuteMp3(benchmark::State& state) {
   const std::string& mp3 = FourMinuteMp3();
   if (!p.ok() || mp3.empty()) return state.SkipWithError("no player library or no lame");
   p.useCapture(48000, 256);
+  std::vector<float> buffer(256 * 2);
   for (auto _ : state) {
     if (p.load(mp3.c_str()) == 0) return state.SkipWithError("load failed");
+    // One buffer hands the song over, so the one before is freed on the next load.
+    state.PauseTiming();
+    p.render(buffer.data(), 256);
+    state.ResumeTiming();
   }
   state.counters["x_realtime"] =
       benchmark::Counter(240.0 * state.iterations(), benchmark::Counter::kIsRate);
+  // The process's peak so far: run this benchmark alone to read the cost of a load.
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_DecodeFourMinuteMp3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
