@@ -8,42 +8,8 @@
 
 #include "native/LowLatencyPlayer/LowLatencyPlayer.h"
 #include "tests/native/TestSignals.hpp"
+#include "tests/support/AllocationCounter.hpp"
 #include "tests/support/HostTest.hpp"
-
-namespace {
-thread_local bool counting = false;
-std::atomic<long> allocations{0};
-
-void* Take(std::size_t size) {
-  if (counting) allocations.fetch_add(1);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void Give(void* p) noexcept {
-  if (counting && p != nullptr) allocations.fetch_add(1);
-  std::free(p);
-}
-}  // namespace
-
-// The library's C++ code binds to these too, so every new on a counting thread is seen.
-void* operator new(std::size_t size) {
-  return Take(size);
-}
-void* operator new[](std::size_t size) {
-  return Take(size);
-}
-void operator delete(void* p) noexcept {
-  Give(p);
-}
-void operator delete[](void* p) noexcept {
-  Give(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  Give(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  Give(p);
-}
 
 namespace {
 
@@ -53,10 +19,14 @@ TEST(RenderAllocation, RenderingAndEveryCommandAllocateNothing) {
   LLP_UseCaptureSink(48000, 256);
   ASSERT_NE(LoadMusic((dir / "tone.wav").c_str()), 0);
   std::vector<float> buffer(6000 * 2);
+  long total = 0;
   auto render = [&](int frames) {
-    counting = true;
+    // The library's C++ code uses the same allocator, so every new on this thread is seen.
+    testing_support::AllocationCounter::Start(true);
     LLP_Render(buffer.data(), frames);
-    counting = false;
+    total += testing_support::AllocationCounter::Allocations() +
+             testing_support::AllocationCounter::Frees();
+    testing_support::AllocationCounter::Stop();
   };
   // Every kind of command, each followed by renders of several sizes.
   const std::vector<std::function<void()>> steps = {
@@ -82,7 +52,7 @@ TEST(RenderAllocation, RenderingAndEveryCommandAllocateNothing) {
     step();
     for (int frames : {256, 4096, 100, 1, 6000}) render(frames);
   }
-  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(total, 0);
   LLP_Shutdown();
   std::filesystem::remove_all(dir);
 }

@@ -1,31 +1,11 @@
 // A steady frame of the host loop allocates nothing: counted with a replaced global allocator.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "host/core/Engine.hpp"
+#include "tests/support/AllocationCounter.hpp"
 #include "tests/support/HostTest.hpp"
 #include "util/DoOnMainThread.hpp"
 #include "util/MessageBus.hpp"
-
-namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<bool> g_counting{false};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -54,11 +34,10 @@ TEST_F(HostTest, SteadyFramesDoNotAllocate) {
     if (i % 10 == 0) m->StartCoroutine(Pulse(&beats));
   }
   Frames(30);  // warm-up: lists reach their working size
-  g_allocations = 0;
-  g_counting = true;
+  testing_support::AllocationCounter::Start();
   Frames(120);
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  testing_support::AllocationCounter::Stop();
+  EXPECT_EQ(testing_support::AllocationCounter::Allocations(), 0);
   EXPECT_GT(beats, 0);
 }
 

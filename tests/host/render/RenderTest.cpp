@@ -20,24 +20,8 @@
 #include "host/ui/UIRoot.hpp"
 #include "host/ui/UISprite.hpp"
 #include "host/ui/UISystem.hpp"
+#include "tests/support/AllocationCounter.hpp"
 #include "tests/support/HostTest.hpp"
-
-namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<bool> g_counting{false};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -255,11 +239,10 @@ TEST_F(UiRenderTest, SteadyFramesReuseTextAndAllocateNothing) {
   host::TextCache* cache = host::Renderer::Instance().textCache();
   const auto rendered = cache->renders();
   EXPECT_EQ(rendered, 10u) << "identical texts share one texture";
-  g_allocations = 0;
-  g_counting = true;
+  testing_support::AllocationCounter::Start();
   Frames(60);
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  testing_support::AllocationCounter::Stop();
+  EXPECT_EQ(testing_support::AllocationCounter::Allocations(), 0);
   EXPECT_EQ(cache->renders(), rendered);
 
   labels[0]->SetText("changed");
