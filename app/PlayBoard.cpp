@@ -10,6 +10,8 @@
 #include "audio/TessaroNativeAudio.hpp"
 #include "audio/TessaroSoundControl.hpp"
 #include "gameplay/BoardTestPlayer.hpp"
+#include "gameplay/ChordiaGamePlay.hpp"
+#include "gameplay/Counter.hpp"
 #include "gameplay/GameBoard.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/core/AtomicFile.hpp"
@@ -67,7 +69,9 @@ int StartBoard(const Options& options) {
   }
   ConfigManager::Instance().configSongData = catalogue;
 
-  std::shared_ptr<const ConfigSongDataItem> chosen;
+  // No song named: the first of the catalogue (the gentlest, which the tutorial plays).
+  std::shared_ptr<const ConfigSongDataItem> chosen =
+      options.play.empty() ? catalogue->Records().front() : nullptr;
   for (const auto& song : catalogue->Records()) {
     if (song->storeID == options.play || std::to_string(song->id) == options.play) chosen = song;
   }
@@ -122,6 +126,12 @@ int StartBoard(const Options& options) {
   auto* sound = soundObj->AddComponent<TessaroSoundControl>();
   GameBoard board = GameBoard::Build(sound);
   board.StartRun();
+  // Until the result screen exists, a finished run shows its score and the board is set up
+  // again for another go.
+  board.stream->OnGameOver.push_back([board]() mutable {
+    host::Log::Info("Score " + std::to_string(Counter::GetQuantity(Counter::KeyScore)));
+    host::Tweens().DelayedCall(1.5f, [board]() mutable { board.StartRun(); }).SetLink(board.root);
+  });
   if (options.autoplay) {
     board.root->AddComponent<BoardTestPlayer>();
   }

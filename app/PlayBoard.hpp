@@ -9,6 +9,7 @@
 // The content pack folder: --content, TILES_CONTENT_DIR, or content/pack next to the game.
 std::filesystem::path FindContentPack(const Options& options);
 
-// Loads the catalogue, the song's level and audio, builds the board and starts the run.
+// Loads the catalogue, the song's level and audio (the first song when none is named), builds
+// the board and starts the run; a finished run starts again.
 // Returns 0, or an exit code after printing why the song cannot be played.
 int StartBoard(const Options& options);

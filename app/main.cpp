@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     return code;
   }
 
-  if (!options.play.empty()) {
+  // With nothing else asked for, the game opens on a run of the first song.
+  if (!options.play.empty() || (options.scene.empty() && !options.headless)) {
     if (const int code = StartBoard(options); code != 0) {
       host::ResetProcessState();
       return code;
