@@ -6,8 +6,13 @@ if ! command -v clang-format >/dev/null 2>&1; then
   echo "format: clang-format not found, skipped"
   exit 0
 fi
+if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  echo "format: not a git checkout, skipped"
+  exit 0
+fi
 mapfile -t files < <(git ls-files '*.cpp' '*.hpp' '*.h')
-if ! out=$(clang-format --dry-run "${files[@]}" 2>&1) || [ -n "$out" ]; then
+[ ${#files[@]} -gt 0 ] || { echo "format: no sources"; exit 0; }
+if ! out=$(clang-format --dry-run "${files[@]}" 2>&1 </dev/null) || [ -n "$out" ]; then
   echo "$out" | grep 'warning:' | cut -d: -f1 | sort -u | sed 's/^/format: needs clang-format: /'
   exit 1
 fi
