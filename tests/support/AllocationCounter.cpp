@@ -1,6 +1,8 @@
 // The replaced global allocator behind AllocationCounter.
 #include "tests/support/AllocationCounter.hpp"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -11,6 +13,8 @@ std::atomic<bool> g_everywhere{false};
 thread_local bool t_here = false;
 std::atomic<long> g_allocations{0};
 std::atomic<long> g_frees{0};
+std::atomic<long long> g_live{0};
+std::atomic<long long> g_peak{0};
 
 bool Counting() {
   return t_here || g_everywhere.load(std::memory_order_relaxed);
@@ -18,13 +22,24 @@ bool Counting() {
 
 // Kept out of line so the compiler pairs every new with its delete through these two.
 [[gnu::noinline]] void* Take(std::size_t size) {
-  if (Counting()) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  if (Counting()) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    const long long live = g_live.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
+                           static_cast<long long>(malloc_usable_size(p));
+    long long peak = g_peak.load();
+    while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
+    }
+  }
+  return p;
 }
 
 [[gnu::noinline]] void Give(void* p) noexcept {
-  if (p != nullptr && Counting()) g_frees.fetch_add(1, std::memory_order_relaxed);
+  if (p != nullptr && Counting()) {
+    g_frees.fetch_add(1, std::memory_order_relaxed);
+    g_live.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
+  }
   std::free(p);
 }
 
@@ -35,6 +50,8 @@ namespace testing_support {
 void AllocationCounter::Start(bool thisThreadOnly) {
   g_allocations = 0;
   g_frees = 0;
+  g_live = 0;
+  g_peak = 0;
   if (thisThreadOnly) {
     t_here = true;
   } else {
@@ -52,6 +69,9 @@ long AllocationCounter::Allocations() {
 }
 long AllocationCounter::Frees() {
   return g_frees.load();
+}
+long long AllocationCounter::PeakBytes() {
+  return g_peak.load();
 }
 
 }  // namespace testing_support

@@ -12,6 +12,8 @@ class AllocationCounter {
   // Allocations and frees seen while counting.
   static long Allocations();
   static long Frees();
+  // The most heap bytes held at once while counting, above what was held at Start.
+  static long long PeakBytes();
 };
 
 }  // namespace testing_support

@@ -1,59 +1,17 @@
 // Decoded songs keep 16-bit samples, and a load never holds a second full-size copy of the song:
 // heap use during a decode is followed with a replaced global operator new.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 #include "host/audio/AudioClip.hpp"
 #include "host/audio/AudioMixer.hpp"
 #include "native/LowLatencyPlayer/SongDecoder.hpp"
 #include "tests/native/TestSignals.hpp"
+#include "tests/support/AllocationCounter.hpp"
 #include "tests/support/HostTest.hpp"
-
-namespace {
-// Only allocations on the measuring thread, while it measures, are followed.
-thread_local bool following = false;
-std::int64_t live = 0;
-std::int64_t peak = 0;
-
-void* Take(std::size_t size) {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
-  if (following) {
-    live += static_cast<std::int64_t>(malloc_usable_size(p));
-    peak = std::max(peak, live);
-  }
-  return p;
-}
-void Give(void* p) noexcept {
-  if (following && p != nullptr) live -= static_cast<std::int64_t>(malloc_usable_size(p));
-  std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return Take(size);
-}
-void* operator new[](std::size_t size) {
-  return Take(size);
-}
-void operator delete(void* p) noexcept {
-  Give(p);
-}
-void operator delete[](void* p) noexcept {
-  Give(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  Give(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  Give(p);
-}
 
 namespace {
 
@@ -62,11 +20,10 @@ namespace fs = std::filesystem;
 // Peak heap bytes taken while `work` runs, above what was in use when it started.
 template <typename Work>
 std::int64_t PeakHeapOf(Work&& work) {
-  live = peak = 0;
-  following = true;
+  testing_support::AllocationCounter::Start(true);
   work();
-  following = false;
-  return peak;
+  testing_support::AllocationCounter::Stop();
+  return testing_support::AllocationCounter::PeakBytes();
 }
 
 // A minute of music-like sound (two voices, changing every second) at 44.1 kHz.
@@ -115,6 +72,7 @@ TEST(SongDecoderMemory, AMinuteDecodesInto16BitsWithoutASecondCopy) {
     EXPECT_GE(held, bytes);
     EXPECT_LE(held, bytes + kSlackBytes);
     EXPECT_LE(peakBytes, bytes + kSlackBytes + kWorkingBytes);
+    EXPECT_GE(peakBytes, bytes) << "the song itself is on the heap: the count sees it";
     EXPECT_TRUE(std::any_of(song.samples.begin(), song.samples.end(),
                             [](std::int16_t v) { return v > 8000; }));
   }
