@@ -15,6 +15,10 @@ void KeyboardLanes::Poll(InGameUIController& board) {
     const int finger = kFirstFinger + lane;
     if (host::Input::GetKeyDown(key)) {
       board.QueueSyntheticTouch(finger, host::TouchPhase::Began, LanePoint(board, lane));
+      // A tap shorter than a frame ends in the same frame.
+      if (host::Input::GetKeyUp(key)) {
+        board.QueueSyntheticTouch(finger, host::TouchPhase::Ended, LanePoint(board, lane));
+      }
     } else if (host::Input::GetKeyUp(key)) {
       board.QueueSyntheticTouch(finger, host::TouchPhase::Ended, LanePoint(board, lane));
     } else if (host::Input::GetKey(key)) {
