@@ -88,7 +88,7 @@ void NativeAudioPlayer::ReleaseLoadedFile() {
 
 void NativeAudioPlayer::SetPlayPause(bool isPlay) {
   if (!Loaded()) return;
-  host::Log::Info(std::string("Set native play pause: ") + (isPlay ? "true" : "false"));
+  host::Log::Debug(std::string("Set native play pause: ") + (isPlay ? "true" : "false"));
   if (auto* fn = lib().Get<void(int)>("PlayPause")) fn(isPlay ? 1 : 0);
 }
 
@@ -104,7 +104,7 @@ void NativeAudioPlayer::SetMusicLoop(bool value) {
 
 void NativeAudioPlayer::SetMusicPitch(float pitch) {
   if (!Loaded()) return;
-  host::Log::Info("Changing pitch to: " + Number(pitch));
+  host::Log::Debug("Changing pitch to: " + Number(pitch));
   const double truncated = std::trunc(static_cast<double>(pitch));
   const int value =
       std::isfinite(truncated) && std::fabs(truncated) < 1e9 ? static_cast<int>(truncated) : 0;
@@ -156,13 +156,13 @@ void NativeAudioPlayer::SetMusicVolume(float volume) {
 
 void NativeAudioPlayer::PlayWithVolumeAndSpeed(float volume, float tempo) {
   if (!Loaded()) return;
-  host::Log::Info(Format("Play with volume {0}, pitch {1}", {Number(volume), Number(tempo)}));
+  host::Log::Debug(Format("Play with volume {0}, pitch {1}", {Number(volume), Number(tempo)}));
   if (auto* fn = lib().Get<void(float, float)>("PlayWithVolumeAndTempo")) fn(volume, tempo);
 }
 
 void NativeAudioPlayer::PlayAtPosition(std::int64_t timeMS, float volume, float tempo) {
   if (!Loaded()) return;
-  host::Log::Info(Format("Calling play at position {0}, volume {1}, pitch {2}",
+  host::Log::Debug(Format("Calling play at position {0}, volume {1}, pitch {2}",
                          {std::to_string(timeMS), Number(volume), Number(tempo)}));
   if (auto* fn = lib().Get<void(double, float, float, float)>("PlayAtPositionWithVolumeAndTempo")) {
     fn(static_cast<double>(timeMS), volume, tempo, 250.0f);
