@@ -163,7 +163,7 @@ void NativeAudioPlayer::PlayWithVolumeAndSpeed(float volume, float tempo) {
 void NativeAudioPlayer::PlayAtPosition(std::int64_t timeMS, float volume, float tempo) {
   if (!Loaded()) return;
   host::Log::Debug(Format("Calling play at position {0}, volume {1}, pitch {2}",
-                         {std::to_string(timeMS), Number(volume), Number(tempo)}));
+                          {std::to_string(timeMS), Number(volume), Number(tempo)}));
   if (auto* fn = lib().Get<void(double, float, float, float)>("PlayAtPositionWithVolumeAndTempo")) {
     fn(static_cast<double>(timeMS), volume, tempo, 250.0f);
   }
