@@ -11,7 +11,7 @@
 #include "host/input/Input.hpp"
 
 namespace {
-const host::Key kLaneKeys[4] = {host::Key::D, host::Key::F, host::Key::J, host::Key::K};
+constexpr auto kLaneKeys = KeyboardLanes::kDefaultKeys;
 }
 
 void BoardTestPlayer::Down(InGameUIController& board, int lane, const NoteSimple* tile) {
@@ -38,7 +38,7 @@ void BoardTestPlayer::Update() {
   ChordiaGamePlay& stream = *ChordiaGamePlay::m_Instance;
   if (!board.canTouch || !board.gameStarted) return;
 
-  // Lanes whose key or finger went down last frame come up again, unless they hold a long tile.
+  // A held long tile is let go once it is full or gone from the board.
   for (int lane = 0; lane < 4; ++lane) {
     const NoteSimple* held = held_[static_cast<std::size_t>(lane)];
     if (held == nullptr) continue;
@@ -56,18 +56,13 @@ void BoardTestPlayer::Update() {
     if (pressStart && !started_ && board.startObj != nullptr && board.startObj->IsClickable()) {
       started_ = true;
       const host::Vec3 start = board.startObj->gameObject().localPosition;
+      // Lane keys press at the perfect line, below the start tile, so both routes start the
+      // run as a player does: a touch (the mouse, for keys) on the start tile.
       const int lane = static_cast<int>(start.x) / InGameUIController::tileWidth;
-      if (route == Route::LaneKeys) {
-        // A lane key presses at the perfect line; the start tile sits above it, so keys start
-        // the run the way a desktop player does: by clicking the start tile.
-        const host::Vec2 at = board.BoardToScreen({start.x + 136.0f, start.y + 240.0f, 0.0f});
-        host::Input::InjectTouchBegin(0, at);
-        host::Input::InjectTouchEnd(0, at);
-      } else {
-        const host::Vec2 at = board.BoardToScreen({start.x + 136.0f, start.y + 240.0f, 0.0f});
-        host::Input::InjectTouchBegin(kFirstFinger + lane, at);
-        host::Input::InjectTouchEnd(kFirstFinger + lane, at);
-      }
+      const int finger = route == Route::LaneKeys ? 0 : kFirstFinger + lane;
+      const host::Vec2 at = board.BoardToScreen({start.x + 136.0f, start.y + 240.0f, 0.0f});
+      host::Input::InjectTouchBegin(finger, at);
+      host::Input::InjectTouchEnd(finger, at);
     }
     return;
   }

@@ -53,26 +53,30 @@ float InGameUIController::GetScaleByScreen() {
   return designRatio / ScreenRatio();
 }
 
-void InGameUIController::Awake() {
+void InGameUIController::RefreshScreenRatio() {
   screenRatioCurrent = ScreenRatio();
   scale = screenRatioDefault / screenRatioCurrent;
+}
+
+void InGameUIController::EnsureTouchEffectManager() {
+  if (noteTouchEffect || touchEffect == nullptr) return;
+  noteTouchEffect = std::make_unique<NoteTouchEffectManagement>(
+      noteCamera, touchEffect->GetComponent<NoteTouchEffect>());
+}
+
+// Tiles made before the first frame already need the screen factor, so it is set on waking too.
+void InGameUIController::Awake() {
+  RefreshScreenRatio();
 }
 
 void InGameUIController::Start() {
   overlapValue = GameplayConfig().overlapValue;
-  screenRatioCurrent = ScreenRatio();
-  scale = screenRatioDefault / screenRatioCurrent;
-  if (!noteTouchEffect && touchEffect != nullptr) {
-    noteTouchEffect = std::make_unique<NoteTouchEffectManagement>(
-        noteCamera, touchEffect->GetComponent<NoteTouchEffect>());
-  }
+  RefreshScreenRatio();
+  EnsureTouchEffectManager();
 }
 
 void InGameUIController::OnEnable() {
-  if (!noteTouchEffect && touchEffect != nullptr) {
-    noteTouchEffect = std::make_unique<NoteTouchEffectManagement>(
-        noteCamera, touchEffect->GetComponent<NoteTouchEffect>());
-  }
+  EnsureTouchEffectManager();
   TessaroGameplayData::Instance().ApplyRequestedMode();
   GlobalService::Instance()->SetInGamePlay(true);
 }
@@ -147,10 +151,7 @@ void InGameUIController::ResetForNewGame() {
   listBonusTiles.clear();
   dicTouchCover.clear();
   dicTouch.clear();
-  if (!noteTouchEffect && touchEffect != nullptr) {
-    noteTouchEffect = std::make_unique<NoteTouchEffectManagement>(
-        noteCamera, touchEffect->GetComponent<NoteTouchEffect>());
-  }
+  EnsureTouchEffectManager();
   if (noteTouchEffect) noteTouchEffect->OnGameReset();
 }
 

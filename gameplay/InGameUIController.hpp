@@ -147,6 +147,8 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
     host::TouchPhase phase;
     host::Vec2 position;
   };
+  void RefreshScreenRatio();
+  void EnsureTouchEffectManager();
   void HandleFrameTouch(int fingerId, host::TouchPhase phase, host::Vec2 position);
   void PressTileUnderTouch(NoteSimple* tile, TouchCover* touch, bool tutorialCount);
   host::Vec3 BoardPositionOfWorld(host::Vec3 world);

@@ -10,7 +10,9 @@ class InGameUIController;
 class KeyboardLanes {
  public:
   // D F J K by default (by key position, so any layout works).
-  std::array<host::Key, 4> keys{host::Key::D, host::Key::F, host::Key::J, host::Key::K};
+  static constexpr std::array<host::Key, 4> kDefaultKeys{host::Key::D, host::Key::F, host::Key::J,
+                                                         host::Key::K};
+  std::array<host::Key, 4> keys = kDefaultKeys;
   // Finger ids used for the lanes, apart from real fingers and the mouse (0).
   static constexpr int kFirstFinger = 1000;
 

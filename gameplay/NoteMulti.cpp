@@ -6,11 +6,9 @@
 
 #include "gameplay/BoardLabel.hpp"
 #include "gameplay/ChordiaGamePlay.hpp"
-#include "gameplay/GameRandom.hpp"
 #include "gameplay/GameplayConfig.hpp"
 #include "gameplay/InGameUIController.hpp"
 #include "gameplay/NoteTouchEffectManagement.hpp"
-#include "gameplay/PerfectControl.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/core/Engine.hpp"
 
@@ -97,18 +95,8 @@ void NoteMulti::Press(TouchCover* cover, int mode) {
   isMoveComplete = false;
   InGameUIController* board = InGameUIController::Instance();
   if (cover != nullptr) board->CacheTouchForNote(cover, this);
-  if (!isSilentNote && data != nullptr) {
-    board->IncreasePressSuccess(*data);
-    board->PlaySound(*data, data->timeAppear, data->timeKeepSong,
-                     TessaroGameplayData::Instance().speed);
-  }
   if (IsAutoPlay() || IsListeningMode()) isActiveAuto = true;
-  if (IsAutoPlay()) {
-    mode = GameRandom::Range(1, 4);
-    if (board->perfectControl != nullptr) board->perfectControl->ShowStatus(mode);
-  }
-  if (ChordiaGamePlay::m_Instance != nullptr)
-    ChordiaGamePlay::m_Instance->IncreaseAndShowScore(mode, 1);
+  ApplyGoodPress(mode);
   if (blinkEffect != nullptr) {
     blinkEffect->gameObject().SetActive(true);
     blinkEffect->alpha = 1.0f;

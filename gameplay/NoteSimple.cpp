@@ -82,6 +82,11 @@ void NoteSimple::Press(TouchCover* cover, int mode) {
   if (!isClickable) return;
   isFinish = true;
   isClickable = false;
+  ApplyGoodPress(mode);
+  EffectWhenFinish();
+}
+
+void NoteSimple::ApplyGoodPress(int mode) {
   InGameUIController* board = InGameUIController::Instance();
   if (!isSilentNote && data != nullptr) {
     board->IncreasePressSuccess(*data);
@@ -92,9 +97,9 @@ void NoteSimple::Press(TouchCover* cover, int mode) {
     mode = GameRandom::Range(1, 4);
     if (board->perfectControl != nullptr) board->perfectControl->ShowStatus(mode);
   }
-  if (ChordiaGamePlay::m_Instance != nullptr)
+  if (ChordiaGamePlay::m_Instance != nullptr) {
     ChordiaGamePlay::m_Instance->IncreaseAndShowScore(mode, 1);
-  EffectWhenFinish();
+  }
 }
 
 void NoteSimple::EffectWhenFinish() {

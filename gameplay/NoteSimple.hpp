@@ -63,6 +63,9 @@ class NoteSimple : public host::Component {
   void Start() override;
 
  protected:
+  // What every good press does: unless silent, the run advances and the song plays on; auto-play
+  // picks the rating; the score grows by it.
+  void ApplyGoodPress(int mode);
   void ShowPicture(const std::optional<TilePicture>& picture);
 };
 
