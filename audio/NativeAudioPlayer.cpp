@@ -169,6 +169,32 @@ void NativeAudioPlayer::PlayAtPosition(std::int64_t timeMS, float volume, float 
   }
 }
 
+bool NativeAudioPlayer::UseSteppedOutput() {
+  const host::AudioOutputConfiguration config = host::AudioMixer::Configuration();
+  using Open = void(int, int);
+  auto* fn = reinterpret_cast<Open*>(lib().FindQuietly("LLP_UseSteppedSink"));
+  if (fn == nullptr) return false;
+  fn(config.sampleRate, config.dspBufferSize);
+  isLoad = false;
+  return true;
+}
+
+bool NativeAudioPlayer::UseSilentOutput() {
+  const host::AudioOutputConfiguration config = host::AudioMixer::Configuration();
+  using Open = void(int, int);
+  auto* fn = reinterpret_cast<Open*>(lib().FindQuietly("LLP_UseSilentSink"));
+  if (fn == nullptr) return false;
+  fn(config.sampleRate, config.dspBufferSize);
+  isLoad = false;
+  return true;
+}
+
+long long NativeAudioPlayer::StepOutput(double seconds) {
+  using Step = long long(double);
+  if (stepFn_ == nullptr) stepFn_ = lib().FindQuietly("LLP_Step");
+  return stepFn_ != nullptr ? reinterpret_cast<Step*>(stepFn_)(seconds) : 0;
+}
+
 double NativeAudioPlayer::GetCurrentSpeed() {
   if (!Loaded()) return 0.0;
   auto* fn = lib().Get<double()>("GetCurrentTempo");

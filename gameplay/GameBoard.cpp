@@ -172,6 +172,9 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   BoardLabel* endless =
       Label(hud, "Endless", {0.0f, 420.0f, 0.0f}, 80.0f, {1.0f, 0.95f, 0.6f, 1.0f});
   endless->gameObject().SetActive(false);
+  BoardLabel* countIn =
+      Label(hud, "CountIn", {0.0f, 120.0f, 0.0f}, 220.0f, {1.0f, 1.0f, 1.0f, 0.9f}, 55);
+  countIn->gameObject().SetActive(false);
   host::GameObject* panel = world.CreateObject("TilesContainer", hud);
   panel->localPosition = {0.0f, 420.0f, 0.0f};
   auto* info = panel->AddComponent<InfoTile>();
@@ -227,6 +230,7 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   stream->recordviewCrowns = crowns;
   stream->infoTile = info;
   stream->lbScoreDisplay = score;
+  stream->countInLabel = countIn;
   out.stream = stream;
   return out;
 }

@@ -67,6 +67,22 @@ void InGameUIController::EnsureTouchEffectManager() {
 // Tiles made before the first frame already need the screen factor, so it is set on waking too.
 void InGameUIController::Awake() {
   RefreshScreenRatio();
+  sound.boardClock = [this](BoardClock& clock) { return ReadBoardClock(clock); };
+}
+
+bool InGameUIController::ReadBoardClock(BoardClock& clock) {
+  for (NoteSimple* tile : listNoteActive) {
+    if (tile->GetFinish() || tile->isSilentNote || tile->data == nullptr) continue;
+    // A tile's centre reaches the perfect line at its own game time; the board's distance from
+    // there, at the level's distance per second, is the time still to go (or already gone).
+    const float centre = tile->Y() + GameplayConfig().NOTE_CENTER;
+    const float distance = CurrentSongPace().beginDistanceBySecond;
+    clock.gameTime = tile->data->timeAppear + (GetPerfectLocation().y - centre) / distance;
+    clock.tileIndex = tile->tileIndex;
+    clock.speed = TessaroGameplayData::Instance().speed;
+    return true;
+  }
+  return false;
 }
 
 void InGameUIController::Start() {
@@ -83,10 +99,6 @@ void InGameUIController::OnEnable() {
 
 void InGameUIController::OnDisable() {
   if (GlobalService::HasInstance()) GlobalService::Instance()->SetInGamePlay(false);
-}
-
-void InGameUIController::OnApplicationPause(bool paused) {
-  sound.OnApplicationPause(paused);
 }
 
 // ---- set-up
@@ -131,6 +143,11 @@ void InGameUIController::SetupInGameData() {
       if (perfectImage != nullptr) {
         perfectImage->localPosition.y = k * config.PERPECT_LOCATION_Y_SPRITE;
         perfectImage->SetActive(config.PERPECT_LINE);
+        // Presses are rated at the perfect root: the picture's line is drawn there, whatever
+        // the picture's own offset.
+        for (host::GameObject* part : perfectImage->children()) {
+          part->localPosition.y = -perfectImage->localPosition.y;
+        }
       }
     } else if (perfectImage != nullptr) {
       perfectImage->SetActive(false);
@@ -141,6 +158,7 @@ void InGameUIController::SetupInGameData() {
 
 void InGameUIController::ResetForNewGame() {
   SetupInGameData();
+  lastGameOver = GameOverCause::None;
   distanceCoff = 0.0f;
   cameraTween_.Kill();
   if (noteCamera != nullptr) noteCamera->gameObject().localPosition = {};
@@ -270,6 +288,7 @@ void InGameUIController::ProcessUpdate() {
     cam.localPosition = newPos;
     cacheDeltaMove = newPos - oldPos;
   }
+  sound.AfterBoardMove();
 
   const float b = GetBottomPosition().y;
   const bool selfPlaying = IsAutoPlay() || IsListeningMode();
@@ -277,6 +296,7 @@ void InGameUIController::ProcessUpdate() {
     if (tile->GetFinish()) continue;
     if (b <= tile->GetTopHeightForPass()) break;
     if (!selfPlaying) {
+      lastGameOver = GameOverCause::Missed;
       if (gameplay != nullptr) gameplay->ChangeStatusToGameOver();
       gameOverRoutine_ = StartCoroutine(RoutineGameOverByMissing(tile));
       return;
@@ -378,6 +398,7 @@ host::Vec3 InGameUIController::GetRootPositionHit(const TouchCover& touch) {
 // ---- game over
 
 void InGameUIController::GameOverByPressWrong(const TouchCover& touch) {
+  lastGameOver = GameOverCause::WrongPress;
   if (gameplay != nullptr) gameplay->ChangeStatusToGameOver();
   gameOverRoutine_ = StartCoroutine(RoutineGameOverByPressWrong(touch));
 }

@@ -70,6 +70,11 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   NoteSimple* noteTutorial = nullptr;
   // Builds tiles and markers (the "templates").
   TileFactory* factory = nullptr;
+  // How the last run ended.
+  enum class GameOverCause { None, Missed, WrongPress };
+  GameOverCause lastGameOver = GameOverCause::None;
+  // Where the board is: game time at the perfect line, from the lowest tile still to press.
+  bool ReadBoardClock(BoardClock& clock);
 
   static constexpr float designRatio = 0.5625f;
   static inline float scale = 1.0f;
@@ -139,7 +144,6 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
-  void OnApplicationPause(bool paused) override;
 
  private:
   struct Synthetic {

@@ -15,6 +15,7 @@
 #include "host/input/Input.hpp"
 #include "host/physics/Screen.hpp"
 #include "online/GlobalService.hpp"
+#include "startup/ConfigManager.hpp"
 #include "tests/audio/FakeAudioPlayer.hpp"
 #include "tests/gameplay/BoardFixture.hpp"
 
@@ -56,11 +57,28 @@ TEST_F(BoardSoundTest, PressesDriveTheSong) {
   Frames(3);
   ASSERT_EQ(board.stream->currentState, GameState::Playing);
   fake.calls.clear();
-  // The song starts one second (the lead-in) after the start tile.
-  Frames(55);
-  EXPECT_EQ(CountOf("PlayWithVolumeAndSpeed"), 0);
-  Frames(10);
-  EXPECT_EQ(CountOf("PlayWithVolumeAndSpeed(1,1)"), 1);
+  // The song starts when the board brings it in step: the first tile's note (plus the play
+  // delay) at the perfect line, so it waits for the board, not for the catalogue's lead-in.
+  BoardClock clock;
+  ASSERT_TRUE(board.board->ReadBoardClock(clock));
+  EXPECT_EQ(clock.tileIndex, 0);
+  EXPECT_LT(clock.gameTime, -1.0f);
+  const float delay = ConfigManager::Instance().GameConfigs().AUDIO_DELAY_PLAY;
+  int frames = 0;
+  while (CountOf("PlayAtPosition") == 0 && frames < 600) {
+    Frames(1);
+    ++frames;
+  }
+  ASSERT_EQ(CountOf("PlayAtPosition"), 1);
+  ASSERT_TRUE(board.board->ReadBoardClock(clock));
+  EXPECT_GE(clock.gameTime + delay, 0.0f);
+  EXPECT_LT(clock.gameTime + delay, 1.0f / 60.0f + 1e-4f);
+  const std::string start = fake.Commands().back();
+  EXPECT_EQ(start, "PlayAtPosition(" +
+                       std::to_string(static_cast<int>((clock.gameTime + delay) * 1000.0f)) +
+                       ",1,1)");
+  EXPECT_GT(frames, 120) << "the song does not start before the board needs it";
+  fake.calls.clear();
 
   // The first good press anchors the song to its tile; later presses only keep it going.
   ASSERT_TRUE([&] {
