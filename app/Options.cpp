@@ -3,6 +3,9 @@
 
 #include <charconv>
 #include <cstring>
+#include <string_view>
+
+#include "startup/ConfigSongDataItem.hpp"
 
 namespace {
 
@@ -84,12 +87,87 @@ Options ParseOptions(int argc, char** argv) {
       const char* v = value("--scene");
       if (v == nullptr) break;
       options.scene = v;
+    } else if (ParseDevRunOption(
+                   arg, [&]() { return value(arg.c_str()); }, options.dev, options.error)) {
+      if (!options.error.empty()) break;
     } else {
       options.rest.push_back(arg);
     }
     if (!options.error.empty()) break;
   }
   return options;
+}
+
+// ---- developer runs
+
+namespace {
+
+// "1,1.2,1.4": one or more real numbers, each finite.
+bool ParseNumberList(const char* text, std::vector<float>& out) {
+  out.clear();
+  std::string_view rest(text);
+  while (true) {
+    const auto comma = rest.find(',');
+    float number = 0.0f;
+    if (!ConfigSongDataItem::TryParseFloat(rest.substr(0, comma), number)) return false;
+    out.push_back(number);
+    if (comma == std::string_view::npos) return true;
+    rest.remove_prefix(comma + 1);
+  }
+}
+
+bool ParseReal(const char* text, double& out) {
+  float value = 0.0f;
+  if (!ConfigSongDataItem::TryParseFloat(text, value)) return false;
+  out = value;
+  return true;
+}
+
+}  // namespace
+
+bool ParseDevRunOption(const std::string& arg, const std::function<const char*()>& value,
+                       Options::DevRun& dev, std::string& error) {
+  static const char* const kFlags[] = {"--audio",   "--clip", "--speed",   "--distance",
+                                       "--lead-in", "--bot",  "--seconds", "--seed"};
+  if (arg == "--realtime") {
+    dev.realtime = true;
+    return true;
+  }
+  bool known = false;
+  for (const char* flag : kFlags) known = known || arg == flag;
+  if (!known) return false;
+  const char* v = value();
+  if (v == nullptr) return true;  // the caller has set the error
+  double number = 0.0;
+  if (arg == "--audio") {
+    dev.audio = v;
+    if (dev.audio.empty()) error = "--audio needs a file name";
+  } else if (arg == "--clip" || arg == "--speed") {
+    std::vector<float>& list = arg == "--clip" ? dev.clip : dev.speed;
+    if (!ParseNumberList(v, list)) error = arg + " needs numbers such as 0,30,60";
+  } else if (arg == "--distance") {
+    if (!ParseReal(v, number) || number <= 0.0) error = "--distance needs a positive number";
+    dev.distance = static_cast<float>(number);
+  } else if (arg == "--lead-in") {
+    if (!ParseReal(v, number) || number < 0.0) error = "--lead-in needs milliseconds (0 or more)";
+    dev.leadInMs = static_cast<float>(number);
+  } else if (arg == "--bot") {
+    dev.bot = v;
+    if (dev.bot != "perfect" && dev.bot != "early" && dev.bot != "late" && dev.bot != "sloppy") {
+      error = "--bot needs perfect, early, late or sloppy";
+    }
+  } else if (arg == "--seconds") {
+    if (!ParseReal(v, number) || number <= 0.0) error = "--seconds needs a positive number";
+    dev.seconds = number;
+  } else if (arg == "--seed") {
+    long seed = 0;
+    if (!ParseLong(v, seed) || seed > 0xffffffffL) {
+      error = "--seed needs a whole number from 0 to 4294967295";
+    }
+    dev.seed = static_cast<std::uint32_t>(seed);
+    dev.seeded = true;
+  }
+  return true;
 }
 
 std::string HelpText() {
@@ -111,5 +189,17 @@ std::string HelpText() {
          "  --screenshot FILE  write the last frame to FILE (PNG); steps 1/60 s per frame and\n"
          "                     draws offscreen with --headless or when there is no display\n"
          "                     (--frames N: the frame to capture, default 1)\n"
-         "  --help             show this text\n";
+         "  --help             show this text\n"
+         "\n"
+         "Developer runs (one JSON line of results on stdout at the end):\n"
+         "  --play FILE.mid --audio FILE.mp3|.wav   a level of any note file and its song\n"
+         "  --clip 0,30,60     segment start times in seconds (default: three equal parts)\n"
+         "  --speed 1,1.2,1.4  segment speed factors (default: 1 each)\n"
+         "  --distance N       board units per second (default 1000)\n"
+         "  --lead-in MS       time before the first tile (default 1000)\n"
+         "  --bot NAME         the test player: perfect, early, late or sloppy\n"
+         "  --seconds N        stop after N seconds of play (a lost run stops it too)\n"
+         "  --realtime         headless on the real clock, the song on its silent real-time\n"
+         "                     output (otherwise headless runs step the song with the game)\n"
+         "  --seed N           the board's random choices repeat from run to run\n";
 }

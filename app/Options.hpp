@@ -1,6 +1,8 @@
 // Command-line options of the game executable.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,12 +22,31 @@ struct Options {
   std::string difficulty;  // --difficulty NAME: the band to play (the song's own by default)
   bool autoplay = false;   // --autoplay: the board plays itself with perfect presses
   std::string contentDir;  // --content DIR: the content pack folder
-  std::string error;       // set when the command line could not be read
+
+  // ---- Developer runs (`--play FILE.mid --audio FILE ... --bot NAME --seconds N`): a level of
+  // any note file, played by a test player, ending with one JSON line of results.
+  struct DevRun {
+    std::string audio;         // --audio FILE.mp3|.wav: the song audio of --play FILE.mid
+    std::vector<float> clip;   // --clip 0,30,60: segment start times (s)
+    std::vector<float> speed;  // --speed 1,1.2,1.4: segment speed factors
+    float distance = 0.0f;     // --distance N: board units per second (0: the default)
+    float leadInMs = -1.0f;    // --lead-in MS: time before the first tile (<0: default)
+    std::string bot;           // --bot perfect|early|late|sloppy
+    double seconds = 0.0;      // --seconds N: stop after N seconds of play
+    bool realtime = false;     // --realtime: the real clock and the silent real-time sound
+    bool seeded = false;       // --seed N given
+    std::uint32_t seed = 0;
+  } dev;
+  std::string error;  // set when the command line could not be read
   // Options this parser does not know, kept for the modules that do (window, scene, ...).
   std::vector<std::string> rest;
 };
 
 // Reads argv; unknown options stay in `rest` for later stages.
 Options ParseOptions(int argc, char** argv);
+// The developer-run flags: true when `arg` is one of them (its value taken through `value`,
+// which returns null when it is missing); sets `error` for a bad value.
+bool ParseDevRunOption(const std::string& arg, const std::function<const char*()>& value,
+                       Options::DevRun& dev, std::string& error);
 // The text printed by --help.
 std::string HelpText();

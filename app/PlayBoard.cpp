@@ -1,29 +1,42 @@
-// A run of one song from the content pack: catalogue, level, audio, board.
+// A run of one song from the content pack or from a note file: level, audio, board, results.
 #include "app/PlayBoard.hpp"
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
+#include "app/RunResult.hpp"
+#include "audio/AudioEffectManager.hpp"
+#include "audio/NativeAudioPlayer.hpp"
 #include "audio/TessaroNativeAudio.hpp"
 #include "audio/TessaroSoundControl.hpp"
+#include "gameplay/BoardSyncMeter.hpp"
 #include "gameplay/BoardTestPlayer.hpp"
 #include "gameplay/ChordiaGamePlay.hpp"
 #include "gameplay/Counter.hpp"
 #include "gameplay/GameBoard.hpp"
+#include "gameplay/GameRandom.hpp"
+#include "gameplay/InGameUIController.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/core/AtomicFile.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
 #include "online/GlobalService.hpp"
+#include "player/PlayerDataService.hpp"
 #include "song/MidiNoteGenerator.hpp"
 #include "startup/ConfigManager.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr float kDefaultDistance = 1000.0f;  // board units per second of a note file's level
+constexpr float kDefaultLeadInMs = 1000.0f;
 
 bool IsPack(const fs::path& dir) {
   return fs::exists(dir / "songs.tsv");
@@ -34,6 +47,88 @@ fs::path ExecutableFolder() {
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   return ec ? fs::path() : self.parent_path();
 }
+
+bool IsNoteFile(const std::string& play) {
+  const std::string extension = fs::path(play).extension().string();
+  return extension == ".mid" || extension == ".midi" || extension == ".MID";
+}
+
+bool IsDevRun(const Options& options) {
+  return !options.dev.bot.empty() || options.dev.seconds > 0.0;
+}
+
+std::string JoinNumbers(const std::vector<float>& values) {
+  std::string out;
+  for (float v : values) {
+    if (!out.empty()) out += ',';
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(v));
+    out += text;
+  }
+  return out;
+}
+
+// The board's random choices, seeded in one place (the start column and the level's columns).
+void SeedBoardRandom(std::uint32_t seed) {
+  GameRandom::Seed(seed);
+  MidiNoteGenerator::SeedRandom(seed);
+}
+
+std::vector<NoteData> MakeLevel(const ConfigSongDataItem& song,
+                                const std::vector<std::uint8_t>& midi, Difficulty difficulty,
+                                std::string& error) {
+  MidiNoteGenerator generator(
+      NoteGeneratorContext::From(song, ConfigManager::Instance().GameConfigs()));
+  std::vector<NoteData> level;
+  generator.GenerateNotes(
+      midi, difficulty, {}, [&](std::vector<NoteData> notes) { level = std::move(notes); },
+      [&](const std::string& message) { error = message; });
+  return level;
+}
+
+// Everything a run needs after its start, kept for the result line.
+struct RunState {
+  GameBoard board;
+  BoardSyncMeter meter;
+  BoardTestPlayer* bot = nullptr;
+  std::shared_ptr<ConfigSongDataItem> song;
+  std::string ended = "running";
+  double startedAt = 0.0;
+  bool recorded = false;  // the profile has this run's result
+};
+
+RunState& Run() {
+  static RunState* state = new RunState();  // lives until the process ends, like the board
+  return *state;
+}
+
+// A finished run's best score, stars and crowns go into the player's song record.
+void RecordResult() {
+  RunState& run = Run();
+  if (run.recorded || !run.song) return;
+  run.recorded = true;
+  PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData();
+  if (player == nullptr) return;
+  const int score = Counter::GetQuantity(Counter::KeyScore);
+  const int star = TessaroGameplayData::Instance().Star();
+  PlayerSongModel& record = player->song_data[run.song->id];
+  record.id = run.song->id;
+  record.score = std::max(record.score, score);
+  record.star = std::max(record.star, std::min(star, 3));
+  record.crown = std::max(record.crown, std::max(star - 3, 0));
+  PlayerDataService::Instance().Save();
+}
+
+// A ticking limit on the run's length, in seconds of the clock's real time.
+class RunTimer : public host::Component {
+ public:
+  double limit = 0.0;
+  void Update() override {
+    if (host::Engine::Get().clock().unscaledTime() - Run().startedAt < limit) return;
+    if (Run().ended == "running") Run().ended = "time";
+    host::Engine::Get().RequestQuit();
+  }
+};
 
 }  // namespace
 
@@ -54,35 +149,82 @@ fs::path FindContentPack(const Options& options) {
   return "content/pack";
 }
 
+bool BoardWantsRealClock(const Options& options) {
+  return options.dev.realtime;
+}
+
 int StartBoard(const Options& options) {
   const fs::path pack = FindContentPack(options);
-  const auto catalogueText = host::ReadWholeFile(pack / "songs.tsv");
-  if (!catalogueText) {
-    std::fprintf(stderr, "tiles: no song catalogue in %s\n", pack.c_str());
-    return 1;
-  }
-  auto catalogue = std::make_shared<ConfigSongData>();
-  std::string error;
-  if (!catalogue->LoadFromString(*catalogueText, &error) || catalogue->isEmpty()) {
-    std::fprintf(stderr, "tiles: the song catalogue cannot be read: %s\n", error.c_str());
-    return 1;
-  }
-  ConfigManager::Instance().configSongData = catalogue;
+  const Options::DevRun& dev = options.dev;
+  const bool fromFile = IsNoteFile(options.play);
+  if (options.dev.seeded) SeedBoardRandom(dev.seed);
+  PlayerDataService::Instance().Init();
 
-  // No song named: the first of the catalogue (the gentlest, which the tutorial plays).
-  std::shared_ptr<const ConfigSongDataItem> chosen =
-      options.play.empty() ? catalogue->Records().front() : nullptr;
-  for (const auto& song : catalogue->Records()) {
-    if (song->storeID == options.play || std::to_string(song->id) == options.play) chosen = song;
+  std::shared_ptr<ConfigSongDataItem> song;
+  fs::path notePath, audioPath;
+  if (fromFile) {
+    if (dev.audio.empty()) {
+      std::fprintf(stderr, "tiles: --play %s needs --audio FILE.mp3|.wav\n", options.play.c_str());
+      return 2;
+    }
+    song = std::make_shared<ConfigSongDataItem>();
+    song->id = 0;
+    song->storeID = fs::path(options.play).stem().string();
+    song->songName = song->storeID;
+    song->urlNoteData = options.play;
+    song->urlAudioFile = dev.audio;
+    song->beginDistanceBySecond = kDefaultDistance;
+    song->addExtraDistance = kDefaultDistance * kDefaultLeadInMs / 1000.0f;
+    notePath = options.play;
+    audioPath = dev.audio;
+  } else {
+    const auto catalogueText = host::ReadWholeFile(pack / "songs.tsv");
+    if (!catalogueText) {
+      std::fprintf(stderr, "tiles: no song catalogue in %s\n", pack.c_str());
+      return 1;
+    }
+    auto catalogue = std::make_shared<ConfigSongData>();
+    std::string error;
+    if (!catalogue->LoadFromString(*catalogueText, &error) || catalogue->isEmpty()) {
+      std::fprintf(stderr, "tiles: the song catalogue cannot be read: %s\n", error.c_str());
+      return 1;
+    }
+    ConfigManager::Instance().configSongData = catalogue;
+    // No song named: the first of the catalogue (the gentlest, which the tutorial plays).
+    std::shared_ptr<const ConfigSongDataItem> chosen =
+        options.play.empty() ? catalogue->Records().front() : nullptr;
+    for (const auto& item : catalogue->Records()) {
+      if (item->storeID == options.play || std::to_string(item->id) == options.play) chosen = item;
+    }
+    if (!chosen) {
+      std::fprintf(stderr, "tiles: no song %s in the catalogue; songs:", options.play.c_str());
+      for (const auto& item : catalogue->Records())
+        std::fprintf(stderr, " %s", item->storeID.c_str());
+      std::fprintf(stderr, "\n");
+      return 2;
+    }
+    song = std::make_shared<ConfigSongDataItem>(*chosen);
+    notePath = pack / song->urlNoteData;
+    audioPath = dev.audio.empty() ? pack / song->urlAudioFile : fs::path(dev.audio);
   }
-  if (!chosen) {
-    std::fprintf(stderr, "tiles: no song %s in the catalogue; songs:", options.play.c_str());
-    for (const auto& song : catalogue->Records())
-      std::fprintf(stderr, " %s", song->storeID.c_str());
-    std::fprintf(stderr, "\n");
+  // The level's shape from the command line, for pack songs and note files alike.
+  if (dev.distance > 0.0f) {
+    const float leadIn = song->beginDistanceBySecond > 0.0f
+                             ? song->addExtraDistance / song->beginDistanceBySecond
+                             : kDefaultLeadInMs / 1000.0f;
+    song->beginDistanceBySecond = dev.distance;
+    song->addExtraDistance = dev.distance * leadIn;
+  }
+  if (dev.leadInMs >= 0.0f) {
+    song->addExtraDistance = song->beginDistanceBySecond * dev.leadInMs / 1000.0f;
+  }
+  if (!dev.speed.empty() &&
+      dev.speed.size() != (dev.clip.empty() ? song->SongTrackClip().size() : dev.clip.size())) {
+    std::fprintf(stderr, "tiles: --speed needs one factor per segment of --clip\n");
     return 2;
   }
-  auto song = std::make_shared<ConfigSongDataItem>(*chosen);
+  if (!dev.clip.empty()) song->str_SongClip = JoinNumbers(dev.clip);
+  if (!dev.speed.empty()) song->str_SongSpeed = JoinNumbers(dev.speed);
   GlobalService::Instance()->SetCurrentSongPlay(song);
 
   Difficulty difficulty = song->difficult;
@@ -95,47 +237,132 @@ int StartBoard(const Options& options) {
     difficulty = *named;
   }
 
-  const auto midi = host::ReadWholeFile(pack / song->urlNoteData);
+  const auto midi = host::ReadWholeFile(notePath);
   if (!midi) {
-    std::fprintf(stderr, "tiles: the note file %s is missing\n", song->urlNoteData.c_str());
+    std::fprintf(stderr, "tiles: the note file %s is missing\n", notePath.c_str());
     return 1;
   }
-  MidiNoteGenerator generator(
-      NoteGeneratorContext::From(*song, ConfigManager::Instance().GameConfigs()));
-  std::vector<NoteData> level;
-  std::string generatorError;
   const std::vector<std::uint8_t> bytes(midi->begin(), midi->end());
-  generator.GenerateNotes(
-      bytes, difficulty, {}, [&](std::vector<NoteData> notes) { level = std::move(notes); },
-      [&](const std::string& message) { generatorError = message; });
+  std::string generatorError;
+  std::vector<NoteData> level = MakeLevel(*song, bytes, difficulty, generatorError);
+  if (fromFile && dev.clip.empty() && !level.empty()) {
+    // A note file comes without segments: three equal parts of its tiles' span, so the run has
+    // its stars and its segment speeds.
+    const float span = level.back().timeAppear;
+    if (span > 0.0f) {
+      song->str_SongClip = JoinNumbers({0.0f, span / 3.0f, 2.0f * span / 3.0f});
+      if (dev.speed.empty()) song->str_SongSpeed = "1,1,1";
+      song = std::make_shared<ConfigSongDataItem>(*song);
+      GlobalService::Instance()->SetCurrentSongPlay(song);
+      level = MakeLevel(*song, bytes, difficulty, generatorError);
+    }
+  }
   if (level.empty()) {
-    std::fprintf(stderr, "tiles: no level in %s: %s\n", song->urlNoteData.c_str(),
-                 generatorError.c_str());
+    std::fprintf(stderr, "tiles: no level in %s: %s\n", notePath.c_str(), generatorError.c_str());
     return 1;
   }
   TessaroGameplayData::Instance().difficult = difficulty;
   TessaroGameplayData::Instance().SetNotesData(std::move(level));
 
-  const fs::path audio = pack / song->urlAudioFile;
-  if (!TessaroNativeAudio::Instance().LoadMusicPlayer(audio.string())) {
-    host::Log::Warning("The song audio " + audio.string() +
+  // Headless runs step the song's output with the game's clock, so a song position means what
+  // it means in a real run; --realtime plays it on the silent output that keeps real time.
+  if (dev.realtime) {
+    NativeAudioPlayer::Instance()->UseSilentOutput();
+  } else if (options.headless) {
+    if (NativeAudioPlayer::Instance()->UseSteppedOutput()) {
+      host::Engine::Get().AddPhaseHook(host::FramePhase::Input, [] {
+        NativeAudioPlayer::Instance()->StepOutput(host::Time::unscaledDeltaTime());
+      });
+    }
+  }
+  if (!TessaroNativeAudio::Instance().LoadMusicPlayer(audioPath.string())) {
+    host::Log::Warning("The song audio " + audioPath.string() +
                        " could not be loaded; playing silently");
   }
 
+  RunState& run = Run();
+  run.song = song;
   host::GameObject* soundObj = host::CurrentWorld().CreateObject("TessaroSoundControl");
   auto* sound = soundObj->AddComponent<TessaroSoundControl>();
-  GameBoard board = GameBoard::Build(sound);
-  board.StartRun();
-  // Until the result screen exists, a finished run shows its score and the board is set up
-  // again for another go.
-  board.stream->OnGameOver.push_back([board]() mutable {
-    host::Log::Info("Score " + std::to_string(Counter::GetQuantity(Counter::KeyScore)));
-    host::Tweens().DelayedCall(1.5f, [board]() mutable { board.StartRun(); }).SetLink(board.root);
-  });
-  if (options.autoplay) {
-    board.root->AddComponent<BoardTestPlayer>();
+  run.board = GameBoard::Build(sound);
+  run.meter.Attach(*run.board.board);
+  if (AudioEffectManager::HasInstance()) {
+    AudioEffectManager::Instance()->StopBG();
+    AudioEffectManager::Instance()->PlayGoToGame();
+  }
+  run.board.StartRun();
+  run.startedAt = host::Engine::Get().clock().unscaledTime();
+  const bool devRun = IsDevRun(options);
+  if (devRun) {
+    // A developer run is one run: it ends with the game over or the time limit.
+    run.board.stream->OnGameOver.push_back([] {
+      const auto cause = InGameUIController::Instance()->lastGameOver;
+      Run().ended =
+          cause == InGameUIController::GameOverCause::WrongPress ? "wrong press" : "missed";
+      RecordResult();
+      host::Engine::Get().RequestQuit();
+    });
+    if (dev.seconds > 0.0) {
+      run.board.root->AddComponent<RunTimer>()->limit = dev.seconds;
+    }
+  } else {
+    // Until the result screen exists, a finished run shows its score and the board is set up
+    // again for another go.
+    run.board.stream->OnGameOver.push_back([] {
+      host::Log::Info("Score " + std::to_string(Counter::GetQuantity(Counter::KeyScore)));
+      RecordResult();
+      host::Tweens()
+          .DelayedCall(1.5f,
+                       [] {
+                         Run().recorded = false;
+                         Run().board.StartRun();
+                       })
+          .SetLink(Run().board.root);
+    });
+  }
+  const std::string bot = !dev.bot.empty() ? dev.bot : (options.autoplay ? "perfect" : "");
+  if (!bot.empty()) {
+    run.bot = run.board.root->AddComponent<BoardTestPlayer>();
+    const float good = 0.5f * (ConfigManager::Instance().GameConfigs().DISTANCE_PERFECT +
+                               ConfigManager::Instance().GameConfigs().DISTANCE_GOOD);
+    if (bot == "early") run.bot->pressOffset = -good;
+    if (bot == "late") run.bot->pressOffset = good;
+    if (bot == "sloppy") run.bot->pressJitter = 1.25f * good;
   }
   host::Log::Info("Playing " + song->songName + " (" + ToString(difficulty) + ", " +
                   std::to_string(TessaroGameplayData::Instance().notesData.size()) + " tiles)");
+  return 0;
+}
+
+int FinishBoard(const Options& options) {
+  RunState& run = Run();
+  if (run.board.stream == nullptr) return 0;
+  if (IsDevRun(options)) {
+    if (run.ended == "running") run.ended = "frames";
+    RecordResult();
+    RunResult result;
+    result.song = run.song ? run.song->storeID : std::string();
+    result.score = Counter::GetQuantity(Counter::KeyScore);
+    const int star = TessaroGameplayData::Instance().Star();
+    result.stars = std::min(star, 3);
+    result.crowns = std::max(star - 3, 0);
+    result.perfect = Counter::pefect;
+    result.good = Counter::good;
+    result.bad = Counter::bad;
+    result.tilesPressed = TessaroGameplayData::Instance().inGamePointPress;
+    const int segments = run.song ? static_cast<int>(run.song->SongTrackClip().size()) : 1;
+    result.loops = TessaroGameplayData::Instance().inGameTrack / std::max(segments, 1);
+    result.state = ToString(run.board.stream->currentState);
+    result.ended = run.ended;
+    result.seconds = host::Engine::Get().clock().unscaledTime() - run.startedAt;
+    result.sync = run.meter.Summarise();
+    result.seeded = options.dev.seeded;
+    result.seed = options.dev.seed;
+    std::fputs((RunResultJson(result) + "\n").c_str(), stdout);
+    std::fflush(stdout);
+  } else {
+    RecordResult();
+  }
+  PlayerDataService::Instance().Save();
   return 0;
 }

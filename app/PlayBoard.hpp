@@ -1,4 +1,5 @@
-// `tiles --play SONG`: one run of a catalogue song straight from the content pack, on the board.
+// `tiles --play SONG`: one run of a catalogue song straight from the content pack, or of any note
+// file with its audio (`--play FILE.mid --audio FILE`), on the board.
 #pragma once
 
 #include <filesystem>
@@ -9,7 +10,13 @@
 // The content pack folder: --content, TILES_CONTENT_DIR, or content/pack next to the game.
 std::filesystem::path FindContentPack(const Options& options);
 
-// Loads the catalogue, the song's level and audio (the first song when none is named), builds
-// the board and starts the run; a finished run starts again.
+// Loads the player's profile, the song's level and audio (the first catalogue song when none is
+// named), builds the board and starts the run. A finished run starts again, unless a test player
+// (--bot) or a time limit (--seconds) makes it a developer run, which ends with the run.
 // Returns 0, or an exit code after printing why the song cannot be played.
 int StartBoard(const Options& options);
+// After the frames: a developer run prints its one JSON result line on stdout; every run saves
+// the profile. Returns the exit code.
+int FinishBoard(const Options& options);
+// Developer runs on the real clock (--realtime) need it from the engine's start.
+bool BoardWantsRealClock(const Options& options);

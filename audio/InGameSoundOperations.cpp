@@ -25,6 +25,23 @@ double SongSecondsOf(float gameTime) {
   return gameTime;
 }
 
+// The song's tempo that keeps it with a board moving `pace` game seconds per second at game time
+// `gameTime`: a segment's game time lasts its span divided by the segment's factor in the song.
+float TempoForPace(float pace, float gameTime) {
+  float factor = 1.0f;
+  if (auto song = GlobalService::Instance()->CurrentSongPlay()) {
+    const auto& clip = song->SongTrackClip();
+    const auto& speed = song->SongTrackSpeed();
+    std::size_t j = 0;
+    for (std::size_t k = 0; k < clip.size(); ++k) {
+      if (clip[k] <= gameTime) j = k;
+    }
+    if (j < speed.size() && speed[j] > 0.0f && std::isfinite(speed[j])) factor = speed[j];
+  }
+  const float tempo = pace / factor;
+  return tempo > 0.0f && std::isfinite(tempo) ? tempo : 1.0f;
+}
+
 }  // namespace
 
 void InGameSoundOperations::BeginSetupInGameData() {
@@ -44,7 +61,7 @@ void InGameSoundOperations::PlaySoundStart() {
   if (boardClock) {
     // The board decides when: the song reaches the first tile's note at the perfect line.
     startPending_ = true;
-    AfterBoardMove();
+    TryStartInStep();
     return;
   }
   float delay = 0.0f;
@@ -59,11 +76,11 @@ void InGameSoundOperations::StartInStep(const BoardClock& clock) {
   startPending_ = false;
   const double songPos = SongSecondsOf(AudioDelayPlay() + clock.gameTime);
   const auto ms = static_cast<std::int64_t>(std::floor(std::max(songPos, 0.0) * 1000.0 + 1e-6));
-  const float tempo = clock.speed > 0.0f ? clock.speed : 1.0f;
-  TessaroNativeAudio::Instance().PlayAtPosition(ms, 1.0f, tempo);
+  tempo_ = TempoForPace(clock.pace, AudioDelayPlay() + clock.gameTime);
+  TessaroNativeAudio::Instance().PlayAtPosition(ms, 1.0f, tempo_);
 }
 
-void InGameSoundOperations::AfterBoardMove() {
+void InGameSoundOperations::TryStartInStep() {
   if (!startPending_ || audio1 == nullptr || !boardClock) return;
   BoardClock clock;
   // Only the first tile of a loop starts the song; later tiles wait for their press.
@@ -79,6 +96,7 @@ void InGameSoundOperations::PlaySound(const NoteData& noteData, float fromTime, 
   if (noteData.noteEvent == 1) shouldRepositionAudio = true;
   startPending_ = false;  // a press comes first: it places the song itself
   audio1->SetSpeedAndVolume(speed, 1.0f);
+  tempo_ = speed;
   PressSound report;
   report.note = &noteData;
   report.fromTime = fromTime;
@@ -119,9 +137,25 @@ void InGameSoundOperations::Update(float smoothDeltaTime) {
   // capped part, so the next good press puts the song back on its tile.
   if (host::Engine::Exists()) {
     const host::Clock& clock = host::Engine::Get().clock();
-    if (clock.unscaledDeltaTime() * clock.timeScale() > clock.maximumDeltaTime() * 1.0001f) {
+    if (clock.unscaledDeltaTime() > clock.maximumDeltaTime() * 1.0001f) {
       shouldRepositionAudio = true;
     }
   }
   audio1->ProcessUpdate(smoothDeltaTime);
+  TryStartInStep();
+  FollowBoardPace();
+}
+
+// The board takes a new segment's pace only at that segment's first press; until then the song
+// plays the new segment at the old pace, so it is told a tempo that keeps it with the board.
+void InGameSoundOperations::FollowBoardPace() {
+  if (startPending_ || !boardClock) return;
+  BoardClock clock;
+  if (!boardClock(clock)) return;
+  const float tempo = TempoForPace(clock.pace, AudioDelayPlay() + clock.gameTime);
+  if (std::fabs(tempo - tempo_) < 1e-4f) return;
+  TessaroNativeAudio& player = TessaroNativeAudio::Instance();
+  if (!player.IsPlay()) return;  // an ended song stays ended
+  tempo_ = tempo;
+  player.PlayWithVolumeAndSpeed(player.GetCurrentVolume(), tempo);
 }

@@ -12,7 +12,8 @@
 struct BoardClock {
   float gameTime = 0.0f;  // game time of the level at the perfect line (loop-relative)
   int tileIndex = -1;     // level index of that tile
-  float speed = 1.0f;     // the run's speed (the song's tempo)
+  float speed = 1.0f;     // the run's speed
+  float pace = 1.0f;      // game seconds the board moves per second (segment factor x speed)
 };
 
 // What a good press did to the song, for whoever measures it.
@@ -53,15 +54,18 @@ class InGameSoundOperations {
   void HoldForPause();
   // The run goes on after its count-in: the song resumes where it was paused.
   void ResumeAfterPause();
-  // Every frame of a running game, with the smoothed frame time, before the board moves.
+  // Every frame of a running game, with the smoothed frame time, before the board moves (the
+  // board then stands where it stood when the song's output last moved on).
   void Update(float smoothDeltaTime);
-  // Every frame of a running game, once the board has moved: starts a song that waits for it.
-  void AfterBoardMove();
 
   bool startPending() const { return startPending_; }
 
  private:
+  // Starts a song that waits for the board once the board reaches it.
+  void TryStartInStep();
   void StartInStep(const BoardClock& clock);
+  void FollowBoardPace();
   bool startPending_ = false;
+  float tempo_ = 1.0f;  // the tempo last asked of the song
   bool heldForPause_ = false;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "gameplay/ChordiaGamePlay.hpp"
+#include "gameplay/GameRandom.hpp"
 #include "gameplay/InGameUIController.hpp"
 #include "gameplay/KeyboardLanes.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
@@ -32,7 +33,7 @@ void BoardTestPlayer::Up(InGameUIController& board, int lane) {
   held_[static_cast<std::size_t>(lane)] = nullptr;
 }
 
-void BoardTestPlayer::Update() {
+void BoardTestPlayer::LateUpdate() {
   if (!InGameUIController::HasInstance() || ChordiaGamePlay::m_Instance == nullptr) return;
   InGameUIController& board = *InGameUIController::Instance();
   ChordiaGamePlay& stream = *ChordiaGamePlay::m_Instance;
@@ -67,7 +68,7 @@ void BoardTestPlayer::Update() {
     return;
   }
 
-  // Where the board will be when the injected input arrives (next frame).
+  // The board stands here when the injected input is read; it moves about `step` a frame.
   const float perfectY = board.GetPerfectLocation().y;
   const float step = TessaroGameplayData::Instance().cameraSpeed * host::Time::smoothDeltaTime() /
                      InGameUIController::scale;
@@ -76,13 +77,25 @@ void BoardTestPlayer::Update() {
   for (NoteSimple* tile : board.listNoteActive) {
     if (!tile->IsClickable()) continue;
     if (std::find(injected_.begin(), injected_.end(), tile) != injected_.end()) continue;
-    const float passed = perfectY + step - (tile->Y() + tile->centerNotePos);
-    if (passed < pressOffset) break;  // tiles above come later still
+    const float passed = perfectY - (tile->Y() + tile->centerNotePos);
+    if (!offsetDrawn_) {
+      offsetDrawn_ = true;
+      offset_ = pressOffset;
+      if (pressJitter > 0.0f) {
+        offset_ += pressJitter * (static_cast<float>(GameRandom::Range(0, 2001)) / 1000.0f - 1.0f);
+      }
+    }
+    // The press lands in the frame nearest to the chosen place; tiles above come later still.
+    if (passed + 0.5f * step < offset_) break;
     const int lane = tile->indexColumn;
     if (held_[static_cast<std::size_t>(lane)] != nullptr) break;  // that finger is busy
     const int number = presses + 1;
     if (number == missAtPress) break;  // left alone: the board ends the run when it passes
     ++presses;
+    // The next row gets its own place; a paired row's partner goes with its row.
+    const bool paired = tile->data != nullptr && (tile->data->type == NoteDataType::Dual_Single ||
+                                                  tile->data->type == NoteDataType::Dual_Multi);
+    if (!paired || tile->isSilentNote) offsetDrawn_ = false;
     if (number == wrongAtPress) {
       // A column free in this row and the next ones, so the touch lands on no tile at all.
       bool used[4] = {false, false, false, false};

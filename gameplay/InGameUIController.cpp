@@ -71,6 +71,8 @@ void InGameUIController::Awake() {
 }
 
 bool InGameUIController::ReadBoardClock(BoardClock& clock) {
+  // The board stops for the loop pause soon or now: a song started before it would run ahead.
+  if (loopPauseAhead) return false;
   for (NoteSimple* tile : listNoteActive) {
     if (tile->GetFinish() || tile->isSilentNote || tile->data == nullptr) continue;
     // A tile's centre reaches the perfect line at its own game time; the board's distance from
@@ -80,6 +82,9 @@ bool InGameUIController::ReadBoardClock(BoardClock& clock) {
     clock.gameTime = tile->data->timeAppear + (GetPerfectLocation().y - centre) / distance;
     clock.tileIndex = tile->tileIndex;
     clock.speed = TessaroGameplayData::Instance().speed;
+    // The pace the camera really moves at (it takes a segment's factor only at that segment's
+    // first press): board units per second over the level's units per game second.
+    clock.pace = TessaroGameplayData::Instance().cameraSpeed / (scale * distance);
     return true;
   }
   return false;
@@ -159,6 +164,7 @@ void InGameUIController::SetupInGameData() {
 void InGameUIController::ResetForNewGame() {
   SetupInGameData();
   lastGameOver = GameOverCause::None;
+  loopPauseAhead = false;
   distanceCoff = 0.0f;
   cameraTween_.Kill();
   if (noteCamera != nullptr) noteCamera->gameObject().localPosition = {};
@@ -288,7 +294,6 @@ void InGameUIController::ProcessUpdate() {
     cam.localPosition = newPos;
     cacheDeltaMove = newPos - oldPos;
   }
-  sound.AfterBoardMove();
 
   const float b = GetBottomPosition().y;
   const bool selfPlaying = IsAutoPlay() || IsListeningMode();
@@ -319,6 +324,7 @@ void InGameUIController::ProcessUpdate() {
     if (tile->data != nullptr &&
         static_cast<int>(std::floor(static_cast<float>(tile->data->noteEvent) * 0.5f)) ==
             segments) {
+      loopPauseAhead = true;
       StartCoroutine(waitForLoopGame());
     }
   }
@@ -333,14 +339,21 @@ void InGameUIController::ProcessUpdate() {
 
 host::Routine InGameUIController::waitForLoopGame() {
   co_await host::WaitForSeconds{0.1f};
-  if (gameplay == nullptr) co_return;
+  if (gameplay == nullptr) {
+    loopPauseAhead = false;
+    co_return;
+  }
   // Only a running board pauses, and only our own pause is lifted: a game over or a pause for
   // another reason in between is left alone.
   const GameState before = gameplay->currentState;
-  if (before != GameState::Playing && before != GameState::AutoPlay) co_return;
+  if (before != GameState::Playing && before != GameState::AutoPlay) {
+    loopPauseAhead = false;
+    co_return;
+  }
   gameplay->currentState = GameState::Paused;
   co_await host::WaitForSeconds{2.5f};
   if (gameplay->currentState == GameState::Paused) gameplay->currentState = before;
+  loopPauseAhead = false;
 }
 
 // ---- sound

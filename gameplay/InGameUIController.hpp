@@ -73,6 +73,8 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   // How the last run ended.
   enum class GameOverCause { None, Missed, WrongPress };
   GameOverCause lastGameOver = GameOverCause::None;
+  // The level's last tile has left: the loop pause is about to stop the board, or stops it.
+  bool loopPauseAhead = false;
   // Where the board is: game time at the perfect line, from the lowest tile still to press.
   bool ReadBoardClock(BoardClock& clock);
 

@@ -70,13 +70,15 @@ TEST_F(BoardSoundTest, PressesDriveTheSong) {
     ++frames;
   }
   ASSERT_EQ(CountOf("PlayAtPosition"), 1);
+  // It is placed for the board as it stood before this frame's move.
   ASSERT_TRUE(board.board->ReadBoardClock(clock));
-  EXPECT_GE(clock.gameTime + delay, 0.0f);
-  EXPECT_LT(clock.gameTime + delay, 1.0f / 60.0f + 1e-4f);
+  const float before = clock.gameTime + delay - 1.0f / 60.0f;
+  EXPECT_GE(before, -1e-4f);
+  EXPECT_LT(before, 1.0f / 60.0f);
   const std::string start = fake.Commands().back();
-  EXPECT_EQ(start, "PlayAtPosition(" +
-                       std::to_string(static_cast<int>((clock.gameTime + delay) * 1000.0f)) +
-                       ",1,1)");
+  ASSERT_EQ(start.rfind("PlayAtPosition(", 0), 0u);
+  EXPECT_NEAR(std::stoi(start.substr(15)), before * 1000.0f, 1.01f) << start;
+  EXPECT_EQ(start.substr(start.find(',')), ",1,1)");
   EXPECT_GT(frames, 120) << "the song does not start before the board needs it";
   fake.calls.clear();
 
