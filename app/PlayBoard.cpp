@@ -269,11 +269,7 @@ int StartBoard(const Options& options) {
   if (dev.realtime) {
     NativeAudioPlayer::Instance()->UseSilentOutput();
   } else if (options.headless) {
-    if (NativeAudioPlayer::Instance()->UseSteppedOutput()) {
-      host::Engine::Get().AddPhaseHook(host::FramePhase::Input, [] {
-        NativeAudioPlayer::Instance()->StepOutput(host::Time::unscaledDeltaTime());
-      });
-    }
+    NativeAudioPlayer::Instance()->UseSteppedOutputDrivenBy(host::Engine::Get());
   }
   if (!TessaroNativeAudio::Instance().LoadMusicPlayer(audioPath.string())) {
     host::Log::Warning("The song audio " + audioPath.string() +

@@ -1,6 +1,7 @@
 // The sound part of the game screen's controller.
 #include "audio/InGameSoundOperations.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -12,6 +13,9 @@
 #include "startup/ConfigManager.hpp"
 
 namespace {
+
+// The fastest the song player plays (its tempo range ends there).
+constexpr float kTopTempo = 6.0f;
 
 float AudioDelayPlay() {
   return ConfigManager::Instance().GameConfigs().AUDIO_DELAY_PLAY;
@@ -74,6 +78,7 @@ void InGameSoundOperations::PlaySoundStart() {
 
 void InGameSoundOperations::StartInStep(const BoardClock& clock) {
   startPending_ = false;
+  catchingUp_ = false;
   const double songPos = SongSecondsOf(AudioDelayPlay() + clock.gameTime);
   const auto ms = static_cast<std::int64_t>(std::floor(std::max(songPos, 0.0) * 1000.0 + 1e-6));
   tempo_ = TempoForPace(clock.pace, AudioDelayPlay() + clock.gameTime);
@@ -133,26 +138,62 @@ void InGameSoundOperations::ResumeAfterPause() {
 
 void InGameSoundOperations::Update(float smoothDeltaTime) {
   if (audio1 == nullptr) return;
-  // A frame longer than the clock's cap: the song played the whole of it, the board only the
-  // capped part, so the next good press puts the song back on its tile.
+  bool longFrame = false;
   if (host::Engine::Exists()) {
     const host::Clock& clock = host::Engine::Get().clock();
-    if (clock.unscaledDeltaTime() > clock.maximumDeltaTime() * 1.0001f) {
-      shouldRepositionAudio = true;
-    }
+    const float real = clock.unscaledDeltaTime();
+    longFrame = real > clock.maximumDeltaTime() * 1.0001f;
+    if (!longFrame && real > 0.0f) normalFrame_ = real;
   }
   audio1->ProcessUpdate(smoothDeltaTime);
   TryStartInStep();
+  if (longFrame) {
+    // A frame longer than the clock's cap: the song played the whole of it, the board moves
+    // only the capped part, smoothed over the next frames. The song goes back to where the
+    // board stands and then follows the board's catching up; the next good press anchors it
+    // to its tile as well.
+    host::Log::Debug("Frame longer than the clock's cap: the song goes back to the board");
+    BoardClock clock;
+    if (!startPending_ && boardClock && boardClock(clock) &&
+        TessaroNativeAudio::Instance().IsPlay())
+      StartInStep(clock);
+    catchingUp_ = true;
+    catchUpExcess_ = smoothDeltaTime - normalFrame_;
+  }
   FollowBoardPace();
 }
 
-// The board takes a new segment's pace only at that segment's first press; until then the song
-// plays the new segment at the old pace, so it is told a tempo that keeps it with the board.
+// The song's tempo follows the board's pace. The board takes a new segment's pace only at that
+// segment's first press, so until then the song plays the new segment at the old pace; and after
+// a long frame the board moves faster than the clock for a while, which the song follows too.
 void InGameSoundOperations::FollowBoardPace() {
   if (startPending_ || !boardClock) return;
   BoardClock clock;
   if (!boardClock(clock)) return;
-  const float tempo = TempoForPace(clock.pace, AudioDelayPlay() + clock.gameTime);
+  float tempo = TempoForPace(clock.pace, AudioDelayPlay() + clock.gameTime);
+  if (catchingUp_) {
+    // This frame's move of the board is heard over the next frame of the clock. The smoothed
+    // frame time loses a fifth of its excess every frame, whatever the frames' own jitter.
+    if (catchUpExcess_ < 1e-4f) {
+      // The board has settled: the next good press anchors the song to its tile again.
+      catchingUp_ = false;
+      shouldRepositionAudio = true;
+    } else {
+      const float want = (normalFrame_ + catchUpExcess_) / normalFrame_;
+      catchUpExcess_ *= 0.8f;
+      if (want * tempo > kTopTempo) {
+        // Faster than the song can play: it skips ahead by this frame's extra move instead.
+        const double songPos = SongSecondsOf(AudioDelayPlay() + clock.gameTime) +
+                               static_cast<double>((want - 1.0f) * normalFrame_ * tempo);
+        const auto ms = static_cast<std::int64_t>(std::floor(songPos * 1000.0 + 1e-6));
+        TessaroNativeAudio& player = TessaroNativeAudio::Instance();
+        tempo_ = tempo;
+        player.PlayAtPosition(ms < 0 ? 0 : ms, player.GetCurrentVolume(), tempo);
+        return;
+      }
+      tempo *= want;
+    }
+  }
   if (std::fabs(tempo - tempo_) < 1e-4f) return;
   TessaroNativeAudio& player = TessaroNativeAudio::Instance();
   if (!player.IsPlay()) return;  // an ended song stays ended

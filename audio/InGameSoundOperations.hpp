@@ -66,6 +66,9 @@ class InGameSoundOperations {
   void StartInStep(const BoardClock& clock);
   void FollowBoardPace();
   bool startPending_ = false;
-  float tempo_ = 1.0f;  // the tempo last asked of the song
+  float tempo_ = 1.0f;                // the tempo last asked of the song
+  bool catchingUp_ = false;           // the board is making up a long frame, faster than the clock
+  float catchUpExcess_ = 0.0f;        // how much longer than a frame the board's next move is (s)
+  float normalFrame_ = 1.0f / 60.0f;  // the real length of the last ordinary frame
   bool heldForPause_ = false;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "host/audio/AudioMixer.hpp"
+#include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
 
 namespace {
@@ -176,6 +177,16 @@ bool NativeAudioPlayer::UseSteppedOutput() {
   if (fn == nullptr) return false;
   fn(config.sampleRate, config.dspBufferSize);
   isLoad = false;
+  return true;
+}
+
+bool NativeAudioPlayer::UseSteppedOutputDrivenBy(host::Engine& engine) {
+  if (!UseSteppedOutput()) return false;
+  engine.AddPhaseHook(host::FramePhase::Input, [] {
+    if (NativeAudioPlayer::HasInstance()) {
+      NativeAudioPlayer::Instance()->StepOutput(host::Time::unscaledDeltaTime());
+    }
+  });
   return true;
 }
 

@@ -8,6 +8,10 @@
 #include "audio/NativeLibrary.hpp"
 #include "host/core/Singleton.hpp"
 
+namespace host {
+class Engine;
+}
+
 class NativeAudioPlayer : public host::MonoSingleton<NativeAudioPlayer>, public IAudioPlayer {
  public:
   // The native library's name.
@@ -46,6 +50,9 @@ class NativeAudioPlayer : public host::MonoSingleton<NativeAudioPlayer>, public 
   // Silent: a silent output that plays in real time on its own. False when the library has no
   // such output.
   bool UseSteppedOutput();
+  // The stepped output, moved on at the start of every frame of `engine` by the frame's real
+  // duration (virtual time in headless runs): the song hears exactly the game's clock.
+  bool UseSteppedOutputDrivenBy(host::Engine& engine);
   bool UseSilentOutput();
   // Stepped output: plays `seconds` of the song's output now. Returns the frames played.
   long long StepOutput(double seconds);
