@@ -94,6 +94,7 @@ struct RunState {
   std::shared_ptr<ConfigSongDataItem> song;
   std::string ended = "running";
   double startedAt = 0.0;
+  int bestBefore = 0;
   bool recorded = false;  // the profile has this run's result
 };
 
@@ -116,7 +117,7 @@ void RecordResult() {
   record.score = std::max(record.score, score);
   record.star = std::max(record.star, std::min(star, 3));
   record.crown = std::max(record.crown, std::max(star - 3, 0));
-  PlayerDataService::Instance().Save();
+  PlayerDataService::Instance().ForceSave();
 }
 
 // A ticking limit on the run's length, in seconds of the clock's real time.
@@ -158,7 +159,6 @@ int StartBoard(const Options& options) {
   const Options::DevRun& dev = options.dev;
   const bool fromFile = IsNoteFile(options.play);
   if (options.dev.seeded) SeedBoardRandom(dev.seed);
-  PlayerDataService::Instance().Init();
 
   std::shared_ptr<ConfigSongDataItem> song;
   fs::path notePath, audioPath;
@@ -226,6 +226,8 @@ int StartBoard(const Options& options) {
   if (!dev.clip.empty()) song->str_SongClip = JoinNumbers(dev.clip);
   if (!dev.speed.empty()) song->str_SongSpeed = JoinNumbers(dev.speed);
   GlobalService::Instance()->SetCurrentSongPlay(song);
+  // The player's record, after the catalogue (a new record starts with its first song).
+  PlayerDataService::Instance().Init();
 
   Difficulty difficulty = song->difficult;
   if (!options.difficulty.empty()) {
@@ -278,6 +280,10 @@ int StartBoard(const Options& options) {
 
   RunState& run = Run();
   run.song = song;
+  if (PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData()) {
+    const auto it = player->song_data.find(song->id);
+    run.bestBefore = it == player->song_data.end() ? 0 : it->second.score;
+  }
   host::GameObject* soundObj = host::CurrentWorld().CreateObject("TessaroSoundControl");
   auto* sound = soundObj->AddComponent<TessaroSoundControl>();
   run.board = GameBoard::Build(sound);
@@ -352,6 +358,11 @@ int FinishBoard(const Options& options) {
     result.ended = run.ended;
     result.seconds = host::Engine::Get().clock().unscaledTime() - run.startedAt;
     result.sync = run.meter.Summarise();
+    result.bestBefore = run.bestBefore;
+    if (PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData()) {
+      result.diamonds = player->Ruby();
+      result.lives = player->Life();
+    }
     result.seeded = options.dev.seeded;
     result.seed = options.dev.seed;
     std::fputs((RunResultJson(result) + "\n").c_str(), stdout);

@@ -24,6 +24,9 @@ std::string RunResultJson(const RunResult& r) {
   line["state"] = r.state;
   line["ended"] = r.ended;
   line["seconds"] = Hundredths(r.seconds);
+  line["best_before"] = r.bestBefore;
+  line["diamonds"] = r.diamonds;
+  line["lives"] = r.lives;
   nlohmann::ordered_json sync;
   sync["presses"] = r.sync.presses;
   sync["median_ms"] = Hundredths(r.sync.medianMs);

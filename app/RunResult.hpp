@@ -19,6 +19,9 @@ struct RunResult {
   std::string state;     // the run's state at the end
   std::string ended;     // "time", "frames", "missed" or "wrong press"
   double seconds = 0.0;  // clock seconds the run took
+  int bestBefore = 0;    // the player's best score for the song when the run began
+  int diamonds = 0;      // the player's diamonds and lives after the run
+  int lives = 0;
   BoardSyncMeter::Summary sync;
   bool seeded = false;
   std::uint32_t seed = 0;
