@@ -218,8 +218,16 @@ int StartBoard(const Options& options) {
   if (dev.leadInMs >= 0.0f) {
     song->addExtraDistance = song->beginDistanceBySecond * dev.leadInMs / 1000.0f;
   }
-  if (!dev.speed.empty() &&
-      dev.speed.size() != (dev.clip.empty() ? song->SongTrackClip().size() : dev.clip.size())) {
+  // (The record's segment lists are read once and kept, so nothing reads them before they are
+  // final.)
+  std::size_t segments = dev.clip.size();
+  if (segments == 0) {
+    segments = fromFile
+                   ? 3
+                   : std::max<std::size_t>(
+                         1, ConfigSongDataItem::GetListFloatFromString(song->str_SongClip).size());
+  }
+  if (!dev.speed.empty() && dev.speed.size() != segments) {
     std::fprintf(stderr, "tiles: --speed needs one factor per segment of --clip\n");
     return 2;
   }
@@ -246,19 +254,19 @@ int StartBoard(const Options& options) {
   }
   const std::vector<std::uint8_t> bytes(midi->begin(), midi->end());
   std::string generatorError;
-  std::vector<NoteData> level = MakeLevel(*song, bytes, difficulty, generatorError);
-  if (fromFile && dev.clip.empty() && !level.empty()) {
+  if (fromFile && dev.clip.empty()) {
     // A note file comes without segments: three equal parts of its tiles' span, so the run has
-    // its stars and its segment speeds.
-    const float span = level.back().timeAppear;
-    if (span > 0.0f) {
-      song->str_SongClip = JoinNumbers({0.0f, span / 3.0f, 2.0f * span / 3.0f});
-      if (dev.speed.empty()) song->str_SongSpeed = "1,1,1";
-      song = std::make_shared<ConfigSongDataItem>(*song);
-      GlobalService::Instance()->SetCurrentSongPlay(song);
-      level = MakeLevel(*song, bytes, difficulty, generatorError);
-    }
+    // its stars and its segment speeds. A copy of the record measures the span.
+    ConfigSongDataItem probe = *song;
+    probe.str_SongClip = "0";
+    probe.str_SongSpeed = "1";
+    const std::vector<NoteData> once = MakeLevel(probe, bytes, difficulty, generatorError);
+    const float span = once.empty() ? 0.0f : once.back().timeAppear;
+    song->str_SongClip =
+        span > 0.0f ? JoinNumbers({0.0f, span / 3.0f, 2.0f * span / 3.0f}) : std::string("0,0,0");
+    if (dev.speed.empty()) song->str_SongSpeed = "1,1,1";
   }
+  std::vector<NoteData> level = MakeLevel(*song, bytes, difficulty, generatorError);
   if (level.empty()) {
     std::fprintf(stderr, "tiles: no level in %s: %s\n", notePath.c_str(), generatorError.c_str());
     return 1;
