@@ -127,8 +127,8 @@ bool ParseReal(const char* text, double& out) {
 
 bool ParseDevRunOption(const std::string& arg, const std::function<const char*()>& value,
                        Options::DevRun& dev, std::string& error) {
-  static const char* const kFlags[] = {"--audio",   "--clip", "--speed",   "--distance",
-                                       "--lead-in", "--bot",  "--seconds", "--seed"};
+  static const char* const kFlags[] = {"--audio", "--clip",    "--speed", "--distance", "--lead-in",
+                                       "--bot",   "--seconds", "--seed",  "--loops"};
   if (arg == "--realtime") {
     dev.realtime = true;
     return true;
@@ -159,6 +159,12 @@ bool ParseDevRunOption(const std::string& arg, const std::function<const char*()
   } else if (arg == "--seconds") {
     if (!ParseReal(v, number) || number <= 0.0) error = "--seconds needs a positive number";
     dev.seconds = number;
+  } else if (arg == "--loops") {
+    long loops = 0;
+    if (!ParseLong(v, loops) || loops < 1 || loops > 1000) {
+      error = "--loops needs a whole number from 1 to 1000";
+    }
+    dev.loops = static_cast<int>(loops);
   } else if (arg == "--seed") {
     long seed = 0;
     if (!ParseLong(v, seed) || seed > 0xffffffffL) {
@@ -199,6 +205,7 @@ std::string HelpText() {
          "  --lead-in MS       time before the first tile (default 1000)\n"
          "  --bot NAME         the test player: perfect, early, late or sloppy\n"
          "  --seconds N        stop after N seconds of play (a lost run stops it too)\n"
+         "  --loops N          stop once N loops of the level are done\n"
          "  --realtime         headless on the real clock, the song on its silent real-time\n"
          "                     output (otherwise headless runs step the song with the game)\n"
          "  --seed N           the board's random choices repeat from run to run\n";

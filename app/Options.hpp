@@ -33,6 +33,7 @@ struct Options {
     float leadInMs = -1.0f;    // --lead-in MS: time before the first tile (<0: default)
     std::string bot;           // --bot perfect|early|late|sloppy
     double seconds = 0.0;      // --seconds N: stop after N seconds of play
+    int loops = 0;             // --loops N: stop once N loops of the level are done
     bool realtime = false;     // --realtime: the real clock and the silent real-time sound
     bool seeded = false;       // --seed N given
     std::uint32_t seed = 0;

@@ -54,7 +54,7 @@ bool IsNoteFile(const std::string& play) {
 }
 
 bool IsDevRun(const Options& options) {
-  return !options.dev.bot.empty() || options.dev.seconds > 0.0;
+  return !options.dev.bot.empty() || options.dev.seconds > 0.0 || options.dev.loops > 0;
 }
 
 std::string JoinNumbers(const std::vector<float>& values) {
@@ -121,12 +121,22 @@ void RecordResult() {
 }
 
 // A ticking limit on the run's length, in seconds of the clock's real time.
+// Ends a developer run after its time or its loops.
 class RunTimer : public host::Component {
  public:
-  double limit = 0.0;
+  double limit = 0.0;  // clock seconds; 0: no limit
+  int loops = 0;       // loops of the level; 0: no limit
+  int segments = 1;
   void Update() override {
-    if (host::Engine::Get().clock().unscaledTime() - Run().startedAt < limit) return;
-    if (Run().ended == "running") Run().ended = "time";
+    const char* reason = nullptr;
+    if (limit > 0.0 && host::Engine::Get().clock().unscaledTime() - Run().startedAt >= limit) {
+      reason = "time";
+    }
+    if (loops > 0 && TessaroGameplayData::Instance().inGameTrack >= loops * segments) {
+      reason = "loops";
+    }
+    if (reason == nullptr) return;
+    if (Run().ended == "running") Run().ended = reason;
     host::Engine::Get().RequestQuit();
   }
 };
@@ -312,8 +322,11 @@ int StartBoard(const Options& options) {
       RecordResult();
       host::Engine::Get().RequestQuit();
     });
-    if (dev.seconds > 0.0) {
-      run.board.root->AddComponent<RunTimer>()->limit = dev.seconds;
+    if (dev.seconds > 0.0 || dev.loops > 0) {
+      auto* timer = run.board.root->AddComponent<RunTimer>();
+      timer->limit = dev.seconds;
+      timer->loops = dev.loops;
+      timer->segments = static_cast<int>(song->SongTrackClip().size());
     }
   } else {
     // Until the result screen exists, a finished run shows its score and the board is set up

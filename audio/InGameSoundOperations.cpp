@@ -100,14 +100,18 @@ void InGameSoundOperations::PlaySound(const NoteData& noteData, float fromTime, 
   // The first tile of every loop anchors the song again; the song ran out or lagged meanwhile.
   if (noteData.noteEvent == 1) shouldRepositionAudio = true;
   startPending_ = false;  // a press comes first: it places the song itself
-  audio1->SetSpeedAndVolume(speed, 1.0f);
-  tempo_ = speed;
   PressSound report;
   report.note = &noteData;
   report.fromTime = fromTime;
   if (shouldRepositionAudio) {
-    report.anchored = true;
+    // Where the song was before this press asked anything of it.
     report.beforeMs = LLAudioPlayer::Instance()->GetCurrentPlayedPositionMs();
+    report.wasPlaying = TessaroNativeAudio::Instance().IsPlay();
+  }
+  audio1->SetSpeedAndVolume(speed, 1.0f);
+  tempo_ = speed;
+  if (shouldRepositionAudio) {
+    report.anchored = true;
     audio1->PlaySound(noteData, AudioDelayPlay() + fromTime, timeKeepSong, speed);
     shouldRepositionAudio = false;
   }

@@ -19,9 +19,10 @@ struct BoardClock {
 // What a good press did to the song, for whoever measures it.
 struct PressSound {
   const NoteData* note = nullptr;
-  float fromTime = 0.0f;  // the tile's game time
-  bool anchored = false;  // the press moved the song to the tile
-  double beforeMs = 0.0;  // the song's position just before an anchoring press
+  float fromTime = 0.0f;    // the tile's game time
+  bool anchored = false;    // the press moved the song to the tile
+  double beforeMs = 0.0;    // the song's position just before an anchoring press
+  bool wasPlaying = false;  // the song was playing then (not ended, not waiting to start)
 };
 
 class InGameSoundOperations {

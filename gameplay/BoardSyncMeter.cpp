@@ -67,7 +67,8 @@ void BoardSyncMeter::Record(const PressSound& press) {
 
   if (press.anchored) {
     ++anchors_;
-    maxJump_ = std::max(maxJump_, std::fabs(positionMs - press.beforeMs));
+    // A song that had ended (or not begun) starts here: that is no jump.
+    if (press.wasPlaying) maxJump_ = std::max(maxJump_, std::fabs(positionMs - press.beforeMs));
   }
 }
 

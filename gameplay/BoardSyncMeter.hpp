@@ -15,7 +15,7 @@ class BoardSyncMeter {
     double medianMs = 0.0;         // median of the signed errors, ms of song (positive: song ahead)
     double maxMs = 0.0;            // largest error either way, ms of song
     int anchors = 0;               // presses that moved the song to their tile
-    double maxAnchorJumpMs = 0.0;  // largest such move (either way), ms of song
+    double maxAnchorJumpMs = 0.0;  // largest such move of a playing song, ms
   };
 
   // Listens to the board's good presses from now on (one meter per board).
