@@ -8,7 +8,11 @@
 //   - objects it stops using (songs, stretchers) go back through `retired_` and are freed by the
 //     caller of CollectRetired, never on the audio thread;
 //   - what the other threads read (position, playing, applied command) is published through
-//     atomics under a sequence counter.
+//     atomics under a sequence counter;
+//   - a song may still be decoding: only frames below its atomic ready count are read. Past
+//     them the output is silent and the position holds, so the song goes on from exactly there
+//     once they are decoded (the callers wait for a position to be decoded before playing it,
+//     so this is only a fallback).
 // The stretcher's buffers are grown once, off the audio thread, before it is handed over.
 #pragma once
 
@@ -27,7 +31,7 @@ class SoundTouch;
 namespace llp {
 
 enum class CommandType : std::uint8_t {
-  SetSong,  // ptr: DecodedSong* (owned by the engine from now on) or null
+  SetSong,  // ptr: SongDecoder* (owned by the engine from now on) or null
   Play,     // resume
   Pause,
   SetLoop,        // flag
@@ -92,7 +96,7 @@ class PlayerEngine {
 
  private:
   struct Retired {
-    DecodedSong* song = nullptr;
+    SongDecoder* song = nullptr;
     soundtouch::SoundTouch* stretcher = nullptr;
   };
 
@@ -108,10 +112,11 @@ class PlayerEngine {
   void StartFrom(double frame) noexcept;
   int ReadDirect(float* out, int frames) noexcept;
   int ReadStretched(float* out, int frames) noexcept;
-  void Feed(int frames) noexcept;
+  // Returns the frames fed: fewer when the song's decoded part ends first.
+  int Feed(int frames) noexcept;
   void Prime() noexcept;
   void Publish(double start, int frames, double advance) noexcept;
-  void Retire(DecodedSong* song, soundtouch::SoundTouch* stretcher) noexcept;
+  void Retire(SongDecoder* song, soundtouch::SoundTouch* stretcher) noexcept;
 
   const int rate_;
   const int rampFrames_;
@@ -120,7 +125,7 @@ class PlayerEngine {
   SpscQueue<Retired, 256> retired_;
 
   // Audio-thread state.
-  DecodedSong* song_ = nullptr;
+  SongDecoder* song_ = nullptr;
   soundtouch::SoundTouch* stretcher_ = nullptr;
   double pos_ = 0.0;  // song frame of the next output frame
   double segmentStart_ = 0.0;
