@@ -201,10 +201,10 @@ void WaitDecoded(Player& p, double timeMs) {
   llp::SongDecoder* song = p.current;
   if (song == nullptr || song->finished()) return;
   const double rate = p.engine->rate();
-  const std::int64_t frame =
-      std::min(static_cast<std::int64_t>(std::llround((timeMs + kLeadMs) * rate / 1000.0)),
-               song->frames());
+  const std::int64_t frame = std::min(
+      static_cast<std::int64_t>(std::llround((timeMs + kLeadMs) * rate / 1000.0)), song->frames());
   if (song->ready() >= frame) return;
+  Log(p, 0, "Waiting for the song to decode up to " + std::to_string(std::llround(timeMs)) + " ms");
   if (!song->WaitFor(frame, kDecodeWaitLimit)) {
     char text[160];
     std::snprintf(text, sizeof text,
@@ -227,8 +227,8 @@ void MatchOutputRate(Player& p, int songRate) {
     fresh = llp::OpenDeviceSink(songRate, p.bufferFrames, info);
   } else {
     fresh = llp::MakeNullSink(songRate, p.bufferFrames);
-    info = "silent output: " + std::to_string(songRate) + " Hz, " +
-           std::to_string(p.bufferFrames) + " frames per buffer";
+    info = "silent output: " + std::to_string(songRate) + " Hz, " + std::to_string(p.bufferFrames) +
+           " frames per buffer";
   }
   if (fresh == nullptr || fresh->rate() != songRate) {
     Log(p, 0,
@@ -342,9 +342,9 @@ int LoadMusic(const char* path) {
   if (song != nullptr) {
     MatchOutputRate(p, song->sourceRate());
     song->Start(p.engine->rate());
-    const std::int64_t head = std::min(
-        static_cast<std::int64_t>(llp::SongDecoder::kHeadMs * p.engine->rate() / 1000.0),
-        song->frames());
+    const std::int64_t head =
+        std::min(static_cast<std::int64_t>(llp::SongDecoder::kHeadMs * p.engine->rate() / 1000.0),
+                 song->frames());
     if (!song->WaitFor(head, kDecodeWaitLimit)) {
       Log(p, 2, "\"" + std::string(path) + "\" decodes slowly; handing it over anyway");
     }

@@ -149,12 +149,13 @@ class WavSource : public SongSource {
         const bool pcm = format_ == 1 && (bits_ == 8 || bits_ == 16 || bits_ == 24 || bits_ == 32);
         const bool flt = format_ == 3 && (bits_ == 32 || bits_ == 64);
         if (!(pcm || flt) || fileChannels_ < 1 || fileChannels_ > 32 || rate_ < 1000 ||
-            rate_ > 384000 || blockAlign_ != static_cast<std::size_t>(fileChannels_) * (bits_ / 8)) {
+            rate_ > 384000 ||
+            blockAlign_ != static_cast<std::size_t>(fileChannels_) * (bits_ / 8)) {
           error = "unsupported WAV format";
           return false;
         }
-        frames_ = std::min<std::int64_t>(static_cast<std::int64_t>(available / blockAlign_),
-                                         kMaxFrames);
+        frames_ =
+            std::min<std::int64_t>(static_cast<std::int64_t>(available / blockAlign_), kMaxFrames);
         if (frames_ == 0) {
           error = "WAV file has no samples";
           return false;
@@ -478,6 +479,8 @@ DecodeResult DecodeFile(const std::string& path, int outputRate) {
   if (song->samples.capacity() - song->samples.size() > 2 * kSlackFrames * 2) {
     song->samples.shrink_to_fit();
   }
+  // A file that holds less than it announced was cut short, whatever the decoder said.
+  if (note.empty() && song->sourceFrames < source->frames()) note = "truncated";
   result.error = note;
   song->durationMs = static_cast<double>(song->sourceFrames) * 1000.0 / song->sourceRate;
   song->rate = outputRate;
@@ -567,6 +570,8 @@ void SongDecoder::Run() {
   if (cancel_.load()) return;  // nobody reads this song any more
   std::int64_t frames = 0;
   if (!writer.Finish(frames) && note.empty()) note = "cannot convert the sample rate";
+  // A file that holds less than it announced was cut short, whatever the decoder said.
+  if (note.empty() && writer.inFrames() < source_->frames()) note = "truncated";
   if (writer.inFrames() == 0) {
     frames = 0;
     if (note.empty() || note == "truncated") note = "no audio decoded";
