@@ -125,7 +125,7 @@ void PollSong(Player& p);
 // A new engine for the sink, which starts pulling from it.
 void StartEngine(Player& p) {
   const int ramp = std::min(p.sink->bufferFrames(), p.sink->rate() * 5 / 1000);  // 5 ms at most
-  p.engine = std::make_unique<llp::PlayerEngine>(p.sink->rate(), ramp);
+  p.engine = std::make_unique<llp::PlayerEngine>(p.sink->rate(), ramp, !p.sink->realTime());
   p.sink->Start(p.engine.get());
 }
 

@@ -21,9 +21,10 @@ std::int64_t NowNs() {
 
 }  // namespace
 
-PlayerEngine::PlayerEngine(int rate, int rampFrames)
+PlayerEngine::PlayerEngine(int rate, int rampFrames, bool waitForDecoder)
     : rate_(rate),
       rampFrames_(std::max(1, rampFrames)),
+      waitForDecoder_(waitForDecoder),
       primeBudget_(static_cast<int>(kDefaultPrimeMs * rate / 1000.0)),
       tail_(static_cast<std::size_t>(kCrossfadeFrames) * 2, 0.0f),
       scratch_(static_cast<std::size_t>(kFeedChunk) * 2, 0.0f) {
@@ -313,11 +314,17 @@ void PlayerEngine::CaptureTail() noexcept {
   tailAt_ = 0;
 }
 
+bool PlayerEngine::Decoded(std::int64_t from, std::int64_t to) noexcept {
+  // More may have come in since the count was read; a finished song's count is its length.
+  if (song_->ready() > from || song_->finished()) return true;
+  return waitForDecoder_ && song_->WaitFor(to, std::chrono::seconds(5));
+}
+
 int PlayerEngine::ReadDirect(float* out, int n) noexcept {
   // The ready count first: the length it is read with is never older than it.
-  const std::int64_t ready = song_->ready();
-  const std::int64_t frames = song_->frames();
-  const std::int64_t decoded = std::min(ready, frames);
+  std::int64_t ready = song_->ready();
+  std::int64_t frames = song_->frames();
+  std::int64_t decoded = std::min(ready, frames);
   const std::int16_t* samples = song_->samples();
   std::int64_t p = static_cast<std::int64_t>(pos_);
   int done = 0;
@@ -327,7 +334,15 @@ int PlayerEngine::ReadDirect(float* out, int n) noexcept {
       p = 0;
       segmentStart_ = 0.0;
     }
-    if (p >= decoded) break;  // not decoded yet: silence, and the position waits here
+    if (p >= decoded) {
+      if (Decoded(p, p + (n - done))) {
+        ready = song_->ready();
+        frames = song_->frames();
+        decoded = std::min(ready, frames);
+        continue;
+      }
+      break;  // not decoded yet: silence, and the position waits here
+    }
     const int take = static_cast<int>(std::min<std::int64_t>(n - done, decoded - p));
     PcmToFloat(samples + p * 2, out + static_cast<std::ptrdiff_t>(done) * 2,
                static_cast<std::size_t>(take) * 2);
@@ -340,9 +355,9 @@ int PlayerEngine::ReadDirect(float* out, int n) noexcept {
 }
 
 int PlayerEngine::Feed(int n) noexcept {
-  const std::int64_t ready = song_->ready();
-  const std::int64_t frames = song_->frames();
-  const std::int64_t decoded = std::min(ready, frames);
+  std::int64_t ready = song_->ready();
+  std::int64_t frames = song_->frames();
+  std::int64_t decoded = std::min(ready, frames);
   const std::int16_t* samples = song_->samples();
   float* d = scratch_.data();
   int done = 0;
@@ -364,7 +379,15 @@ int PlayerEngine::Feed(int n) noexcept {
       done = n;
       break;
     }
-    if (readPos_ >= decoded) break;  // not decoded yet: the stretcher gets the rest later
+    if (readPos_ >= decoded) {
+      if (Decoded(readPos_, readPos_ + (n - done))) {
+        ready = song_->ready();
+        frames = song_->frames();
+        decoded = std::min(ready, frames);
+        continue;
+      }
+      break;  // not decoded yet: the stretcher gets the rest later
+    }
     const int take = static_cast<int>(std::min<std::int64_t>(n - done, decoded - readPos_));
     PcmToFloat(samples + readPos_ * 2, d + done * 2, static_cast<std::size_t>(take) * 2);
     done += take;

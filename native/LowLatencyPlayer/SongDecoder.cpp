@@ -443,7 +443,8 @@ class SongWriter {
 // Workers wait here while tests hold them.
 std::mutex holdMutex;
 std::condition_variable holdChanged;
-bool held = false;  // under holdMutex
+bool held = false;                 // under holdMutex
+std::atomic<bool> heldNow{false};  // the same, for waiters: a held worker will not get there
 
 }  // namespace
 
@@ -517,6 +518,7 @@ void SongDecoder::Start(int outputRate) {
   // Not value-initialised: the pages are only touched as the worker writes them.
   samples_.reset(new std::int16_t[static_cast<std::size_t>(capacity_) * 2]);
   frames_.store(frames);
+  head_ = static_cast<std::int64_t>(kHeadMs * rate_ / 1000.0);
   worker_ = std::thread([this] { Run(); });
 }
 
@@ -550,7 +552,7 @@ void SongDecoder::Finish(std::int64_t frames, std::int64_t sourceFrames, const s
 
 void SongDecoder::Run() {
   SongWriter writer(source_->rate(), rate_, samples_.get(), capacity_);
-  const auto head = static_cast<std::int64_t>(kHeadMs * rate_ / 1000.0);
+  const std::int64_t head = head_;
   const std::int64_t announced = frames_.load();
   std::vector<float> block;
   bool end = false;
@@ -582,7 +584,12 @@ void SongDecoder::Run() {
 
 bool SongDecoder::WaitFor(std::int64_t frame, std::chrono::milliseconds limit) const {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, limit, [&] { return finished() || ready() >= frame; });
+  // A held worker stops at the head: a wait for more would only run out its time.
+  const bool beyondHead = frame > head_;
+  changed_.wait_for(lock, limit, [&] {
+    return finished() || ready() >= frame || (beyondHead && heldNow.load());
+  });
+  return finished() || ready() >= frame;
 }
 
 std::string SongDecoder::note() const {
@@ -594,6 +601,7 @@ void SongDecoder::Hold(bool hold) {
   {
     std::lock_guard lock(holdMutex);
     held = hold;
+    heldNow.store(hold);
   }
   holdChanged.notify_all();
 }

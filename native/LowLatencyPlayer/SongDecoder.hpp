@@ -84,7 +84,7 @@ class SongDecoder {
   double durationMs() const;
 
   // Off the audio thread: waits until `frame` is decoded or decoding is over, for at most
-  // `limit`. False when the time ran out first.
+  // `limit`. False when the time ran out first, or at once while tests hold the workers.
   bool WaitFor(std::int64_t frame, std::chrono::milliseconds limit) const;
   // Once finished: why decoding stopped early ("truncated", a read error), or empty.
   std::string note() const;
@@ -101,6 +101,7 @@ class SongDecoder {
   std::unique_ptr<SongSource> source_;
   std::unique_ptr<std::int16_t[]> samples_;  // allocated once, never zeroed ahead of the worker
   std::int64_t capacity_ = 0;                // frames `samples_` holds
+  std::int64_t head_ = 0;                    // frames of kHeadMs
   int rate_ = 0;
   int sourceRate_ = 0;
   std::atomic<std::int64_t> sourceFrames_{0};
