@@ -214,11 +214,12 @@ void BM_Mpg123DecodeFourMinuteMp3(benchmark::State& state) {
     mpg123_format(mh, 44100, MPG123_MONO | MPG123_STEREO, encoding);
     if (mpg123_open(mh, mp3.c_str()) != MPG123_OK) return state.SkipWithError("open failed");
     samples = 0;
-    std::size_t done = 0;
-    while (mpg123_read(mh, buffer.data(), buffer.size(), &done) == MPG123_OK) {
+    for (;;) {
+      std::size_t done = 0;
+      const int rc = mpg123_read(mh, buffer.data(), buffer.size(), &done);
       samples += static_cast<long>(done);
+      if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) break;
     }
-    samples += static_cast<long>(done);
     mpg123_close(mh);
     mpg123_delete(mh);
   }

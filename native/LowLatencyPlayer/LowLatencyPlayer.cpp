@@ -346,7 +346,9 @@ int LoadMusic(const char* path) {
         std::min(static_cast<std::int64_t>(llp::SongDecoder::kHeadMs * p.engine->rate() / 1000.0),
                  song->frames());
     if (!song->WaitFor(head, kDecodeWaitLimit)) {
-      Log(p, 2, "\"" + std::string(path) + "\" decodes slowly; handing it over anyway");
+      std::string text = "\"";
+      text.append(path).append("\" decodes slowly; handing it over anyway");
+      Log(p, 2, text);
     }
     if (song->finished() && song->frames() == 0) {
       error = song->note();
