@@ -34,6 +34,8 @@ struct Player {
   double (*duration)() = lib.Get<double()>("GetDurationMs");
   double (*decoded)() = lib.Get<double()>("LLP_GetDecodedMs");
   void (*playPause)(int) = lib.Get<void(int)>("PlayPause");
+  void (*initialize)(int, int) = lib.Get<void(int, int)>("Initialize");
+  void (*shutdown)() = lib.Get<void()>("LLP_Shutdown");
   Player() {
     // Only the library's warnings and errors, not a line per load.
     using SetLog = void(void (*)(int, const char*));
@@ -45,7 +47,7 @@ struct Player {
   }
   bool ok() const {
     return useCapture && render && load && release && playAt && position && duration && decoded &&
-           playPause;
+           playPause && initialize && shutdown;
   }
   // Drops the song and lets the engine hand it back, so no worker of an earlier load runs
   // (or is freed) inside the next timed load.
@@ -152,6 +154,32 @@ BENCHMARK(BM_LoadFourMinuteMp3)
     ->Args({0, 48000})
     ->Args({1, 44100})
     ->Args({1, 48000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The first load on a sound device opened at 48 kHz, as the game opens it: the device is
+// reopened at the song's 44.1 kHz (argument 1 = 1), or already runs at it (0). SDL's dummy
+// driver unless SDL_AUDIODRIVER names another.
+void BM_LoadFourMinuteMp3OnADevice(benchmark::State& state) {
+  Player& p = P();
+  const std::string& mp3 = FourMinuteMp3(state);
+  if (!p.ok() || mp3.empty()) return state.SkipWithError("no player library or no lame/sox");
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const bool reopen = state.range(1) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    p.shutdown();
+    p.initialize(2 * 48000, 256);
+    if (!reopen && p.load(mp3.c_str()) == 0) return state.SkipWithError("load failed");
+    if (!reopen) p.Drop();
+    state.ResumeTiming();
+    if (p.load(mp3.c_str()) == 0) return state.SkipWithError("load failed");
+  }
+  p.shutdown();
+}
+BENCHMARK(BM_LoadFourMinuteMp3OnADevice)
+    ->Args({0, 1})
+    ->Args({0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

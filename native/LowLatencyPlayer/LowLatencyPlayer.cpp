@@ -219,28 +219,45 @@ void WaitDecoded(Player& p, double timeMs) {
 // or a device that will not take the rate) stay, and the worker converts.
 void MatchOutputRate(Player& p, int songRate) {
   const int kind = p.sink->kind();
-  if (songRate == p.sink->rate() || songRate < 8000 || songRate > 192000) return;
+  const int oldRate = p.sink->rate();
+  if (songRate == oldRate || songRate < 8000 || songRate > 192000) return;
   if (kind != LLP_SINK_DEVICE && kind != LLP_SINK_NULL) return;
+  // The old song goes with the old engine; the caller's settings carry over to the new one.
+  auto dropOld = [&p] {
+    p.sink.reset();
+    p.engine.reset();
+    p.current = nullptr;
+    p.loaded = false;
+  };
   std::string info;
   std::unique_ptr<llp::OutputSink> fresh;
-  if (kind == LLP_SINK_DEVICE) {
-    fresh = llp::OpenDeviceSink(songRate, p.bufferFrames, info);
-  } else {
+  if (kind == LLP_SINK_NULL) {
     fresh = llp::MakeNullSink(songRate, p.bufferFrames);
     info = "silent output: " + std::to_string(songRate) + " Hz, " + std::to_string(p.bufferFrames) +
            " frames per buffer";
+  } else {
+    fresh = llp::OpenDeviceSink(songRate, p.bufferFrames, info);
+    if (fresh == nullptr) {
+      // Some drivers open one device at a time: close ours, then ask again (or for the old
+      // rate, or fall back to the silent output as at start-up).
+      dropOld();
+      fresh = llp::OpenDeviceSink(songRate, p.bufferFrames, info);
+      if (fresh == nullptr) fresh = llp::OpenDeviceSink(oldRate, p.bufferFrames, info);
+      if (fresh == nullptr) {
+        Log(p, 2, info + "; using a silent output that keeps time");
+        fresh = llp::MakeNullSink(oldRate, p.bufferFrames);
+        info = "silent output: " + std::to_string(oldRate) + " Hz, " +
+               std::to_string(p.bufferFrames) + " frames per buffer";
+      }
+    }
   }
-  if (fresh == nullptr || fresh->rate() != songRate) {
+  if (p.sink != nullptr && fresh->rate() != songRate) {
     Log(p, 0,
-        "The output stays at " + std::to_string(p.sink->rate()) + " Hz; songs at " +
+        "The output stays at " + std::to_string(oldRate) + " Hz; songs at " +
             std::to_string(songRate) + " Hz are converted");
     return;
   }
-  // The old song goes with the old engine; the caller's settings carry over to the new one.
-  p.sink.reset();
-  p.engine.reset();
-  p.current = nullptr;
-  p.loaded = false;
+  dropOld();
   p.sink = std::move(fresh);
   StartEngine(p);
   Command c;
