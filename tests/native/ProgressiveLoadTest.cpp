@@ -272,38 +272,41 @@ TEST_F(ProgressiveLoadTest, LoadingReleasingAndShuttingDownWhileWorkersDecode) {
   }
 }
 
-TEST(ProgressiveLoadOutputs, ASilentOutputReopensAtTheSongsRate) {
+TEST(ProgressiveLoadOutputs, RealTimeOutputsReopenAtTheSongsRateAndKeepTheSettings) {
   const fs::path dir = testing_support::MakeTempFolder("llp-rate");
   WriteTone(dir / "tone44.wav", 44100, 5.0, 440.0);
-  LLP_Shutdown();
-  setenv("TILES_AUDIO_SINK", "null", 1);
-  Initialize(2 * 48000, 256);
-  unsetenv("TILES_AUDIO_SINK");
-  SetLoop(1);
-  SetVolume(0.5f);
-  int kind = 0, rate = 0;
-  LLP_GetOutputInfo(&kind, &rate, nullptr, nullptr);
-  EXPECT_EQ(kind, LLP_SINK_NULL);
-  EXPECT_EQ(rate, 48000);
-  ASSERT_NE(LoadMusic((dir / "tone44.wav").c_str()), 0);
-  LLP_GetOutputInfo(&kind, &rate, nullptr, nullptr);
-  EXPECT_EQ(kind, LLP_SINK_NULL);
-  EXPECT_EQ(rate, 44100);
-  EXPECT_DOUBLE_EQ(GetDurationMs(), 5000.0);
-  EXPECT_FLOAT_EQ(GetVolume(), 0.5f);
-  // The loop setting went over to the new output: a play near the end wraps round.
-  PlayAtPositionWithVolumeAndTempo(4900.0, 0.5f, 1.0f, 250.0f);
-  const auto start = std::chrono::steady_clock::now();
-  while (GetCurrentPositionMs() >= 4000.0 &&
-         std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (const char* sink : {"null", "device"}) {
+    SCOPED_TRACE(sink);
+    LLP_Shutdown();
+    setenv("TILES_AUDIO_SINK", sink, 1);
+    Initialize(2 * 48000, 256);
+    unsetenv("TILES_AUDIO_SINK");
+    SetLoop(1);
+    SetVolume(0.5f);
+    int kind = 0, rate = 0, kindAfter = 0;
+    LLP_GetOutputInfo(&kind, &rate, nullptr, nullptr);
+    EXPECT_EQ(rate, 48000);
+    ASSERT_NE(LoadMusic((dir / "tone44.wav").c_str()), 0);
+    LLP_GetOutputInfo(&kindAfter, &rate, nullptr, nullptr);
+    EXPECT_EQ(kindAfter, kind);
+    EXPECT_EQ(rate, 44100);
+    EXPECT_DOUBLE_EQ(GetDurationMs(), 5000.0);
+    EXPECT_FLOAT_EQ(GetVolume(), 0.5f);
+    // The loop setting went over to the new output: a play near the end wraps round.
+    PlayAtPositionWithVolumeAndTempo(4900.0, 0.5f, 1.0f, 250.0f);
+    const auto start = std::chrono::steady_clock::now();
+    while (GetCurrentPositionMs() >= 4000.0 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_LT(GetCurrentPositionMs(), 4000.0);
+    EXPECT_EQ(IsPlaying(), 1);
   }
-  EXPECT_LT(GetCurrentPositionMs(), 4000.0);
-  EXPECT_EQ(IsPlaying(), 1);
   // A capture output keeps its rate: the song is converted instead.
   LLP_UseCaptureSink(48000, 256);
   ASSERT_NE(LoadMusic((dir / "tone44.wav").c_str()), 0);
-  LLP_GetOutputInfo(&kind, &rate, nullptr, nullptr);
+  int rate = 0;
+  LLP_GetOutputInfo(nullptr, &rate, nullptr, nullptr);
   EXPECT_EQ(rate, 48000);
   PlayAtPositionWithVolumeAndTempo(1000.0, 1.0f, 1.0f, 250.0f);
   std::vector<float> out(256 * 94 * 2);
