@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <new>
+#include <system_error>
 
 namespace llp {
 
@@ -516,10 +518,19 @@ void SongDecoder::Start(int outputRate) {
   const std::int64_t frames = OutputFrames(source_->frames(), source_->rate(), outputRate);
   capacity_ = frames + kSlackFrames;
   // Not value-initialised: the pages are only touched as the worker writes them.
-  samples_.reset(new std::int16_t[static_cast<std::size_t>(capacity_) * 2]);
+  samples_.reset(new (std::nothrow) std::int16_t[static_cast<std::size_t>(capacity_) * 2]);
+  if (samples_ == nullptr) {
+    capacity_ = 0;
+    Finish(0, 0, "not enough memory for the song");
+    return;
+  }
   frames_.store(frames);
   head_ = static_cast<std::int64_t>(kHeadMs * rate_ / 1000.0);
-  worker_ = std::thread([this] { Run(); });
+  try {
+    worker_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    Run();  // no thread to be had: the whole song decodes here, as it did before the worker
+  }
 }
 
 double SongDecoder::durationMs() const {
