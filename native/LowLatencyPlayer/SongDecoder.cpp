@@ -25,6 +25,13 @@ class SongSource {
   // Decodes the next block into `out` (interleaved, `channels()` per frame). Returns the frames
   // written; sets `end` when the file is over and `note` when it ended early.
   virtual std::size_t Read(std::vector<float>& out, bool& end, std::string& note) = 0;
+  // Sources whose decoder makes 16-bit stereo itself write it straight into the song.
+  virtual bool pcm16() const { return false; }
+  virtual std::size_t ReadPcm16(std::int16_t* /*out*/, std::size_t /*maxFrames*/, bool& end,
+                                std::string& /*note*/) {
+    end = true;
+    return 0;
+  }
 
  protected:
   int rate_ = 0;
@@ -35,7 +42,7 @@ class SongSource {
 namespace {
 
 constexpr std::int64_t kMaxFrames = std::int64_t{48000} * 60 * 60;  // one hour at 48 kHz
-constexpr std::size_t kBlockSamples = 16384;                        // floats per decoded block
+constexpr std::size_t kBlockSamples = 16384;  // samples (both channels) per decoded block
 // Room past the announced length, for a resampler's rounding or a slightly long stream.
 constexpr std::int64_t kSlackFrames = 4096;
 
@@ -244,8 +251,11 @@ class MpegSource : public SongSource {
     const long* rates = nullptr;
     std::size_t rateCount = 0;
     mpg123_rates(&rates, &rateCount);
+    // 16-bit stereo, mono files doubled: what the song keeps, so at the file's own rate the
+    // decoder writes the song's buffer itself and nothing is converted.
+    mpg123_param(mh_, MPG123_ADD_FLAGS, MPG123_FORCE_STEREO, 0.0);
     for (std::size_t i = 0; i < rateCount; ++i) {
-      mpg123_format(mh_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+      mpg123_format(mh_, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
     }
     if (mpg123_open(mh_, path.c_str()) != MPG123_OK) {
       error = "cannot open MP3 stream";
@@ -253,8 +263,8 @@ class MpegSource : public SongSource {
     }
     long fileRate = 0;
     int encoding = 0;
-    if (mpg123_getformat(mh_, &fileRate, &channels_, &encoding) != MPG123_OK || channels_ < 1 ||
-        channels_ > 2 || encoding != MPG123_ENC_FLOAT_32) {
+    if (mpg123_getformat(mh_, &fileRate, &channels_, &encoding) != MPG123_OK || channels_ != 2 ||
+        encoding != MPG123_ENC_SIGNED_16) {
       error = "not an MP3 stream";
       return false;
     }
@@ -278,12 +288,22 @@ class MpegSource : public SongSource {
     return true;
   }
 
+  bool pcm16() const override { return true; }
+
   std::size_t Read(std::vector<float>& out, bool& end, std::string& note) override {
-    if (out.size() < kBlockSamples) out.resize(kBlockSamples);
+    pcm_.resize(kBlockSamples);
+    const std::size_t frames = ReadPcm16(pcm_.data(), kBlockSamples / 2, end, note);
+    if (out.size() < frames * 2) out.resize(frames * 2);
+    PcmToFloat(pcm_.data(), out.data(), frames * 2);
+    return frames;
+  }
+
+  std::size_t ReadPcm16(std::int16_t* out, std::size_t maxFrames, bool& end,
+                        std::string& note) override {
     std::size_t done = 0;
-    const int rc = mpg123_read(mh_, reinterpret_cast<unsigned char*>(out.data()),
-                               out.size() * sizeof(float), &done);
-    const std::size_t frames = done / sizeof(float) / static_cast<std::size_t>(channels_);
+    const int rc = mpg123_read(mh_, reinterpret_cast<unsigned char*>(out),
+                               maxFrames * 2 * sizeof(std::int16_t), &done);
+    const std::size_t frames = done / (2 * sizeof(std::int16_t));
     if (rc == MPG123_DONE) {
       end = true;
     } else if (rc == MPG123_NEW_FORMAT) {
@@ -300,6 +320,7 @@ class MpegSource : public SongSource {
 
  private:
   mpg123_handle* mh_ = nullptr;
+  std::vector<std::int16_t> pcm_;  // a block on its way to the resampler
 };
 
 std::unique_ptr<SongSource> OpenSource(const std::string& path, std::string& error) {
@@ -372,6 +393,18 @@ class SongWriter {
     }
   }
 
+  // Without rate conversion a 16-bit source may write into the song itself: `Room` is where
+  // and how many frames fit, `Wrote` counts what it put there.
+  bool direct() const { return stream_ == nullptr; }
+  std::int16_t* Room(std::int64_t& frames) const {
+    frames = capacity_ - written_;
+    return out_ + written_ * 2;
+  }
+  void Wrote(std::int64_t frames) {
+    in_ += frames;
+    written_ += frames;
+  }
+
   std::int64_t inFrames() const { return in_; }
   // Output frames final in the buffer so far.
   std::int64_t written() const { return written_; }
@@ -442,6 +475,20 @@ class SongWriter {
   std::int64_t in_ = 0;
 };
 
+// Decodes and writes one block.
+void Step(SongSource& source, SongWriter& writer, std::vector<float>& block, bool& end,
+          std::string& note) {
+  if (source.pcm16() && writer.direct()) {
+    std::int64_t room = 0;
+    std::int16_t* at = writer.Room(room);
+    const auto most = static_cast<std::size_t>(std::min<std::int64_t>(room, kBlockSamples / 2));
+    writer.Wrote(static_cast<std::int64_t>(source.ReadPcm16(at, most, end, note)));
+    return;
+  }
+  const std::size_t n = source.Read(block, end, note);
+  writer.Put(block.data(), n, source.channels());
+}
+
 // Workers wait here while tests hold them.
 std::mutex holdMutex;
 std::condition_variable holdChanged;
@@ -463,10 +510,7 @@ DecodeResult DecodeFile(const std::string& path, int outputRate) {
   std::vector<float> block;
   bool end = false;
   std::string note;
-  while (!end && !writer.full()) {
-    const std::size_t n = source->Read(block, end, note);
-    writer.Put(block.data(), n, source->channels());
-  }
+  while (!end && !writer.full()) Step(*source, writer, block, end, note);
   song->sourceFrames = writer.inFrames();
   std::int64_t frames = 0;
   if (song->sourceFrames == 0) {
@@ -574,8 +618,7 @@ void SongDecoder::Run() {
       holdChanged.wait(lock, [this] { return !held || cancel_.load(); });
       if (cancel_.load()) break;
     }
-    const std::size_t n = source_->Read(block, end, note);
-    writer.Put(block.data(), n, source_->channels());
+    Step(*source_, writer, block, end, note);
     // Until the end only frames within the announced length are handed out: a resampler's
     // rounding may still move the final one.
     Publish(std::min(writer.written(), announced - 1));
