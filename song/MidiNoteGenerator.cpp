@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <random>
+#include <system_error>
 
+#include "host/core/AtomicFile.hpp"
 #include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
 #include "song/MidiParser.hpp"
@@ -148,6 +150,23 @@ Result<std::vector<NoteData>> MidiNoteGenerator::MakeLevel(std::span<const std::
   std::vector<NoteData> tiles = BuildLevel(*read.file, difficulty);
   if (tiles.empty()) return LevelResult::Fail(NoPlayableNoteMessage(difficulty));
   return LevelResult::Ok(std::move(tiles));
+}
+
+Result<std::vector<NoteData>> MidiNoteGenerator::MakeLevelFromFile(
+    const std::filesystem::path& path, Difficulty difficulty) const {
+  using LevelResult = Result<std::vector<NoteData>>;
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return LevelResult::Fail("the note file cannot be read: " + ec.message());
+  if (size > MidiFile::kMaxFileBytes) {
+    return LevelResult::Fail("the note file is " + std::to_string(size) +
+                             " bytes; a note file may have " +
+                             std::to_string(MidiFile::kMaxFileBytes) + " bytes (16 MB) at most");
+  }
+  const std::optional<std::string> bytes = host::ReadWholeFile(path);
+  if (!bytes) return LevelResult::Fail("the note file cannot be read");
+  return MakeLevel(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
+                   difficulty);
 }
 
 std::string MidiNoteGenerator::NoPlayableNoteMessage(Difficulty difficulty) {

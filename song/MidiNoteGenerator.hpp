@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,6 +53,11 @@ class MidiNoteGenerator : public INoteGenerator {
   // file, or no playable note in the band). Ignored events are logged.
   Result<std::vector<NoteData>> MakeLevel(std::span<const std::uint8_t> source,
                                           Difficulty difficulty) const;
+
+  // The same from a note file on disk; a file above MidiFile::kMaxFileBytes is refused before
+  // it is read.
+  Result<std::vector<NoteData>> MakeLevelFromFile(const std::filesystem::path& path,
+                                                  Difficulty difficulty) const;
 
   // Logs the events the reader left out.
   static void LogIgnoredEvents(const MidiFile::ReadResult& read);
