@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <system_error>
@@ -275,12 +276,17 @@ class MpegSource : public SongSource {
     // a cut file the scan would drop the tag's gapless trim and shift the whole song.
     long encoderDelay = -1;
     double unused = 0.0;
-    if (mpg123_getstate(mh_, MPG123_ENC_DELAY, &encoderDelay, &unused) != MPG123_OK ||
-        encoderDelay < 0) {
-      mpg123_scan(mh_);
-    }
+    const bool tagged =
+        mpg123_getstate(mh_, MPG123_ENC_DELAY, &encoderDelay, &unused) == MPG123_OK &&
+        encoderDelay >= 0;
+    if (!tagged) mpg123_scan(mh_);
     const off_t length = mpg123_length(mh_);
     frames_ = length > 0 ? std::min<std::int64_t>(length, kMaxFrames) : 0;
+    if (tagged && frames_ > 0 && LooksCut(path, encoderDelay)) {
+      const std::int64_t cut = CutLength(path, encoderDelay);
+      cut_ = cut < frames_;
+      frames_ = std::min(frames_, cut);
+    }
     if (frames_ == 0) {
       error = "no audio decoded";
       return false;
@@ -289,6 +295,56 @@ class MpegSource : public SongSource {
   }
 
   bool pcm16() const override { return true; }
+
+  // A constant-bitrate file much smaller than its tag's length needs was cut short (a broken
+  // download). Only a hint, from the first frame's bitrate; CutLength tells the truth.
+  bool LooksCut(const std::string& path, long encoderDelay) const {
+    mpg123_frameinfo info{};
+    long padding = 0;
+    double unused = 0.0;
+    if (mpg123_info(mh_, &info) != MPG123_OK || info.vbr != MPG123_CBR || info.bitrate <= 0) {
+      return false;
+    }
+    mpg123_getstate(mh_, MPG123_ENC_PADDING, &padding, &unused);
+    const double seconds = static_cast<double>(frames_ + encoderDelay + std::max(padding, 0L)) /
+                           static_cast<double>(rate_);
+    const double needed = seconds * info.bitrate * 125.0;  // kbit/s in bytes
+    std::error_code ec;
+    const auto size = static_cast<double>(std::filesystem::file_size(path, ec));
+    return !ec && size - static_cast<double>(Id3Size(path)) < 0.98 * needed;
+  }
+
+  // The length a cut file decodes to: its frames, counted by a scan of their headers (nothing
+  // decoded), less what the gapless decoder trims from the start (the encoder's delay and the
+  // decoder's own 529 samples).
+  std::int64_t CutLength(const std::string& path, long encoderDelay) const {
+    mpg123_handle* mh = mpg123_new(nullptr, nullptr);
+    if (mh == nullptr) return frames_;
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
+    std::int64_t frames = frames_;
+    if (mpg123_open(mh, path.c_str()) == MPG123_OK && mpg123_scan(mh) == MPG123_OK) {
+      const off_t raw = mpg123_length(mh);
+      if (raw > 0) frames = std::max<std::int64_t>(0, raw - encoderDelay - 529);
+    }
+    mpg123_close(mh);
+    mpg123_delete(mh);
+    return frames;
+  }
+
+  // Bytes of an ID3v2 tag at the file's start (header, body and footer), 0 without one.
+  static std::size_t Id3Size(const std::string& path) {
+    std::vector<unsigned char> head;
+    std::string ignored;
+    if (!ReadHead(path, 10, head, ignored) || head.size() < 10 ||
+        std::memcmp(head.data(), "ID3", 3) != 0) {
+      return 0;
+    }
+    const std::size_t body = std::size_t{head[6] & 0x7Fu} << 21 |
+                             std::size_t{head[7] & 0x7Fu} << 14 |
+                             std::size_t{head[8] & 0x7Fu} << 7 | std::size_t{head[9] & 0x7Fu};
+    return 10 + body + ((head[5] & 0x10) != 0 ? 10 : 0);
+  }
 
   std::size_t Read(std::vector<float>& out, bool& end, std::string& note) override {
     pcm_.resize(kBlockSamples);
@@ -306,6 +362,7 @@ class MpegSource : public SongSource {
     const std::size_t frames = done / (2 * sizeof(std::int16_t));
     if (rc == MPG123_DONE) {
       end = true;
+      if (cut_) note = "truncated";
     } else if (rc == MPG123_NEW_FORMAT) {
       long newRate = 0;
       int newChannels = 0, newEncoding = 0;
@@ -320,6 +377,7 @@ class MpegSource : public SongSource {
 
  private:
   mpg123_handle* mh_ = nullptr;
+  bool cut_ = false;               // the file ends before its tag's length
   std::vector<std::int16_t> pcm_;  // a block on its way to the resampler
 };
 

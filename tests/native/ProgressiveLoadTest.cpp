@@ -27,6 +27,7 @@ struct Songs {
   fs::path dir;
   fs::path mp3;       // 44.1 kHz with the encoder's gapless tag
   fs::path untagged;  // 44.1 kHz, no tag: its length comes from a scan
+  fs::path vbr;       // 44.1 kHz, variable bitrate, tagged
   fs::path marked;    // 48 kHz WAV, every frame numbered
   fs::path chords48;  // 48 kHz WAV
   bool haveMp3 = false;
@@ -40,10 +41,13 @@ Songs& S() {
     WriteChords(wav, 44100, kSongSeconds);
     s.mp3 = s.dir / "chords.mp3";
     s.untagged = s.dir / "untagged.mp3";
-    s.haveMp3 =
-        EncodeMp3(wav, s.mp3) &&
-        std::system(("lame --quiet -t -b 128 '" + wav.string() + "' '" + s.untagged.string() + "'")
-                        .c_str()) == 0;
+    s.vbr = s.dir / "vbr.mp3";
+    auto lame = [&](const std::string& options, const fs::path& out) {
+      const std::string command =
+          "lame --quiet " + options + " '" + wav.string() + "' '" + out.string() + "'";
+      return std::system(command.c_str()) == 0;
+    };
+    s.haveMp3 = EncodeMp3(wav, s.mp3) && lame("-t -b 128", s.untagged) && lame("-V 4", s.vbr);
     s.marked = s.dir / "marked.wav";
     WriteMarkedSignal(s.marked, 48000, kSongSeconds);
     s.chords48 = s.dir / "chords48.wav";
@@ -215,32 +219,48 @@ TEST_F(ProgressiveLoadTest, TheLengthIsKnownAtOnceAndIsTheFullDecodesLength) {
   }
 }
 
-TEST_F(ProgressiveLoadTest, ADamagedFileLearnsItsShorterLengthWhenDecodingReachesTheCut) {
+TEST_F(ProgressiveLoadTest, AFileCutShortGetsItsShorterLengthAndANote) {
   if (!S().haveMp3) GTEST_SKIP() << "lame is not installed";
-  const fs::path cut = S().dir / "cut.mp3";
-  fs::copy_file(S().mp3, cut, fs::copy_options::overwrite_existing);
-  fs::resize_file(cut, fs::file_size(S().mp3) / 2);
-  LLP_UseCaptureSink(44100, kBuffer);
-  std::vector<std::string> warnings;
-  static std::vector<std::string>* seen = nullptr;
-  seen = &warnings;
-  LLP_SetLogFunction([](int level, const char* text) {
-    if (level >= 2) seen->push_back(text);
-  });
-  LLP_HoldDecoding(1);
-  ASSERT_NE(LoadMusic(cut.c_str()), 0);
-  EXPECT_DOUBLE_EQ(GetDurationMs(), kSongSeconds * 1000.0);  // what the tag announces
-  // A play past the cut waits for the decoder to find the end, then ends the song.
-  LLP_HoldDecoding(0);
-  PlayAtPositionWithVolumeAndTempo(30000.0, 1.0f, 1.0f, 250.0f);
-  ASSERT_TRUE(WaitFullyDecoded());
-  EXPECT_NEAR(GetDurationMs(), kSongSeconds * 500.0, 1000.0);
-  Pull(kBuffer * 2);
-  EXPECT_EQ(IsPlaying(), 0);
-  EXPECT_LE(GetCurrentPositionMs(), GetDurationMs());
-  LLP_SetLogFunction(nullptr);
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("is truncated; playing what decoded"), std::string::npos);
+  struct Case {
+    const char* name;
+    fs::path whole;
+    bool knownAtOnce;  // a constant bitrate tells from the file's size
+  };
+  static std::vector<std::string> warnings;
+  for (const Case& c :
+       {Case{"constant bitrate", S().mp3, true}, Case{"variable bitrate", S().vbr, false}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path cut = S().dir / "cut.mp3";
+    fs::copy_file(c.whole, cut, fs::copy_options::overwrite_existing);
+    fs::resize_file(cut, fs::file_size(c.whole) / 2);
+    LLP_UseCaptureSink(44100, kBuffer);
+    warnings.clear();
+    LLP_SetLogFunction([](int level, const char* text) {
+      if (level >= 2) warnings.push_back(text);
+    });
+    LLP_HoldDecoding(1);
+    ASSERT_NE(LoadMusic(cut.c_str()), 0);
+    const double atOnce = GetDurationMs();
+    if (c.knownAtOnce) {
+      EXPECT_NEAR(atOnce, kSongSeconds * 500.0, 1000.0);
+    } else {
+      EXPECT_DOUBLE_EQ(atOnce, kSongSeconds * 1000.0);  // what the tag announces
+    }
+    // A play past the cut waits for the decoder to find the end, then ends the song.
+    LLP_HoldDecoding(0);
+    PlayAtPositionWithVolumeAndTempo(30000.0, 1.0f, 1.0f, 250.0f);
+    ASSERT_TRUE(WaitFullyDecoded());
+    EXPECT_NEAR(GetDurationMs(), kSongSeconds * 500.0, 1000.0);
+    if (c.knownAtOnce) {
+      EXPECT_DOUBLE_EQ(GetDurationMs(), atOnce);
+    }
+    Pull(kBuffer * 2);
+    EXPECT_EQ(IsPlaying(), 0);
+    EXPECT_LE(GetCurrentPositionMs(), GetDurationMs());
+    LLP_SetLogFunction(nullptr);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("is truncated; playing what decoded"), std::string::npos);
+  }
 }
 
 TEST_F(ProgressiveLoadTest, LoadingReleasingAndShuttingDownWhileWorkersDecode) {
