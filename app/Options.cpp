@@ -69,8 +69,8 @@ constexpr std::array kFlags = {
            return {};
          }},
     Flag{"--frames", "N",
-         "stop after N frames (headless runs step 1/60 s per frame); 0 or none: run until\n"
-         "stopped (Ctrl+C, SIGTERM or closing the window)",
+         "stop after N frames (headless runs step 1/60 s per frame); 0 or none:\n"
+         "run until stopped (Ctrl+C, SIGTERM or closing the window)",
          [](Options& o, std::string_view v) -> std::string {
            if (!ParseLong(v, o.frames)) return "--frames needs a whole number of 0 or more";
            return {};
@@ -85,7 +85,8 @@ constexpr std::array kFlags = {
            return {};
          }},
     Flag{"--window", "WxH",
-         "window size in points (default 540x960; resizable), each side 64 to 16384",
+         "window size in points (default 540x960; resizable), each side 64 to\n"
+         "16384",
          [](Options& o, std::string_view v) -> std::string {
            if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
              return "--window needs a size such as 540x960, each side from " +
@@ -99,7 +100,8 @@ constexpr std::array kFlags = {
            o.fullscreen = true;
            return {};
          }},
-    Flag{"--scene", "NAME", "open this screen first (e.g. Demo, the widget demonstration)",
+    Flag{"--scene", "NAME", "open this screen first (e.g. Demo, the widget demonstration; screens only,\n"
+         "not pop-ups)",
          [](Options& o, std::string_view v) -> std::string {
            if (v.empty()) return "--scene needs a screen name";
            o.scene = v;
@@ -142,8 +144,8 @@ constexpr std::array kFlags = {
            return {};
          }},
     Flag{"--screenshot", "FILE",
-         "write the last frame to FILE, a .png in a folder that exists; steps 1/60 s per\n"
-         "frame and draws offscreen with --headless or when there is no display\n"
+         "write the last frame to FILE, a .png in a folder that exists; steps\n"
+         "1/60 s per frame and draws offscreen with --headless or without a display\n"
          "(--frames N: the frame to capture, default 60, one second in)",
          [](Options& o, std::string_view v) -> std::string {
            if (v.empty()) return "--screenshot needs a file name";
