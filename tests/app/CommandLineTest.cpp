@@ -24,7 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Sanitizer builds decode the song audio slowly; a hang still ends the test.
-constexpr auto kRunLimit = 180s;
+constexpr auto kRunLimit = 60s;
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
