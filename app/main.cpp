@@ -24,10 +24,12 @@ void OnStopSignal(int signal) {
 }
 
 // Ctrl+C and SIGTERM end the run through the frame loop, so everything is saved on the way
-// out. Installed before the display and audio start, whose libraries then keep these.
+// out. Installed before the display and audio start, whose libraries then keep these. Each
+// handler runs once: pressing Ctrl+C again ends a game that does not stop by itself.
 void InstallStopHandlers() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
+  action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   for (const int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
 }
