@@ -30,6 +30,7 @@
 #include "player/PlayerDataService.hpp"
 #include "song/MidiNoteGenerator.hpp"
 #include "startup/ConfigManager.hpp"
+#include "util/Result.hpp"
 
 namespace fs = std::filesystem;
 
@@ -74,16 +75,11 @@ void SeedBoardRandom(std::uint32_t seed) {
   MidiNoteGenerator::SeedRandom(seed);
 }
 
-std::vector<NoteData> MakeLevel(const ConfigSongDataItem& song,
-                                const std::vector<std::uint8_t>& midi, Difficulty difficulty,
-                                std::string& error) {
+Result<std::vector<NoteData>> MakeLevel(const ConfigSongDataItem& song, const fs::path& path,
+                                        Difficulty difficulty) {
   MidiNoteGenerator generator(
       NoteGeneratorContext::From(song, ConfigManager::Instance().GameConfigs()));
-  std::vector<NoteData> level;
-  generator.GenerateNotes(
-      midi, difficulty, {}, [&](std::vector<NoteData> notes) { level = std::move(notes); },
-      [&](const std::string& message) { error = message; });
-  return level;
+  return generator.MakeLevelFromFile(path, difficulty);
 }
 
 // Everything a run needs after its start, kept for the result line.
@@ -193,12 +189,13 @@ int StartBoard(const Options& options) {
       std::fprintf(stderr, "tiles: no song catalogue in %s\n", pack.c_str());
       return 1;
     }
-    auto catalogue = std::make_shared<ConfigSongData>();
-    std::string error;
-    if (!catalogue->LoadFromString(*catalogueText, &error) || catalogue->isEmpty()) {
-      std::fprintf(stderr, "tiles: the song catalogue cannot be read: %s\n", error.c_str());
+    Result<std::shared_ptr<ConfigSongData>> loaded = ConfigSongData::LoadCatalogue(*catalogueText);
+    if (!loaded) {
+      std::fprintf(stderr, "tiles: the song catalogue cannot be read: %s\n",
+                   loaded.Error().c_str());
       return 1;
     }
+    std::shared_ptr<ConfigSongData> catalogue = std::move(loaded).Value();
     ConfigManager::Instance().configSongData = catalogue;
     // No song named: the first of the catalogue (the gentlest, which the tutorial plays).
     std::shared_ptr<const ConfigSongDataItem> chosen =
@@ -214,8 +211,17 @@ int StartBoard(const Options& options) {
       return 2;
     }
     song = std::make_shared<ConfigSongDataItem>(*chosen);
-    notePath = pack / song->urlNoteData;
-    audioPath = dev.audio.empty() ? pack / song->urlAudioFile : fs::path(dev.audio);
+    // Catalogue addresses are resolved inside the pack only.
+    const Result<fs::path> packNote = song->GetPackNoteDataPath(pack);
+    const Result<fs::path> packAudio = song->GetPackAudioFilePath(pack);
+    for (const Result<fs::path>* path : {&packNote, &packAudio}) {
+      if (!*path) {
+        std::fprintf(stderr, "tiles: song %s: %s\n", song->storeID.c_str(), path->Error().c_str());
+        return 1;
+      }
+    }
+    notePath = *packNote;
+    audioPath = dev.audio.empty() ? *packAudio : fs::path(dev.audio);
   }
   // The level's shape from the command line, for pack songs and note files alike.
   if (dev.distance > 0.0f) {
@@ -257,32 +263,30 @@ int StartBoard(const Options& options) {
     difficulty = *named;
   }
 
-  const auto midi = host::ReadWholeFile(notePath);
-  if (!midi) {
+  if (!fs::exists(notePath)) {
     std::fprintf(stderr, "tiles: the note file %s is missing\n", notePath.c_str());
     return 1;
   }
-  const std::vector<std::uint8_t> bytes(midi->begin(), midi->end());
-  std::string generatorError;
   if (fromFile && dev.clip.empty()) {
     // A note file comes without segments: three equal parts of its tiles' span, so the run has
     // its stars and its segment speeds. A copy of the record measures the span.
     ConfigSongDataItem probe = *song;
     probe.str_SongClip = "0";
     probe.str_SongSpeed = "1";
-    const std::vector<NoteData> once = MakeLevel(probe, bytes, difficulty, generatorError);
-    const float span = once.empty() ? 0.0f : once.back().timeAppear;
+    const Result<std::vector<NoteData>> once = MakeLevel(probe, notePath, difficulty);
+    const float span = once ? once->back().timeAppear : 0.0f;
     song->str_SongClip =
         span > 0.0f ? JoinNumbers({0.0f, span / 3.0f, 2.0f * span / 3.0f}) : std::string("0,0,0");
     if (dev.speed.empty()) song->str_SongSpeed = "1,1,1";
   }
-  std::vector<NoteData> level = MakeLevel(*song, bytes, difficulty, generatorError);
-  if (level.empty()) {
-    std::fprintf(stderr, "tiles: no level in %s: %s\n", notePath.c_str(), generatorError.c_str());
+  Result<std::vector<NoteData>> level = MakeLevel(*song, notePath, difficulty);
+  if (!level) {
+    std::fprintf(stderr, "tiles: no level in %s: %s\n", notePath.c_str(), level.Error().c_str());
     return 1;
   }
+  const float lastNoteTime = level->back().timeAppear;
   TessaroGameplayData::Instance().difficult = difficulty;
-  TessaroGameplayData::Instance().SetNotesData(std::move(level));
+  TessaroGameplayData::Instance().SetNotesData(std::move(level).Value());
 
   // Headless runs step the song's output with the game's clock, so a song position means what
   // it means in a real run; --realtime plays it on the silent output that keeps real time.
@@ -291,9 +295,25 @@ int StartBoard(const Options& options) {
   } else if (options.headless) {
     NativeAudioPlayer::Instance()->UseSteppedOutputDrivenBy(host::Engine::Get());
   }
+  // A run without its song is no run: the player hears nothing and no press plays a note.
   if (!TessaroNativeAudio::Instance().LoadMusicPlayer(audioPath.string())) {
-    host::Log::Warning("The song audio " + audioPath.string() +
-                       " could not be loaded; playing silently");
+    std::fprintf(stderr,
+                 "tiles: the song audio %s cannot be loaded; the song player's reason is in the "
+                 "log above\n",
+                 audioPath.c_str());
+    return 1;
+  }
+  // A cut file decodes as far as it goes. The pack's songs end within a few seconds of their
+  // notes, so one that ends a quarter of the way short of them is a cut file, not a song.
+  constexpr float kShortestSongShare = 0.75f;
+  const float clipLength = TessaroNativeAudio::Instance().GetClipLength();
+  if (clipLength < kShortestSongShare * lastNoteTime) {
+    std::fprintf(stderr,
+                 "tiles: the song audio %s is cut short: it lasts %.1f s but its notes run to "
+                 "%.1f s\n",
+                 audioPath.c_str(), static_cast<double>(clipLength),
+                 static_cast<double>(lastNoteTime));
+    return 1;
   }
 
   RunState& run = Run();

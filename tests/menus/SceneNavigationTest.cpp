@@ -2,6 +2,7 @@
 // loading, tab and pop-up buttons, and the message boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,29 @@ TEST(SceneNamesTest, NamesByValueWithInvalidOutsideTheRange) {
   EXPECT_EQ(GetName(Scenes::MutilPlayer), "MutilPlayer");
   EXPECT_EQ(GetName(Scenes::END), "InvalidScene");
   EXPECT_EQ(GetName(Scenes::ScenesManager), "InvalidScene");
+}
+
+TEST(SceneNamesTest, ScreensAreToldFromPopupsMenuAndUnknownNames) {
+  struct Case {
+    const char* name;
+    bool screen;
+  };
+  const Case cases[] = {{"HomeUI", true},
+                        {"MainGame", true},
+                        {"SSEmpty", true},
+                        {"OnBoarding", true},
+                        {"LeaderBoardAvatar", true},
+                        {"MessageBoxPopup", false},
+                        {"MessageInviteFriends", false},
+                        {"LivesPopup", false},
+                        {"MainMenu", false},
+                        {"Loading", false},
+                        {"ScenesManager", false},
+                        {"Reserved17", false},
+                        {"InvalidScene", false},
+                        {"homeui", false},
+                        {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(SceneNames::IsScreen(c.name), c.screen) << c.name;
 }
 
 struct FakeMenu : IMainMenu {
@@ -209,6 +233,25 @@ TEST_F(SceneNavigationTest, UnknownScreensLeaveTheCurrentOneInPlace) {
   manager->OpenScene(Scenes::DailyLeaderBoard);
   EXPECT_EQ(manager->CurrentScene, Scenes::HomeUI);
   EXPECT_TRUE(log.Contains(host::LogLevel::Error, "DailyLeaderBoard"));
+}
+
+TEST_F(SceneNavigationTest, APopupOpenedAsAScreenChangesNothing) {
+  Open(Scenes::SongList);
+  Open(Scenes::HomeUI);
+  for (bool animated : {false, true}) {
+    journal.clear();
+    manager->OpenScene(Scenes::LivesPopup, {}, animated);
+    Frames(30);
+    EXPECT_EQ(manager->CurrentScene, Scenes::HomeUI) << animated;
+    EXPECT_EQ(manager->BeforeScene, Scenes::SongList) << animated;
+    EXPECT_EQ(host::SceneStack::Instance().currentScreen(), "HomeUI") << animated;
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "log LivesPopup"), 0) << animated;
+    EXPECT_TRUE(log.Contains(host::LogLevel::Error, "LivesPopup is not a screen")) << animated;
+  }
+  // The screen it stayed on can still be left normally.
+  manager->OpenScene(Scenes::SettingUI);
+  EXPECT_EQ(manager->CurrentScene, Scenes::SettingUI);
+  EXPECT_EQ(manager->BeforeScene, Scenes::HomeUI);
 }
 
 TEST_F(SceneNavigationTest, TabButtonsAreIgnoredDuringASongAndPulseWhileSelected) {
