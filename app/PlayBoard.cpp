@@ -263,8 +263,11 @@ int StartBoard(const Options& options) {
     difficulty = *named;
   }
 
+  // Messages name the files as the catalogue or the command line gave them.
+  const std::string noteName = song->urlNoteData;
+  const std::string audioName = dev.audio.empty() ? song->urlAudioFile : dev.audio;
   if (!fs::exists(notePath)) {
-    std::fprintf(stderr, "tiles: the note file %s is missing\n", notePath.c_str());
+    std::fprintf(stderr, "tiles: the note file %s is missing\n", noteName.c_str());
     return 1;
   }
   if (fromFile && dev.clip.empty()) {
@@ -281,7 +284,7 @@ int StartBoard(const Options& options) {
   }
   Result<std::vector<NoteData>> level = MakeLevel(*song, notePath, difficulty);
   if (!level) {
-    std::fprintf(stderr, "tiles: no level in %s: %s\n", notePath.c_str(), level.Error().c_str());
+    std::fprintf(stderr, "tiles: no level in %s: %s\n", noteName.c_str(), level.Error().c_str());
     return 1;
   }
   const float lastNoteTime = level->back().timeAppear;
@@ -300,7 +303,7 @@ int StartBoard(const Options& options) {
     std::fprintf(stderr,
                  "tiles: the song audio %s cannot be loaded; the song player's reason is in the "
                  "log above\n",
-                 audioPath.c_str());
+                 audioName.c_str());
     return 1;
   }
   // A cut file decodes as far as it goes. The pack's songs end within a few seconds of their
@@ -311,7 +314,7 @@ int StartBoard(const Options& options) {
     std::fprintf(stderr,
                  "tiles: the song audio %s is cut short: it lasts %.1f s but its notes run to "
                  "%.1f s\n",
-                 audioPath.c_str(), static_cast<double>(clipLength),
+                 audioName.c_str(), static_cast<double>(clipLength),
                  static_cast<double>(lastNoteTime));
     return 1;
   }
