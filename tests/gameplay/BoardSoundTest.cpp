@@ -109,3 +109,30 @@ TEST_F(BoardSoundTest, PressesDriveTheSong) {
 }
 
 }  // namespace
+
+namespace {
+
+// The line the player sees is where presses are rated: the perfect picture's parts sit on the
+// perfect root, whatever the picture's own offset, on every screen shape.
+TEST(PerfectLine, IsDrawnWhereRated) {
+  for (const auto& size : {std::pair{540, 960}, std::pair{600, 800}, std::pair{390, 844}}) {
+    host::ResetProcessState();
+    host::Engine::Create(host::EngineOptions{});
+    host::Screen::SetSize(size.first, size.second);
+    GlobalService::Instance()->SetCurrentSongPlay(testing_support::MakeTestSong());
+    GameBoard board = GameBoard::Build(nullptr);
+    TessaroGameplayData::Instance().SetNotesData(testing_support::MakeLevel(9));
+    board.StartRun();
+    ASSERT_NE(board.board->perfectImage, nullptr);
+    ASSERT_FALSE(board.board->perfectImage->children().empty());
+    const float rated = board.board->perfectRoot->position().y;
+    for (host::GameObject* part : board.board->perfectImage->children()) {
+      EXPECT_NEAR(part->position().y, rated, 1e-4f) << size.first << "x" << size.second;
+    }
+    EXPECT_NE(board.board->perfectImage->position().y, rated) << "the picture keeps its offset";
+    host::Screen::Reset();
+    host::ResetProcessState();
+  }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "gameplay/BoardLabel.hpp"
 #include "gameplay/ChordiaGamePlay.hpp"
 #include "gameplay/Counter.hpp"
 #include "gameplay/GameRandom.hpp"
@@ -131,7 +132,11 @@ TEST_F(TileStreamTest, ApplicationPauseHoldsTheRunUntilACountIn) {
   Frames(240);
   EXPECT_EQ(stream().currentState, GameState::Paused) << "still out of focus";
   engine().SetApplicationFocused(true);
-  Frames(ChordiaGamePlay::kCountInSeconds * 60 - 5);
+  Frames(2);
+  ASSERT_NE(stream().countInLabel, nullptr);
+  EXPECT_TRUE(stream().countInLabel->gameObject().activeSelf());
+  EXPECT_EQ(stream().countInLabel->text, "3");
+  Frames(ChordiaGamePlay::kCountInSeconds * 60 - 7);
   EXPECT_EQ(stream().currentState, GameState::Paused);
   EXPECT_TRUE(stream().IsHeldForPause());
   Frames(10);
