@@ -16,6 +16,12 @@ namespace {
 
 // The fastest the song player plays (its tempo range ends there).
 constexpr float kTopTempo = 6.0f;
+// Drift between song and board (s of song): corrected beyond the limit until settled, over about
+// kDriftTime seconds; beyond kDriftGiveUp it waits for the next anchor.
+constexpr double kDriftLimit = 0.008;
+constexpr double kDriftSettled = 0.002;
+constexpr double kDriftTime = 0.5;
+constexpr double kDriftGiveUp = 0.25;
 
 float AudioDelayPlay() {
   return ConfigManager::Instance().GameConfigs().AUDIO_DELAY_PLAY;
@@ -79,6 +85,7 @@ void InGameSoundOperations::PlaySoundStart() {
 void InGameSoundOperations::StartInStep(const BoardClock& clock) {
   startPending_ = false;
   catchingUp_ = false;
+  correcting_ = false;
   const double songPos = SongSecondsOf(AudioDelayPlay() + clock.gameTime);
   const auto ms = static_cast<std::int64_t>(std::floor(std::max(songPos, 0.0) * 1000.0 + 1e-6));
   tempo_ = TempoForPace(clock.pace, AudioDelayPlay() + clock.gameTime);
@@ -198,9 +205,23 @@ void InGameSoundOperations::FollowBoardPace() {
       tempo *= want;
     }
   }
-  if (std::fabs(tempo - tempo_) < 1e-4f) return;
   TessaroNativeAudio& player = TessaroNativeAudio::Instance();
   if (!player.IsPlay()) return;  // an ended song stays ended
+  if (!catchingUp_) {
+    // The board's own positions drift a little from its pace (they are summed frame by frame);
+    // a song that has drifted from the board by more than a few ms is brought back gently, over
+    // about half a second. Far-off songs are left to the next anchor.
+    const double songMs = LLAudioPlayer::Instance()->GetCurrentPlayedPositionMs();
+    const double errorS =
+        (songMs - 1000.0 * SongSecondsOf(AudioDelayPlay() + clock.gameTime)) / 1000.0;
+    const double size = std::fabs(errorS);
+    if (size > kDriftLimit && size < kDriftGiveUp) correcting_ = true;
+    if (size < kDriftSettled || size >= kDriftGiveUp) correcting_ = false;
+    if (correcting_) {
+      const double factor = std::clamp(1.0 - errorS / (kDriftTime * tempo), 0.9, 1.1);
+      tempo = static_cast<float>(tempo * factor);
+    }
+  }
   tempo_ = tempo;
   player.PlayWithVolumeAndSpeed(player.GetCurrentVolume(), tempo);
 }

@@ -70,6 +70,7 @@ class InGameSoundOperations {
   float tempo_ = 1.0f;                // the tempo last asked of the song
   bool catchingUp_ = false;           // the board is making up a long frame, faster than the clock
   float catchUpExcess_ = 0.0f;        // how much longer than a frame the board's next move is (s)
+  bool correcting_ = false;           // bringing a drifted song back to the board
   float normalFrame_ = 1.0f / 60.0f;  // the real length of the last ordinary frame
   bool heldForPause_ = false;
 };

@@ -75,7 +75,10 @@ TEST_F(BoardSoundTest, PressesDriveTheSong) {
   const float before = clock.gameTime + delay - 1.0f / 60.0f;
   EXPECT_GE(before, -1e-4f);
   EXPECT_LT(before, 1.0f / 60.0f);
-  const std::string start = fake.Commands().back();
+  const auto issued = fake.Commands();
+  const std::string start = *std::find_if(issued.begin(), issued.end(), [](const std::string& c) {
+    return c.rfind("PlayAtPosition(", 0) == 0;
+  });
   ASSERT_EQ(start.rfind("PlayAtPosition(", 0), 0u);
   EXPECT_NEAR(std::stoi(start.substr(15)), before * 1000.0f, 1.01f) << start;
   EXPECT_EQ(start.substr(start.find(',')), ",1,1)");
