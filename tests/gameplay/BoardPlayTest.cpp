@@ -152,10 +152,10 @@ TEST_F(BoardPlayTest, PressingOutOfOrderDoesNothingButTheSilentPartnerMay) {
   EXPECT_FALSE(ui().CanTouchNote(tiles[1]));
   EXPECT_TRUE(ui().CanTouchNote(tiles[2]));
   EXPECT_TRUE(ui().CanTouchNote(tiles[0]));
-  tiles[2]->Press(nullptr, 3);
+  ui().ApplyPress(tiles[2], nullptr, 3);
   EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 3);
   EXPECT_EQ(TessaroGameplayData::Instance().inGamePointPress, 0) << "silent: scores only";
-  tiles[2]->Press(nullptr, 3);
+  ui().ApplyPress(tiles[2], nullptr, 3);
   EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 3) << "a second press does nothing";
 }
 
@@ -174,7 +174,7 @@ TEST_F(BoardPlayTest, WrongPressRuleByRow) {
   EXPECT_TRUE(ui().CheckGameOver(touchAt(empty * 272.0f + 100.0f, rowY)));
   EXPECT_FALSE(ui().CheckGameOver(touchAt(first->indexColumn * 272.0f + 100.0f, rowY)));
   EXPECT_FALSE(ui().CheckGameOver(touchAt(empty * 272.0f + 100.0f, 200.0f))) << "start row";
-  first->Press(nullptr, 3);
+  ui().ApplyPress(first, nullptr, 3);
   EXPECT_FALSE(ui().CheckGameOver(touchAt(empty * 272.0f + 100.0f, rowY))) << "row already pressed";
 }
 
