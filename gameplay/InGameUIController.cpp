@@ -544,6 +544,7 @@ host::Vec2 InGameUIController::BoardToScreen(host::Vec3 board) const {
 }
 
 void InGameUIController::OnProcessInputControl() {
+  inputFrame_ = host::Time::frameCount();
   for (auto& source : inputSources) source();
   syntheticWork_.swap(synthetic_);
   synthetic_.clear();

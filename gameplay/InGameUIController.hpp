@@ -149,6 +149,9 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   void QueueSyntheticTouch(int fingerId, host::TouchPhase phase, host::Vec2 screenPosition);
   // Asked for their touches at the start of every touch pass, before the platform's are read.
   std::vector<std::function<void()>> inputSources;
+  // Frame number of the last touch pass (test players use it to know whether the board still
+  // moves before it reads their input).
+  long LastInputFrame() const { return inputFrame_; }
   // Screen pixels of a board point (board units).
   host::Vec2 BoardToScreen(host::Vec3 board) const;
 
@@ -177,4 +180,5 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   std::vector<NoteSimple*> collected_;
   host::TweenHandle cameraTween_;
   host::RoutineId gameOverRoutine_ = 0;
+  long inputFrame_ = -1;
 };

@@ -44,6 +44,39 @@ TEST_F(BoardPlayTest, PerfectPlayThroughALoopEarnsThreeStarsAndFullScore) {
   EXPECT_LE(ui().GetCountNoteActive(), 6);
 }
 
+TEST_F(BoardPlayTest, APerfectPlayerRatesEveryPressPerfectAtAnySpeed) {
+  // A fast board: by the third loop a frame moves it about 110 units, more than the perfect
+  // window's 60 each way, so only pressing on the nearest frame keeps every press perfect.
+  // The player may run before or after the board in the frame, by touches or by lane keys.
+  struct Case {
+    bool beforeBoard;
+    BoardTestPlayer::Route route;
+  };
+  const Case cases[] = {{false, BoardTestPlayer::Route::Touches},
+                        {true, BoardTestPlayer::Route::Touches},
+                        {false, BoardTestPlayer::Route::LaneKeys},
+                        {true, BoardTestPlayer::Route::LaneKeys}};
+  for (const Case& c : cases) {
+    SetUp();
+    song->beginDistanceBySecond = 3000.0f;
+    auto level = testing_support::MakeLevel(30, 1.0f, 0.5f, {4, 13}, 1.0f, {7, 20});
+    for (std::size_t i = 5; i < level.size(); ++i) level[i].timeAppear += 1.0f;  // hold room
+    StartRun(level);
+    BoardTestPlayer* player =
+        c.beforeBoard ? board.root->AddComponent<BoardTestPlayer>() : AddPlayer();
+    player->route = c.route;
+    ASSERT_TRUE(RunUntil(
+        [&] { return TessaroGameplayData::Instance().inGameTrack >= 9 || gameOvers > 0; }, 20000));
+    EXPECT_EQ(gameOvers, 0);
+    EXPECT_EQ(state(), GameState::Playing);
+    EXPECT_GE(Counter::pefect, 90) << c.beforeBoard;
+    EXPECT_EQ(Counter::good + Counter::bad, 0) << (c.beforeBoard ? "before" : "after")
+                                               << " the board, route " << static_cast<int>(c.route);
+    TearDown();
+  }
+  SetUp();  // the fixture tears down once more
+}
+
 TEST_F(BoardPlayTest, EarlyAndLatePressesAreGoodLaneKeysWorkToo) {
   struct Case {
     float offset;
