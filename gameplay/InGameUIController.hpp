@@ -2,7 +2,6 @@
 // sequences, sound forwarding and touch routing.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "gameplay/NoteMulti.hpp"
 #include "gameplay/NoteSimple.hpp"
 #include "gameplay/NoteStart.hpp"
+#include "gameplay/RingQueue.hpp"
 #include "gameplay/TouchCover.hpp"
 #include "host/core/Singleton.hpp"
 #include "host/physics/Camera.hpp"
@@ -42,8 +42,9 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   bool canPessbtnStarIntutorial = false;
   bool PLayAgainTutorial = false;
   int maxCacheDefault = 6;
-  std::deque<NoteMulti*> poolNoteMulti;
-  std::deque<NoteSimple*> poolNoteSimple;
+  // Resting tiles, first in first out.
+  RingQueue<NoteMulti*> poolNoteMulti{32};
+  RingQueue<NoteSimple*> poolNoteSimple{32};
   ChordiaGamePlay* gameplay = nullptr;
   host::GameObject* screenTouchPos = nullptr;
   host::GameObject* bottomRightLocation = nullptr;
