@@ -17,6 +17,7 @@
 #include "host/core/AtomicFile.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
+#include "host/ui/Localization.hpp"
 #include "online/GlobalService.hpp"
 #include "song/MidiNoteGenerator.hpp"
 #include "startup/ConfigManager.hpp"
@@ -68,6 +69,14 @@ int StartBoard(const Options& options) {
     return 1;
   }
   ConfigManager::Instance().configSongData = catalogue;
+  // The board's banners show texts of the pack's localisation table.
+  if (!host::Localization::Instance().loaded()) {
+    if (const auto table = host::ReadWholeFile(pack / "localization.csv")) {
+      const std::string tableError = host::Localization::Instance().LoadCSV(*table);
+      if (!tableError.empty())
+        host::Log::Warning("The localisation table cannot be read: " + tableError);
+    }
+  }
 
   // No song named: the first of the catalogue (the gentlest, which the tutorial plays).
   std::shared_ptr<const ConfigSongDataItem> chosen =

@@ -6,6 +6,7 @@
 #include "gameplay/Counter.hpp"
 #include "gameplay/InGameUIController.hpp"
 #include "gameplay/KeyboardLanes.hpp"
+#include "gameplay/LineCenterGamePlay.hpp"
 #include "gameplay/NoteDie.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/input/Input.hpp"
@@ -230,6 +231,22 @@ TEST_F(BoardPlayTest, AutoPlayPressesEveryTileItself) {
   ASSERT_TRUE(RunUntil([&] { return TessaroGameplayData::Instance().inGameTrack >= 3; }));
   EXPECT_EQ(gameOvers, 0);
   EXPECT_EQ(Counter::pefect + Counter::good + Counter::bad, 30);
+}
+
+TEST_F(BoardPlayTest, TheLineLookIsChosenOnceWithTheTemplates) {
+  // The first tile made from the templates chooses them and gives the centre line look 0 (no
+  // lines); tiles made later, when a pool runs dry in play, change nothing.
+  StartRun(testing_support::MakeLevel(30, 1.0f, 0.5f, {}, 1.0f, {3, 7, 12, 20, 25}));
+  ASSERT_TRUE(ui().templatesChosen);
+  ASSERT_FALSE(ui().line->listSprite.empty());
+  for (auto* s : ui().line->listSprite) EXPECT_FALSE(s->gameObject().activeSelf());
+  // Shown again by hand: a later look change would hide them.
+  for (auto* s : ui().line->listSprite) s->gameObject().SetActive(true);
+  AddPlayer();
+  const std::size_t made = world().objects().size();
+  ASSERT_TRUE(RunUntil([&] { return TessaroGameplayData::Instance().inGameTrack >= 6; }));
+  EXPECT_GT(world().objects().size(), made) << "the paired rows made the pools grow";
+  for (auto* s : ui().line->listSprite) EXPECT_TRUE(s->gameObject().activeSelf());
 }
 
 TEST_F(BoardPlayTest, TheBoardMarksTheGameScreenAsInPlayWhileActive) {
