@@ -294,6 +294,7 @@ void InGameUIController::CreateNewNote(NoteData& data, host::Vec3 spawnPos, int 
 void InGameUIController::ProcessUpdate() {
   const float dt = host::Time::smoothDeltaTime();
   sound.Update(dt);
+  RefreshTileContext();
 
   if (noteCamera != nullptr) {
     host::GameObject& cam = noteCamera->gameObject();
@@ -367,6 +368,7 @@ void InGameUIController::ForceStopSound() {
 
 PressResult InGameUIController::ApplyPress(NoteSimple* tile, TouchCover* touch, int mode) {
   if (tile == nullptr) return {};
+  RefreshTileContext();  // auto-play or listening may have changed since the last placement
   const PressResult result = tile->Press(touch, mode);
   if (result.startsRun && gameplay != nullptr) gameplay->OnStartGame();
   if (result.startsSong) PlaySoundStart();

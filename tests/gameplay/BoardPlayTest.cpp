@@ -249,6 +249,32 @@ TEST_F(BoardPlayTest, TheLineLookIsChosenOnceWithTheTemplates) {
   for (auto* s : ui().line->listSprite) EXPECT_TRUE(s->gameObject().activeSelf());
 }
 
+TEST_F(BoardPlayTest, ListeningModePlaysItselfAndScoresNothing) {
+  StartRun(testing_support::MakeLevel(15, 1.0f, 1.0f, {2}, 1.5f));
+  board.stream->isListenThisSong = true;  // set after the first tiles were placed
+  board.stream->OnStartGame();
+  ASSERT_EQ(state(), GameState::AutoPlay);
+  ASSERT_TRUE(RunUntil([&] { return TessaroGameplayData::Instance().inGamePointPress >= 8; }, 900));
+  EXPECT_EQ(gameOvers, 0);
+  EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 0);
+  EXPECT_EQ(Counter::pefect + Counter::good + Counter::bad, 0);
+}
+
+TEST_F(BoardPlayTest, ListeningModeFillsLongTilesByItself) {
+  StartRun(testing_support::MakeLevel(15, 1.0f, 1.0f, {1}, 1.5f));
+  NoteMulti* held = nullptr;
+  for (NoteSimple* tile : ui().listNoteActive) {
+    if (tile->isLongNote) held = static_cast<NoteMulti*>(tile);
+  }
+  ASSERT_NE(held, nullptr);
+  board.stream->isListenThisSong = true;
+  board.stream->OnStartGame();
+  ASSERT_TRUE(RunUntil([&] { return held->GetFinish(); }, 600));
+  EXPECT_TRUE(held->isActiveAuto);
+  EXPECT_TRUE(RunUntil([&] { return held->IsMoveCompleted(); }, 600));
+  EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 0) << "its bonus is not scored either";
+}
+
 TEST_F(BoardPlayTest, TheBoardMarksTheGameScreenAsInPlayWhileActive) {
   EXPECT_TRUE(GlobalService::Instance()->IsPlayingScene());
   board.root->SetActive(false);
