@@ -70,6 +70,12 @@ void ChordiaGamePlay::Update() {
   }
 }
 
+InGameUIController& ChordiaGamePlay::Board() {
+  // Set when the component starts; a run prepared before that finds the scene's board.
+  if (board_ == nullptr) board_ = InGameUIController::Instance();
+  return *board_;
+}
+
 bool ChordiaGamePlay::PauseForLoop() {
   if (currentState != GameState::Playing && currentState != GameState::AutoPlay) return false;
   beforeLoopPause_ = currentState;
@@ -136,7 +142,7 @@ void ChordiaGamePlay::ResetGame() {
   }
   isListenThisSong = false;
   Counter::Clear();
-  if (board_ != nullptr) board_->ResetForNewGame();
+  Board().ResetForNewGame();
   if (tilesContainer != nullptr) tilesContainer->SetActive(true);
 }
 
@@ -187,8 +193,7 @@ void ChordiaGamePlay::GenerateNextTile2() {
   const float y = -1140.0f + static_cast<float>(loop) * 2000.0f +
                   static_cast<float>(loop) * (last.timeAppear + last.duration + 1.0f) * distance;
 
-  InGameUIController* board = board_;
-  if (board == nullptr) return;
+  InGameUIController* board = &Board();
   float nextTime = 0.0f;
   if (idx + 1 < L) {
     nextTime = notes[static_cast<std::size_t>(idx + 1)].timeAppear;
@@ -325,7 +330,7 @@ void ChordiaGamePlay::GrantPendingRewards() {
 }
 
 void ChordiaGamePlay::ChangeStatusToGameOver() {
-  if (board_ != nullptr) board_->canTouch = false;
+  Board().canTouch = false;
   currentState = GameState::GameOver;
 }
 

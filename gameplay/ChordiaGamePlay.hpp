@@ -92,6 +92,7 @@ class ChordiaGamePlay : public host::Component {
   host::Routine C_RoutineContinueGame();
   // The board this run drives (set when the component starts).
   InGameUIController* board_ = nullptr;
+  InGameUIController& Board();
   GameState beforeLoopPause_ = GameState::Invalid;
   bool inLoopPause_ = false;
   // Timed steps of the award show and the score pulse, run from Update so an award or a press
