@@ -19,6 +19,7 @@
 #include "host/net/HttpClient.hpp"
 #include "loader/LevelLoader.hpp"
 #include "online/GlobalService.hpp"
+#include "song/MidiNoteGenerator.hpp"
 #include "song/MidiWriter.hpp"
 #include "startup/ConfigSongDataItem.hpp"
 #include "tests/native/TestSignals.hpp"
@@ -74,7 +75,8 @@ std::shared_ptr<ConfigSongDataItem> StoredFourMinuteSong() {
     const fs::path wav = Folder() / "fourminutes.wav";
     test_signals::WriteWav16(wav, 44100, 240LL * 44100, [](std::int64_t i, int c) {
       const double t = i / 44100.0, root = 220.0 * std::pow(2.0, (static_cast<int>(t) % 12) / 12.0);
-      const double v = std::sin(2 * M_PI * root * t) + 0.3 * std::sin(2 * M_PI * root * (c ? 2.0 : 1.5) * t);
+      const double v =
+          std::sin(2 * M_PI * root * t) + 0.3 * std::sin(2 * M_PI * root * (c ? 2.0 : 1.5) * t);
       return static_cast<std::int16_t>(6000.0 * v);
     });
     const bool encoded = test_signals::EncodeMp3(wav, mp3);
@@ -86,7 +88,13 @@ std::shared_ptr<ConfigSongDataItem> StoredFourMinuteSong() {
   const int tempo = writer.AddTrack();
   writer.Tempo(tempo, 0, 500000);
   const int notes = writer.AddTrack();
-  for (int i = 0; i < 480; ++i) writer.Note(notes, 480u * i, 60 + (i * 7) % 12, 80);
+  std::vector<int> band;
+  for (int note = 0; note < 128; ++note) {
+    if (MidiNoteGenerator::GetSuitableDifficulty(note) == Difficulty::Advanced)
+      band.push_back(note);
+  }
+  if (band.empty()) return nullptr;
+  for (int i = 0; i < 480; ++i) writer.Note(notes, 480u * i, band[(i * 7) % band.size()], 80);
   const auto midi = writer.Bytes();
   host::WriteFileAtomic(data / "fourminutes.mid", std::string(midi.begin(), midi.end()));
   auto song = std::make_shared<ConfigSongDataItem>();
@@ -156,6 +164,9 @@ void BM_StoredSongPlayerLoadOnly(benchmark::State& state) {
   state.counters["peak_rss_mb"] = PeakRssMb();
   host::ResetProcessState();
 }
-BENCHMARK(BM_StoredSongPlayerLoadOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_StoredSongPlayerLoadOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 
 }  // namespace
