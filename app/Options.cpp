@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -80,6 +81,13 @@ Options ParseOptions(int argc, char** argv) {
       const char* v = value("--content");
       if (v == nullptr) break;
       options.contentDir = v;
+    } else if (arg == "--content-url") {
+      const char* v = value("--content-url");
+      if (v == nullptr) break;
+      options.contentUrl = v;
+      const std::string_view url = options.contentUrl;
+      if (!url.starts_with("http://") && !url.starts_with("https://"))
+        options.error = "--content-url needs an http:// or https:// address";
     } else if (arg == "--scene") {
       const char* v = value("--scene");
       if (v == nullptr) break;
@@ -108,6 +116,8 @@ std::string HelpText() {
          "  --autoplay         with --play: the board presses every tile itself\n"
          "  --gpu              draw with the graphics card instead of in software\n"
          "  --content DIR      the content pack folder (default: the game's content/pack)\n"
+         "  --content-url URL  fetch the songs' files from an HTTP server serving the pack's\n"
+         "                     files instead of the pack folder (kept in the data folder)\n"
          "  --screenshot FILE  write the last frame to FILE (PNG); steps 1/60 s per frame and\n"
          "                     draws offscreen with --headless or when there is no display\n"
          "                     (--frames N: the frame to capture, default 1)\n"

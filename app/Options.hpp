@@ -20,6 +20,7 @@ struct Options {
   std::string difficulty;  // --difficulty NAME: the band to play (the song's own by default)
   bool autoplay = false;   // --autoplay: the board plays itself with perfect presses
   std::string contentDir;  // --content DIR: the content pack folder
+  std::string contentUrl;  // --content-url URL: an HTTP server with the pack's files
   std::string error;       // set when the command line could not be read
   // Options this parser does not know, kept for the modules that do (window, scene, ...).
   std::vector<std::string> rest;

@@ -3,8 +3,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "audio/TessaroNativeAudio.hpp"
@@ -17,8 +19,10 @@
 #include "host/core/AtomicFile.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
+#include "host/net/UrlPolicy.hpp"
+#include "host/ui/Localization.hpp"
+#include "loader/LevelLoader.hpp"
 #include "online/GlobalService.hpp"
-#include "song/MidiNoteGenerator.hpp"
 #include "startup/ConfigManager.hpp"
 
 namespace fs = std::filesystem;
@@ -28,6 +32,8 @@ namespace {
 bool IsPack(const fs::path& dir) {
   return fs::exists(dir / "songs.tsv");
 }
+
+void BuildBoard(const Options& options, const std::shared_ptr<ConfigSongDataItem>& song);
 
 fs::path ExecutableFolder() {
   std::error_code ec;
@@ -83,7 +89,6 @@ int StartBoard(const Options& options) {
     return 2;
   }
   auto song = std::make_shared<ConfigSongDataItem>(*chosen);
-  GlobalService::Instance()->SetCurrentSongPlay(song);
 
   Difficulty difficulty = song->difficult;
   if (!options.difficulty.empty()) {
@@ -95,33 +100,49 @@ int StartBoard(const Options& options) {
     difficulty = *named;
   }
 
-  const auto midi = host::ReadWholeFile(pack / song->urlNoteData);
-  if (!midi) {
-    std::fprintf(stderr, "tiles: the note file %s is missing\n", song->urlNoteData.c_str());
-    return 1;
+  // The song's files come through the level loader from the content base (the pack as a local
+  // folder, or --content-url) into the data folder's cache, as the game scene gets them.
+  song->difficult = difficulty;
+  GlobalService::Instance()->SetCurrentSongPlay(song);
+  host::net::UrlPolicy::SetContentBase(options.contentUrl.empty() ? pack.string()
+                                                                  : options.contentUrl);
+  if (const auto texts = host::ReadWholeFile(pack / "localization.csv")) {
+    host::Localization::Instance().LoadCSV(*texts);
   }
-  MidiNoteGenerator generator(
-      NoteGeneratorContext::From(*song, ConfigManager::Instance().GameConfigs()));
-  std::vector<NoteData> level;
-  std::string generatorError;
-  const std::vector<std::uint8_t> bytes(midi->begin(), midi->end());
-  generator.GenerateNotes(
-      bytes, difficulty, {}, [&](std::vector<NoteData> notes) { level = std::move(notes); },
-      [&](const std::string& message) { generatorError = message; });
-  if (level.empty()) {
-    std::fprintf(stderr, "tiles: no level in %s: %s\n", song->urlNoteData.c_str(),
-                 generatorError.c_str());
-    return 1;
+  enum class Loading { Running, Ready, Failed };
+  auto state = std::make_shared<Loading>(Loading::Running);
+  host::GameObject* loaderObj = host::CurrentWorld().CreateObject("LevelLoader");
+  auto* loader = loaderObj->AddComponent<LevelLoader>();
+  loader->OnSongParsed.Add([state, loaderObj](bool) {
+    *state = Loading::Ready;
+    host::CurrentWorld().Destroy(loaderObj);
+  });
+  loader->OnDownloadSongError.Add([state, song, loaderObj](const std::string& message) {
+    std::fprintf(stderr, "tiles: %s cannot be played: %s\n", song->songName.c_str(),
+                 message.c_str());
+    *state = Loading::Failed;
+    host::CurrentWorld().Destroy(loaderObj);
+  });
+  loader->DownLoadAndCacheSongData();
+  // The loader fetches on later frames and counts its stall checks in the clock's real time, so
+  // every loading frame also takes that long on the wall: a headless run's fast virtual frames
+  // must not make a download look stalled.
+  host::Engine& engine = host::Engine::Get();
+  const double step =
+      engine.clock().mode() == host::Clock::Mode::Virtual ? engine.clock().virtualStep() : 1.0 / 60;
+  while (*state == Loading::Running && !engine.QuitRequested()) {
+    engine.Frame();
+    std::this_thread::sleep_for(std::chrono::duration<double>(step));
   }
-  TessaroGameplayData::Instance().difficult = difficulty;
-  TessaroGameplayData::Instance().SetNotesData(std::move(level));
+  if (*state != Loading::Ready) return 1;
+  BuildBoard(options, song);
+  return 0;
+}
 
-  const fs::path audio = pack / song->urlAudioFile;
-  if (!TessaroNativeAudio::Instance().LoadMusicPlayer(audio.string())) {
-    host::Log::Warning("The song audio " + audio.string() +
-                       " could not be loaded; playing silently");
-  }
+namespace {
 
+void BuildBoard(const Options& options, const std::shared_ptr<ConfigSongDataItem>& song) {
+  const Difficulty difficulty = TessaroGameplayData::Instance().difficult;
   host::GameObject* soundObj = host::CurrentWorld().CreateObject("TessaroSoundControl");
   auto* sound = soundObj->AddComponent<TessaroSoundControl>();
   GameBoard board = GameBoard::Build(sound);
@@ -137,5 +158,6 @@ int StartBoard(const Options& options) {
   }
   host::Log::Info("Playing " + song->songName + " (" + ToString(difficulty) + ", " +
                   std::to_string(TessaroGameplayData::Instance().notesData.size()) + " tiles)");
-  return 0;
 }
+
+}  // namespace

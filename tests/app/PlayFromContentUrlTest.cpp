@@ -1,0 +1,82 @@
+// The game executable playing a song whose files come from an HTTP content server on loopback:
+// fetched once into the data folder, then played again without a single request.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "host/core/AtomicFile.hpp"
+#include "tests/support/HostTest.hpp"
+#include "tests/support/TestWebServer.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameRun {
+  int status = -1;
+  std::string output;
+};
+
+// Runs the game with a bounded wall time; stderr joins stdout.
+GameRun RunGame(const std::string& arguments) {
+  const std::string command = std::string("timeout 60 ") + TILES_BINARY + " " + arguments + " 2>&1";
+  GameRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class PlayFromContentUrlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data = testing_support::MakeTempFolder("tiles-play-url");
+    server = std::make_unique<testing_support::TestWebServer>(fs::path(TILES_SOURCE_DIR) /
+                                                              "content" / "pack");
+  }
+  void TearDown() override {
+    server.reset();
+    std::error_code ec;
+    fs::remove_all(data, ec);
+  }
+  std::string Arguments(const std::string& song) const {
+    return "--play " + song + " --autoplay --headless --frames 240 --data-dir " + data.string() +
+           " --content-url " + server->BaseUrl();
+  }
+  fs::path data;
+  std::unique_ptr<testing_support::TestWebServer> server;
+};
+
+TEST_F(PlayFromContentUrlTest, TheSongIsFetchedOnceAndThenPlayedFromTheDataFolder) {
+  const GameRun first = RunGame(Arguments("lullaby"));
+  EXPECT_EQ(first.status, 0) << first.output;
+  EXPECT_NE(first.output.find("Playing Lullaby (Advanced, "), std::string::npos) << first.output;
+  EXPECT_EQ(server->RequestCount("/songs/lullaby.mid"), 1);
+  EXPECT_EQ(server->RequestCount("/songs/lullaby.mp3"), 1);
+  const fs::path pack = fs::path(TILES_SOURCE_DIR) / "content" / "pack" / "songs";
+  EXPECT_TRUE(host::ReadWholeFile(data / "lullaby.mid") ==
+              host::ReadWholeFile(pack / "lullaby.mid"));
+  EXPECT_TRUE(host::ReadWholeFile(data / "lullaby.mp3") ==
+              host::ReadWholeFile(pack / "lullaby.mp3"));
+
+  const GameRun again = RunGame(Arguments("lullaby"));
+  EXPECT_EQ(again.status, 0) << again.output;
+  EXPECT_NE(again.output.find("Playing Lullaby"), std::string::npos) << again.output;
+  EXPECT_EQ(server->TotalRequests(), 2);
+}
+
+TEST_F(PlayFromContentUrlTest, AFailingServerEndsTheRunWithTheLoadersMessage) {
+  server->AnswerStatus("/songs/lullaby.mid", 500);
+  const GameRun run = RunGame(Arguments("lullaby"));
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("The notes could not be downloaded."), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Playing Lullaby"), std::string::npos);
+  EXPECT_FALSE(fs::exists(data / "lullaby.mid"));
+}
+
+}  // namespace
