@@ -97,8 +97,9 @@ fs::path UrlPolicy::PathOfFileUrl(std::string_view url) {
       if (c == '\0') return {};
       decoded.push_back(c);
       i += 2;
-    } else if (rest[i] == '%' || rest[i] == '?' || rest[i] == '#') {
-      return {};  // a query, a fragment or a broken escape is not a file name
+    } else if (rest[i] == '%' || rest[i] == '?' || rest[i] == '#' ||
+               static_cast<unsigned char>(rest[i]) < 0x20) {
+      return {};  // a query, a fragment, a control byte or a broken escape is not a file name
     } else {
       decoded.push_back(rest[i]);
     }

@@ -250,6 +250,8 @@ TEST(UrlPolicyTest, FileUrlsRoundTripOddNames) {
   EXPECT_EQ(UrlPolicy::SchemeOf("HTTPS://x"), "https");
   EXPECT_EQ(UrlPolicy::SchemeOf("songs/a.mid"), "");
   EXPECT_TRUE(UrlPolicy::PathOfFileUrl("file:///a%00b").empty());
+  EXPECT_TRUE(UrlPolicy::PathOfFileUrl(std::string("file:///a\0b", 11)).empty());
+  EXPECT_TRUE(UrlPolicy::PathOfFileUrl("file:///a\nb").empty());
 }
 
 }  // namespace
