@@ -21,7 +21,8 @@ struct GameRun {
 
 // Runs the game with a bounded wall time; stderr joins stdout.
 GameRun RunGame(const std::string& arguments) {
-  const std::string command = std::string("TILES_LOG=info timeout 60 ") + TILES_BINARY + " " + arguments + " 2>&1";
+  const std::string command =
+      std::string("TILES_LOG=info timeout 60 ") + TILES_BINARY + " " + arguments + " 2>&1";
   GameRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
