@@ -6,7 +6,12 @@
 #include "loader/ResourceLoaderManager.hpp"
 
 void DownloadFileUtil::Start() {
-  if (Instance() != this) gameObject().world().Destroy(&gameObject());
+  if (Instance() != this) {
+    gameObject().world().Destroy(&gameObject());
+    return;
+  }
+  // Downloads run on this object's routines, so it must outlive scene changes.
+  gameObject().world().DontDestroyOnLoad(&gameObject());
 }
 
 void DownloadFileUtil::OnDownloadFile(const std::string& url, DownloadResultCallback resultCallback,

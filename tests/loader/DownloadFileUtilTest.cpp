@@ -2,6 +2,9 @@
 // errors and the download cache.
 #include <gtest/gtest.h>
 
+#include "host/core/Engine.hpp"
+#include "host/core/GameObject.hpp"
+#include "host/core/Singleton.hpp"
 #include "loader/DownloadFileUtil.hpp"
 #include "loader/ResourceLoaderManager.hpp"
 #include "tests/loader/LoaderFixture.hpp"
@@ -132,6 +135,27 @@ TEST_F(DownloadFileUtilTest, ANegativeTimeoutMeansOneSecond) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GT(seconds, 0.9);
   EXPECT_LT(seconds, 5.0);
+}
+
+TEST_F(DownloadFileUtilTest, OneServiceSurvivesSceneChangesAndASecondOneRemovesItself) {
+  DownloadFileUtil* service = DownloadFileUtil::Instance();
+  host::GameObject* scene = world().CreateObject("Scene copy");
+  scene->AddComponent<DownloadFileUtil>();
+  Frames(2);
+  EXPECT_EQ(world().Find("Scene copy"), nullptr);
+  world().UnloadScene();
+  Frames(1);
+  EXPECT_EQ(DownloadFileUtil::Instance(), service);
+
+  // A service placed in a scene by hand is kept across scene changes too.
+  host::ResetProcessState();
+  host::Engine::Create();
+  host::GameObject* placed = world().CreateObject("Placed");
+  auto* own = placed->AddComponent<DownloadFileUtil>();
+  Frames(1);
+  world().UnloadScene();
+  Frames(1);
+  EXPECT_EQ(DownloadFileUtil::Instance(), own);
 }
 
 }  // namespace
