@@ -145,6 +145,18 @@ void LevelLoader::PrepareNoteDataPiano(std::span<const std::uint8_t> midiData, b
   PrepareSoundTrack();
 }
 
+bool LevelLoader::LooksLikeAudio(std::string_view bytes) {
+  if (bytes.size() < 4) return false;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (bytes.starts_with("ID3") || bytes.starts_with("OggS") || bytes.starts_with("fLaC")) {
+    return true;
+  }
+  if (bytes.starts_with("RIFF") && bytes.size() >= 12 && bytes.substr(8, 4) == "WAVE") return true;
+  // An MPEG audio frame header: eleven set sync bits, a layer and a bit-rate index in range.
+  return byte(0) == 0xFF && (byte(1) & 0xE0) == 0xE0 && (byte(1) & 0x06) != 0 &&
+         (byte(2) & 0xF0) != 0xF0;
+}
+
 bool LevelLoader::SaveSongFile(std::string_view bytes, const fs::path& path) {
   if (!FileUtilities::SaveFile(bytes, path.string(), true)) {
     host::Log::Error("The song file could not be stored: " + path.string());
@@ -178,6 +190,14 @@ void LevelLoader::FetchSongAudio(std::function<void(const fs::path&)> ready) {
         if (!download || !download->isDone() || !download->error().empty()) {
           host::Log::Warning(kDownloadFailedLog);
           if (download) host::Log::Warning("The song audio download failed: " + download->error());
+          OnError(TextOf(kKeyAudioFailed));
+          return;
+        }
+        if (!LooksLikeAudio(download->bytes())) {
+          host::Log::Warning(kDownloadFailedLog);
+          host::Log::Warning("The song audio download is not a song file: " + url);
+          download->Dispose();
+          ResourceLoaderManager::Instance().ClearWWW(url);
           OnError(TextOf(kKeyAudioFailed));
           return;
         }

@@ -68,6 +68,9 @@ class LevelLoader : public host::Component {
   void FetchSongAudio(std::function<void(const std::filesystem::path&)> ready);
   bool SaveSongFile(std::string_view bytes, const std::filesystem::path& path);
   static std::string TextOf(const char* key);
+  // Whether downloaded bytes start like a song file (MP3 frame or tag, WAVE, Ogg, FLAC), so an
+  // error page served with status 200 is not stored as the song for ever.
+  static bool LooksLikeAudio(std::string_view bytes);
 
   // Callbacks of downloads check it, so a loader destroyed meanwhile is never reached.
   std::shared_ptr<bool> alive_;

@@ -227,6 +227,8 @@ TEST_F(LevelLoaderTest, AudioFailuresReport145AndKeepTheNoteFileButNoAudio) {
       {"HTTP 404", [](auto& s) { s.AnswerStatus("/songs/lullaby.mp3", 404); }},
       {"truncated", [](auto& s) { s.CloseAfter("/songs/lullaby.mp3", 50000); }},
       {"stalled", [](auto& s) { s.StallAfter("/songs/lullaby.mp3", 50000); }},
+      {"an error page with status 200",
+       [](auto& s) { s.ServeBytes("/songs/lullaby.mp3", "<html>Service unavailable</html>"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,6 +241,7 @@ TEST_F(LevelLoaderTest, AudioFailuresReport145AndKeepTheNoteFileButNoAudio) {
     EXPECT_TRUE(fs::exists(dataDir / "lullaby.mid"));
     EXPECT_FALSE(fs::exists(dataDir / "lullaby.mp3"));
     server->Clear("/songs/lullaby.mp3");
+    server->ServeBytes("/songs/lullaby.mp3", PackFile("songs/lullaby.mp3"));
   }
 }
 
