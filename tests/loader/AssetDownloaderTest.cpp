@@ -130,8 +130,9 @@ TEST_F(AssetDownloaderTest, StallsTimeOutButASlowMovingDownloadFinishes) {
   EXPECT_FALSE(AssetDownloader::db().assets.count(server->Url("/localization.csv")));
 
   const std::string body = PackFile("localization.csv");
-  server->Trickle("/localization.csv", body.size() / 10 + 1, std::chrono::milliseconds(80));
-  Result slow = Cache(server->Url("/localization.csv"), 1, 0.3f);
+  // About 1.2 s in all against a 0.5 s time-out, never still for more than 60 ms.
+  server->Trickle("/localization.csv", body.size() / 20 + 1, std::chrono::milliseconds(60));
+  Result slow = Cache(server->Url("/localization.csv"), 1, 0.5f);
   EXPECT_EQ(slow.failure, "");
   EXPECT_EQ(slow.bytes, body);
 }

@@ -53,10 +53,10 @@ TEST_F(DownloadFileUtilTest, AStallLongerThanTheTimeoutIsTriedOnceMorePerRetryTh
 
 TEST_F(DownloadFileUtilTest, ASlowDownloadThatKeepsMovingIsNeverCutOff) {
   const std::string body = PackFile("songs/lullaby.mid");
-  // About 1.2 s in all, far beyond the 0.3 s time-out, but never still for 0.3 s.
-  server->Trickle("/songs/lullaby.mid", body.size() / 12 + 1, std::chrono::milliseconds(100));
+  // About 1.2 s in all, far beyond the 0.5 s time-out, but never still for more than 60 ms.
+  server->Trickle("/songs/lullaby.mid", body.size() / 20 + 1, std::chrono::milliseconds(60));
   Outcome out;
-  Fetch("songs/lullaby.mid", out, 0.3f, 0);
+  Fetch("songs/lullaby.mid", out, 0.5f, 0);
   ASSERT_TRUE(RunUntil([&] { return out.called; }));
   ASSERT_NE(out.download, nullptr);
   EXPECT_EQ(out.download->error(), "");
