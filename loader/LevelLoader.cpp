@@ -21,6 +21,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A note file larger than the reader takes is refused while it downloads.
+host::net::RequestOptions NoteFileLimits() {
+  host::net::RequestOptions options;
+  options.maxBytes = MidiFile::kMaxFileBytes;
+  return options;
+}
+
 std::span<const std::uint8_t> AsBytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -54,7 +61,7 @@ void LevelLoader::PrepareLevelData() {
   currentItemSongPlay = GlobalService::Instance()->CurrentSongPlay();
   if (!currentItemSongPlay) {
     host::Log::Error("No song to prepare: the catalogue is empty");
-    OnError(TextOf(kKeyNoteDownloadFailed));
+    Fail(kKeyNoteDownloadFailed);
     return;
   }
   const ConfigSongDataItem& song = *currentItemSongPlay;
@@ -68,7 +75,7 @@ void LevelLoader::PrepareLevelData() {
     return;
   }
   if (!host::net::UrlPolicy::IsReachable(song.urlNoteData)) {
-    OnError(TextOf(kKeyNoNetwork));
+    Fail(kKeyNoNetwork);
     return;
   }
   std::weak_ptr<bool> alive = alive_;
@@ -82,13 +89,13 @@ void LevelLoader::PrepareLevelData() {
         } else {
           host::Log::Warning(kDownloadFailedLog);
           if (download) host::Log::Warning("The note file download failed: " + download->error());
-          OnError(TextOf(kKeyNoteDownloadFailed));
+          Fail(kKeyNoteDownloadFailed);
         }
       },
       [this, alive](float progress) {
         if (!alive.expired()) OnProgressChanged(progress);
       },
-      noteDataTimeout, noteDataRetries);
+      noteDataTimeout, noteDataRetries, NoteFileLimits());
 }
 
 void LevelLoader::PrepareNoteData(std::span<const std::uint8_t> data, bool isLocal) {
@@ -107,7 +114,7 @@ void LevelLoader::PrepareNoteData(std::span<const std::uint8_t> data, bool isLoc
   if (unreadable) failure = *unreadable;
   if (!completed) {
     host::Log::Warning(failure);
-    OnError(TextOf(kKeyLevelFailed) + failure);
+    Fail(kKeyLevelFailed, failure);
     return;
   }
   // Stored only now: a download that does not make a level is fetched again next time.
@@ -122,7 +129,7 @@ void LevelLoader::PrepareNoteDataPiano(std::span<const std::uint8_t> midiData, b
   std::string error;
   if (MidiParser::ParseNotesData(midiData, parsed, nullptr, &error) != 0) {
     host::Log::Warning(error);
-    OnError(TextOf(kKeyLevelFailed) + error);
+    Fail(kKeyLevelFailed, error);
     return;
   }
   ConfigManager& config = ConfigManager::Instance();
@@ -134,7 +141,7 @@ void LevelLoader::PrepareNoteDataPiano(std::span<const std::uint8_t> midiData, b
   if (tiles.empty()) {
     const std::string message = "The first track of the MIDI file has no note";
     host::Log::Warning(message);
-    OnError(TextOf(kKeyLevelFailed) + message);
+    Fail(kKeyLevelFailed, message);
     return;
   }
   TessaroGameplayData::Instance().SetNotesData(std::move(tiles));
@@ -178,7 +185,7 @@ void LevelLoader::FetchSongAudio(std::function<void(const fs::path&)> ready) {
     return;
   }
   if (!host::net::UrlPolicy::IsReachable(song.urlAudioFile)) {
-    OnError(TextOf(kKeyNoNetwork));
+    Fail(kKeyNoNetwork);
     return;
   }
   std::weak_ptr<bool> alive = alive_;
@@ -190,7 +197,7 @@ void LevelLoader::FetchSongAudio(std::function<void(const fs::path&)> ready) {
         if (!download || !download->isDone() || !download->error().empty()) {
           host::Log::Warning(kDownloadFailedLog);
           if (download) host::Log::Warning("The song audio download failed: " + download->error());
-          OnError(TextOf(kKeyAudioFailed));
+          Fail(kKeyAudioFailed);
           return;
         }
         if (!LooksLikeAudio(download->bytes())) {
@@ -198,7 +205,7 @@ void LevelLoader::FetchSongAudio(std::function<void(const fs::path&)> ready) {
           host::Log::Warning("The song audio download is not a song file: " + url);
           download->Dispose();
           ResourceLoaderManager::Instance().ClearWWW(url);
-          OnError(TextOf(kKeyAudioFailed));
+          Fail(kKeyAudioFailed);
           return;
         }
         OnProgressChanged(1.0f);
@@ -206,7 +213,7 @@ void LevelLoader::FetchSongAudio(std::function<void(const fs::path&)> ready) {
         download->Dispose();
         ResourceLoaderManager::Instance().ClearWWW(url);
         if (!saved) {
-          OnError(TextOf(kKeyAudioFailed));
+          Fail(kKeyAudioFailed);
           return;
         }
         ready(stored);
@@ -230,7 +237,7 @@ void LevelLoader::DownloadAndAnalyzeSong() {
   if (songAnalyzer == nullptr) {
     host::Log::Warning("The song " + currentItemSongPlay->storeID +
                        " has no note data and this build has no audio analysis to make its level");
-    OnError(TextOf(kKeyAudioFailed));
+    Fail(kKeyAudioFailed);
     return;
   }
   FetchSongAudio([this](const fs::path& audioFile) {
@@ -247,7 +254,7 @@ host::Routine LevelLoader::C_AnalyzeSong(fs::path audioFile) {
   std::string error;
   if (!songAnalyzer->AnalyzeSong(audioFile, tileData, &error)) {
     host::Log::Warning("The song audio cannot be analysed: " + error);
-    OnError(TextOf(kKeyAudioFailed));
+    Fail(kKeyAudioFailed);
     co_return;
   }
   co_await host::NextFrame{};
@@ -270,12 +277,17 @@ host::Routine LevelLoader::C_AnalyzeSong(fs::path audioFile) {
       MidiNoteGenerator::ReadAudioLatencySetting(ConfigManager::Instance().GameConfigs()));
   if (tiles.empty()) {
     host::Log::Warning("The audio analysis found no tile in " + audioFile.filename().string());
-    OnError(TextOf(kKeyAudioFailed));
+    Fail(kKeyAudioFailed);
     co_return;
   }
   TessaroGameplayData::Instance().SetNotesData(std::move(tiles));
   co_await host::NextFrame{};
   LoadGame();
+}
+
+void LevelLoader::Fail(const char* key, const std::string& detail) {
+  lastErrorKey = key;
+  OnError(TextOf(key) + detail);
 }
 
 void LevelLoader::LoadGame() {

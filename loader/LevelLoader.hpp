@@ -41,6 +41,9 @@ class LevelLoader : public host::Component {
   int audioRetries = 3;
   // The analysis for songs without note data; none until the game has one.
   ISongAnalyzer* songAnalyzer = nullptr;
+  // The status key of the last error raised ("140" to "145"), for callers that act on the step
+  // that failed; empty before any error.
+  std::string lastErrorKey;
 
   LevelLoader();
   ~LevelLoader() override;
@@ -68,6 +71,8 @@ class LevelLoader : public host::Component {
   void FetchSongAudio(std::function<void(const std::filesystem::path&)> ready);
   bool SaveSongFile(std::string_view bytes, const std::filesystem::path& path);
   static std::string TextOf(const char* key);
+  // OnError with the text of `key` (followed by `detail`), remembering the key.
+  void Fail(const char* key, const std::string& detail = {});
   // Whether downloaded bytes start like a song file (MP3 frame or tag, WAVE, Ogg, FLAC), so an
   // error page served with status 200 is not stored as the song for ever.
   static bool LooksLikeAudio(std::string_view bytes);
