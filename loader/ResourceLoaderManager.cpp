@@ -36,12 +36,12 @@ void ResourceLoaderManager::DownLoadTexture(const std::string& url, TextureCallb
   }
   auto decodeAndStore = [this,
                          url](const WebRequestPtr& handle) -> std::shared_ptr<const Texture2D> {
-    std::string error;
-    std::shared_ptr<const Texture2D> texture = Texture2D::FromImageBytes(handle->bytes(), &error);
-    if (!texture) {
-      host::Log::Warning("Picture " + url + " cannot be used: " + error);
+    Result<std::shared_ptr<Texture2D>> decoded = Texture2D::FromImageBytes(handle->bytes());
+    if (!decoded) {
+      host::Log::Warning("Picture " + url + " cannot be used: " + decoded.Error());
       return nullptr;
     }
+    std::shared_ptr<const Texture2D> texture = std::move(decoded).Value();
     dicTextureLoader[url] = texture;
     return texture;
   };

@@ -29,10 +29,9 @@ struct StringSink {
 Texture2D::Texture2D(int width, int height, std::vector<std::uint8_t> rgba)
     : width_(width), height_(height), rgba_(std::move(rgba)) {}
 
-std::shared_ptr<Texture2D> Texture2D::FromImageBytes(std::string_view bytes, std::string* error) {
-  auto fail = [&](std::string why) -> std::shared_ptr<Texture2D> {
-    if (error) *error = std::move(why);
-    return nullptr;
+Result<std::shared_ptr<Texture2D>> Texture2D::FromImageBytes(std::string_view bytes) {
+  auto fail = [](std::string why) {
+    return Result<std::shared_ptr<Texture2D>>::Fail(std::move(why));
   };
   if (bytes.empty()) return fail("the picture is empty");
   SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -54,7 +53,7 @@ std::shared_ptr<Texture2D> Texture2D::FromImageBytes(std::string_view bytes, std
   SDL_UnlockSurface(rgba);
   auto texture = std::make_shared<Texture2D>(rgba->w, rgba->h, std::move(pixels));
   SDL_FreeSurface(rgba);
-  return texture;
+  return Result<std::shared_ptr<Texture2D>>::Ok(std::move(texture));
 }
 
 std::uint32_t Texture2D::PixelAt(int x, int y) const {

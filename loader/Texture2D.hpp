@@ -8,12 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "util/Result.hpp"
+
 class Texture2D {
  public:
   Texture2D(int width, int height, std::vector<std::uint8_t> rgba);
 
-  // The picture in `bytes`, or null with the decoder's reason.
-  static std::shared_ptr<Texture2D> FromImageBytes(std::string_view bytes, std::string* error);
+  // The picture in `bytes`, or the decoder's reason.
+  static Result<std::shared_ptr<Texture2D>> FromImageBytes(std::string_view bytes);
 
   int width() const { return width_; }
   int height() const { return height_; }

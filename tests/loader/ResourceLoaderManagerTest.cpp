@@ -154,11 +154,9 @@ TEST_F(ResourceLoaderManagerTest, PngCacheFilesLiveInTheDataFolder) {
   EXPECT_TRUE(manager.CheckExistCacheFile("avatar.png"));
   EXPECT_EQ(manager.GetPathFileCache("avatar"),
             host::net::UrlPolicy::FileUrl(dataDir / "avatar.png"));
-  std::string error;
-  auto back =
-      Texture2D::FromImageBytes(host::ReadWholeFile(dataDir / "avatar.png").value(), &error);
-  ASSERT_NE(back, nullptr) << error;
-  EXPECT_EQ(back->pixels(), picture.pixels());
+  auto back = Texture2D::FromImageBytes(host::ReadWholeFile(dataDir / "avatar.png").value());
+  ASSERT_TRUE(back) << back.Error();
+  EXPECT_EQ((*back)->pixels(), picture.pixels());
 
   EXPECT_FALSE(manager.SaveToLocalCacheFile(picture, "../outside"));
   EXPECT_FALSE(fs::exists(dataDir.parent_path() / "outside.png"));
