@@ -215,10 +215,11 @@ int StartBoard(const Options& options) {
   host::Engine& engine = host::Engine::Get();
   const double step =
       engine.clock().mode() == host::Clock::Mode::Virtual ? engine.clock().virtualStep() : 1.0 / 60;
-  while (*state == Loading::Running && !engine.QuitRequested()) {
+  while (*state == Loading::Running && !engine.QuitRequested() && host::Engine::StopSignal() == 0) {
     engine.Frame();
     std::this_thread::sleep_for(std::chrono::duration<double>(step));
   }
+  if (*state == Loading::Running) return 0;  // stopped while loading: a clean stop, no run
   if (*state != Loading::Ready) return 1;
   // A run without its song is no run: the player hears nothing and no press plays a note.
   if (const int code = CheckLoadedAudio(*song); code != 0) return code;

@@ -2,11 +2,13 @@
 // fetched once into the data folder, then played again without a single request.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/core/AtomicFile.hpp"
+#include "tests/app/ChildProcess.hpp"
 #include "tests/support/HostTest.hpp"
 #include "tests/support/TestWebServer.hpp"
 
@@ -19,17 +21,23 @@ struct GameRun {
   std::string output;
 };
 
-// Runs the game with a bounded wall time; stderr joins stdout.
-GameRun RunGame(const std::string& arguments) {
-  const std::string command =
-      std::string("TILES_LOG=info timeout 60 ") + TILES_BINARY + " " + arguments + " 2>&1";
+// Runs the game with a bounded wall time; `output` holds stdout and stderr.
+GameRun RunGame(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = {TILES_EXE};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  testing_support::ChildProcess child;
   GameRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const std::string error = child.Start(args, {{"TILES_LOG", "info"},
+                                               {"TILES_TEST", "1"},
+                                               {"SDL_VIDEODRIVER", "offscreen"},
+                                               {"SDL_AUDIODRIVER", "dummy"}});
+  if (!error.empty()) {
+    run.output = error;
+    return run;
+  }
+  child.Wait(std::chrono::seconds(60));
+  run.status = child.exitCode();
+  run.output = child.out() + child.err();
   return run;
 }
 
@@ -45,9 +53,9 @@ class PlayFromContentUrlTest : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(data, ec);
   }
-  std::string Arguments(const std::string& song) const {
-    return "--play " + song + " --autoplay --headless --frames 240 --data-dir " + data.string() +
-           " --content-url " + server->BaseUrl();
+  std::vector<std::string> Arguments(const std::string& song) const {
+    return {"--play", song,         "--autoplay",  "--headless",    "--frames",
+            "240",    "--data-dir", data.string(), "--content-url", server->BaseUrl()};
   }
   fs::path data;
   std::unique_ptr<testing_support::TestWebServer> server;
