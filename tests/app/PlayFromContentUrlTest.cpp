@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/core/AtomicFile.hpp"
@@ -85,6 +87,29 @@ TEST_F(PlayFromContentUrlTest, AFailingServerEndsTheRunWithTheLoadersMessage) {
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("The notes could not be downloaded."), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("Playing Lullaby"), std::string::npos);
+  EXPECT_FALSE(fs::exists(data / "lullaby.mid"));
+}
+
+TEST_F(PlayFromContentUrlTest, AStopSignalWhileTheSongDownloadsStopsCleanly) {
+  server->StallAfter("/songs/lullaby.mid", 100);
+  std::vector<std::string> args = {TILES_EXE};
+  const std::vector<std::string> rest = Arguments("lullaby");
+  args.insert(args.end(), rest.begin(), rest.end());
+  testing_support::ChildProcess child;
+  ASSERT_EQ(child.Start(args, {{"TILES_TEST", "1"},
+                               {"SDL_VIDEODRIVER", "offscreen"},
+                               {"SDL_AUDIODRIVER", "dummy"}}),
+            "");
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (server->RequestCount("/songs/lullaby.mid") == 0 &&
+         std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(server->RequestCount("/songs/lullaby.mid"), 1);
+  child.Signal(SIGTERM);
+  ASSERT_TRUE(child.Wait(std::chrono::seconds(20))) << child.Describe();
+  EXPECT_EQ(child.exitCode(), 0) << child.Describe();
+  EXPECT_EQ(child.err().find("Playing Lullaby"), std::string::npos);
   EXPECT_FALSE(fs::exists(data / "lullaby.mid"));
 }
 
