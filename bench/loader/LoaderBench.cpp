@@ -66,14 +66,15 @@ void BM_LoopbackDownload5MB(benchmark::State& state) {
 }
 BENCHMARK(BM_LoopbackDownload5MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A stored song of four minutes: its note file and audio in the data folder, as after a first
-// play. Empty when LAME is missing.
-std::shared_ptr<ConfigSongDataItem> StoredFourMinuteSong() {
+// A stored song: a four-minute note file and `seconds` of audio in the data folder, as after a
+// first play. Empty when LAME is missing.
+std::shared_ptr<ConfigSongDataItem> StoredSong(int seconds) {
   const fs::path data = Folder() / "data";
-  const fs::path mp3 = data / "fourminutes.mp3";
+  const std::string storeID = "song" + std::to_string(seconds) + "s";
+  const fs::path mp3 = data / (storeID + ".mp3");
   if (!fs::exists(mp3)) {
-    const fs::path wav = Folder() / "fourminutes.wav";
-    test_signals::WriteWav16(wav, 44100, 240LL * 44100, [](std::int64_t i, int c) {
+    const fs::path wav = Folder() / (storeID + ".wav");
+    test_signals::WriteWav16(wav, 44100, seconds * 44100LL, [](std::int64_t i, int c) {
       const double t = i / 44100.0, root = 220.0 * std::pow(2.0, (static_cast<int>(t) % 12) / 12.0);
       const double v =
           std::sin(2 * M_PI * root * t) + 0.3 * std::sin(2 * M_PI * root * (c ? 2.0 : 1.5) * t);
@@ -96,13 +97,13 @@ std::shared_ptr<ConfigSongDataItem> StoredFourMinuteSong() {
   if (band.empty()) return nullptr;
   for (int i = 0; i < 480; ++i) writer.Note(notes, 480u * i, band[(i * 7) % band.size()], 80);
   const auto midi = writer.Bytes();
-  host::WriteFileAtomic(data / "fourminutes.mid", std::string(midi.begin(), midi.end()));
+  host::WriteFileAtomic(data / (storeID + ".mid"), std::string(midi.begin(), midi.end()));
   auto song = std::make_shared<ConfigSongDataItem>();
   song->id = 9001;
-  song->songName = "Four minutes";
-  song->storeID = "fourminutes";
-  song->urlNoteData = "songs/fourminutes.mid";
-  song->urlAudioFile = "songs/fourminutes.mp3";
+  song->songName = storeID;
+  song->storeID = storeID;
+  song->urlNoteData = "songs/" + storeID + ".mid";
+  song->urlAudioFile = "songs/" + storeID + ".mp3";
   return song;
 }
 
@@ -118,10 +119,12 @@ void StartEngine() {
   host::Engine::Create(options);
 }
 
+// Argument: seconds of stored audio (240: the four-minute song; 1: the loader's own cost with
+// next to no decoding).
 void BM_StoredSongToParsed(benchmark::State& state) {
   host::Log::SetLevel(host::LogLevel::Error);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  std::shared_ptr<ConfigSongDataItem> song = StoredFourMinuteSong();
+  std::shared_ptr<ConfigSongDataItem> song = StoredSong(static_cast<int>(state.range(0)));
   if (!song) return state.SkipWithError("lame is missing");
   StartEngine();
   GlobalService::Instance()->SetCurrentSongPlay(song);
@@ -147,13 +150,18 @@ void BM_StoredSongToParsed(benchmark::State& state) {
   state.counters["peak_rss_mb"] = PeakRssMb();
   host::ResetProcessState();
 }
-BENCHMARK(BM_StoredSongToParsed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_StoredSongToParsed)
+    ->Arg(240)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 
 // The song player's load of the same file alone (today a full decode), for comparison.
 void BM_StoredSongPlayerLoadOnly(benchmark::State& state) {
   host::Log::SetLevel(host::LogLevel::Error);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  std::shared_ptr<ConfigSongDataItem> song = StoredFourMinuteSong();
+  std::shared_ptr<ConfigSongDataItem> song = StoredSong(240);
   if (!song) return state.SkipWithError("lame is missing");
   StartEngine();
   const std::string path = song->GetLocalAudioFilePath().string();
