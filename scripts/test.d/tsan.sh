@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ThreadSanitizer runs of the threaded parts: the song player and engine audio (audio threads,
-# command queues, published positions) and the main-thread queue (workers hand work over).
+# command queues, published positions, songs decoding on their workers while they play, loads and
+# releases that stop those workers) and the main-thread queue (workers hand work over).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
