@@ -26,7 +26,7 @@ class FineOnsetDetector {
     double postMax = 0.03;
     double preAvg = 0.10;
     double postAvg = 0.07;
-    double delta = 0.6;
+    double delta = 1.0;
     double combine = 0.03;    // onsets closer than this are one
     double timeOffset = 0.0;  // added to every onset time
   };

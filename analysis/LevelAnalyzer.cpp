@@ -256,7 +256,7 @@ void LevelAnalyzer::SpectrumPass(const std::vector<float>& mono) {
 }
 
 void LevelAnalyzer::FinePass(const std::vector<float>& mono) {
-  FineOnsetDetector detector(sampleRate);
+  FineOnsetDetector detector(sampleRate, fineSettings);
   SetFrameRanges(detector.Hop());
   int calls = 0;
   detector.Analyze(mono, analyzer->spectralFluxSamples, [&] {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/AudioAnalyzer.hpp"
+#include "analysis/FineOnsetDetector.hpp"
 #include "analysis/Types.hpp"
 #include "host/core/Singleton.hpp"
 #include "song/Types.hpp"
@@ -57,6 +58,7 @@ class LevelAnalyzer : public host::MonoSingleton<LevelAnalyzer> {
 
   // Which detector makes the tiles (the player's own music may choose Fine).
   OnsetMethod onsetMethod = OnsetMethod::Spectral;
+  FineOnsetDetector::Settings fineSettings;
   // An analysis still running after this many seconds of real time fails.
   double maxAnalysisSeconds = 60.0;
 
