@@ -178,7 +178,7 @@ void FineOnsetDetector::PickPeaks(std::vector<SpectralFluxInfo>& frames) const {
     const int a = std::max(0, t - preAvg), e = std::min(count, t + postAvg + 1);
     const double mean =
         (prefix[static_cast<std::size_t>(e)] - prefix[static_cast<std::size_t>(a)]) / (e - a);
-    f.threshold = static_cast<float>(mean + delta);
+    f.threshold = static_cast<float>(std::max(mean + delta, settings_.minFlux));
     f.prunedSpectralFlux = std::max(0.0f, f.spectralFlux - f.threshold);
     if (!(f.prunedSpectralFlux > 0.0f)) continue;
     bool isMax = true;

@@ -17,7 +17,7 @@ class FineOnsetDetector {
     bool whiten = true;
     double relaxSeconds = 8.0;
     float whitenFloor = 1e-4f;  // of full scale, so silence is not lifted into noise
-    float logGamma = 10.0f;     // compression log(1 + gamma * x)
+    float logGamma = 1.0f;      // compression log(1 + gamma * x)
     int maxFilterBands = 3;     // width of the frequency maximum over the earlier frame
     int lag = 2;                // frames back that the flux compares with
     // Peak picking, in seconds around the frame: a local maximum over -preMax..+postMax that
@@ -27,6 +27,8 @@ class FineOnsetDetector {
     double preAvg = 0.10;
     double postAvg = 0.07;
     double delta = 1.0;
+    // Nothing weaker than this counts, however quiet the rest: keeps hiss and dither out.
+    double minFlux = 1.0;
     double combine = 0.03;    // onsets closer than this are one
     double timeOffset = 0.0;  // added to every onset time
   };

@@ -43,7 +43,8 @@ constexpr const char* kUsage =
     "(default and hfc methods) on the same decoded samples. Prints F-measure, precision and\n"
     "recall at +-tolerance (default 0.05 s) and the best run time of N runs (default 3).\n"
     "--fine sets a fine-detector setting (frameSeconds, hopSeconds, whiten, relaxSeconds,\n"
-    "whitenFloor, logGamma, maxFilterBands, lag, preMax, postMax, preAvg, postAvg, delta,\n"
+    "whitenFloor, logGamma, maxFilterBands, lag, preMax, postMax, preAvg, postAvg, delta, "
+    "minFlux,\n"
     "combine, timeOffset).\n";
 
 struct Options {
@@ -80,6 +81,7 @@ bool SetFine(FineOnsetDetector::Settings& s, const std::string& assignment) {
       {"preAvg", [&](double x) { s.preAvg = x; }},
       {"postAvg", [&](double x) { s.postAvg = x; }},
       {"delta", [&](double x) { s.delta = x; }},
+      {"minFlux", [&](double x) { s.minFlux = x; }},
       {"combine", [&](double x) { s.combine = x; }},
       {"timeOffset", [&](double x) { s.timeOffset = x; }},
   };
