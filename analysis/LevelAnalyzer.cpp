@@ -10,6 +10,7 @@
 #include "analysis/MagnitudeSpectrum.hpp"
 #include "host/audio/AudioClip.hpp"
 #include "host/core/Log.hpp"
+#include "host/core/Settings.hpp"
 
 namespace {
 
@@ -28,6 +29,14 @@ std::string SecondsText(double s) {
 
 LevelAnalyzer::~LevelAnalyzer() {
   JoinWorker();
+}
+
+OnsetMethod LevelAnalyzer::OwnMusicMethod() {
+  const std::string name = host::Settings::GetString(kOwnMusicMethodKey, "fine");
+  if (const auto method = OnsetMethodFromName(name)) return *method;
+  host::Log::Warning(std::string("Unknown onset method \"") + name + "\" in " + kOwnMusicMethodKey +
+                     "; using fine");
+  return OnsetMethod::Fine;
 }
 
 void LevelAnalyzer::Awake() {

@@ -56,11 +56,18 @@ class LevelAnalyzer : public host::MonoSingleton<LevelAnalyzer> {
   float clipLength = 0.0f;
   std::vector<float> multiChannelSamples;  // interleaved; held only while the pass runs
 
-  // Which detector makes the tiles (the player's own music may choose Fine).
+  // Which detector makes the tiles. Catalogue songs keep Spectral; for the player's own music
+  // the loader sets OwnMusicMethod().
   OnsetMethod onsetMethod = OnsetMethod::Spectral;
   FineOnsetDetector::Settings fineSettings;
   // An analysis still running after this many seconds of real time fails.
   double maxAnalysisSeconds = 60.0;
+
+  // Settings-store key naming the detector for the player's own music: "fine" or "spectral".
+  static constexpr const char* kOwnMusicMethodKey = "OWN_MUSIC_ONSET_METHOD";
+  // The detector that setting names; Fine when it is not set, and (with a warning) when it
+  // names no detector.
+  static OnsetMethod OwnMusicMethod();
 
   void Awake() override;
   void OnDestroy() override;

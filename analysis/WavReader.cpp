@@ -27,16 +27,24 @@ struct Format {
   std::size_t blockAlign = 0;
 };
 
+// Float files may go past full scale; beyond this they are damaged, not loud.
+constexpr double kFloatLimit = 16.0;
+
+float CleanFloat(double v) {
+  if (!std::isfinite(v)) return 0.0f;
+  return static_cast<float>(std::clamp(v, -kFloatLimit, kFloatLimit));
+}
+
 float SampleAt(const std::uint8_t* p, const Format& f) {
   if (f.tag == kFormatFloat) {
     if (f.bits == 32) {
       float v;
       std::memcpy(&v, p, 4);
-      return std::isfinite(v) ? v : 0.0f;
+      return CleanFloat(v);
     }
     double d;
     std::memcpy(&d, p, 8);
-    return std::isfinite(d) ? static_cast<float>(d) : 0.0f;
+    return CleanFloat(d);
   }
   switch (f.bits) {
     case 8:

@@ -9,6 +9,7 @@
 
 #include "analysis/LevelAnalyzer.hpp"
 #include "host/audio/AudioClip.hpp"
+#include "host/core/Settings.hpp"
 #include "tests/analysis/SyntheticAudio.hpp"
 #include "tests/support/AllocationCounter.hpp"
 #include "tests/support/HostTest.hpp"
@@ -185,6 +186,26 @@ TEST_F(LevelAnalyzerWorker, DestroyingTheComponentStopsItsWorker) {
   world().Destroy(&a->gameObject());
   Frames(1);
   EXPECT_FALSE(LevelAnalyzer::HasInstance());
+}
+
+TEST_F(LevelAnalyzerWorker, TheOwnMusicDetectorIsASetting) {
+  struct Case {
+    const char* value;  // nullptr: not set
+    OnsetMethod method;
+    bool warns;
+  };
+  const Case cases[] = {{nullptr, OnsetMethod::Fine, false},
+                        {"fine", OnsetMethod::Fine, false},
+                        {"Spectral", OnsetMethod::Spectral, false},
+                        {"loud", OnsetMethod::Fine, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "unset");
+    host::Settings::DeleteKey(LevelAnalyzer::kOwnMusicMethodKey);
+    if (c.value) host::Settings::SetString(LevelAnalyzer::kOwnMusicMethodKey, c.value);
+    log.Clear();
+    EXPECT_EQ(LevelAnalyzer::OwnMusicMethod(), c.method);
+    EXPECT_EQ(log.Contains(host::LogLevel::Warning, "Unknown onset method"), c.warns);
+  }
 }
 
 TEST(LevelAnalyzerMemory, TheSongIsHeldTwiceDuringThePassAndReleasedAfter) {

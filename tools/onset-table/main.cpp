@@ -35,13 +35,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: onset-table [--pack DIR] [--songs a,b,...] [--repeat N] [--tolerance S]\n"
-    "                   [--no-aubio] [--fine KEY=VALUE ...]\n"
+    "                   [--noise DB] [--no-aubio] [--fine KEY=VALUE ...]\n"
     "\n"
     "For every song of the pack's catalogue: the note-on times of its note file (all bands,\n"
     "mapped to song time through its segments) against the onsets each detector finds in its\n"
     "audio: the level detector's tiles, the fine detector's onsets and tiles, and aubioonset\n"
     "(default and hfc methods) on the same decoded samples. Prints F-measure, precision and\n"
     "recall at +-tolerance (default 0.05 s) and the best run time of N runs (default 3).\n"
+    "--noise adds white noise at DB dBFS (RMS, seeded) to every song first, for a harder test.\n"
     "--fine sets a fine-detector setting (frameSeconds, hopSeconds, whiten, relaxSeconds,\n"
     "whitenFloor, logGamma, maxFilterBands, lag, preMax, postMax, preAvg, postAvg, delta, "
     "minFlux,\n"
@@ -53,6 +54,7 @@ struct Options {
   int repeat = 3;
   double tolerance = 0.05;
   bool aubio = true;
+  std::optional<double> noiseDb;
   FineOnsetDetector::Settings fine;
 };
 
@@ -116,6 +118,8 @@ int ParseArguments(int argc, char** argv, Options& o) {
     } else if (arg == "--tolerance" && hasValue) {
       o.tolerance = std::atof(argv[++i]);
       if (!(o.tolerance > 0.0)) return UsageError("--tolerance needs seconds above 0");
+    } else if (arg == "--noise" && hasValue) {
+      o.noiseDb = std::atof(argv[++i]);
     } else if (arg == "--no-aubio") {
       o.aubio = false;
     } else if (arg == "--fine" && hasValue) {
@@ -242,6 +246,16 @@ std::optional<std::vector<double>> RunAubio(const fs::path& wav, const std::stri
   return times;
 }
 
+// Uniform white noise at `db` dBFS RMS, the same for every run of the tool.
+void AddNoise(DecodedAudio& audio, double db, std::uint32_t seed) {
+  const double amplitude = std::pow(10.0, db / 20.0) * std::sqrt(3.0);
+  for (float& s : audio.samples) {
+    seed = seed * 1664525u + 1013904223u;
+    const double u = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
+    s += static_cast<float>(amplitude * u);
+  }
+}
+
 struct Timed {
   std::vector<double> times;
   double ms = 0.0;
@@ -329,6 +343,9 @@ int Run(int argc, char** argv) {
     if (!decode.ok) {
       std::cerr << "onset-table: " << audioPath.string() << ": " << decoded.error << "\n";
       return 1;
+    }
+    if (options.noiseDb) {
+      AddNoise(*decoded.audio, *options.noiseDb, static_cast<std::uint32_t>(song->id) * 7919u);
     }
     const DecodedAudio& audio = *decoded.audio;
     totalSeconds += audio.Length();
