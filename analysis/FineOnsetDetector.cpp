@@ -142,8 +142,7 @@ void FineOnsetDetector::Analyze(std::span<const float> mono, std::vector<Spectra
       flux +=
           std::max(0.0f, band[static_cast<std::size_t>(b)] - widened[static_cast<std::size_t>(b)]);
     }
-    history[oldest].swap(band);
-    band.resize(static_cast<std::size_t>(bands));
+    history[oldest].swap(band);  // this frame becomes the newest; its old buffer is reused
     oldest = (oldest + 1) % history.size();
 
     SpectralFluxInfo info;
