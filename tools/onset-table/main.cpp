@@ -39,14 +39,14 @@ constexpr const char* kUsage =
     "\n"
     "For every song of the pack's catalogue: the note-on times of its note file (all bands,\n"
     "mapped to song time through its segments) against the onsets each detector finds in its\n"
-    "audio: the level detector's tiles, the fine detector's onsets and tiles, and aubioonset\n"
-    "(default and hfc methods) on the same decoded samples. Prints F-measure, precision and\n"
-    "recall at +-tolerance (default 0.05 s) and the best run time of N runs (default 3).\n"
-    "--noise adds white noise at DB dBFS (RMS, seeded) to every song first, for a harder test.\n"
+    "audio: the level detector's peaks and tiles, the fine detector's onsets and tiles, and\n"
+    "aubioonset (default and hfc methods) on the same decoded samples. Prints F-measure,\n"
+    "precision and recall at +-tolerance (default 0.05 s) and the best run time of N runs\n"
+    "(default 3).\n"
+    "--noise adds white noise at DB dBFS (RMS, seeded) to every song first, a harder test.\n"
     "--fine sets a fine-detector setting (frameSeconds, hopSeconds, whiten, relaxSeconds,\n"
-    "whitenFloor, logGamma, maxFilterBands, lag, preMax, postMax, preAvg, postAvg, delta, "
-    "minFlux,\n"
-    "combine, timeOffset).\n";
+    "whitenFloor, logGamma, maxFilterBands, lag, preMax, postMax, preAvg, postAvg, delta,\n"
+    "minFlux, combine, timeOffset).\n";
 
 struct Options {
   fs::path pack = "content/pack";
@@ -308,10 +308,10 @@ int Run(int argc, char** argv) {
 
   std::vector<Column> columns;
   for (const char* name :
-       {"level tiles", "fine onsets", "fine tiles", "aubio default", "aubio hfc"}) {
+       {"level peaks", "level tiles", "fine onsets", "fine tiles", "aubio default", "aubio hfc"}) {
     columns.emplace_back().name = name;
   }
-  if (!options.aubio) columns.resize(3);
+  if (!options.aubio) columns.resize(4);
   const fs::path wav =
       fs::temp_directory_path() / ("onset-table-" + std::to_string(::getpid()) + ".wav");
 
@@ -353,6 +353,16 @@ int Run(int argc, char** argv) {
     totalNotes += static_cast<int>(reference->size());
 
     std::vector<Timed> results;
+    // The level detector's peaks before the level's spacing and strength filter.
+    results.push_back(Best(options.repeat, [&](std::vector<double>& out) {
+      LevelAnalyzer analyzer;
+      analyzer.minDelayBetweenNote = 0.0f;
+      analyzer.noteTolerance = 0.0f;
+      SongTileData data;
+      if (!analyzer.AnalyzeNow(audio, data).empty()) return false;
+      out = TileTimes(data);
+      return true;
+    }));
     results.push_back(Best(options.repeat, [&](std::vector<double>& out) {
       LevelAnalyzer analyzer;
       SongTileData data;
