@@ -58,9 +58,10 @@ float AudioAnalyzer::GetPrunedSpectralFlux(int i) const {
 
 bool AudioAnalyzer::IsPeak(int i) const {
   if (i < 1 || i + 1 >= static_cast<int>(spectralFluxSamples.size())) return false;
-  const float here = spectralFluxSamples[static_cast<std::size_t>(i)].prunedSpectralFlux;
-  return here > spectralFluxSamples[static_cast<std::size_t>(i - 1)].prunedSpectralFlux &&
-         here > spectralFluxSamples[static_cast<std::size_t>(i + 1)].prunedSpectralFlux;
+  const auto at = static_cast<std::size_t>(i);
+  const float here = spectralFluxSamples[at].prunedSpectralFlux;
+  return here > spectralFluxSamples[at - 1].prunedSpectralFlux &&
+         here > spectralFluxSamples[at + 1].prunedSpectralFlux;
 }
 
 float AudioAnalyzer::CalculateRectifiedSpectralFlux() const {

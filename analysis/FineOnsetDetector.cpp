@@ -130,11 +130,9 @@ void FineOnsetDetector::Analyze(std::span<const float> mono, std::vector<Spectra
     // wavers in pitch does not count as new.
     const std::vector<float>& earlier = history[oldest];
     for (int b = 0; b < bands; ++b) {
-      float m = earlier[static_cast<std::size_t>(b)];
-      for (int d = 1; d <= reach; ++d) {
-        if (b - d >= 0) m = std::max(m, earlier[static_cast<std::size_t>(b - d)]);
-        if (b + d < bands) m = std::max(m, earlier[static_cast<std::size_t>(b + d)]);
-      }
+      const int lo = std::max(0, b - reach), hi = std::min(bands - 1, b + reach);
+      float m = earlier[static_cast<std::size_t>(lo)];
+      for (int k = lo + 1; k <= hi; ++k) m = std::max(m, earlier[static_cast<std::size_t>(k)]);
       widened[static_cast<std::size_t>(b)] = m;
     }
     double flux = 0.0;

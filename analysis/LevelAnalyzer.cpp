@@ -2,6 +2,7 @@
 #include "analysis/LevelAnalyzer.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 

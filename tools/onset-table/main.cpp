@@ -220,6 +220,7 @@ std::optional<std::vector<double>> RunAubio(const fs::path& wav, const std::stri
     args.push_back(method);
   }
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
