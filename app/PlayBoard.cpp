@@ -20,6 +20,7 @@
 #include "online/GlobalService.hpp"
 #include "song/MidiNoteGenerator.hpp"
 #include "startup/ConfigManager.hpp"
+#include "util/Result.hpp"
 
 namespace fs = std::filesystem;
 
@@ -61,12 +62,12 @@ int StartBoard(const Options& options) {
     std::fprintf(stderr, "tiles: no song catalogue in %s\n", pack.c_str());
     return 1;
   }
-  auto catalogue = std::make_shared<ConfigSongData>();
-  std::string error;
-  if (!catalogue->LoadFromString(*catalogueText, &error) || catalogue->isEmpty()) {
-    std::fprintf(stderr, "tiles: the song catalogue cannot be read: %s\n", error.c_str());
+  Result<std::shared_ptr<ConfigSongData>> loaded = ConfigSongData::LoadCatalogue(*catalogueText);
+  if (!loaded) {
+    std::fprintf(stderr, "tiles: the song catalogue cannot be read: %s\n", loaded.Error().c_str());
     return 1;
   }
+  std::shared_ptr<ConfigSongData> catalogue = std::move(loaded).Value();
   ConfigManager::Instance().configSongData = catalogue;
 
   // No song named: the first of the catalogue (the gentlest, which the tutorial plays).
@@ -95,31 +96,50 @@ int StartBoard(const Options& options) {
     difficulty = *named;
   }
 
-  const auto midi = host::ReadWholeFile(pack / song->urlNoteData);
-  if (!midi) {
+  // Catalogue addresses are resolved inside the pack only.
+  const Result<fs::path> notePath = song->GetPackNoteDataPath(pack);
+  const Result<fs::path> audioPath = song->GetPackAudioFilePath(pack);
+  for (const Result<fs::path>* path : {&notePath, &audioPath}) {
+    if (!*path) {
+      std::fprintf(stderr, "tiles: song %s: %s\n", song->storeID.c_str(), path->Error().c_str());
+      return 1;
+    }
+  }
+  if (!fs::exists(*notePath)) {
     std::fprintf(stderr, "tiles: the note file %s is missing\n", song->urlNoteData.c_str());
     return 1;
   }
   MidiNoteGenerator generator(
       NoteGeneratorContext::From(*song, ConfigManager::Instance().GameConfigs()));
-  std::vector<NoteData> level;
-  std::string generatorError;
-  const std::vector<std::uint8_t> bytes(midi->begin(), midi->end());
-  generator.GenerateNotes(
-      bytes, difficulty, {}, [&](std::vector<NoteData> notes) { level = std::move(notes); },
-      [&](const std::string& message) { generatorError = message; });
-  if (level.empty()) {
+  Result<std::vector<NoteData>> level = generator.MakeLevelFromFile(*notePath, difficulty);
+  if (!level) {
     std::fprintf(stderr, "tiles: no level in %s: %s\n", song->urlNoteData.c_str(),
-                 generatorError.c_str());
+                 level.Error().c_str());
     return 1;
   }
+  const float lastNoteTime = level->back().timeAppear;
   TessaroGameplayData::Instance().difficult = difficulty;
-  TessaroGameplayData::Instance().SetNotesData(std::move(level));
+  TessaroGameplayData::Instance().SetNotesData(std::move(level).Value());
 
-  const fs::path audio = pack / song->urlAudioFile;
-  if (!TessaroNativeAudio::Instance().LoadMusicPlayer(audio.string())) {
-    host::Log::Warning("The song audio " + audio.string() +
-                       " could not be loaded; playing silently");
+  // A run without its song is no run: the player hears nothing and no press plays a note.
+  if (!TessaroNativeAudio::Instance().LoadMusicPlayer(audioPath->string())) {
+    std::fprintf(stderr,
+                 "tiles: the song audio %s cannot be loaded; the song player's reason is in the "
+                 "log above\n",
+                 song->urlAudioFile.c_str());
+    return 1;
+  }
+  // A cut file decodes as far as it goes. The pack's songs end within a few seconds of their
+  // notes, so one that ends a quarter of the way short of them is a cut file, not a song.
+  constexpr float kShortestSongShare = 0.75f;
+  const float clipLength = TessaroNativeAudio::Instance().GetClipLength();
+  if (clipLength < kShortestSongShare * lastNoteTime) {
+    std::fprintf(stderr,
+                 "tiles: the song audio %s is cut short: it lasts %.1f s but its notes run to "
+                 "%.1f s\n",
+                 song->urlAudioFile.c_str(), static_cast<double>(clipLength),
+                 static_cast<double>(lastNoteTime));
+    return 1;
   }
 
   host::GameObject* soundObj = host::CurrentWorld().CreateObject("TessaroSoundControl");

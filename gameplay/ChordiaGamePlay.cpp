@@ -304,12 +304,13 @@ void ChordiaGamePlay::ProcessGameOverEvent() {
 bool ChordiaGamePlay::CanContinue() {
   if (currentState == GameState::AutoPlay) return false;
   const GameConfigModel& config = GameplayConfig();
-  if (config.valueContinue.empty()) return numContinue < config.maxContinuePerGame;
+  if (!config.valueContinue) return numContinue < config.maxContinuePerGame;
   const int s = Counter::Count(Counter::KeyScore, 0);
   host::Log::Info("_score " + std::to_string(s));
   const int best = BestScoreOfCurrentSong();
-  return numContinue < static_cast<int>(config.valueContinue.size()) &&
-         static_cast<float>(best) * config.valueContinue[static_cast<std::size_t>(numContinue)] <=
+  const std::vector<float>& values = *config.valueContinue;
+  return numContinue < static_cast<int>(values.size()) &&
+         static_cast<float>(best) * values[static_cast<std::size_t>(numContinue)] <=
              static_cast<float>(s);
 }
 

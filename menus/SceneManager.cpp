@@ -76,9 +76,13 @@ void SceneManager::OnProgressChangeScene(Scenes scene, const std::any& data) {
     host::Log::Error("Scene " + name + " is not available");
     return;
   }
+  // A pop-up is not a screen: the stack refuses it and the screen, so CurrentScene, stays.
+  if (!host::SceneStack::Instance().ReplaceScreen(name, data)) {
+    host::Log::Error("Scene " + name + " is not a screen; the current screen stays");
+    return;
+  }
   BeforeScene = CurrentScene;
   CurrentScene = scene;
-  host::SceneStack::Instance().ReplaceScreen(name, data);
   if (services.logOpenScene) services.logOpenScene(name);
   if (scene == Scenes::ResultUI) ResultScreenAd();
   if ((scene == Scenes::HomeUI || scene == Scenes::SongList || scene == Scenes::ChallengeListUI) &&

@@ -71,34 +71,68 @@ std::unique_ptr<PlayerDataModel> PlayerDataService::DecodeProfile(std::string_vi
 }
 
 void PlayerDataService::LoadOrCreate() {
-  namespace fs = std::filesystem;
   const std::string_view name = GameConsts::USER_DATA_PROFILE;
+  protectOriginal_ = false;
+  rejectedBytes_.reset();
   std::optional<std::string> bytes = FileUtilities::LoadFile(name);
   if (bytes) {
     std::string error;
     playerData = DecodeProfile(*bytes, &error);
     if (playerData) return;
-    KeepRejectedProfile(*bytes, error);
+    rejectedBytes_ = std::move(*bytes);
+    protectOriginal_ = true;
+    const std::optional<std::string> kept = KeepRejectedProfile();
+    host::Log::Error("Profile rejected (" + error + "); starting a new player. " +
+                     (kept ? "The old profile is kept at " + *kept
+                           : "The old profile could not be kept, so it is not replaced: " +
+                                 std::string(kNotSavedWhy)));
   } else if (FileUtilities::IsFileExist(name)) {
     // There but unreadable: move it aside rather than write over it.
-    std::error_code ec;
-    const fs::path from = FileUtilities::GetWritablePath(name);
-    const fs::path to = FileUtilities::GetWritablePath(kRejectedProfileName);
-    fs::rename(from, to, ec);
-    host::Log::Error("Profile " + from.string() + " cannot be read; " +
-                     (ec ? "it could not be moved aside either: " + ec.message()
-                         : "moved aside to " + to.string()));
+    protectOriginal_ = true;
+    const std::optional<std::string> kept = KeepRejectedProfile();
+    host::Log::Error("Profile " + FileUtilities::GetWritablePath(name).string() +
+                     " cannot be read; " +
+                     (kept ? "moved aside to " + *kept
+                           : "it could not be moved aside either, so it is not replaced: " +
+                                 std::string(kNotSavedWhy)));
   }
   InitNewData();
 }
 
-void PlayerDataService::KeepRejectedProfile(std::string_view bytes, const std::string& reason) {
-  std::optional<std::string> kept = FileUtilities::SaveFile(bytes, kRejectedProfileName);
-  host::Log::Error("Profile rejected (" + reason + "); starting a new player. " +
-                   (kept ? "The old profile is kept at " + *kept
-                         : std::string("The old profile could not be kept")));
+std::string PlayerDataService::RejectedProfileName(int index) {
+  std::string name(kRejectedProfileName);
+  if (index > 0) name += "." + std::to_string(index);
+  return name;
 }
 
+std::optional<std::string> PlayerDataService::KeepRejectedProfile() {
+  namespace fs = std::filesystem;
+  const fs::path original = FileUtilities::GetWritablePath(GameConsts::USER_DATA_PROFILE);
+  std::error_code ec;
+  if (fs::symlink_status(original, ec).type() == fs::file_type::not_found) {
+    // Gone meanwhile: nothing left to protect.
+    protectOriginal_ = false;
+    return std::nullopt;
+  }
+  // Every earlier copy stays: the first free name of ProfileService.bad, .bad.1, .bad.2, ...
+  for (int i = 0; i < kMaxRejectedCopies; ++i) {
+    const std::string name = RejectedProfileName(i);
+    const fs::path to = FileUtilities::GetWritablePath(name);
+    if (fs::symlink_status(to, ec).type() != fs::file_type::not_found) continue;
+    bool kept = false;
+    if (rejectedBytes_) {
+      kept = FileUtilities::SaveFile(*rejectedBytes_, name).has_value();
+    } else {
+      fs::rename(original, to, ec);
+      kept = !ec;
+    }
+    if (!kept) return std::nullopt;
+    protectOriginal_ = false;
+    rejectedBytes_.reset();
+    return to.string();
+  }
+  return std::nullopt;
+}
 void PlayerDataService::InitNewData() {
   host::Log::Warning("InitNewData PlayerDataService");
   playerData = std::make_unique<PlayerDataModel>(NewRecord());
@@ -264,6 +298,16 @@ bool PlayerDataService::ForceSaveButNotNeedSync() {
 }
 
 bool PlayerDataService::WriteProfile() {
+  // The profile that was refused at start is not written over until a copy of it is kept.
+  if (protectOriginal_) {
+    const std::optional<std::string> kept = KeepRejectedProfile();
+    if (protectOriginal_) {
+      host::Log::Error(std::string("The profile is not saved: ") + kNotSavedWhy);
+      playerData->is_need_save = true;
+      return false;
+    }
+    if (kept) host::Log::Warning("The old profile is now kept at " + *kept);
+  }
   if (FileUtilities::SaveFile(EncodeProfile(*playerData), GameConsts::USER_DATA_PROFILE)) {
     return true;
   }

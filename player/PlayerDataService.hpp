@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,13 @@ class ConfigSongDataItem;
 // answers zero/false.
 class PlayerDataService : public host::Singleton<PlayerDataService> {
  public:
-  // A profile that could not be read back is kept under this name before it is replaced.
+  // A profile that could not be read back is kept under this name before it is replaced; when
+  // the name is taken, under the first free one of this name with ".1", ".2", ... added, so
+  // every earlier copy stays. Beyond this many copies no more are made.
   static constexpr std::string_view kRejectedProfileName = "ProfileService.bad";
+  static constexpr int kMaxRejectedCopies = 100;
+  // The name of the index-th copy: kRejectedProfileName, then with ".index".
+  static std::string RejectedProfileName(int index);
 
   PlayerDataService();
 
@@ -77,12 +83,21 @@ class PlayerDataService : public host::Singleton<PlayerDataService> {
  private:
   void LoadOrCreate();
   void InitNewData();
-  void KeepRejectedProfile(std::string_view bytes, const std::string& reason);
+  // Keeps the refused profile under a free copy name (a copy of its bytes, or the unreadable
+  // file moved); the copy's path, or nothing when it could not be kept. Clears
+  // protectOriginal_ once the original is safe.
+  std::optional<std::string> KeepRejectedProfile();
   bool WriteProfile();
   // A fresh record built on the catalogue; a blank one (logged) when there is no catalogue.
   static PlayerDataModel NewRecord();
 
+  static constexpr const char* kNotSavedWhy =
+      "progress is kept in memory and saved once the old profile can be kept aside";
+
   std::unique_ptr<PlayerDataModel> playerData;
   bool isInit = false;
+  // The refused profile is still the only copy on disk: it must not be written over.
+  bool protectOriginal_ = false;
+  std::optional<std::string> rejectedBytes_;  // its bytes, when it could be read
   std::function<std::int64_t()> clock_;
 };

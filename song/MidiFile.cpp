@@ -71,9 +71,20 @@ std::string Hex(unsigned value) {
   return s;
 }
 
+// What reading the tracks carries from one track to the next.
+struct ReadState {
+  bool tempoSeen = false;  // the first Set Tempo (first track first) is behind us
+  std::vector<std::string>* warnings = nullptr;
+  std::size_t ignored = 0;
+  void Ignore(std::string text) {
+    ++ignored;
+    if (warnings->size() < MidiFile::ReadResult::kMaxWarnings) warnings->push_back(std::move(text));
+  }
+};
+
 // Parses one MTrk chunk's bytes into events. Empty string on success.
 std::string ReadTrack(const std::uint8_t* data, std::size_t size, std::uint16_t trackIndex,
-                      std::vector<MidiEvent>& events) {
+                      std::vector<MidiEvent>& events, ReadState& state) {
   ByteReader in(data, size);
   const std::string where = "track " + std::to_string(trackIndex) + ": ";
   auto at = [&](std::size_t offset) {
@@ -81,8 +92,9 @@ std::string ReadTrack(const std::uint8_t* data, std::size_t size, std::uint16_t 
   };
   std::uint64_t tick = 0;
   std::uint8_t runningStatus = 0;
-  // Note events take 3 or 4 bytes each; a rough guess avoids most regrowth.
-  events.reserve(size / 4);
+  // Every event takes at least 2 bytes, so this never regrows (regrowth copies every event);
+  // the part of it that stays unused is never touched and costs no memory.
+  events.reserve(size / 2 + 1);
   while (!in.AtEnd()) {
     const std::size_t eventStart = in.Position();
     std::uint32_t delta = 0;
@@ -126,29 +138,45 @@ std::string ReadTrack(const std::uint8_t* data, std::size_t size, std::uint16_t 
       }
       if (type == 0x2F) break;  // end of track: anything after it in the chunk is ignored
       if (type == static_cast<std::uint8_t>(MidiMetaKind::SetTempo)) {
-        if (length < 3) return where + "a Set Tempo event has fewer than 3 bytes" + at(eventStart);
-        MidiEvent e;
+        // Only the first tempo times the notes: a broken first one is an error, a broken later
+        // one changes nothing and is left out.
+        const std::uint32_t mpqn = length < 3 ? 0
+                                              : (static_cast<std::uint32_t>(payload[0]) << 16) |
+                                                    (static_cast<std::uint32_t>(payload[1]) << 8) |
+                                                    payload[2];
+        if (!state.tempoSeen) {
+          if (length < 3) {
+            return where + "a Set Tempo event has fewer than 3 bytes" + at(eventStart);
+          }
+          if (mpqn == 0) {
+            return where + "a Set Tempo event gives 0 microseconds per quarter note" +
+                   at(eventStart);
+          }
+        } else if (length != 3 || mpqn == 0) {
+          state.Ignore(where + "a later Set Tempo event of " + std::to_string(length) +
+                       " bytes giving " + std::to_string(mpqn) +
+                       " microseconds per quarter note is ignored" + at(eventStart));
+          continue;
+        }
+        state.tempoSeen = true;
+        MidiEvent& e = events.emplace_back();
         e.absoluteTick = tick;
         e.kind = MidiEventKind::Meta;
         e.metaKind = MidiMetaKind::SetTempo;
         e.track = trackIndex;
-        e.microsecondsPerQuarterNote = (static_cast<std::uint32_t>(payload[0]) << 16) |
-                                       (static_cast<std::uint32_t>(payload[1]) << 8) | payload[2];
-        if (e.microsecondsPerQuarterNote == 0) {
-          return where + "a Set Tempo event gives 0 microseconds per quarter note" + at(eventStart);
-        }
-        events.push_back(e);
+        e.microsecondsPerQuarterNote = mpqn;
       } else if (type == static_cast<std::uint8_t>(MidiMetaKind::TimeSignature)) {
         if (length < 4) {
-          return where + "a Time Signature event has fewer than 4 bytes" + at(eventStart);
+          state.Ignore(where + "a Time Signature event of " + std::to_string(length) +
+                       " bytes is ignored" + at(eventStart));
+          continue;
         }
-        MidiEvent e;
+        MidiEvent& e = events.emplace_back();
         e.absoluteTick = tick;
         e.kind = MidiEventKind::Meta;
         e.metaKind = MidiMetaKind::TimeSignature;
         e.track = trackIndex;
         std::memcpy(e.timeSignature.data(), payload, 4);
-        events.push_back(e);
       }
       continue;
     }
@@ -196,36 +224,6 @@ std::string ReadTrack(const std::uint8_t* data, std::size_t size, std::uint16_t 
   return {};
 }
 
-// Merges per-track event lists (each in tick order) into one list ordered by tick; ties keep
-// the lower track first, then file order.
-std::vector<MidiEvent> MergeByTick(const std::vector<std::vector<MidiEvent>>& lists) {
-  std::vector<MidiEvent> all;
-  std::size_t total = 0;
-  for (const auto& l : lists) total += l.size();
-  all.reserve(total);
-  std::vector<std::size_t> bounds{0};
-  for (const auto& l : lists) {
-    all.insert(all.end(), l.begin(), l.end());
-    bounds.push_back(all.size());
-  }
-  auto byTick = [](const MidiEvent& a, const MidiEvent& b) {
-    return a.absoluteTick < b.absoluteTick;
-  };
-  // Pairwise merges of neighbouring runs: std::inplace_merge is stable and the left run always
-  // holds the lower tracks, so ties come out in track order.
-  while (bounds.size() > 2) {
-    std::vector<std::size_t> next{0};
-    for (std::size_t i = 0; i + 2 < bounds.size(); i += 2) {
-      std::inplace_merge(all.begin() + bounds[i], all.begin() + bounds[i + 1],
-                         all.begin() + bounds[i + 2], byTick);
-      next.push_back(bounds[i + 2]);
-    }
-    if ((bounds.size() - 1) % 2 == 1) next.push_back(bounds.back());
-    bounds = std::move(next);
-  }
-  return all;
-}
-
 }  // namespace
 
 void MidiTempo::SetMicrosecondsPerQuarterNote(std::uint32_t mpqn) {
@@ -241,7 +239,13 @@ MidiFile::ReadResult MidiFile::Read(std::span<const std::uint8_t> bytes) {
     result.error = "Invalid MIDI file: " + std::move(text);
     return std::move(result);
   };
+  if (bytes.size() > kMaxFileBytes) {
+    return fail("the file is " + std::to_string(bytes.size()) + " bytes; a note file may have " +
+                std::to_string(kMaxFileBytes) + " bytes (16 MB) at most");
+  }
   ByteReader in(bytes.data(), bytes.size());
+  ReadState state;
+  state.warnings = &result.warnings;
 
   const std::uint8_t* id = in.Take(4);
   if (id == nullptr || std::memcmp(id, "MThd", 4) != 0) return fail("no MThd header");
@@ -253,7 +257,8 @@ MidiFile::ReadResult MidiFile::Read(std::span<const std::uint8_t> bytes) {
   const int format = (header[0] << 8) | header[1];
   const int declaredTracks = (header[2] << 8) | header[3];
   const int division = (header[4] << 8) | header[5];
-  if (format > 1) return fail("format " + std::to_string(format) + " is not supported");
+  // Format 2 holds independent patterns; they are read as their tracks in file order.
+  if (format > 2) return fail("format " + std::to_string(format) + " is not supported");
   if ((division & 0x8000) != 0) return fail("time-code (SMPTE) division is not supported");
   if (division == 0) return fail("the division is 0 ticks per quarter note");
   if (format == 0 && declaredTracks != 1) {
@@ -285,7 +290,7 @@ MidiFile::ReadResult MidiFile::Read(std::span<const std::uint8_t> bytes) {
     if (static_cast<int>(file.tracks_.size()) >= declaredTracks) continue;
     std::vector<MidiEvent> events;
     std::string error =
-        ReadTrack(body, length, static_cast<std::uint16_t>(file.tracks_.size()), events);
+        ReadTrack(body, length, static_cast<std::uint16_t>(file.tracks_.size()), events, state);
     if (!error.empty()) return fail(std::move(error));
     file.tracks_.push_back(std::move(events));
   }
@@ -294,6 +299,7 @@ MidiFile::ReadResult MidiFile::Read(std::span<const std::uint8_t> bytes) {
                 " tracks but the file holds " + std::to_string(file.tracks_.size()));
   }
   result.file = std::move(file);
+  result.ignoredEvents = state.ignored;
   return result;
 }
 
@@ -323,8 +329,26 @@ std::vector<MidiEvent> MidiFile::EventsOfKind(MidiMetaKind kind) const {
   return out;
 }
 
+namespace {
+
+template <class Keep>
+std::vector<MidiEvent> Reserved(const std::vector<std::vector<MidiEvent>>& tracks,
+                                const Keep& keep) {
+  std::size_t count = 0;
+  for (const auto& t : tracks)
+    count += static_cast<std::size_t>(std::count_if(t.begin(), t.end(), keep));
+  std::vector<MidiEvent> out;
+  out.reserve(count);
+  return out;
+}
+
+}  // namespace
+
 std::vector<MidiEvent> MidiFile::CombinedTrack() const {
-  return MergeByTick(tracks_);
+  auto all = [](const MidiEvent&) { return true; };
+  std::vector<MidiEvent> out = Reserved(tracks_, all);
+  VisitMerged(all, [&](const MidiEvent& e) { out.push_back(e); });
+  return out;
 }
 
 std::vector<MidiEvent> MidiFile::CombinedNoteTrack() const {
@@ -332,11 +356,8 @@ std::vector<MidiEvent> MidiFile::CombinedNoteTrack() const {
 }
 
 std::vector<MidiEvent> MidiFile::CombinedNoteTrack(const std::bitset<128>& pitches) const {
-  std::vector<std::vector<MidiEvent>> notes(tracks_.size());
-  for (std::size_t i = 0; i < tracks_.size(); ++i) {
-    for (const MidiEvent& e : tracks_[i]) {
-      if ((e.IsNoteOn() || e.IsNoteOff()) && pitches.test(e.data1)) notes[i].push_back(e);
-    }
-  }
-  return MergeByTick(notes);
+  auto keep = [&](const MidiEvent& e) { return e.IsNote() && pitches.test(e.data1); };
+  std::vector<MidiEvent> out = Reserved(tracks_, keep);
+  VisitMerged(keep, [&](const MidiEvent& e) { out.push_back(e); });
+  return out;
 }

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <random>
+#include <system_error>
 
+#include "host/core/AtomicFile.hpp"
 #include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
 #include "song/MidiParser.hpp"
@@ -124,11 +126,11 @@ std::optional<std::string> MidiNoteGenerator::GenerateNotes(std::span<const std:
   }
   MidiFile::ReadResult read = MidiFile::Read(source);
   if (!read) return read.error;
+  LogIgnoredEvents(read);
 
   std::vector<NoteData> tiles = BuildLevel(*read.file, difficulty);
   if (tiles.empty()) {
-    const std::string message =
-        std::string("The MIDI file has no playable note for difficulty ") + ToString(difficulty);
+    const std::string message = NoPlayableNoteMessage(difficulty);
     host::Log::Warning(message);
     if (OnError) OnError(message);
     return std::nullopt;
@@ -136,6 +138,47 @@ std::optional<std::string> MidiNoteGenerator::GenerateNotes(std::span<const std:
   if (OnProgress) OnProgress(1.0f, tiles);
   if (OnComplete) OnComplete(std::move(tiles));
   return std::nullopt;
+}
+
+Result<std::vector<NoteData>> MidiNoteGenerator::MakeLevel(std::span<const std::uint8_t> source,
+                                                           Difficulty difficulty) const {
+  using LevelResult = Result<std::vector<NoteData>>;
+  if (source.empty()) return LevelResult::Fail(kEmptyMidiMessage);
+  MidiFile::ReadResult read = MidiFile::Read(source);
+  if (!read) return LevelResult::Fail(read.error);
+  LogIgnoredEvents(read);
+  std::vector<NoteData> tiles = BuildLevel(*read.file, difficulty);
+  if (tiles.empty()) return LevelResult::Fail(NoPlayableNoteMessage(difficulty));
+  return LevelResult::Ok(std::move(tiles));
+}
+
+Result<std::vector<NoteData>> MidiNoteGenerator::MakeLevelFromFile(
+    const std::filesystem::path& path, Difficulty difficulty) const {
+  using LevelResult = Result<std::vector<NoteData>>;
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return LevelResult::Fail("the note file cannot be read: " + ec.message());
+  if (size > MidiFile::kMaxFileBytes) {
+    return LevelResult::Fail("the note file is " + std::to_string(size) +
+                             " bytes; a note file may have " +
+                             std::to_string(MidiFile::kMaxFileBytes) + " bytes (16 MB) at most");
+  }
+  const std::optional<std::string> bytes = host::ReadWholeFile(path);
+  if (!bytes) return LevelResult::Fail("the note file cannot be read");
+  return MakeLevel(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
+                   difficulty);
+}
+
+std::string MidiNoteGenerator::NoPlayableNoteMessage(Difficulty difficulty) {
+  return std::string("The MIDI file has no playable note for difficulty ") + ToString(difficulty);
+}
+
+void MidiNoteGenerator::LogIgnoredEvents(const MidiFile::ReadResult& read) {
+  for (const std::string& text : read.warnings) host::Log::Warning("MIDI file: " + text);
+  if (read.ignoredEvents > read.warnings.size()) {
+    host::Log::Warning("MIDI file: " + std::to_string(read.ignoredEvents - read.warnings.size()) +
+                       " more unusable events are ignored");
+  }
 }
 
 std::vector<NoteData> MidiNoteGenerator::BuildLevel(const MidiFile& file,
@@ -149,19 +192,24 @@ std::vector<NoteData> MidiNoteGenerator::BuildLevel(const MidiFile& file,
   // bands' notes can be left out before the walk without changing a single tile.
   std::bitset<128> pitches;
   for (int note = 0; note < 128; ++note) pitches[note] = GetSuitableDifficulty(note) == difficulty;
-  const std::vector<MidiEvent> events = file.CombinedNoteTrack(pitches);
+  // Pending note-ons point into the file's own tracks: the events are walked where they were
+  // read, never copied.
+  std::size_t noteOns = 0;
+  for (const auto& track : file.Tracks()) {
+    for (const MidiEvent& e : track) noteOns += e.IsNoteOn() && pitches.test(e.data1) ? 1 : 0;
+  }
   std::array<std::vector<const MidiEvent*>, 128> pending;
   std::vector<NoteData> tiles;
-  tiles.reserve(events.size() / 2);
+  tiles.reserve(noteOns);
   int reference = -1;
 
-  for (const MidiEvent& e : events) {
+  file.VisitCombinedNotes(pitches, [&](const MidiEvent& e) {
     if (e.IsNoteOn()) {
       pending[e.data1].push_back(&e);
-      continue;
+      return;
     }
     auto& stack = pending[e.data1];
-    if (stack.empty()) continue;  // a note-off with nothing to close
+    if (stack.empty()) return;  // a note-off with nothing to close
     const MidiEvent& on = *stack.back();
     stack.pop_back();
 
@@ -172,7 +220,7 @@ std::vector<NoteData> MidiNoteGenerator::BuildLevel(const MidiFile& file,
 
     const Check check = CheckCandidate(tiles, t, context_.timeMaximumSkipNote, pairing);
     if (check.verdict == Verdict::Merged) reference = check.tile;
-    if (check.verdict != Verdict::Keep) continue;
+    if (check.verdict != Verdict::Keep) return;
 
     NoteData tile;
     tile.duration = length;
@@ -184,7 +232,7 @@ std::vector<NoteData> MidiNoteGenerator::BuildLevel(const MidiFile& file,
     tile.noteOrder = static_cast<int>(tiles.size());
     tiles.push_back(tile);
     reference = tile.noteOrder;
-  }
+  });
 
   if (!tiles.empty()) {
     tiles.back().isLastNote = true;

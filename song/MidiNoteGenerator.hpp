@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 #include "song/MidiFile.hpp"
 #include "song/SongSegments.hpp"
 #include "song/Types.hpp"
+#include "util/Result.hpp"
 
 class ConfigSongDataItem;
 struct GameConfigModel;
@@ -46,6 +48,20 @@ class MidiNoteGenerator : public INoteGenerator {
                                            const ProgressCallback& OnProgress,
                                            const CompleteCallback& OnComplete,
                                            const ErrorCallback& OnError) override;
+
+  // The level of one band of a note file, or why there is none (the reader's reason, an empty
+  // file, or no playable note in the band). Ignored events are logged.
+  Result<std::vector<NoteData>> MakeLevel(std::span<const std::uint8_t> source,
+                                          Difficulty difficulty) const;
+
+  // The same from a note file on disk; a file above MidiFile::kMaxFileBytes is refused before
+  // it is read.
+  Result<std::vector<NoteData>> MakeLevelFromFile(const std::filesystem::path& path,
+                                                  Difficulty difficulty) const;
+
+  // Logs the events the reader left out.
+  static void LogIgnoredEvents(const MidiFile::ReadResult& read);
+  static std::string NoPlayableNoteMessage(Difficulty difficulty);
 
   // The level of one band of a file already read; empty when no note is kept. Markers and
   // isLastNote are set on a non-empty result.

@@ -5,6 +5,8 @@
 #include <array>
 #include <limits>
 
+#include "host/core/Log.hpp"
+
 float MidiParser::SecondsPerTick(std::uint32_t microsecondsPerQuarterNote, int division) {
   return (static_cast<float>(microsecondsPerQuarterNote) / 1000000.0f) /
          static_cast<float>(division);
@@ -31,6 +33,7 @@ int MidiParser::ParseNotesData(std::span<const std::uint8_t> midiData, MidiData&
     if (error) *error = read.error;
     return -1;
   }
+  for (const std::string& text : read.warnings) host::Log::Warning("MIDI file: " + text);
   return ParseNotesData(*read.file, levelData, tracksToParse);
 }
 

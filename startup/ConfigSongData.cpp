@@ -86,3 +86,19 @@ std::vector<ConfigSongData::RecordPtr> ConfigSongData::GetListFavorite(
   }
   return songs;
 }
+
+Result<std::shared_ptr<ConfigSongData>> ConfigSongData::LoadCatalogue(std::string_view text) {
+  using CatalogueResult = Result<std::shared_ptr<ConfigSongData>>;
+  auto catalogue = std::make_shared<ConfigSongData>();
+  std::string error;
+  if (!catalogue->AppendConfigFromData(text, &error)) return CatalogueResult::Fail(error);
+  if (catalogue->isEmpty()) {
+    const std::size_t breakAt = text.find_first_of("\r\n");
+    const bool headerOnly = breakAt == std::string_view::npos ||
+                            text.find_first_not_of("\r\n", breakAt) == std::string_view::npos;
+    return CatalogueResult::Fail(
+        headerOnly ? "it holds no song, only a header line"
+                   : "it holds no song, only a header and blank or comment lines");
+  }
+  return CatalogueResult::Ok(std::move(catalogue));
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "startup/ConfigSongDataItem.hpp"
 #include "startup/GConfigDataTable.hpp"
+#include "util/Result.hpp"
 
 template <>
 struct ConfigRecordTraits<ConfigSongDataItem> {
@@ -27,6 +29,10 @@ class ConfigSongData : public GConfigDataTable<ConfigSongDataItem> {
  public:
   explicit ConfigSongData(std::string tableName = "ConfigSongData")
       : GConfigDataTable(std::move(tableName)) {}
+
+  // A fresh catalogue from its text, or why there is none: the table's reason for a text it
+  // refuses, or that the text holds no song (a header alone).
+  static Result<std::shared_ptr<ConfigSongData>> LoadCatalogue(std::string_view text);
 
   // The first song with that id; null when absent (or, with `error`, on a lookup error).
   RecordPtr GetSongDataItemById(std::int32_t id, std::string* error = nullptr) const;

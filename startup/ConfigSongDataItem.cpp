@@ -7,6 +7,7 @@
 
 #include "host/core/Log.hpp"
 #include "host/core/Platform.hpp"
+#include "startup/ContentAddress.hpp"
 
 namespace {
 
@@ -113,6 +114,16 @@ std::filesystem::path ConfigSongDataItem::GetLocalAudioFilePath() const {
 
 std::filesystem::path ConfigSongDataItem::GetLocalNoteDataPath() const {
   return host::Platform::DataFolder() / (SafeFileStem(storeID) + ".mid");
+}
+
+Result<std::filesystem::path> ConfigSongDataItem::GetPackNoteDataPath(
+    const std::filesystem::path& packFolder) const {
+  return ContentAddress::Resolve(packFolder, urlNoteData);
+}
+
+Result<std::filesystem::path> ConfigSongDataItem::GetPackAudioFilePath(
+    const std::filesystem::path& packFolder) const {
+  return ContentAddress::Resolve(packFolder, urlAudioFile);
 }
 
 bool ConfigSongDataItem::FillFromTextCells(std::span<const std::string_view> cells,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "song/Types.hpp"
+#include "util/Result.hpp"
 
 // Filled by the catalogue's text reader in column order (FillFromTextCells); the rest of the
 // game only reads it. The clip and speed lists are parsed on first use and kept, so a record
@@ -57,6 +58,10 @@ class ConfigSongDataItem {
   // separators in storeID are replaced, so the files always stay inside that folder.
   std::filesystem::path GetLocalAudioFilePath() const;
   std::filesystem::path GetLocalNoteDataPath() const;
+  // The song's note and audio files in a content pack: its catalogue addresses resolved inside
+  // `packFolder` only (ContentAddress), or why an address is refused.
+  Result<std::filesystem::path> GetPackNoteDataPath(const std::filesystem::path& packFolder) const;
+  Result<std::filesystem::path> GetPackAudioFilePath(const std::filesystem::path& packFolder) const;
   const std::string& GetAudioFileName() const { return storeID; }
   const std::string& GetNoteDataName() const { return storeID; }
 

@@ -39,12 +39,16 @@ std::vector<Row> SplitRows(std::string_view content) {
   std::size_t start = 0;
   int line = 0;
   while (start < content.size()) {
-    std::size_t stop = content.find('\n', start);
+    // Line breaks of every kind: "\r\n", "\n", and a lone "\r" (old editors write those).
+    std::size_t stop = content.find_first_of("\r\n", start);
     if (stop == std::string_view::npos) stop = content.size();
     std::string_view text = content.substr(start, stop - start);
     start = stop + 1;
+    if (stop < content.size() && content[stop] == '\r' && start < content.size() &&
+        content[start] == '\n') {
+      ++start;
+    }
     ++line;
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     if (line == 1) continue;  // the header, whatever it holds
     if (IsCommentOrEmpty(text)) continue;
     Row row;

@@ -33,7 +33,7 @@ struct Row {
   std::vector<std::string_view> cells;
 };
 // Splits `content` into data rows: the first line is a header and skipped, lines end with
-// "\n" (a "\r" before it is dropped), empty lines and "//" comment lines (after optional
+// "\n", "\r\n" or a lone "\r", empty lines and "//" comment lines (after optional
 // blanks) are skipped, cells are split at every tab and kept verbatim.
 std::vector<Row> SplitRows(std::string_view content);
 // Decimal int32 with an optional sign, the whole cell; false for an empty cell.
@@ -130,11 +130,17 @@ class GConfigDataTable : public IConfigDataTable {
     return LoadFromAsset(ReadConfigAsset(assetPath), error);
   }
 
-  // Begin, load, end: how start-up fills a fresh table from a downloaded or cached text.
+  // Begin, load, end: how start-up fills a fresh table from a downloaded or cached text. A text
+  // that fails ends the append without completing it: the table is not marked loaded by it and
+  // OnDataLoaded does not run.
   bool AppendConfigFromData(std::string_view data, std::string* error = nullptr) {
     BeginLoadAppend();
     const bool ok = LoadFromString(data, error);
-    EndLoadAppend();
+    if (ok) {
+      EndLoadAppend();
+    } else {
+      isAppendLoading = false;
+    }
     return ok;
   }
 

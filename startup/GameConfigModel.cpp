@@ -2,6 +2,8 @@
 #include "startup/GameConfigModel.hpp"
 
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <type_traits>
 
 #include "startup/JsonField.hpp"
 
@@ -120,6 +122,37 @@ void VisitFields(Model& m, Visit&& visit) {
   visit("versionGame", m.versionGame);
 }
 
+// Fields whose default is null. Those held as plain strings and lists (their readers treat
+// empty and absent alike) are written as null when empty, so the written record says what the
+// default says; valueContinue and crosspromotion are optional and keep null and empty apart.
+bool DefaultsToNull(std::string_view key) {
+  static constexpr std::string_view kKeys[] = {"onesignal_app_id",
+                                               "google_project_id",
+                                               "mopub_ids",
+                                               "priorityMopub",
+                                               "hostads_ids",
+                                               "lives_exchange_values",
+                                               "lives_exchange_prices",
+                                               "ga_ids",
+                                               "showFullscreenAds",
+                                               "adsMessages",
+                                               "adsImages",
+                                               "adsURL",
+                                               "eventsURL",
+                                               "storeDataURL",
+                                               "achievementPropertiesURL",
+                                               "achievementURL",
+                                               "localizationURL",
+                                               "dailyrewardLives",
+                                               "dailyrewardDiamonds",
+                                               "defaultSpeedTable",
+                                               "tipsKey"};
+  for (std::string_view k : kKeys) {
+    if (k == key) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void to_json(nlohmann::json& j, const GameConfigModel& model) {
@@ -128,6 +161,9 @@ void to_json(nlohmann::json& j, const GameConfigModel& model) {
     using T = std::decay_t<decltype(value)>;
     if constexpr (json_field::IsOptional<T>::value) {
       j[key] = value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+    } else if constexpr (std::is_same_v<T, std::string> || json_field::IsVector<T>::value) {
+      j[key] =
+          value.empty() && DefaultsToNull(key) ? nlohmann::json(nullptr) : nlohmann::json(value);
     } else {
       j[key] = value;
     }

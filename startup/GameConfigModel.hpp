@@ -11,7 +11,8 @@
 #include "startup/NativeAdConfig.hpp"
 
 // JSON keys are the field names. Reading keeps the default of every absent, null or mistyped
-// key and ignores unknown keys; writing gives every key.
+// key, and of numbers beyond the field's type (warned), and ignores unknown keys; writing gives
+// every key, null for the fields whose default is null while they are empty.
 struct GameConfigModel {
   std::int32_t configVersion = 0;
   std::vector<std::string> localizeConfig = {
@@ -124,7 +125,9 @@ struct GameConfigModel {
   std::vector<float> defaultSpeedTable;
   bool enableTips = false;
   std::vector<std::string> tipsKey;
-  std::vector<float> valueContinue;
+  // Null (no list): continues up to maxContinuePerGame. A list, even an empty one: the
+  // continues it offers, one per entry.
+  std::optional<std::vector<float>> valueContinue;
   std::int32_t valueExpPerScore = 1;
   std::int32_t touchCount = 4;
   std::int32_t ABTestOnboarding = -1;

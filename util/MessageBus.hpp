@@ -13,7 +13,8 @@
 #include "util/Message.hpp"
 
 // A handler keeps its identity when copied, so the copy given to Unsubscribe removes the one
-// given to Subscribe. Keep one as a member and pass it to both.
+// given to Subscribe. Keep one as a member and pass it to both. Each conversion from a callable
+// makes a new identity, which is why Unsubscribe takes only a MessageHandler (see there).
 class MessageHandler {
  public:
   MessageHandler() = default;
@@ -41,6 +42,12 @@ class MessageBus : public host::MonoSingleton<MessageBus> {
   void Subscribe(MessageBusType type, const MessageHandler& handler);
   // Removes the first occurrence; nothing when absent.
   void Unsubscribe(MessageBusType type, const MessageHandler& handler);
+  // Unsubscribing with a lambda or function would convert it into a new handler that matches
+  // nothing and silently remove nothing; it does not compile. Keep the MessageHandler that was
+  // subscribed and pass that.
+  template <class F>
+  requires(!std::is_same_v<std::decay_t<F>, MessageHandler>) void Unsubscribe(MessageBusType type,
+                                                                              F&& fn) = delete;
   void SendMessage(const Message& message, bool immidiately = false);
   void DispatchMessage(const Message& message);
   // Deferred delivery (the ordinary way to post).

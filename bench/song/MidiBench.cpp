@@ -1,4 +1,5 @@
-// MIDI bytes to a level: a 10-minute, 20,000-note, multi-track file, whole and step by step.
+// MIDI bytes to a level: a 10-minute, 20,000-note, multi-track file, whole and step by step, and
+// a file whose 20,000 notes all fall in the advanced band.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -44,6 +45,36 @@ const std::vector<std::uint8_t>& BigSong() {
   return bytes;
 }
 
+// A conductor track and two hands of 10,000 notes each over 600 s, every note in the advanced
+// band (96..102): the generator keeps them all, so nothing is filtered away before the walk.
+const std::vector<std::uint8_t>& OneBandSong() {
+  static const std::vector<std::uint8_t> bytes = [] {
+    constexpr int kDivision = 480;
+    constexpr std::uint64_t kTicks = 600ull * 2 * kDivision;
+    MidiWriter w(kDivision);
+    const int conductor = w.AddTrack();
+    w.Tempo(conductor, 0, 500000);
+    w.TimeSignature(conductor, 0, 4, 2);
+    std::uint32_t seed = 777;
+    auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return seed >> 8;
+    };
+    for (int hand = 0; hand < 2; ++hand) {
+      const int track = w.AddTrack();
+      constexpr int kNotes = 10000;
+      for (int i = 0; i < kNotes; ++i) {
+        const std::uint64_t tick = kTicks * static_cast<std::uint64_t>(2 * i + hand) / (2 * kNotes);
+        const int note = 96 + static_cast<int>(next() % 7);
+        const std::uint64_t length = (next() % 6 == 0) ? 240 + next() % 480 : 20 + next() % 20;
+        w.Note(track, tick, note, length, 64 + static_cast<int>(next() % 60));
+      }
+    }
+    return w.Bytes();
+  }();
+  return bytes;
+}
+
 const MidiFile& BigFile() {
   static const MidiFile file = *MidiFile::Read(BigSong()).file;
   return file;
@@ -67,6 +98,19 @@ void BM_MidiBytesToLevel(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(BigSong().size());
 }
 BENCHMARK(BM_MidiBytesToLevel)->Unit(benchmark::kMillisecond);
+
+void BM_MidiBytesToLevelOneBand(benchmark::State& state) {
+  MidiNoteGenerator generator(ThreeSegments());
+  std::size_t tiles = 0;
+  for (auto _ : state) {
+    generator.GenerateNotes(
+        OneBandSong(), Difficulty::Advanced, nullptr,
+        [&](std::vector<NoteData> level) { tiles = level.size(); }, nullptr);
+  }
+  state.counters["tiles"] = static_cast<double>(tiles);
+  state.counters["bytes"] = static_cast<double>(OneBandSong().size());
+}
+BENCHMARK(BM_MidiBytesToLevelOneBand)->Unit(benchmark::kMillisecond);
 
 void BM_MidiRead(benchmark::State& state) {
   for (auto _ : state) {

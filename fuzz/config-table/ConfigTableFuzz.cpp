@@ -1,6 +1,8 @@
 // Fuzz target: any text loaded into the three configuration tables, then every lookup on it.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,7 +15,10 @@ namespace {
 template <class Table>
 void LoadTwice(Table& table, std::string_view text) {
   std::string error;
-  table.AppendConfigFromData(text, &error);
+  // A fresh table is loaded exactly when its first text is taken, and a refusal says why.
+  const bool first = table.AppendConfigFromData(text, &error);
+  if (first != table.IsLoaded() || table.IsAppendLoading()) __builtin_trap();
+  if (!first && error.empty()) __builtin_trap();
   // A second append of the same text, and a plain reload, must keep the table consistent.
   table.AppendConfigFromData(text, &error);
   table.LoadFromString(text, &error);
@@ -34,7 +39,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     songs.GetSongsUnlockByLevel(song->levelUnlock);
     song->SongTrackClip();
     song->SongTrackSpeed();
+    // Whatever the catalogue says, a resolved address stays below the pack folder.
+    const std::filesystem::path base = "/nonexistent-pack";
+    for (const Result<std::filesystem::path>& path :
+         {song->GetPackNoteDataPath(base), song->GetPackAudioFilePath(base)}) {
+      if (!path) {
+        if (path.Error().empty()) __builtin_trap();
+        continue;
+      }
+      const std::string resolved = path->string();
+      if (resolved.rfind(base.string() + "/", 0) != 0 && resolved != base.string()) {
+        __builtin_trap();
+      }
+      for (const auto& part : *path) {
+        if (part == "..") __builtin_trap();
+      }
+    }
   }
+  const Result<std::shared_ptr<ConfigSongData>> catalogue = ConfigSongData::LoadCatalogue(text);
+  if (!catalogue && catalogue.Error().empty()) __builtin_trap();
+  if (catalogue && (*catalogue)->isEmpty()) __builtin_trap();
   songs.GetAllHotSong();
   songs.GetAllNewSong();
   songs.GetListFavorite(std::vector<std::int32_t>{1, 2, 3});

@@ -50,7 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(combined.size() == read.file->EventCount());
     for (std::size_t i = 1; i < combined.size(); ++i) {
       Require(combined[i - 1].absoluteTick <= combined[i].absoluteTick);
+      // Equal ticks keep track order.
+      if (combined[i - 1].absoluteTick == combined[i].absoluteTick) {
+        Require(combined[i - 1].track <= combined[i].track);
+      }
     }
+    std::size_t notes = 0;
+    for (const MidiEvent& e : combined) notes += e.IsNote() ? 1 : 0;
+    Require(read.file->CombinedNoteTrack().size() == notes);
+    Require(read.ignoredEvents >= read.warnings.size());
+    Require(read.warnings.size() <= MidiFile::ReadResult::kMaxWarnings);
   }
 
   MidiData parsed;
@@ -77,6 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Exactly one outcome: a reader error, a level, or an error callback.
     Require(static_cast<int>(returned.has_value()) + completed + failed == 1);
     Require(returned.has_value() == (size > 0 && !read));
+    // The result-shaped entry agrees, and a failure always has a reason.
+    const Result<std::vector<NoteData>> level =
+        generator.MakeLevel(bytes, static_cast<Difficulty>(band));
+    Require(static_cast<bool>(level) == completed);
+    Require(level || !level.Error().empty());
   }
   return 0;
 }

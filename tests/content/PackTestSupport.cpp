@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,71 @@
 extern char** environ;
 
 namespace packtest {
+
+void CopyPack(const std::filesystem::path& to) {
+  std::filesystem::remove_all(to);
+  std::filesystem::create_directories(to.parent_path());
+  std::filesystem::copy(PackDir(), to, std::filesystem::copy_options::recursive);
+}
+
+GameRun RunGame(const std::vector<std::string>& args, double timeoutSeconds) {
+  GameRun run;
+  char outName[] = "/tmp/tiles-game-run-XXXXXX";
+  const int outFd = mkstemp(outName);
+  if (outFd < 0) return run;
+  close(outFd);
+  std::vector<std::string> all = {TILES_EXECUTABLE};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                  "TILES_TEST=1", "TILES_LOG=info"};
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("SDL_", 0) == 0 || entry.rfind("TILES_", 0) == 0) continue;
+    env.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outName, O_WRONLY | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    run.output = std::string("cannot start the game: ") + std::strerror(spawned);
+    std::remove(outName);
+    return run;
+  }
+  // Bounded wait: poll, and kill the run once the time is up.
+  int status = 0;
+  const int steps = static_cast<int>(timeoutSeconds * 100.0);
+  bool done = false;
+  for (int i = 0; i < steps && !done; ++i) {
+    const pid_t got = waitpid(pid, &status, WNOHANG);
+    if (got == pid) {
+      done = true;
+    } else {
+      usleep(10000);
+    }
+  }
+  if (!done) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    run.timedOut = true;
+  } else if (WIFEXITED(status)) {
+    run.exitCode = WEXITSTATUS(status);
+  }
+  run.output = ReadText(outName);
+  std::remove(outName);
+  return run;
+}
 
 std::filesystem::path PackDir() {
   return TILES_CONTENT_PACK;

@@ -27,6 +27,20 @@ struct DecodedAudio {
 };
 DecodedAudio DecodeMp3(const std::filesystem::path& path);
 
+// A copy of the whole pack in `to` (made afresh), for tests that damage it.
+void CopyPack(const std::filesystem::path& to);
+
+// One run of the game executable: its exit code (-1 when killed or timed out) and everything it
+// wrote to stdout and stderr.
+struct GameRun {
+  int exitCode = -1;
+  bool timedOut = false;
+  std::string output;
+};
+// Runs the `tiles` executable with `args` (offscreen, dummy audio, test mode), waiting at most
+// `timeoutSeconds` before killing it.
+GameRun RunGame(const std::vector<std::string>& args, double timeoutSeconds = 60.0);
+
 // Onset times (seconds) that aubio's onset detector finds in mono audio; nothing when the
 // detector is not installed.
 std::optional<std::vector<double>> DetectOnsets(const DecodedAudio& audio);

@@ -82,7 +82,7 @@ TEST_F(TileStreamTest, ScoreByRatingAndLongTileBonus) {
 TEST_F(TileStreamTest, ContinueRuleAndPrice) {
   StartRun(testing_support::MakeLevel(6));
   GameConfigModel& config = ConfigManager::Instance().GameConfigs();
-  config.valueContinue.clear();
+  config.valueContinue.reset();
   config.maxContinuePerGame = 2;
   stream().numContinue = 1;
   EXPECT_TRUE(stream().CanContinue());
@@ -99,6 +99,10 @@ TEST_F(TileStreamTest, ContinueRuleAndPrice) {
   stream().numContinue = 1;
   EXPECT_FALSE(stream().CanContinue());
   EXPECT_TRUE(log.Contains("_score 600"));
+  // An empty list offers no continue at all (a missing one offers maxContinuePerGame).
+  config.valueContinue = std::vector<float>{};
+  stream().numContinue = 0;
+  EXPECT_FALSE(stream().CanContinue());
 
   config.startingPriceToContinue = 2;
   struct Case {

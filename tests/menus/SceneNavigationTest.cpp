@@ -2,6 +2,7 @@
 // loading, tab and pop-up buttons, and the message boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,25 @@ TEST_F(SceneNavigationTest, UnknownScreensLeaveTheCurrentOneInPlace) {
   manager->OpenScene(Scenes::DailyLeaderBoard);
   EXPECT_EQ(manager->CurrentScene, Scenes::HomeUI);
   EXPECT_TRUE(log.Contains(host::LogLevel::Error, "DailyLeaderBoard"));
+}
+
+TEST_F(SceneNavigationTest, APopupOpenedAsAScreenChangesNothing) {
+  Open(Scenes::SongList);
+  Open(Scenes::HomeUI);
+  for (bool animated : {false, true}) {
+    journal.clear();
+    manager->OpenScene(Scenes::LivesPopup, {}, animated);
+    Frames(30);
+    EXPECT_EQ(manager->CurrentScene, Scenes::HomeUI) << animated;
+    EXPECT_EQ(manager->BeforeScene, Scenes::SongList) << animated;
+    EXPECT_EQ(host::SceneStack::Instance().currentScreen(), "HomeUI") << animated;
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "log LivesPopup"), 0) << animated;
+    EXPECT_TRUE(log.Contains(host::LogLevel::Error, "LivesPopup is not a screen")) << animated;
+  }
+  // The screen it stayed on can still be left normally.
+  manager->OpenScene(Scenes::SettingUI);
+  EXPECT_EQ(manager->CurrentScene, Scenes::SettingUI);
+  EXPECT_EQ(manager->BeforeScene, Scenes::HomeUI);
 }
 
 TEST_F(SceneNavigationTest, TabButtonsAreIgnoredDuringASongAndPulseWhileSelected) {

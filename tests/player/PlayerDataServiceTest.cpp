@@ -191,7 +191,9 @@ TEST_F(PlayerDataServiceTest, ARejectedProfileIsKeptAsideAndANewPlayerStarts) {
       {"another key", Encryption::Encrypt(golden, "other_ke")},
       {"empty file", ""},
   };
-  for (const auto& [name, bytes] : cases) {
+  // Each rejected profile gets the next free copy name; the earlier copies all stay.
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& [name, bytes] = cases[i];
     RestartGame();
     log.Clear();
     WriteProfileBytes(bytes);
@@ -199,10 +201,59 @@ TEST_F(PlayerDataServiceTest, ARejectedProfileIsKeptAsideAndANewPlayerStarts) {
     EXPECT_EQ(record().ruby, 0) << name;
     EXPECT_EQ(record().life, 15) << name;
     EXPECT_TRUE(log.Contains(host::LogLevel::Error, "Profile rejected")) << name;
-    EXPECT_TRUE(log.Contains((dataDir / "ProfileService.bad").string())) << name;
-    EXPECT_EQ(host::ReadWholeFile(dataDir / "ProfileService.bad"), bytes) << name;
+    const fs::path copy = dataDir / PlayerDataService::RejectedProfileName(static_cast<int>(i));
+    EXPECT_TRUE(log.Contains(copy.string())) << name;
+    EXPECT_EQ(host::ReadWholeFile(copy), bytes) << name;
     EXPECT_EQ(StoredProfile()["life"], 15) << name << ": the new player is written";
   }
+  EXPECT_EQ(PlayerDataService::RejectedProfileName(0), "ProfileService.bad");
+  EXPECT_EQ(PlayerDataService::RejectedProfileName(2), "ProfileService.bad.2");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(
+        host::ReadWholeFile(dataDir / PlayerDataService::RejectedProfileName(static_cast<int>(i))),
+        cases[i].second)
+        << cases[i].first << ": an earlier copy was overwritten";
+  }
+}
+
+TEST_F(PlayerDataServiceTest, WhenNoCopyCanBeKeptTheRejectedProfileIsNotReplaced) {
+  // Every copy name taken (as a full disk or an unwritable folder would refuse the copy).
+  for (int i = 0; i < PlayerDataService::kMaxRejectedCopies; ++i) {
+    ASSERT_TRUE(FileUtilities::SaveFile("old copy", PlayerDataService::RejectedProfileName(i)));
+  }
+  const std::string rejected = "not a profile";
+  WriteProfileBytes(rejected);
+  service().Init();
+  EXPECT_EQ(record().life, 15) << "a new player to play with";
+  EXPECT_TRUE(log.Contains(host::LogLevel::Error, "could not be kept, so it is not replaced"));
+  EXPECT_EQ(ProfileBytes(), rejected) << "the new player was written over the only copy";
+  service().AddRuby(7);  // a save: refused, the change still owed
+  EXPECT_EQ(ProfileBytes(), rejected);
+  EXPECT_TRUE(service().IsCheckNeedSave());
+  EXPECT_TRUE(log.Contains(host::LogLevel::Error, "The profile is not saved"));
+  for (int i = 0; i < PlayerDataService::kMaxRejectedCopies; ++i) {
+    EXPECT_EQ(host::ReadWholeFile(dataDir / PlayerDataService::RejectedProfileName(i)), "old copy");
+  }
+
+  // Room for a copy again: the next save keeps the old profile first, then writes.
+  fs::remove(dataDir / PlayerDataService::RejectedProfileName(5));
+  service().Save();
+  EXPECT_EQ(host::ReadWholeFile(dataDir / PlayerDataService::RejectedProfileName(5)), rejected);
+  EXPECT_FALSE(service().IsCheckNeedSave());
+  EXPECT_EQ(StoredProfile()["ruby"], 7);
+}
+
+TEST_F(PlayerDataServiceTest, AnUnreadableProfileThatCannotBeMovedIsNotReplaced) {
+  for (int i = 0; i < PlayerDataService::kMaxRejectedCopies; ++i) {
+    ASSERT_TRUE(FileUtilities::SaveFile("old copy", PlayerDataService::RejectedProfileName(i)));
+  }
+  fs::create_directories(profilePath() / "inside");  // there, but not a readable file
+  service().Init();
+  EXPECT_TRUE(log.Contains(host::LogLevel::Error, "could not be moved aside either"));
+  EXPECT_TRUE(fs::is_directory(profilePath() / "inside"));
+  service().AddRuby(3);
+  EXPECT_TRUE(fs::is_directory(profilePath() / "inside"));
+  EXPECT_TRUE(service().IsCheckNeedSave());
 }
 
 TEST_F(PlayerDataServiceTest, AProfileThatCannotBeReadIsMovedAsideNotOverwritten) {
@@ -211,6 +262,15 @@ TEST_F(PlayerDataServiceTest, AProfileThatCannotBeReadIsMovedAsideNotOverwritten
   service().Init();
   EXPECT_TRUE(log.Contains(host::LogLevel::Error, "cannot be read"));
   EXPECT_TRUE(fs::is_directory(dataDir / "ProfileService.bad" / "inside"));
+  EXPECT_TRUE(fs::is_regular_file(profilePath()));
+
+  // A second one goes beside the first.
+  RestartGame();
+  fs::remove(profilePath());
+  fs::create_directories(profilePath() / "again");
+  service().Init();
+  EXPECT_TRUE(fs::is_directory(dataDir / "ProfileService.bad" / "inside"));
+  EXPECT_TRUE(fs::is_directory(dataDir / "ProfileService.bad.1" / "again"));
   EXPECT_TRUE(fs::is_regular_file(profilePath()));
 }
 

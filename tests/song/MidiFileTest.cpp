@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "song/MidiFile.hpp"
+#include "song/MidiParser.hpp"
 #include "song/MidiWriter.hpp"
 
 namespace {
@@ -182,7 +183,7 @@ TEST(MidiFileTest, BrokenFilesGiveAClearError) {
       {"header past end", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1}, "runs past the end"},
       {"division 0", File(1, 1, 0, Track(note)), "division is 0"},
       {"smpte", File(1, 1, 0xE728, Track(note)), "SMPTE"},
-      {"format 2", File(2, 1, 96, Track(note)), "format 2"},
+      {"format 3", File(3, 1, 96, Track(note)), "format 3"},
       {"format 0 two tracks", File(0, 2, 96, Concat({Track(note), Track(note)})), "format 0"},
       {"chunk past end", File(1, 1, 96, {'M', 'T', 'r', 'k', 0, 0, 0x10, 0, 0, 0x90}),
        "only 2 remain"},
@@ -204,7 +205,14 @@ TEST(MidiFileTest, BrokenFilesGiveAClearError) {
       {"sysex past end", File(1, 1, 96, Track({0x00, 0xF0, 0x05, 0x01})), "system exclusive"},
       {"tempo 0", File(1, 1, 96, Track({0x00, 0xFF, 0x51, 0x03, 0, 0, 0})), "0 microseconds"},
       {"short tempo", File(1, 1, 96, Track({0x00, 0xFF, 0x51, 0x02, 1, 0})), "fewer than 3"},
-      {"short signature", File(1, 1, 96, Track({0x00, 0xFF, 0x58, 0x02, 4, 2})), "fewer than 4"},
+      // The first tempo of the file is the one that times the notes, wherever it sits.
+      {"first tempo 0 in the second track",
+       File(1, 2, 96, Concat({Track(note), Track({0x00, 0xFF, 0x51, 0x03, 0, 0, 0})})),
+       "track 1: a Set Tempo event gives 0"},
+      {"tempo 0 before a good one",
+       File(1, 1, 96,
+            Track({0x00, 0xFF, 0x51, 0x03, 0, 0, 0, 0x00, 0xFF, 0x51, 0x03, 7, 0xA1, 0x20})),
+       "0 microseconds"},
       {"realtime byte", File(1, 1, 96, Track({0x00, 0xF8})), "0xF8 is not allowed"},
   };
   for (const BrokenCase& c : cases) {
@@ -213,6 +221,101 @@ TEST(MidiFileTest, BrokenFilesGiveAClearError) {
     EXPECT_EQ(r.error.rfind("Invalid MIDI file: ", 0), 0u) << c.name << ": " << r.error;
     EXPECT_NE(r.error.find(c.error), std::string::npos) << c.name << ": " << r.error;
   }
+}
+
+TEST(MidiFileTest, FilesAboveTheSizeLimitAreRefusedBeforeReading) {
+  Bytes big = File(1, 1, 96, Track({0x00, 0x90, 0x3C, 0x40, 0x10, 0x80, 0x3C, 0x40}));
+  big.resize(MidiFile::kMaxFileBytes, 0);  // trailing padding: still read
+  EXPECT_TRUE(MidiFile::Read(big));
+  big.push_back(0);
+  const MidiFile::ReadResult r = MidiFile::Read(big);
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error.find("16777217 bytes"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("16 MB"), std::string::npos) << r.error;
+}
+
+// Hand-made files with events that nothing can use: the file is read, the events are left out
+// and named, and the notes are timed by the first tempo.
+struct TolerableCase {
+  const char* name;
+  Bytes bytes;
+  std::size_t tempos;      // Set Tempo events delivered
+  std::size_t signatures;  // Time Signature events delivered
+  std::size_t ignored;     // events left out
+  const char* warning;     // part of the first warning, when one is expected
+  float noteStart;         // seconds of the note-on at tick 96
+};
+
+TEST(MidiFileTest, UnusableEventsAreLeftOutAndTheFileIsRead) {
+  // Division 96: the note-on at tick 96 is one quarter note in.
+  const Bytes tempo500k = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
+  const Bytes note = {0x60, 0x90, 0x3C, 0x40, 0x10, 0x80, 0x3C, 0x40};
+  auto body = [](std::initializer_list<Bytes> parts) { return Concat(parts); };
+  const TolerableCase cases[] = {
+      {"later tempo 0",
+       File(1, 1, 96, Track(body({tempo500k, {0x00, 0xFF, 0x51, 0x03, 0, 0, 0}, note}))), 1, 0, 1,
+       "later Set Tempo event of 3 bytes giving 0", 0.5f},
+      {"later tempo of 2 bytes",
+       File(1, 1, 96, Track(body({tempo500k, {0x00, 0xFF, 0x51, 0x02, 1, 0}, note}))), 1, 0, 1,
+       "later Set Tempo event of 2 bytes", 0.5f},
+      {"later tempo of 4 bytes",
+       File(1, 1, 96,
+            Track(body({tempo500k, {0x00, 0xFF, 0x51, 0x04, 0x03, 0xD0, 0x90, 0}, note}))),
+       1, 0, 1, "of 4 bytes", 0.5f},
+      {"later tempo 0 in a later track",
+       File(1, 2, 96,
+            Concat({Track(tempo500k), Track(body({{0x00, 0xFF, 0x51, 0x03, 0, 0, 0}, note}))})),
+       1, 0, 1, "track 1: a later Set Tempo", 0.5f},
+      {"later good tempo is kept but does not time",
+       File(1, 1, 96, Track(body({tempo500k, {0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90}, note}))),
+       2, 0, 0, nullptr, 0.5f},
+      {"short time signature", File(1, 1, 96, Track(body({{0x00, 0xFF, 0x58, 0x02, 6, 3}, note}))),
+       0, 0, 1, "Time Signature event of 2 bytes is ignored", 0.5f},
+      {"empty time signature before a good one",
+       File(1, 1, 96,
+            Track(body({{0x00, 0xFF, 0x58, 0x00, 0x00, 0xFF, 0x58, 0x04, 6, 3, 24, 8}, note}))),
+       0, 1, 1, "of 0 bytes", 0.5f},
+      {"format 2", File(2, 2, 96, Concat({Track(tempo500k), Track(note)})), 1, 0, 0, nullptr, 0.5f},
+  };
+  for (const TolerableCase& c : cases) {
+    const MidiFile::ReadResult r = MidiFile::Read(c.bytes);
+    ASSERT_TRUE(r) << c.name << ": " << r.error;
+    EXPECT_EQ(r.file->EventsOfKind(MidiMetaKind::SetTempo).size(), c.tempos) << c.name;
+    EXPECT_EQ(r.file->EventsOfKind(MidiMetaKind::TimeSignature).size(), c.signatures) << c.name;
+    EXPECT_EQ(r.ignoredEvents, c.ignored) << c.name;
+    EXPECT_EQ(r.warnings.size(), c.ignored) << c.name;
+    if (c.warning != nullptr && !r.warnings.empty()) {
+      EXPECT_NE(r.warnings.front().find(c.warning), std::string::npos)
+          << c.name << ": " << r.warnings.front();
+    }
+    MidiData data;
+    EXPECT_EQ(MidiParser::ParseNotesData(*r.file, data), 0);
+    std::vector<MidiNoteData> notes;
+    for (const auto& [track, list] : data.notesData)
+      notes.insert(notes.end(), list.begin(), list.end());
+    ASSERT_EQ(notes.size(), 1u) << c.name;
+    EXPECT_FLOAT_EQ(notes[0].timeAppear, c.noteStart) << c.name;
+    EXPECT_EQ(data.beatsPerMinute, 120.0f) << c.name;
+  }
+}
+
+TEST(MidiFileTest, FormatTwoTracksAreReadInFileOrder) {
+  const Bytes first = {0x00, 0x90, 0x3C, 0x40, 0x10, 0x80, 0x3C, 0x40};
+  const Bytes second = {0x00, 0x90, 0x3E, 0x40, 0x10, 0x80, 0x3E, 0x40};
+  const MidiFile f = ReadOk(File(2, 2, 96, Concat({Track(first), Track(second)})));
+  EXPECT_EQ(f.Format(), 2);
+  ASSERT_EQ(f.Tracks().size(), 2u);
+  EXPECT_EQ(f.Tracks()[0][0].data1, 0x3C);
+  EXPECT_EQ(f.Tracks()[1][0].data1, 0x3E);
+}
+
+TEST(MidiFileTest, WarningTextsAreBoundedButEveryIgnoredEventIsCounted) {
+  Bytes body = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
+  for (int i = 0; i < 100; ++i) body.insert(body.end(), {0x00, 0xFF, 0x58, 0x01, 4});
+  const MidiFile::ReadResult r = MidiFile::Read(File(1, 1, 96, Track(body)));
+  ASSERT_TRUE(r) << r.error;
+  EXPECT_EQ(r.ignoredEvents, 100u);
+  EXPECT_EQ(r.warnings.size(), MidiFile::ReadResult::kMaxWarnings);
 }
 
 TEST(MidiFileTest, EveryCutOfAGoodFileIsRefusedOrReadWithinBounds) {

@@ -330,6 +330,62 @@ TEST_F(MidiNoteGeneratorTest, EmptyBrokenAndTileLessSourcesReportTheirOwnWay) {
   EXPECT_FALSE(generator.GenerateNotes({}, Difficulty::SuperEasy, nullptr, nullptr, nullptr));
 }
 
+TEST_F(MidiNoteGeneratorTest, MakeLevelCarriesTheReasonOfEveryFailure) {
+  MsFile f;
+  f.Note(0, 60);
+  f.Note(500, 61);
+  const Bytes good = f.Data();
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    Difficulty difficulty;
+    const char* reason;  // nullptr: a level
+  };
+  const Case cases[] = {
+      {"good", good, Difficulty::SuperEasy, nullptr},
+      {"empty", {}, Difficulty::SuperEasy, "MIDI file is empty"},
+      {"broken",
+       {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0, 96},
+       Difficulty::SuperEasy,
+       "Invalid MIDI file: the header declares 2 tracks"},
+      {"random bytes", {0x13, 0x37, 0xBE, 0xEF}, Difficulty::SuperEasy, "no MThd header"},
+      {"no note in the band", good, Difficulty::SuperHard,
+       "no playable note for difficulty SuperHard"},
+  };
+  const MidiNoteGenerator generator(Context());
+  for (const Case& c : cases) {
+    MidiNoteGenerator::SeedRandom(99);
+    const Result<std::vector<NoteData>> level = generator.MakeLevel(c.bytes, c.difficulty);
+    if (c.reason == nullptr) {
+      ASSERT_TRUE(level) << c.name << ": " << level.Error();
+      MidiNoteGenerator::SeedRandom(99);
+      const std::vector<NoteData> same = Tiles(c.bytes, c.difficulty);
+      ASSERT_EQ(level->size(), same.size()) << c.name;
+      for (std::size_t i = 0; i < same.size(); ++i) {
+        EXPECT_EQ((*level)[i].timeAppear, same[i].timeAppear) << c.name;
+        EXPECT_EQ((*level)[i].stringIndex, same[i].stringIndex) << c.name;
+      }
+      continue;
+    }
+    ASSERT_FALSE(level) << c.name;
+    EXPECT_NE(level.Error().find(c.reason), std::string::npos) << c.name << ": " << level.Error();
+  }
+}
+
+TEST_F(MidiNoteGeneratorTest, IgnoredEventsAreLoggedAndTheFirstTempoTimesTheLevel) {
+  MidiWriter w(480);
+  const int t = w.AddTrack();
+  w.Tempo(t, 0, 500000);
+  w.Raw(t, 10, {0xFF, 0x51, 0x03, 0, 0, 0});  // a later tempo of 0
+  w.Note(t, 960, 60, 50);
+  const Result<std::vector<NoteData>> level =
+      MidiNoteGenerator(Context()).MakeLevel(w.Bytes(), Difficulty::SuperEasy);
+  ASSERT_TRUE(level) << level.Error();
+  ASSERT_EQ(level->size(), 1u);
+  EXPECT_FLOAT_EQ(level->front().timeAppear, 1.0f);
+  EXPECT_TRUE(log.Contains(host::LogLevel::Warning, "later Set Tempo event of 3 bytes giving 0"));
+}
+
 TEST_F(MidiNoteGeneratorTest, ProgressThenCompleteWithTheSameList) {
   MsFile f;
   f.Note(0, 74);

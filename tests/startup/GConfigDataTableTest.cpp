@@ -81,6 +81,60 @@ TEST(GConfigDataTableTest, ABadRowFailsTheWholeTextWithAReason) {
   }
 }
 
+// Start-up fills a fresh table with AppendConfigFromData: a text that fails leaves it not
+// loaded and its OnDataLoaded not run; every kind of line break separates rows.
+struct TableTextCase {
+  const char* name;
+  std::string text;
+  bool ok;
+  std::vector<std::int32_t> levels;
+};
+
+TEST(GConfigDataTableTest, FreshTableLoadsFromTextOrStaysNotLoaded) {
+  const TableTextCase cases[] = {
+      {"unix", "h\n1\t0\t10\t0\t0\ta\n2\t0\t20\t0\t0\tb\n", true, {1, 2}},
+      {"windows", "h\r\n1\t0\t10\t0\t0\ta\r\n2\t0\t20\t0\t0\tb\r\n", true, {1, 2}},
+      {"cr only", "h\r1\t0\t10\t0\t0\ta\r2\t0\t20\t0\t0\tb\r", true, {1, 2}},
+      {"cr only, no final break", "h\r1\t0\t10\t0\t0\ta\r2\t0\t20\t0\t0\tb", true, {1, 2}},
+      {"mixed breaks and blank lines",
+       "h\r\r1\t0\t10\t0\t0\ta\n\r\n// note\r2\t0\t20\t0\t0\tb\n",
+       true,
+       {1, 2}},
+      {"header only", "h\n", true, {}},
+      {"cr only header", "h\r", true, {}},
+      {"empty", "", false, {}},
+      {"short row", "h\n1\t0\t10\t0\n", false, {}},
+      {"cr only with a short row", "h\r1\t0\t10\t0\t0\ta\r2\t0\r", false, {}},
+      {"bad number", "h\n1\t0\tten\t0\t0\ta\n", false, {}},
+  };
+  for (const TableTextCase& c : cases) {
+    CountingTable table;
+    std::string error;
+    EXPECT_EQ(table.AppendConfigFromData(c.text, &error), c.ok) << c.name << ": " << error;
+    EXPECT_EQ(table.IsLoaded(), c.ok) << c.name;
+    EXPECT_EQ(table.loads, c.ok ? 1 : 0) << c.name;
+    EXPECT_FALSE(table.IsAppendLoading()) << c.name;
+    EXPECT_EQ(Levels(table), c.levels) << c.name;
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty()) << c.name;
+    }
+  }
+}
+
+TEST(GConfigDataTableTest, AFailedAppendDoesNotRunTheLoadHookAgain) {
+  CountingTable table;
+  ASSERT_TRUE(table.AppendConfigFromData("h\n1\t0\t10\t0\t0\ta\n"));
+  EXPECT_EQ(table.loads, 1);
+  std::string error;
+  EXPECT_FALSE(table.AppendConfigFromData("h\n2\t0\n", &error));
+  EXPECT_EQ(table.loads, 1) << "the hook ran for a text that was refused";
+  EXPECT_EQ(Levels(table), std::vector<std::int32_t>{1});
+  // The next append works as usual.
+  ASSERT_TRUE(table.AppendConfigFromData("h\n3\t0\t0\t0\t0\tc\n"));
+  EXPECT_EQ(table.loads, 2);
+  EXPECT_EQ(Levels(table), (std::vector<std::int32_t>{1, 3}));
+}
+
 TEST(GConfigDataTableTest, AppendLoadsFillOneTableFromSeveralTexts) {
   CountingTable table;
   table.BeginLoadAppend();

@@ -115,13 +115,134 @@ TEST_F(GameConfigModelTest, WrittenTextHasEveryKeyAndReadsBackTheSame) {
   EXPECT_EQ(written.size(), 108u);
   EXPECT_TRUE(written.contains("TIME_LEVEL_UP_ECFFECT"));
   EXPECT_TRUE(written.contains("PERPECT_LOCATION_Y_SPRITE"));
-  EXPECT_TRUE(written["mopub_ids"].is_array());
+  // Empty fields whose default is null are written as null, as the record's defaults are.
+  EXPECT_TRUE(written["mopub_ids"].is_null());
+  EXPECT_TRUE(written["priorityMopub"].is_array());
   EXPECT_TRUE(written["crosspromotion"]["crossdefault"].is_null());
 
   const auto back = GameConfigModel::FromJsonText(c.ToJsonText());
   ASSERT_TRUE(back);
   EXPECT_EQ(nlohmann::json(*back), written);
   EXPECT_FALSE(log.Contains(host::LogLevel::Warning, "GameConfigModel"));
+}
+
+// Numbers that do not fit their field keep the default with a warning; whole numbers written
+// with a fraction or an exponent fill integer fields.
+struct NumberCase {
+  const char* name;
+  const char* json;
+  bool keepsDefault;
+  const char* warning;  // part of the warning, when the default is kept
+};
+
+TEST_F(GameConfigModelTest, NumbersOutsideTheirTypeKeepTheDefaultAndWholeNumbersFitIntegers) {
+  const NumberCase cases[] = {
+      {"float far above float", R"({"AUDIO_DELAY_MIDI": 1e300})", true, "outside the range"},
+      {"float far below float", R"({"AUDIO_DELAY_MIDI": -1e39})", true, "outside the range"},
+      {"float from an integer", R"({"AUDIO_DELAY_MIDI": 2})", false, nullptr},
+      {"int32 above its range", R"({"SCORE_PERFECT": 3000000000})", true, "outside the range"},
+      {"int32 below its range", R"({"SCORE_PERFECT": -2147483649})", true, "outside the range"},
+      {"int32 from a huge unsigned", R"({"SCORE_PERFECT": 18446744073709551615})", true,
+       "outside the range"},
+      {"int32 written 5.0", R"({"SCORE_PERFECT": 5.0})", false, nullptr},
+      {"int32 written 1.8e3", R"({"SCORE_PERFECT": 1.8e3})", false, nullptr},
+      {"int32 written -4.0", R"({"SCORE_PERFECT": -4.0})", false, nullptr},
+      {"int32 with a fraction", R"({"SCORE_PERFECT": 2.5})", true, "wrong kind"},
+      {"int32 whole but too big", R"({"SCORE_PERFECT": 3e9})", true, "outside the range"},
+      {"int64 written 1.2e10", R"({"TIME_DISCONNECT_ALLOW": 1.2e10})", false, nullptr},
+      {"int64 at 2^63", R"({"TIME_DISCONNECT_ALLOW": 9.223372036854775808e18})", true,
+       "outside the range"},
+      {"list element out of range", R"({"lives_exchange_values": [1, 1e10]})", true,
+       "outside the range"},
+      {"list of whole numbers", R"({"lives_exchange_values": [1, 2.0, 3e1]})", false, nullptr},
+  };
+  for (const NumberCase& c : cases) {
+    log.Clear();
+    std::string error;
+    const auto read = GameConfigModel::FromJsonText(c.json, &error);
+    ASSERT_TRUE(read) << c.name << ": " << error;
+    const nlohmann::json given = nlohmann::json::parse(c.json);
+    const std::string key = given.begin().key();
+    const nlohmann::json got = nlohmann::json(*read)[key];
+    const nlohmann::json defaults = nlohmann::json(GameConfigModel{})[key];
+    if (c.keepsDefault) {
+      EXPECT_EQ(got, defaults) << c.name;
+      EXPECT_TRUE(log.Contains(host::LogLevel::Warning, "\"" + key + "\" ")) << c.name;
+      EXPECT_TRUE(log.Contains(host::LogLevel::Warning, c.warning)) << c.name;
+    } else {
+      EXPECT_NE(got, defaults) << c.name;
+      EXPECT_FALSE(log.Contains(host::LogLevel::Warning, "GameConfigModel")) << c.name;
+    }
+  }
+  const auto whole = GameConfigModel::FromJsonText(
+      R"({"SCORE_GOOD": 3.0, "sessionTime": 1.8e3, "lives_exchange_values": [1, 2.0, 3e1]})");
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->SCORE_GOOD, 3);
+  EXPECT_EQ(whole->sessionTime, 1800);
+  EXPECT_EQ(whole->lives_exchange_values, (std::vector<std::int32_t>{1, 2, 30}));
+  const auto finite = GameConfigModel::FromJsonText(R"({"AUDIO_DELAY_MIDI": 1e300})");
+  ASSERT_TRUE(finite);
+  EXPECT_FLOAT_EQ(finite->AUDIO_DELAY_MIDI, 0.1f);
+  // Beyond double the JSON reader itself refuses the text, with a reason.
+  std::string error;
+  EXPECT_FALSE(GameConfigModel::FromJsonText(R"({"AUDIO_DELAY_MIDI": 1e400})", &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST_F(GameConfigModelTest, AnEmptyContinueListIsNotAMissingOne) {
+  struct Case {
+    const char* json;
+    std::optional<std::vector<float>> expected;
+  };
+  const Case cases[] = {
+      {R"({})", std::nullopt},
+      {R"({"valueContinue": null})", std::nullopt},
+      {R"({"valueContinue": []})", std::vector<float>{}},
+      {R"({"valueContinue": [0.5, 1]})", std::vector<float>{0.5f, 1.0f}},
+  };
+  for (const Case& c : cases) {
+    const auto read = GameConfigModel::FromJsonText(c.json);
+    ASSERT_TRUE(read) << c.json;
+    EXPECT_EQ(read->valueContinue, c.expected) << c.json;
+    // And the written record says the same.
+    const auto back = GameConfigModel::FromJsonText(read->ToJsonText());
+    ASSERT_TRUE(back) << c.json;
+    EXPECT_EQ(back->valueContinue, c.expected) << c.json;
+  }
+  EXPECT_TRUE(nlohmann::json(GameConfigModel{})["valueContinue"].is_null());
+}
+
+TEST_F(GameConfigModelTest, FieldsWhoseDefaultIsNullAreWrittenAsNull) {
+  const nlohmann::json written = nlohmann::json(GameConfigModel{});
+  for (const char* key : {"onesignal_app_id",
+                          "google_project_id",
+                          "mopub_ids",
+                          "priorityMopub",
+                          "hostads_ids",
+                          "lives_exchange_values",
+                          "lives_exchange_prices",
+                          "ga_ids",
+                          "showFullscreenAds",
+                          "adsMessages",
+                          "adsImages",
+                          "adsURL",
+                          "eventsURL",
+                          "storeDataURL",
+                          "achievementPropertiesURL",
+                          "achievementURL",
+                          "localizationURL",
+                          "crosspromotion",
+                          "dailyrewardLives",
+                          "dailyrewardDiamonds",
+                          "defaultSpeedTable",
+                          "tipsKey",
+                          "valueContinue"}) {
+    EXPECT_TRUE(written[key].is_null()) << key;
+  }
+  // Fields with a value keep it, empty or not.
+  EXPECT_EQ(written["ConfigSongData_Link"], "");
+  EXPECT_EQ(written["versionGame"], "1.1");
+  EXPECT_TRUE(written["nativead_ios"].is_array());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Message bus: immediate and deferred delivery, the per-frame budget, subscriptions.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "tests/support/HostTest.hpp"
@@ -80,6 +81,34 @@ TEST_F(MessageBusTest, DoubleSubscriptionDeliversTwiceAndUnsubscribeRemovesOne) 
   bus().Unsubscribe(MessageBusType::TimeLifeCountDown, h);   // no list: nothing
   bus().DispatchMessage(Message(MessageBusType::LifeChanged));
   EXPECT_EQ(count, 4);
+}
+
+// Whether Unsubscribe(type, h) compiles for an h of type H.
+template <class H>
+constexpr bool kCanUnsubscribeWith = requires(MessageBus& bus, H h) {
+  bus.Unsubscribe(MessageBusType::LifeChanged, h);
+};
+
+TEST_F(MessageBusTest, UnsubscribingWithTheCallableItselfDoesNotCompile) {
+  auto fn = [](const Message&) {};
+  // Converting a callable makes a new handler identity that matches nothing, so removing by
+  // the callable would silently remove nothing: the bus refuses it at compile time.
+  static_assert(!kCanUnsubscribeWith<decltype(fn)>);
+  static_assert(!kCanUnsubscribeWith<decltype(fn)&>);
+  static_assert(!kCanUnsubscribeWith<std::function<void(const Message&)>>);
+  static_assert(!kCanUnsubscribeWith<void (*)(const Message&)>);
+  static_assert(kCanUnsubscribeWith<MessageHandler>);
+  static_assert(kCanUnsubscribeWith<const MessageHandler&>);
+
+  // The way that compiles works: the handler made once from the callable, given to both.
+  int count = 0;
+  auto counting = [&count](const Message&) { ++count; };
+  const MessageHandler handler = counting;
+  bus().Subscribe(MessageBusType::LifeChanged, handler);
+  bus().DispatchMessage(Message(MessageBusType::LifeChanged));
+  bus().Unsubscribe(MessageBusType::LifeChanged, handler);
+  bus().DispatchMessage(Message(MessageBusType::LifeChanged));
+  EXPECT_EQ(count, 1);
 }
 
 TEST_F(MessageBusTest, TypeNumbersAreFixed) {
