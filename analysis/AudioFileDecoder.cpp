@@ -13,10 +13,8 @@
 
 namespace {
 
-DecodeResult Fail(std::string why) {
-  DecodeResult r;
-  r.error = std::move(why);
-  return r;
+Result<DecodedAudio> Fail(std::string why) {
+  return Result<DecodedAudio>::Fail(std::move(why));
 }
 
 bool Cancelled(const std::atomic<bool>* cancel) {
@@ -36,7 +34,8 @@ bool LooksLikeMpeg(const unsigned char* head, std::size_t size) {
   return sync && version && layer && bitrate && rate;
 }
 
-DecodeResult DecodeMpeg(const std::filesystem::path& path, const std::atomic<bool>* cancel) {
+Result<DecodedAudio> DecodeMpeg(const std::filesystem::path& path,
+                                const std::atomic<bool>* cancel) {
   static std::once_flag initOnce;
   std::call_once(initOnce, [] { mpg123_init(); });
   int err = MPG123_OK;
@@ -67,8 +66,7 @@ DecodeResult DecodeMpeg(const std::filesystem::path& path, const std::atomic<boo
   }
   const auto maxFrames =
       static_cast<std::size_t>(WavReader::kMaxSeconds * static_cast<double>(rate));
-  DecodeResult r;
-  DecodedAudio& audio = r.audio.emplace();
+  DecodedAudio audio;
   audio.name = path.filename().string();
   audio.channels = channels;
   audio.sampleRate = static_cast<int>(rate);
@@ -115,17 +113,17 @@ DecodeResult DecodeMpeg(const std::filesystem::path& path, const std::atomic<boo
   audio.samples.resize(audio.samples.size() -
                        audio.samples.size() % static_cast<std::size_t>(channels));
   if (audio.samples.empty()) return Fail("no audio decoded");
-  if (broken) r.error = "truncated";
+  audio.truncated = broken;
   if (audio.samples.capacity() > audio.samples.size() + audio.samples.size() / 8) {
     audio.samples.shrink_to_fit();
   }
-  return r;
+  return Result<DecodedAudio>::Ok(std::move(audio));
 }
 
 }  // namespace
 
-DecodeResult AudioFileDecoder::DecodeFile(const std::filesystem::path& path,
-                                          const std::atomic<bool>* cancel) {
+Result<DecodedAudio> AudioFileDecoder::DecodeFile(const std::filesystem::path& path,
+                                                  const std::atomic<bool>* cancel) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return Fail("no such file");
   std::ifstream in(path, std::ios::binary);

@@ -5,12 +5,13 @@
 #include <filesystem>
 
 #include "analysis/Types.hpp"
+#include "util/Result.hpp"
 
 class AudioFileDecoder {
  public:
   // Decodes `path` on the calling thread into interleaved floats. Never throws: a missing,
   // empty, broken or non-audio file fails with a reason. A file that breaks off part way keeps
-  // what decoded and says "truncated". Stops early with "cancelled" once `cancel` is set.
-  static DecodeResult DecodeFile(const std::filesystem::path& path,
-                                 const std::atomic<bool>* cancel = nullptr);
+  // what decoded and is marked truncated. Stops early with "cancelled" once `cancel` is set.
+  static Result<DecodedAudio> DecodeFile(const std::filesystem::path& path,
+                                         const std::atomic<bool>* cancel = nullptr);
 };

@@ -126,7 +126,7 @@ void LevelAnalyzer::AnalyzeFile(std::filesystem::path path,
   StartWorker(Source::File, std::move(path));
 }
 
-std::string LevelAnalyzer::AnalyzeNow(DecodedAudio audio, SongTileData& result) {
+Result<SongTileData> LevelAnalyzer::AnalyzeNow(DecodedAudio audio) {
   auto holder = std::make_shared<SongTileData>();
   Begin(holder);
   TakeSamples(std::move(audio));
@@ -135,9 +135,8 @@ std::string LevelAnalyzer::AnalyzeNow(DecodedAudio audio, SongTileData& result) 
   } catch (const std::exception& e) {
     Fail(e.what());
   }
-  if (State() != AnalysisState::Done) return ErrorText();
-  result.titledata = std::move(holder->titledata);
-  return {};
+  if (State() != AnalysisState::Done) return Result<SongTileData>::Fail(ErrorText());
+  return Result<SongTileData>::Ok(std::move(*holder));
 }
 
 void LevelAnalyzer::StartWorker(Source source, std::filesystem::path path) {
@@ -208,12 +207,12 @@ void LevelAnalyzer::CheckTime() const {
 
 void LevelAnalyzer::RunPass(Source source, const std::filesystem::path& path) {
   if (source == Source::File) {
-    DecodeResult decoded = AudioFileDecoder::DecodeFile(path, &cancel_);
-    if (!decoded) throw std::runtime_error(path.filename().string() + ": " + decoded.error);
-    if (!decoded.error.empty()) {
-      host::Log::Warning(path.filename().string() + ": " + decoded.error);
+    Result<DecodedAudio> decoded = AudioFileDecoder::DecodeFile(path, &cancel_);
+    if (!decoded) throw std::runtime_error(path.filename().string() + ": " + decoded.Error());
+    if (decoded->truncated) {
+      host::Log::Warning(path.filename().string() + ": truncated; analysing what decoded");
     }
-    TakeSamples(std::move(*decoded.audio));
+    TakeSamples(std::move(decoded).Value());
   }
   CheckTime();
   if (numChannels < 1 || sampleRate < 1) throw std::runtime_error("the song has no samples");

@@ -16,6 +16,7 @@
 #include "analysis/Types.hpp"
 #include "host/core/Singleton.hpp"
 #include "song/Types.hpp"
+#include "util/Result.hpp"
 
 namespace host {
 class AudioClip;
@@ -78,8 +79,8 @@ class LevelAnalyzer : public host::MonoSingleton<LevelAnalyzer> {
   void AnalyzeAudio(DecodedAudio audio, std::shared_ptr<SongTileData> resultHolder);
   // The same for a song file (MP3 or WAV), decoded on the worker thread.
   void AnalyzeFile(std::filesystem::path path, std::shared_ptr<SongTileData> resultHolder);
-  // Runs a whole analysis on the calling thread (tools, benchmarks). Empty text on success.
-  std::string AnalyzeNow(DecodedAudio audio, SongTileData& result);
+  // Runs a whole analysis on the calling thread (tools, benchmarks): the tiles, or why not.
+  Result<SongTileData> AnalyzeNow(DecodedAudio audio);
 
   // Idle, Running, Done or Failed. Also fails a worker that overran its time (a safety net
   // behind the worker's own check).

@@ -23,6 +23,7 @@ struct DecodedAudio {
   std::vector<float> samples;
   int channels = 0;
   int sampleRate = 0;
+  bool truncated = false;  // the file broke off part way; what decoded before that is kept
 
   std::int64_t Frames() const {
     return channels > 0 ? static_cast<std::int64_t>(samples.size()) / channels : 0;
@@ -30,12 +31,6 @@ struct DecodedAudio {
   double Length() const {
     return sampleRate > 0 ? static_cast<double>(Frames()) / sampleRate : 0.0;
   }
-};
-
-struct DecodeResult {
-  std::optional<DecodedAudio> audio;  // empty on failure
-  std::string error;                  // why it failed, or a note ("truncated") on success
-  explicit operator bool() const { return audio.has_value(); }
 };
 
 // Which onset detector makes the tiles. Catalogue songs always use `Spectral`; the player's own

@@ -63,10 +63,8 @@ float SampleAt(const std::uint8_t* p, const Format& f) {
   }
 }
 
-DecodeResult Fail(std::string why) {
-  DecodeResult r;
-  r.error = std::move(why);
-  return r;
+Result<DecodedAudio> Fail(std::string why) {
+  return Result<DecodedAudio>::Fail(std::move(why));
 }
 
 }  // namespace
@@ -76,7 +74,7 @@ bool WavReader::LooksLikeWav(std::span<const std::uint8_t> head) {
          std::memcmp(head.data() + 8, "WAVE", 4) == 0;
 }
 
-DecodeResult WavReader::Read(std::span<const std::uint8_t> bytes, std::string name) {
+Result<DecodedAudio> WavReader::Read(std::span<const std::uint8_t> bytes, std::string name) {
   if (bytes.empty()) return Fail("empty file");
   if (!LooksLikeWav(bytes)) return Fail("not a WAV file");
   const std::size_t size = bytes.size();
@@ -119,8 +117,7 @@ DecodeResult WavReader::Read(std::span<const std::uint8_t> bytes, std::string na
       if (static_cast<double>(frames) > kMaxSeconds * f.rate) {
         return Fail("song longer than 20 minutes");
       }
-      DecodeResult r;
-      DecodedAudio& audio = r.audio.emplace();
+      DecodedAudio audio;
       audio.name = std::move(name);
       audio.channels = f.channels;
       audio.sampleRate = f.rate;
@@ -129,8 +126,8 @@ DecodeResult WavReader::Read(std::span<const std::uint8_t> bytes, std::string na
       const std::size_t step = static_cast<std::size_t>(f.bits / 8);
       const std::uint8_t* p = data + body;
       for (std::size_t i = 0; i < count; ++i, p += step) audio.samples[i] = SampleAt(p, f);
-      if (chunkSize > available) r.error = "truncated";
-      return r;
+      audio.truncated = chunkSize > available;
+      return Result<DecodedAudio>::Ok(std::move(audio));
     }
     // Chunks are padded to an even length.
     const std::size_t next = body + chunkSize + (chunkSize & 1);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/Types.hpp"
+#include "util/Result.hpp"
 
 class WavReader {
  public:
@@ -14,9 +15,9 @@ class WavReader {
 
   // PCM of 8, 16, 24 or 32 bits and float of 32 or 64 bits (plain or extensible), 1 to 8
   // channels, 1000 to 384000 Hz. Never throws: anything else fails with a reason. A data chunk
-  // cut short keeps the whole frames it holds and says "truncated". Float samples that are not
+  // cut short keeps the whole frames it holds and is marked truncated. Float samples that are not
   // numbers read as 0, and beyond +-16 are held there.
-  static DecodeResult Read(std::span<const std::uint8_t> bytes, std::string name = {});
+  static Result<DecodedAudio> Read(std::span<const std::uint8_t> bytes, std::string name = {});
   // The first twelve bytes say RIFF....WAVE.
   static bool LooksLikeWav(std::span<const std::uint8_t> head);
 };

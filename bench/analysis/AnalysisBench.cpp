@@ -28,10 +28,10 @@ const DecodedAudio& FourMinuteSong() {
     std::vector<float> mono;
     int rate = 44100;
     for (const char* name : {"lullaby", "odetojoy", "canond", "entertainer"}) {
-      DecodeResult r = AudioFileDecoder::DecodeFile(songs / (std::string(name) + ".mp3"));
-      if (!r || r.audio->channels != 1) continue;
-      rate = r.audio->sampleRate;
-      mono.insert(mono.end(), r.audio->samples.begin(), r.audio->samples.end());
+      Result<DecodedAudio> r = AudioFileDecoder::DecodeFile(songs / (std::string(name) + ".mp3"));
+      if (!r || r->channels != 1) continue;
+      rate = r->sampleRate;
+      mono.insert(mono.end(), r->samples.begin(), r->samples.end());
     }
     const auto frames = static_cast<std::size_t>(kSongSeconds * rate);
     if (mono.size() < frames) {
@@ -71,12 +71,14 @@ void RunOnCallingThread(benchmark::State& state, OnsetMethod method) {
     DecodedAudio copy = song;  // the loader hands over its own copy of the clip
     LevelAnalyzer analyzer;
     analyzer.onsetMethod = method;
-    SongTileData result;
     const auto start = std::chrono::steady_clock::now();
-    const std::string error = analyzer.AnalyzeNow(std::move(copy), result);
+    const Result<SongTileData> result = analyzer.AnalyzeNow(std::move(copy));
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!error.empty()) state.SkipWithError(error.c_str());
-    tiles = result.titledata.size();
+    if (!result) {
+      state.SkipWithError(result.Error().c_str());
+      break;
+    }
+    tiles = result->titledata.size();
     benchmark::DoNotOptimize(result);
   }
   Report(state, seconds, tiles);

@@ -38,11 +38,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  DecodeResult r = WavReader::Read(std::span<const std::uint8_t>(data, size), "fuzz.wav");
-  // A read says nothing or "truncated"; a failure always says why.
-  Require(r.audio.has_value() == (r.error.empty() || r.error == "truncated"));
+  Result<DecodedAudio> r = WavReader::Read(std::span<const std::uint8_t>(data, size), "fuzz.wav");
+  Require(r.IsOk() == r.Error().empty());
   if (!r) return 0;
-  DecodedAudio& a = *r.audio;
+  DecodedAudio& a = r.Value();
   Require(a.channels >= 1 && a.channels <= 8);
   Require(a.sampleRate >= 1000 && a.sampleRate <= 384000);
   Require(!a.samples.empty() && a.samples.size() % static_cast<std::size_t>(a.channels) == 0);
@@ -54,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (OnsetMethod method : {OnsetMethod::Spectral, OnsetMethod::Fine}) {
     LevelAnalyzer analyzer;
     analyzer.onsetMethod = method;
-    SongTileData level;
-    Require(analyzer.AnalyzeNow(a, level).empty());
-    CheckLevel(level, seconds);
+    const Result<SongTileData> level = analyzer.AnalyzeNow(a);
+    Require(level.IsOk());
+    CheckLevel(*level, seconds);
     Require(analyzer.HeldSampleBytes() == 0);
   }
   return 0;

@@ -41,15 +41,15 @@ TEST_F(AudioFileDecoderTest, AContentPackSongDecodesToItsExactLength) {
   const auto manifest = nlohmann::json::parse(ReadBytes(kPack / "manifest.json"));
   const auto& song = manifest["songs"][0];
   const fs::path mp3 = kPack / "songs" / (song["storeID"].get<std::string>() + ".mp3");
-  const DecodeResult r = AudioFileDecoder::DecodeFile(mp3);
-  ASSERT_TRUE(r) << r.error;
-  EXPECT_EQ(r.error, "");
-  EXPECT_EQ(r.audio->channels, 1);
-  EXPECT_EQ(r.audio->sampleRate, song["sampleRate"].get<int>());
-  EXPECT_EQ(r.audio->Frames(), song["samples"].get<long long>());
-  EXPECT_EQ(r.audio->name, mp3.filename().string());
+  const Result<DecodedAudio> r = AudioFileDecoder::DecodeFile(mp3);
+  ASSERT_TRUE(r) << r.Error();
+  EXPECT_FALSE(r->truncated);
+  EXPECT_EQ(r->channels, 1);
+  EXPECT_EQ(r->sampleRate, song["sampleRate"].get<int>());
+  EXPECT_EQ(r->Frames(), song["samples"].get<long long>());
+  EXPECT_EQ(r->name, mp3.filename().string());
   float peak = 0.0f;
-  for (float s : r.audio->samples) peak = std::max(peak, std::fabs(s));
+  for (float s : r->samples) peak = std::max(peak, std::fabs(s));
   EXPECT_GT(peak, 0.5f);
   EXPECT_LE(peak, 1.0f);
 }
@@ -58,21 +58,22 @@ TEST_F(AudioFileDecoderTest, AnMp3CutInTheMiddleKeepsItsFirstPart) {
   std::vector<std::uint8_t> bytes = ReadBytes(kPack / "songs" / "lullaby.mp3");
   ASSERT_FALSE(bytes.empty());
   bytes.resize(bytes.size() / 2);
-  const DecodeResult r = AudioFileDecoder::DecodeFile(Write("half.mp3", bytes));
-  ASSERT_TRUE(r) << r.error;
-  EXPECT_GT(r.audio->Length(), 20.0);
-  EXPECT_LT(r.audio->Length(), 80.0);
+  const Result<DecodedAudio> r = AudioFileDecoder::DecodeFile(Write("half.mp3", bytes));
+  ASSERT_TRUE(r) << r.Error();
+  EXPECT_GT(r->Length(), 20.0);
+  EXPECT_LT(r->Length(), 80.0);
 }
 
 TEST_F(AudioFileDecoderTest, AWavFileDecodesAtItsOwnRateAndChannels) {
   DecodedAudio a = synth::Silence(0.5, 2, 22050);
   synth::AddClick(a, 1000);
-  const DecodeResult r = AudioFileDecoder::DecodeFile(Write("clicks.wav", synth::WavBytes(a)));
-  ASSERT_TRUE(r) << r.error;
-  EXPECT_EQ(r.audio->channels, 2);
-  EXPECT_EQ(r.audio->sampleRate, 22050);
-  EXPECT_EQ(r.audio->Frames(), a.Frames());
-  EXPECT_NEAR(r.audio->samples[2002], a.samples[2002], 1.0 / 32768);
+  const Result<DecodedAudio> r =
+      AudioFileDecoder::DecodeFile(Write("clicks.wav", synth::WavBytes(a)));
+  ASSERT_TRUE(r) << r.Error();
+  EXPECT_EQ(r->channels, 2);
+  EXPECT_EQ(r->sampleRate, 22050);
+  EXPECT_EQ(r->Frames(), a.Frames());
+  EXPECT_NEAR(r->samples[2002], a.samples[2002], 1.0 / 32768);
 }
 
 TEST_F(AudioFileDecoderTest, FilesThatAreNotSongsFailWithAReason) {
@@ -94,16 +95,17 @@ TEST_F(AudioFileDecoderTest, FilesThatAreNotSongsFailWithAReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const DecodeResult r = AudioFileDecoder::DecodeFile(c.path);
+    const Result<DecodedAudio> r = AudioFileDecoder::DecodeFile(c.path);
     EXPECT_FALSE(r);
-    EXPECT_NE(r.error, "");
-    EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    EXPECT_NE(r.Error(), "");
+    EXPECT_NE(r.Error().find(c.error), std::string::npos) << r.Error();
   }
 }
 
 TEST_F(AudioFileDecoderTest, StopsWhenCancelled) {
   std::atomic<bool> cancel{true};
-  const DecodeResult r = AudioFileDecoder::DecodeFile(kPack / "songs" / "lullaby.mp3", &cancel);
+  const Result<DecodedAudio> r =
+      AudioFileDecoder::DecodeFile(kPack / "songs" / "lullaby.mp3", &cancel);
   EXPECT_FALSE(r);
-  EXPECT_EQ(r.error, "cancelled");
+  EXPECT_EQ(r.Error(), "cancelled");
 }

@@ -18,10 +18,9 @@ std::int64_t FrameStart(int k) {
 }
 
 SongTileData Analyze(DecodedAudio audio, LevelAnalyzer& analyzer) {
-  SongTileData result;
-  const std::string error = analyzer.AnalyzeNow(std::move(audio), result);
-  EXPECT_EQ(error, "");
-  return result;
+  Result<SongTileData> result = analyzer.AnalyzeNow(std::move(audio));
+  EXPECT_EQ(result.Error(), "");
+  return result ? std::move(result).Value() : SongTileData{};
 }
 
 SongTileData Analyze(DecodedAudio audio) {

@@ -215,11 +215,10 @@ TEST(LevelAnalyzerMemory, TheSongIsHeldTwiceDuringThePassAndReleasedAfter) {
   const std::size_t interleaved = audio.samples.size() * sizeof(float);
   const std::size_t mono = interleaved / 2;
   LevelAnalyzer a;
-  SongTileData result;
   testing_support::AllocationCounter::Start();
-  const std::string error = a.AnalyzeNow(std::move(audio), result);
+  const Result<SongTileData> result = a.AnalyzeNow(std::move(audio));
   testing_support::AllocationCounter::Stop();
-  ASSERT_EQ(error, "");
+  ASSERT_EQ(result.Error(), "");
   // The interleaved copy came in with the call; the pass adds the mixed-down song, the frame
   // records and a few small buffers, no second copy of either.
   const auto frames = static_cast<std::size_t>(120.0 * 44100 / 1024);

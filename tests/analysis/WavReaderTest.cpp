@@ -112,13 +112,13 @@ TEST(WavReader, ReadsEverySampleFormatToTheSameScale) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const DecodeResult r = WavReader::Read(Wav(c.fmt, c.data), "x.wav");
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_EQ(r.error, "");
-    EXPECT_EQ(r.audio->samples, c.expected);
-    EXPECT_EQ(r.audio->channels, c.fmt.channels);
-    EXPECT_EQ(r.audio->sampleRate, static_cast<int>(c.fmt.rate));
-    EXPECT_EQ(r.audio->name, "x.wav");
+    const Result<DecodedAudio> r = WavReader::Read(Wav(c.fmt, c.data), "x.wav");
+    ASSERT_TRUE(r) << r.Error();
+    EXPECT_FALSE(r->truncated);
+    EXPECT_EQ(r->samples, c.expected);
+    EXPECT_EQ(r->channels, c.fmt.channels);
+    EXPECT_EQ(r->sampleRate, static_cast<int>(c.fmt.rate));
+    EXPECT_EQ(r->name, "x.wav");
   }
 }
 
@@ -127,9 +127,10 @@ TEST(WavReader, SkipsOtherChunksWithTheirPadding) {
   extra.Tag("LIST");
   extra.U32(3);  // odd: one pad byte follows
   extra.Raw({'a', 'b', 'c', 0});
-  const DecodeResult r = WavReader::Read(Wav(Fmt{}, {0x00, 0x40}, 0xFFFFFFFF, true, extra.bytes));
-  ASSERT_TRUE(r) << r.error;
-  EXPECT_EQ(r.audio->samples, std::vector<float>{0.5f});
+  const Result<DecodedAudio> r =
+      WavReader::Read(Wav(Fmt{}, {0x00, 0x40}, 0xFFFFFFFF, true, extra.bytes));
+  ASSERT_TRUE(r) << r.Error();
+  EXPECT_EQ(r->samples, std::vector<float>{0.5f});
 }
 
 TEST(WavReader, RefusesWhatItCannotRead) {
@@ -180,9 +181,9 @@ TEST(WavReader, RefusesWhatItCannotRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const DecodeResult r = WavReader::Read(c.bytes);
+    const Result<DecodedAudio> r = WavReader::Read(c.bytes);
     EXPECT_FALSE(r);
-    EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    EXPECT_NE(r.Error().find(c.error), std::string::npos) << r.Error();
   }
 }
 
@@ -190,10 +191,10 @@ TEST(WavReader, ADataChunkCutShortKeepsItsWholeFrames) {
   Fmt stereo;
   stereo.channels = 2;
   // Says 8 bytes (two frames), holds 7: one whole frame.
-  const DecodeResult r = WavReader::Read(Wav(stereo, {0, 0x40, 0, 0xC0, 0, 0x20, 0}, 8));
+  const Result<DecodedAudio> r = WavReader::Read(Wav(stereo, {0, 0x40, 0, 0xC0, 0, 0x20, 0}, 8));
   ASSERT_TRUE(r);
-  EXPECT_EQ(r.error, "truncated");
-  EXPECT_EQ(r.audio->samples, (std::vector<float>{0.5f, -0.5f}));
+  EXPECT_TRUE(r->truncated);
+  EXPECT_EQ(r->samples, (std::vector<float>{0.5f, -0.5f}));
 }
 
 TEST(WavReader, RefusesSongsLongerThanTwentyMinutes) {
@@ -202,9 +203,9 @@ TEST(WavReader, RefusesSongsLongerThanTwentyMinutes) {
   // 20 minutes and one sample at 1000 Hz, 8 bits.
   f.bits = 8;
   const std::vector<std::uint8_t> data(20 * 60 * 1000 + 1, 128);
-  const DecodeResult r = WavReader::Read(Wav(f, data));
+  const Result<DecodedAudio> r = WavReader::Read(Wav(f, data));
   EXPECT_FALSE(r);
-  EXPECT_EQ(r.error, "song longer than 20 minutes");
+  EXPECT_EQ(r.Error(), "song longer than 20 minutes");
 }
 
 TEST(WavReader, EveryCutOfAGoodFileFailsOrReadsAPrefix) {
@@ -213,20 +214,18 @@ TEST(WavReader, EveryCutOfAGoodFileFailsOrReadsAPrefix) {
   std::vector<std::uint8_t> data;
   for (int i = 0; i < 40; ++i) data.push_back(static_cast<std::uint8_t>(i * 7));
   const std::vector<std::uint8_t> whole = Wav(stereo, data);
-  const DecodeResult full = WavReader::Read(whole);
+  const Result<DecodedAudio> full = WavReader::Read(whole);
   ASSERT_TRUE(full);
   for (std::size_t n = 0; n < whole.size(); ++n) {
     const std::vector<std::uint8_t> cut(whole.begin(),
                                         whole.begin() + static_cast<std::ptrdiff_t>(n));
-    const DecodeResult r = WavReader::Read(cut);
+    const Result<DecodedAudio> r = WavReader::Read(cut);
     if (!r) {
-      EXPECT_NE(r.error, "") << n;
+      EXPECT_NE(r.Error(), "") << n;
       continue;
     }
-    ASSERT_LE(r.audio->samples.size(), full.audio->samples.size()) << n;
-    EXPECT_EQ(r.audio->samples.size() % 2, 0u) << n;
-    EXPECT_TRUE(
-        std::equal(r.audio->samples.begin(), r.audio->samples.end(), full.audio->samples.begin()))
-        << n;
+    ASSERT_LE(r->samples.size(), full->samples.size()) << n;
+    EXPECT_EQ(r->samples.size() % 2, 0u) << n;
+    EXPECT_TRUE(std::equal(r->samples.begin(), r->samples.end(), full->samples.begin())) << n;
   }
 }

@@ -336,19 +336,19 @@ int Run(int argc, char** argv) {
       return 1;
     }
     const fs::path audioPath = options.pack / song->urlAudioFile;
-    DecodeResult decoded;
+    std::optional<Result<DecodedAudio>> decoded;
     const Timed decode = Best(options.repeat, [&](std::vector<double>&) {
-      decoded = AudioFileDecoder::DecodeFile(audioPath);
-      return static_cast<bool>(decoded);
+      decoded.emplace(AudioFileDecoder::DecodeFile(audioPath));
+      return static_cast<bool>(*decoded);
     });
     if (!decode.ok) {
-      std::cerr << "onset-table: " << audioPath.string() << ": " << decoded.error << "\n";
+      std::cerr << "onset-table: " << audioPath.string() << ": " << decoded->Error() << "\n";
       return 1;
     }
     if (options.noiseDb) {
-      AddNoise(*decoded.audio, *options.noiseDb, static_cast<std::uint32_t>(song->id) * 7919u);
+      AddNoise(decoded->Value(), *options.noiseDb, static_cast<std::uint32_t>(song->id) * 7919u);
     }
-    const DecodedAudio& audio = *decoded.audio;
+    const DecodedAudio& audio = decoded->Value();
     totalSeconds += audio.Length();
     totalDecodeMs += decode.ms;
     totalNotes += static_cast<int>(reference->size());
@@ -359,16 +359,16 @@ int Run(int argc, char** argv) {
       LevelAnalyzer analyzer;
       analyzer.minDelayBetweenNote = 0.0f;
       analyzer.noteTolerance = 0.0f;
-      SongTileData data;
-      if (!analyzer.AnalyzeNow(audio, data).empty()) return false;
-      out = TileTimes(data);
+      const Result<SongTileData> data = analyzer.AnalyzeNow(audio);
+      if (!data) return false;
+      out = TileTimes(*data);
       return true;
     }));
     results.push_back(Best(options.repeat, [&](std::vector<double>& out) {
       LevelAnalyzer analyzer;
-      SongTileData data;
-      if (!analyzer.AnalyzeNow(audio, data).empty()) return false;
-      out = TileTimes(data);
+      const Result<SongTileData> data = analyzer.AnalyzeNow(audio);
+      if (!data) return false;
+      out = TileTimes(*data);
       return true;
     }));
     results.push_back(Best(options.repeat, [&](std::vector<double>& out) {
@@ -389,9 +389,9 @@ int Run(int argc, char** argv) {
       LevelAnalyzer analyzer;
       analyzer.onsetMethod = OnsetMethod::Fine;
       analyzer.fineSettings = options.fine;
-      SongTileData data;
-      if (!analyzer.AnalyzeNow(audio, data).empty()) return false;
-      out = TileTimes(data);
+      const Result<SongTileData> data = analyzer.AnalyzeNow(audio);
+      if (!data) return false;
+      out = TileTimes(*data);
       return true;
     }));
     if (options.aubio) {

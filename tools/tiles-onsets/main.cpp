@@ -72,43 +72,43 @@ int Run(int argc, char** argv) {
   if (host::Log::GetLevel() < host::LogLevel::Warning) host::Log::SetLevel(host::LogLevel::Warning);
 
   const auto decodeStart = std::chrono::steady_clock::now();
-  DecodeResult decoded = AudioFileDecoder::DecodeFile(options.file);
+  Result<DecodedAudio> decoded = AudioFileDecoder::DecodeFile(options.file);
   const double decodeMs = MillisecondsSince(decodeStart);
   if (!decoded) {
-    std::cerr << "tiles-onsets: " << options.file << ": " << decoded.error << "\n";
+    std::cerr << "tiles-onsets: " << options.file << ": " << decoded.Error() << "\n";
     return 1;
   }
-  if (!decoded.error.empty())
-    std::cerr << "tiles-onsets: " << options.file << ": " << decoded.error << "\n";
+  if (decoded->truncated) {
+    std::cerr << "tiles-onsets: " << options.file << ": truncated; analysing what decoded\n";
+  }
 
   OnsetSummary base;
   base.file = options.file;
   base.method = options.method;
-  base.sampleRate = decoded.audio->sampleRate;
-  base.channels = decoded.audio->channels;
-  base.seconds = decoded.audio->Length();
+  base.sampleRate = decoded->sampleRate;
+  base.channels = decoded->channels;
+  base.seconds = decoded->Length();
   base.decodeMs = decodeMs;
 
   LevelAnalyzer analyzer;
   analyzer.onsetMethod = options.method;
-  SongTileData result;
   const auto analysisStart = std::chrono::steady_clock::now();
-  const std::string error = analyzer.AnalyzeNow(std::move(*decoded.audio), result);
+  const Result<SongTileData> analysed = analyzer.AnalyzeNow(std::move(decoded).Value());
   base.analysisMs = MillisecondsSince(analysisStart);
-  if (!error.empty()) {
-    std::cerr << "tiles-onsets: " << options.file << ": " << error << "\n";
+  if (!analysed) {
+    std::cerr << "tiles-onsets: " << options.file << ": " << analysed.Error() << "\n";
     return 1;
   }
 
-  const OnsetSummary summary = Summarise(result.titledata, base);
+  const OnsetSummary summary = Summarise(analysed->titledata, base);
   if (options.json) {
     nlohmann::json out;
     out["tiles"] = nlohmann::json::array();
-    for (const TileData& t : result.titledata) out["tiles"].push_back(TileJson(t));
+    for (const TileData& t : analysed->titledata) out["tiles"].push_back(TileJson(t));
     out["summary"] = SummaryJson(summary);
     std::cout << out.dump(2) << "\n";
   } else {
-    std::cout << TextReport(result.titledata, summary);
+    std::cout << TextReport(analysed->titledata, summary);
   }
   return 0;
 }
