@@ -1,5 +1,5 @@
-// Scores detected onset times against known ones: matches within a tolerance, precision,
-// recall and F-measure.
+// Scores detected onset times against known ones (matches within a tolerance, precision,
+// recall, F-measure) and finds the known ones' song times from a note file's times.
 #include "tools/onset-table/OnsetScore.hpp"
 
 #include <algorithm>
@@ -73,4 +73,18 @@ std::vector<double> MergeClose(std::vector<double> times, double gap) {
     if (out.empty() || t - out.back() >= gap) out.push_back(t);
   }
   return out;
+}
+
+double SongTime(double noteTime, const std::vector<float>& clip, const std::vector<float>& speed) {
+  if (clip.empty()) return noteTime;
+  const auto speedOf = [&](std::size_t k) {
+    return k < speed.size() && speed[k] > 0.0f ? static_cast<double>(speed[k]) : 1.0;
+  };
+  std::size_t j = 0;
+  for (std::size_t k = 0; k < clip.size(); ++k) {
+    if (clip[k] <= noteTime) j = k;
+  }
+  double song = 0.0;
+  for (std::size_t k = 1; k <= j; ++k) song += (clip[k] - clip[k - 1]) / speedOf(k - 1);
+  return song + (noteTime - clip[j]) / speedOf(j);
 }

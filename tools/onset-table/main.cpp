@@ -144,18 +144,6 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
   return {text.begin(), text.end()};
 }
 
-// Note-file time to song time: the board runs `speed` times faster than the song in each
-// segment, and the segment starts are given in note-file time.
-double SongTime(double noteTime, const std::vector<float>& clip, const std::vector<float>& speed) {
-  std::size_t j = 0;
-  for (std::size_t k = 0; k < clip.size(); ++k) {
-    if (clip[k] <= noteTime) j = k;
-  }
-  double song = 0.0;
-  for (std::size_t k = 1; k <= j; ++k) song += (clip[k] - clip[k - 1]) / speed[k - 1];
-  return song + (noteTime - clip[j]) / speed[j];
-}
-
 // Every note-on of every band, in song seconds; notes struck together count once.
 std::optional<std::vector<double>> ReferenceOnsets(const ConfigSongDataItem& song,
                                                    const fs::path& midPath) {
