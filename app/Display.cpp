@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
@@ -13,10 +14,37 @@
 #include "host/ui/UISystem.hpp"
 #include "menus/NavigationScenes.hpp"
 #include "menus/SceneManager.hpp"
+#include "menus/Scenes.hpp"
+
+namespace {
+
+// The widget demonstration: the one screen outside the game's own scene list.
+constexpr std::string_view kDemoScreen = "Demo";
+
+bool IsScreen(std::string_view name) {
+  return name == kDemoScreen || SceneNames::IsScreen(name);
+}
+
+// The screens --scene can open in this build, for the error text.
+std::string OpenableScreens() {
+  const auto& stack = host::SceneStack::Instance();
+  std::string list;
+  auto add = [&list](std::string_view name) {
+    if (!list.empty()) list += ", ";
+    list += name;
+  };
+  if (stack.IsRegistered(kDemoScreen)) add(kDemoScreen);
+  for (const char* name : SceneNames::names) {
+    if (SceneNames::IsScreen(name) && stack.IsRegistered(name)) add(name);
+  }
+  return list;
+}
+
+}  // namespace
 
 int StartDisplay(Options& options, host::Engine& engine) {
   const bool wantsDrawing = !options.headless || !options.screenshot.empty();
-  if (!options.screenshot.empty() && options.frames <= 0) options.frames = 1;
+  if (!options.screenshot.empty() && options.frames <= 0) options.frames = kScreenshotFrames;
   if (wantsDrawing) {
     host::Renderer& renderer = host::Renderer::Instance();
     std::string error;
@@ -27,7 +55,17 @@ int StartDisplay(Options& options, host::Engine& engine) {
       window.fullscreen = options.fullscreen;
       window.accelerated = options.gpu || std::getenv("TILES_GPU") != nullptr;
       error = renderer.OpenWindow(window);
-      if (!error.empty()) host::Log::Warning(error + "; running without a window");
+      if (!error.empty()) {
+        // A game nobody can see that runs until killed helps no one.
+        if (options.screenshot.empty()) {
+          std::fprintf(stderr,
+                       "tiles: no window can be opened: %s. Run with --headless to play "
+                       "without one, or --screenshot FILE.png to draw offscreen\n",
+                       error.c_str());
+          return 1;
+        }
+        host::Log::Warning(error + "; drawing the screenshot offscreen");
+      }
     }
     if (!renderer.IsOpen() && !options.screenshot.empty()) {
       error = renderer.OpenOffscreen(options.windowWidth, options.windowHeight);
@@ -46,11 +84,18 @@ int StartDisplay(Options& options, host::Engine& engine) {
   RegisterDemoScene();
   SceneManager::Instance();
   if (!options.scene.empty()) {
-    if (!host::SceneStack::Instance().IsRegistered(options.scene)) {
-      std::fprintf(stderr, "tiles: no scene named %s\n", options.scene.c_str());
+    auto& stack = host::SceneStack::Instance();
+    if (!IsScreen(options.scene) || !stack.IsRegistered(options.scene)) {
+      const char* what =
+          stack.IsRegistered(options.scene) ? "--scene opens screens only, not" : "no screen named";
+      std::fprintf(stderr, "tiles: %s %s; screens: %s\n", what, options.scene.c_str(),
+                   OpenableScreens().c_str());
       return 2;
     }
-    host::SceneStack::Instance().ReplaceScreen(options.scene);
+    if (!stack.ReplaceScreen(options.scene)) {
+      std::fprintf(stderr, "tiles: the screen %s could not be opened\n", options.scene.c_str());
+      return 1;
+    }
   }
   return 0;
 }
@@ -64,12 +109,19 @@ int RunFrames(const Options& options, host::Engine& engine) {
     std::fprintf(stderr, "tiles: nothing is drawn, so no screenshot\n");
     return 1;
   }
-  engine.Run(options.frames - 1);
+  // Run(0) would mean "until quit": a one-frame screenshot runs no frames before its own.
+  if (options.frames > 1) engine.Run(options.frames - 1);
   std::string result = "the run stopped before the last frame";
   host::Renderer::Instance().RequestScreenshot(
       options.screenshot, [&result](const std::string& error) { result = error; });
   engine.Run(1);
   if (!result.empty()) {
+    // Stopped by Ctrl+C or SIGTERM on the way: a clean stop, only without the picture.
+    if (host::Engine::StopSignal() != 0) {
+      host::Log::Warning("No screenshot: the run was stopped before frame " +
+                         std::to_string(options.frames));
+      return 0;
+    }
     std::fprintf(stderr, "tiles: %s\n", result.c_str());
     return 1;
   }

@@ -1,115 +1,235 @@
-// Command-line parsing for the game executable.
+// Command-line parsing for the game executable: one table row per flag.
 #include "app/Options.hpp"
 
+#include <array>
+#include <cctype>
 #include <charconv>
-#include <cstring>
+#include <string_view>
+
+#include "song/Types.hpp"
 
 namespace {
 
-bool ParseLong(const char* text, long& out) {
-  const char* end = text + std::strlen(text);
-  auto [ptr, ec] = std::from_chars(text, end, out);
-  return ec == std::errc() && ptr == end && out >= 0;
+bool ParseLong(std::string_view text, long& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return !text.empty() && ec == std::errc() && ptr == end && out >= 0;
 }
 
-// "540x960": both sides from 64 to 16384 pixels.
-bool ParseSize(const std::string& text, int& w, int& h) {
+// "540x960": both sides within the window limits.
+bool ParseSize(std::string_view text, int& w, int& h) {
   const auto x = text.find_first_of("xX");
-  if (x == std::string::npos) return false;
+  if (x == std::string_view::npos) return false;
   long a = 0;
   long b = 0;
-  if (!ParseLong(text.substr(0, x).c_str(), a) || !ParseLong(text.substr(x + 1).c_str(), b))
+  if (!ParseLong(text.substr(0, x), a) || !ParseLong(text.substr(x + 1), b)) return false;
+  if (a < kMinWindowSide || b < kMinWindowSide || a > kMaxWindowSide || b > kMaxWindowSide)
     return false;
-  if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
   w = static_cast<int>(a);
   h = static_cast<int>(b);
   return true;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+bool EndsWithPng(std::string_view name) {
+  return name.size() > 4 && SameLetters(name.substr(name.size() - 4), ".png");
+}
+
+std::string DifficultyNames() {
+  std::string names;
+  for (int i = 0; i < static_cast<int>(Difficulty::NUM_TYPE); ++i) {
+    if (i > 0) names += ", ";
+    names += ToString(static_cast<Difficulty>(i));
+  }
+  return names;
+}
+
+// One flag: its name, the name of its value in the help (empty: the flag takes none), its help
+// lines, and what it does to the options (an error text, or empty when the value is taken).
+struct Flag {
+  std::string_view name;
+  std::string_view value;
+  std::string_view help;
+  std::string (*apply)(Options& options, std::string_view value);
+};
+
+constexpr std::array kFlags = {
+    Flag{"--headless", "", "run without a window (no drawing, no input devices)",
+         [](Options& o, std::string_view) -> std::string {
+           o.headless = true;
+           return {};
+         }},
+    Flag{"--frames", "N",
+         "stop after N frames (headless runs step 1/60 s per frame); 0 or none:\n"
+         "run until stopped (Ctrl+C, SIGTERM or closing the window)",
+         [](Options& o, std::string_view v) -> std::string {
+           if (!ParseLong(v, o.frames)) return "--frames needs a whole number of 0 or more";
+           return {};
+         }},
+    Flag{"--data-dir", "DIR",
+         "keep saves, caches and settings under DIR (made when missing; it must be a\n"
+         "folder the game can write to). Default $XDG_DATA_HOME/tiles; TILES_DATA_DIR\n"
+         "also sets it",
+         [](Options& o, std::string_view v) -> std::string {
+           if (v.empty()) return "--data-dir needs a folder name";
+           o.dataDir = v;
+           return {};
+         }},
+    Flag{"--window", "WxH",
+         "window size in points (default 540x960; resizable), each side 64 to\n"
+         "16384",
+         [](Options& o, std::string_view v) -> std::string {
+           if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
+             return "--window needs a size such as 540x960, each side from " +
+                    std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) +
+                    " (got " + std::string(v) + ")";
+           }
+           return {};
+         }},
+    Flag{"--fullscreen", "", "fill the screen",
+         [](Options& o, std::string_view) -> std::string {
+           o.fullscreen = true;
+           return {};
+         }},
+    Flag{"--scene", "NAME", "open this screen first (e.g. Demo, the widget demonstration; screens only,\n"
+         "not pop-ups)",
+         [](Options& o, std::string_view v) -> std::string {
+           if (v.empty()) return "--scene needs a screen name";
+           o.scene = v;
+           return {};
+         }},
+    Flag{"--play", "SONG",
+         "play a run of this song (catalogue id or store id, e.g. lullaby);\n"
+         "lane keys D F J K, or click / touch the tiles",
+         [](Options& o, std::string_view v) -> std::string {
+           if (v.empty()) return "--play needs a song";
+           o.play = v;
+           return {};
+         }},
+    Flag{"--difficulty", "NAME",
+         "the chart to play, in any case: SuperEasy, Easy, Normal, Advanced, SuperHard",
+         [](Options& o, std::string_view v) -> std::string {
+           for (int i = 0; i < static_cast<int>(Difficulty::NUM_TYPE); ++i) {
+             const std::string name = ToString(static_cast<Difficulty>(i));
+             if (SameLetters(v, name)) {
+               o.difficulty = name;
+               return {};
+             }
+           }
+           return "unknown difficulty " + std::string(v) + "; difficulties: " + DifficultyNames();
+         }},
+    Flag{"--autoplay", "", "with --play: the board presses every tile itself",
+         [](Options& o, std::string_view) -> std::string {
+           o.autoplay = true;
+           return {};
+         }},
+    Flag{"--gpu", "", "draw with the graphics card instead of in software",
+         [](Options& o, std::string_view) -> std::string {
+           o.gpu = true;
+           return {};
+         }},
+    Flag{"--content", "DIR", "the content pack folder (default: the game's content/pack)",
+         [](Options& o, std::string_view v) -> std::string {
+           if (v.empty()) return "--content needs a folder name";
+           o.contentDir = v;
+           return {};
+         }},
+    Flag{"--screenshot", "FILE",
+         "write the last frame to FILE, a .png in a folder that exists; steps\n"
+         "1/60 s per frame and draws offscreen with --headless or without a display\n"
+         "(--frames N: the frame to capture, default 60, one second in)",
+         [](Options& o, std::string_view v) -> std::string {
+           if (v.empty()) return "--screenshot needs a file name";
+           if (!EndsWithPng(v)) {
+             return "--screenshot writes PNG only: name the file FILE.png (got " + std::string(v) +
+                    ")";
+           }
+           o.screenshot = v;
+           return {};
+         }},
+    Flag{"--help", "", "show this text",
+         [](Options& o, std::string_view) -> std::string {
+           o.help = true;
+           return {};
+         }},
+};
+
+const Flag* FindFlag(std::string_view name) {
+  if (name == "-h") name = "--help";
+  for (const Flag& flag : kFlags) {
+    if (flag.name == name) return &flag;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 Options ParseOptions(int argc, char** argv) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](const char* name) -> const char* {
-      if (i + 1 >= argc) {
-        options.error = std::string(name) + " needs a value";
-        return nullptr;
+  for (int i = 1; i < argc && options.error.empty(); ++i) {
+    std::string_view arg = argv[i];
+    // "--name=value" carries its value along (the way to give a value that starts with --).
+    std::string_view inlineValue;
+    bool hasInlineValue = false;
+    if (arg.substr(0, 2) == "--") {
+      if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+        inlineValue = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+        hasInlineValue = true;
       }
-      return argv[++i];
-    };
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--headless") {
-      options.headless = true;
-    } else if (arg == "--frames") {
-      const char* v = value("--frames");
-      if (v == nullptr) break;
-      if (!ParseLong(v, options.frames)) options.error = "--frames needs a whole number";
-    } else if (arg == "--data-dir") {
-      const char* v = value("--data-dir");
-      if (v == nullptr) break;
-      options.dataDir = v;
-    } else if (arg == "--window") {
-      const char* v = value("--window");
-      if (v == nullptr) break;
-      if (!ParseSize(v, options.windowWidth, options.windowHeight)) {
-        options.error = "--window needs a size such as 540x960";
-      }
-    } else if (arg == "--fullscreen") {
-      options.fullscreen = true;
-    } else if (arg == "--screenshot") {
-      const char* v = value("--screenshot");
-      if (v == nullptr) break;
-      options.screenshot = v;
-      if (options.screenshot.empty()) options.error = "--screenshot needs a file name";
-    } else if (arg == "--play") {
-      const char* v = value("--play");
-      if (v == nullptr) break;
-      options.play = v;
-    } else if (arg == "--difficulty") {
-      const char* v = value("--difficulty");
-      if (v == nullptr) break;
-      options.difficulty = v;
-    } else if (arg == "--gpu") {
-      options.gpu = true;
-    } else if (arg == "--autoplay") {
-      options.autoplay = true;
-    } else if (arg == "--content") {
-      const char* v = value("--content");
-      if (v == nullptr) break;
-      options.contentDir = v;
-    } else if (arg == "--scene") {
-      const char* v = value("--scene");
-      if (v == nullptr) break;
-      options.scene = v;
-    } else {
-      options.rest.push_back(arg);
     }
-    if (!options.error.empty()) break;
+    const Flag* flag = FindFlag(arg);
+    if (flag == nullptr) {
+      options.rest.emplace_back(argv[i]);
+      continue;
+    }
+    std::string_view value;
+    if (flag->value.empty()) {
+      if (hasInlineValue) options.error = std::string(flag->name) + " takes no value";
+    } else if (hasInlineValue) {
+      value = inlineValue;
+    } else if (i + 1 >= argc || std::string_view(argv[i + 1]).substr(0, 2) == "--") {
+      // The next flag is not taken as this one's value.
+      options.error = std::string(flag->name) + " needs a value (" + std::string(flag->value) + ")";
+      if (i + 1 < argc) options.error += " before " + std::string(argv[i + 1]);
+    } else {
+      value = argv[++i];
+    }
+    if (options.error.empty()) options.error = flag->apply(options, value);
   }
   return options;
 }
 
 std::string HelpText() {
-  return "Usage: tiles [options]\n"
-         "\n"
-         "  --headless         run without a window (no drawing, no input devices)\n"
-         "  --frames N         stop after N frames (headless runs step 1/60 s per frame)\n"
-         "  --data-dir DIR     keep saves, caches and settings under DIR\n"
-         "                     (default $XDG_DATA_HOME/tiles; TILES_DATA_DIR also sets it)\n"
-         "  --window WxH       window size in points (default 540x960; resizable)\n"
-         "  --fullscreen       fill the screen\n"
-         "  --scene NAME       open this screen first (e.g. Demo, the widget demonstration)\n"
-         "  --play SONG        play a run of this song (catalogue id or store id, e.g. lullaby);\n"
-         "                     lane keys D F J K, or click / touch the tiles\n"
-         "  --difficulty NAME  the chart to play: SuperEasy, Easy, Normal, Advanced, SuperHard\n"
-         "  --autoplay         with --play: the board presses every tile itself\n"
-         "  --gpu              draw with the graphics card instead of in software\n"
-         "  --content DIR      the content pack folder (default: the game's content/pack)\n"
-         "  --screenshot FILE  write the last frame to FILE (PNG); steps 1/60 s per frame and\n"
-         "                     draws offscreen with --headless or when there is no display\n"
-         "                     (--frames N: the frame to capture, default 1)\n"
-         "  --help             show this text\n";
+  constexpr std::size_t kColumn = 19;
+  std::string text = "Usage: tiles [options]\n\n";
+  for (const Flag& flag : kFlags) {
+    std::string head(flag.name);
+    if (!flag.value.empty()) head += " " + std::string(flag.value);
+    if (head.size() < kColumn) head.resize(kColumn, ' ');
+    text += "  " + head;
+    std::string_view help = flag.help;
+    for (bool first = true;; first = false) {
+      const auto nl = help.find('\n');
+      if (!first) text += std::string(kColumn + 2, ' ');
+      text += std::string(help.substr(0, nl)) + "\n";
+      if (nl == std::string_view::npos) break;
+      help = help.substr(nl + 1);
+    }
+  }
+  text +=
+      "\nExit codes: 0 when the run ends (after --frames, on Ctrl+C or SIGTERM, or when the\n"
+      "window closes); 1 when it cannot start or the screenshot cannot be written; 2 for a\n"
+      "command line it cannot use. Without a display and without --headless or --screenshot\n"
+      "it says so and exits with 1.\n";
+  return text;
 }

@@ -1,13 +1,12 @@
 // Command-line options of the game executable.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 struct Options {
   bool headless = false;
-  long frames = 0;  // 0: run until quit
+  long frames = 0;  // 0: run until quit (with --screenshot: kScreenshotFrames)
   bool help = false;
   std::string dataDir;
   int windowWidth = 540;  // --window WxH (window points, or pixels when offscreen)
@@ -17,15 +16,24 @@ struct Options {
   std::string screenshot;  // --screenshot FILE.png: write the last frame there
   std::string scene;       // --scene NAME: open this screen first
   std::string play;        // --play SONG: a run of this catalogue song (id or store id)
-  std::string difficulty;  // --difficulty NAME: the band to play (the song's own by default)
+  // --difficulty NAME: the band to play (the song's own by default), spelled as the game names
+  // it whatever case it was given in.
+  std::string difficulty;
   bool autoplay = false;   // --autoplay: the board plays itself with perfect presses
   std::string contentDir;  // --content DIR: the content pack folder
   std::string error;       // set when the command line could not be read
-  // Options this parser does not know, kept for the modules that do (window, scene, ...).
+  // Arguments this parser does not know; the game refuses them.
   std::vector<std::string> rest;
 };
 
-// Reads argv; unknown options stay in `rest` for later stages.
+// A screenshot without --frames is taken on this frame: one second into the run, when the
+// board has laid itself out and the first tiles are on it.
+inline constexpr long kScreenshotFrames = 60;
+// Sides accepted by --window.
+inline constexpr int kMinWindowSide = 64;
+inline constexpr int kMaxWindowSide = 16384;
+
+// Reads argv; the first fault stops the reading and is described in `error`.
 Options ParseOptions(int argc, char** argv);
 // The text printed by --help.
 std::string HelpText();

@@ -1,21 +1,75 @@
 // The game executable: reads the command line and runs the frame loop.
+#include <csignal>
 #include <cstdio>
+#include <string>
 
 #include "app/Display.hpp"
 #include "app/Options.hpp"
 #include "app/PlayBoard.hpp"
+#include "app/Preflight.hpp"
 #include "host/core/AtomicFile.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
 #include "host/core/Platform.hpp"
+#include "host/core/Settings.hpp"
 #include "host/core/Singleton.hpp"
+#include "player/PlayerDataService.hpp"
 #include "util/DoOnMainThread.hpp"
 #include "util/MessageBus.hpp"
+
+namespace {
+
+void OnStopSignal(int signal) {
+  host::Engine::RequestStopFromSignal(signal);
+}
+
+// Ctrl+C and SIGTERM end the run through the frame loop, so everything is saved on the way
+// out. Installed before the display and audio start, whose libraries then keep these. Each
+// handler runs once: pressing Ctrl+C again ends a game that does not stop by itself.
+void InstallStopHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  action.sa_flags = SA_RESETHAND | SA_RESTART;  // reads and writes under way carry on
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
+
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    default:
+      return "a signal";
+  }
+}
+
+// The player's record and the settings store are written before the objects go away.
+void SaveBeforeStop() {
+  if (PlayerDataService::HasInstance() && PlayerDataService::Instance().IsInit()) {
+    PlayerDataService::Instance().Save();
+  }
+  host::Settings::Save();
+}
+
+// The first folder the game cannot write to, with the reason; empty when both are usable.
+std::string CheckDataFolders() {
+  const auto data = host::Platform::DataFolder();
+  if (auto error = CheckWritableFolder(data); !error.empty()) return "the data folder " + error;
+  const auto config = host::Platform::ConfigFolder();
+  if (auto error = CheckWritableFolder(config); !error.empty()) {
+    return "the settings folder " + error;
+  }
+  return {};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   Options options = ParseOptions(argc, argv);
   if (!options.error.empty()) {
-    std::fprintf(stderr, "tiles: %s\n\n%s", options.error.c_str(), HelpText().c_str());
+    std::fprintf(stderr, "tiles: %s\n(tiles --help lists the options)\n", options.error.c_str());
     return 2;
   }
   if (options.help) {
@@ -23,15 +77,28 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const auto& unknown : options.rest) {
-    std::fprintf(stderr, "tiles: unknown option %s\n\n%s", unknown.c_str(), HelpText().c_str());
+    std::fprintf(stderr, "tiles: unknown option %s\n(tiles --help lists the options)\n",
+                 unknown.c_str());
     return 2;
+  }
+  if (!options.screenshot.empty()) {
+    if (const auto error = CheckScreenshotFile(options.screenshot); !error.empty()) {
+      std::fprintf(stderr, "tiles: cannot write the screenshot %s: %s\n",
+                   options.screenshot.c_str(), error.c_str());
+      return 2;
+    }
   }
 
   host::PlatformOverrides overrides;
   overrides.dataDir = options.dataDir;
   host::Platform::SetOverrides(overrides);
+  if (const auto error = CheckDataFolders(); !error.empty()) {
+    std::fprintf(stderr, "tiles: %s\n", error.c_str());
+    return options.dataDir.empty() ? 1 : 2;
+  }
   // Saves interrupted by a crash leave temporaries; the saved files themselves are whole.
   host::SweepStaleTemporaries(host::Platform::DataFolder());
+  InstallStopHandlers();
 
   // Headless runs and screenshots step a fixed 1/60 s per frame so they are repeatable.
   host::EngineOptions engineOptions;
@@ -58,6 +125,10 @@ int main(int argc, char** argv) {
 
   host::Log::Info("Game started; data folder " + host::Platform::DataFolder().string());
   const int code = RunFrames(options, engine);
+  if (const int signal = host::Engine::StopSignal(); signal != 0) {
+    host::Log::Info(std::string(SignalName(signal)) + " received: stopping");
+  }
+  SaveBeforeStop();
   host::Log::Info("Game stopped after " + std::to_string(engine.clock().frameCount()) + " frames");
   host::ResetProcessState();
   return code;

@@ -53,3 +53,17 @@ std::string SceneNames::GetSceneName(int value) {
 std::string GetName(Scenes scene) {
   return SceneNames::GetSceneName(static_cast<int>(scene));
 }
+
+bool SceneNames::IsScreen(std::string_view name) {
+  static constexpr std::array kScreens = {
+      Scenes::SSEmpty,           Scenes::MainGame,         Scenes::HomeUI,
+      Scenes::ResultUI,          Scenes::SettingUI,        Scenes::SplashScreen,
+      Scenes::AchievementListUI, Scenes::SongList,         Scenes::LevelRanking,
+      Scenes::ChallengeListUI,   Scenes::DailyLeaderBoard, Scenes::LeaderBoardAvatar,
+      Scenes::MutilPlayer,       Scenes::OnlineMainGame,   Scenes::OnBoarding,
+  };
+  for (const Scenes scene : kScreens) {
+    if (GetName(scene) == name) return true;
+  }
+  return false;
+}

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 // The values never move: values of features this game does not have keep their places.
 enum class Scenes : int {
@@ -56,6 +57,10 @@ class SceneNames {
   static const std::array<const char*, 41> names;
   // The name for 0 < value < 41; "InvalidScene" otherwise (0 included).
   static std::string GetSceneName(int value);
+  // Whether the scene of this name is a screen (shown in place of the current one), not a
+  // pop-up, the menu, the loading overlay or a name of no scene. The empty placeholder counts
+  // as a screen.
+  static bool IsScreen(std::string_view name);
 };
 
 // The same lookup on a scene value.

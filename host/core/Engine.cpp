@@ -1,6 +1,7 @@
 // The frame loop and the process-wide engine instance.
 #include "host/core/Engine.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -10,7 +11,9 @@
 namespace host {
 namespace {
 Engine* g_engine = nullptr;
-}
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+}  // namespace
 
 Engine::Engine(EngineOptions options)
     : clock_(options.clockMode, options.virtualStep),
@@ -74,7 +77,8 @@ void Engine::Run(long maxFrames) {
                                   std::chrono::duration<double>(1.0 / targetFrameRate_))
                             : clock::duration::zero();
   auto next = clock::now();
-  for (long frame = 0; !quit_ && (maxFrames <= 0 || frame < maxFrames); ++frame) {
+  for (long frame = 0; !quit_ && StopSignal() == 0 && (maxFrames <= 0 || frame < maxFrames);
+       ++frame) {
     Frame();
     if (!paced) continue;
     next += period;
@@ -85,6 +89,14 @@ void Engine::Run(long maxFrames) {
       next = now;  // far behind (a stall): start counting again instead of racing to catch up
     }
   }
+}
+
+void Engine::RequestStopFromSignal(int signal) {
+  g_stopSignal.store(signal, std::memory_order_relaxed);
+}
+
+int Engine::StopSignal() {
+  return g_stopSignal.load(std::memory_order_relaxed);
 }
 
 void Engine::SetApplicationPaused(bool paused) {

@@ -43,6 +43,11 @@ class Engine {
   void Run(long maxFrames = 0);
   void RequestQuit() { quit_ = true; }
   bool QuitRequested() const { return quit_; }
+  // Stops every frame loop at the end of its frame. Safe inside a signal handler: it only
+  // stores the signal's number in a lock-free flag that Run reads.
+  static void RequestStopFromSignal(int signal);
+  // The signal that asked for the stop; 0 when none did.
+  static int StopSignal();
 
   void AddPhaseHook(FramePhase phase, std::function<void()> hook);
   // The application lost or regained the foreground (pause saves the settings store).

@@ -42,6 +42,29 @@ TEST(SceneNamesTest, NamesByValueWithInvalidOutsideTheRange) {
   EXPECT_EQ(GetName(Scenes::ScenesManager), "InvalidScene");
 }
 
+TEST(SceneNamesTest, ScreensAreToldFromPopupsMenuAndUnknownNames) {
+  struct Case {
+    const char* name;
+    bool screen;
+  };
+  const Case cases[] = {{"HomeUI", true},
+                        {"MainGame", true},
+                        {"SSEmpty", true},
+                        {"OnBoarding", true},
+                        {"LeaderBoardAvatar", true},
+                        {"MessageBoxPopup", false},
+                        {"MessageInviteFriends", false},
+                        {"LivesPopup", false},
+                        {"MainMenu", false},
+                        {"Loading", false},
+                        {"ScenesManager", false},
+                        {"Reserved17", false},
+                        {"InvalidScene", false},
+                        {"homeui", false},
+                        {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(SceneNames::IsScreen(c.name), c.screen) << c.name;
+}
+
 struct FakeMenu : IMainMenu {
   void SetMenuState(MainMenuState s) override { states.push_back(s); }
   void SetSonglist(bool on) override { songlist.push_back(on); }
