@@ -99,9 +99,11 @@ void LevelAnalyzer::SetFrameRanges(int step) {
 }
 
 void LevelAnalyzer::AnalyzeAudioClip(const host::AudioClip* clip,
-                                     std::shared_ptr<SongTileData> resultHolder) {
+                                     std::shared_ptr<SongTileData> resultHolder,
+                                     OnsetMethod method) {
   if (clip == nullptr) return;
   Begin(std::move(resultHolder));
+  onsetMethod = method;
   DecodedAudio audio;
   audio.name = clip->name();
   audio.channels = clip->channels();
@@ -113,15 +115,18 @@ void LevelAnalyzer::AnalyzeAudioClip(const host::AudioClip* clip,
   StartWorker(Source::Samples, {});
 }
 
-void LevelAnalyzer::AnalyzeAudio(DecodedAudio audio, std::shared_ptr<SongTileData> resultHolder) {
+void LevelAnalyzer::AnalyzeAudio(DecodedAudio audio, std::shared_ptr<SongTileData> resultHolder,
+                                 OnsetMethod method) {
   Begin(std::move(resultHolder));
+  onsetMethod = method;
   TakeSamples(std::move(audio));
   StartWorker(Source::Samples, {});
 }
 
 void LevelAnalyzer::AnalyzeFile(std::filesystem::path path,
-                                std::shared_ptr<SongTileData> resultHolder) {
+                                std::shared_ptr<SongTileData> resultHolder, OnsetMethod method) {
   Begin(std::move(resultHolder));
+  onsetMethod = method;
   host::Log::Info("Analyzing song from file " + path.filename().string());
   StartWorker(Source::File, std::move(path));
 }

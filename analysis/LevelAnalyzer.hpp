@@ -25,6 +25,7 @@ class AudioClip;
 // How to use it (the level loader):
 //   auto holder = std::make_shared<SongTileData>();
 //   LevelAnalyzer::Instance()->AnalyzeAudioClip(clip, holder);   // or AnalyzeFile(path, holder)
+//   (the player's own music passes LevelAnalyzer::OwnMusicMethod() as a third argument)
 //   every 0.5 s: State() is Running while it works; Done once holder->titledata is filled;
 //   Failed with ErrorText() when the song could not be analysed or took longer than
 //   maxAnalysisSeconds (the loader then reports "145"). Cancel() stops and waits for the worker.
@@ -57,8 +58,8 @@ class LevelAnalyzer : public host::MonoSingleton<LevelAnalyzer> {
   float clipLength = 0.0f;
   std::vector<float> multiChannelSamples;  // interleaved; held only while the pass runs
 
-  // Which detector makes the tiles. Catalogue songs keep Spectral; for the player's own music
-  // the loader sets OwnMusicMethod().
+  // Which detector makes the tiles: set by each Analyze* start from its argument (Spectral
+  // unless the caller asks, so catalogue songs keep it); AnalyzeNow uses it as it stands.
   OnsetMethod onsetMethod = OnsetMethod::Spectral;
   FineOnsetDetector::Settings fineSettings;
   // An analysis still running after this many seconds of real time fails.
@@ -74,11 +75,14 @@ class LevelAnalyzer : public host::MonoSingleton<LevelAnalyzer> {
   void OnDestroy() override;
 
   // Starts an analysis of an engine clip; returns at once. Nothing happens without a clip.
-  void AnalyzeAudioClip(const host::AudioClip* clip, std::shared_ptr<SongTileData> resultHolder);
+  void AnalyzeAudioClip(const host::AudioClip* clip, std::shared_ptr<SongTileData> resultHolder,
+                        OnsetMethod method = OnsetMethod::Spectral);
   // The same for samples already decoded.
-  void AnalyzeAudio(DecodedAudio audio, std::shared_ptr<SongTileData> resultHolder);
+  void AnalyzeAudio(DecodedAudio audio, std::shared_ptr<SongTileData> resultHolder,
+                    OnsetMethod method = OnsetMethod::Spectral);
   // The same for a song file (MP3 or WAV), decoded on the worker thread.
-  void AnalyzeFile(std::filesystem::path path, std::shared_ptr<SongTileData> resultHolder);
+  void AnalyzeFile(std::filesystem::path path, std::shared_ptr<SongTileData> resultHolder,
+                   OnsetMethod method = OnsetMethod::Spectral);
   // Runs a whole analysis on the calling thread (tools, benchmarks): the tiles, or why not.
   Result<SongTileData> AnalyzeNow(DecodedAudio audio);
 

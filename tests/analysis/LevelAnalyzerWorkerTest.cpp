@@ -188,6 +188,30 @@ TEST_F(LevelAnalyzerWorker, DestroyingTheComponentStopsItsWorker) {
   EXPECT_FALSE(LevelAnalyzer::HasInstance());
 }
 
+TEST_F(LevelAnalyzerWorker, EachStartChoosesItsDetectorAndCatalogueSongsKeepTheLevelOne) {
+  LevelAnalyzer* a = LevelAnalyzer::Instance();
+  // Clicks 20 ms off the level detector's frame grid: only the fine detector places them
+  // within 15 ms, the level one puts them at their frame's start.
+  DecodedAudio song = synth::Silence(3.0);
+  for (double t : {0.9, 1.5, 2.1}) synth::AddClick(song, std::llround((t + 0.02) * synth::kRate));
+  auto own = std::make_shared<SongTileData>();
+  a->AnalyzeAudio(song, own, OnsetMethod::Fine);
+  ASSERT_EQ(WaitForEnd(*a), AnalysisState::Done) << a->ErrorText();
+  EXPECT_EQ(a->onsetMethod, OnsetMethod::Fine);
+  auto catalogue = std::make_shared<SongTileData>();
+  a->AnalyzeAudio(song, catalogue);
+  ASSERT_EQ(WaitForEnd(*a), AnalysisState::Done) << a->ErrorText();
+  EXPECT_EQ(a->onsetMethod, OnsetMethod::Spectral);
+  ASSERT_EQ(own->titledata.size(), 3u);
+  ASSERT_EQ(catalogue->titledata.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const float t = static_cast<float>(0.92 + 0.6 * static_cast<double>(i));
+    EXPECT_NEAR(own->titledata[i].startTime, t, 0.015);
+    const int frame = static_cast<int>(t * synth::kRate) / synth::kFrame;
+    EXPECT_FLOAT_EQ(catalogue->titledata[i].startTime, static_cast<float>(FrameTime(frame)));
+  }
+}
+
 TEST_F(LevelAnalyzerWorker, TheOwnMusicDetectorIsASetting) {
   struct Case {
     const char* value;  // nullptr: not set
