@@ -57,11 +57,24 @@ void LevelAnalyzer::JoinWorker() {
 void LevelAnalyzer::Cancel() {
   if (State() != AnalysisState::Running) return;
   JoinWorker();
-  int running = static_cast<int>(AnalysisState::Running);
-  if (state_.compare_exchange_strong(running, static_cast<int>(AnalysisState::Failed))) {
-    std::lock_guard lock(errorMutex_);
-    error_ = "cancelled";
+  Leave(AnalysisState::Failed, "cancelled");  // unless the worker ended first
+}
+
+bool LevelAnalyzer::Leave(AnalysisState to, const std::string& why) {
+  // One lock for every way out of Running, and the state is published last, so whoever sees
+  // the new state also sees its error text, its log line and isDoneAnalyzing.
+  std::lock_guard lock(errorMutex_);
+  if (state_.load(std::memory_order_relaxed) != static_cast<int>(AnalysisState::Running)) {
+    return false;
   }
+  if (to == AnalysisState::Failed) {
+    host::Log::Error("Level analysis failed: " + why);
+    error_ = why;
+  } else {
+    isDoneAnalyzing.store(true, std::memory_order_release);
+  }
+  state_.store(static_cast<int>(to), std::memory_order_release);
+  return true;
 }
 
 void LevelAnalyzer::Begin(std::shared_ptr<SongTileData> resultHolder) {
@@ -71,12 +84,10 @@ void LevelAnalyzer::Begin(std::shared_ptr<SongTileData> resultHolder) {
   analyzer->Reset();
   isDoneAnalyzing.store(false);
   songData = resultHolder != nullptr ? std::move(resultHolder) : std::make_shared<SongTileData>();
-  {
-    std::lock_guard lock(errorMutex_);
-    error_.clear();
-  }
   started_ = std::chrono::steady_clock::now();
-  state_.store(static_cast<int>(AnalysisState::Running));
+  std::lock_guard lock(errorMutex_);
+  error_.clear();
+  state_.store(static_cast<int>(AnalysisState::Running), std::memory_order_release);
 }
 
 void LevelAnalyzer::TakeSamples(DecodedAudio audio) {
@@ -168,13 +179,8 @@ AnalysisState LevelAnalyzer::State() {
   if (elapsed <= maxAnalysisSeconds + kWatchdogGraceSeconds) return state;
   // The worker should have stopped itself by now; stop waiting for it.
   cancel_.store(true);
-  int running = static_cast<int>(AnalysisState::Running);
-  if (state_.compare_exchange_strong(running, static_cast<int>(AnalysisState::Failed))) {
-    const std::string why = "analysis took longer than " + SecondsText(maxAnalysisSeconds) + " s";
-    host::Log::Error("Level analysis failed: " + why);
-    std::lock_guard lock(errorMutex_);
-    error_ = why;
-  }
+  Leave(AnalysisState::Failed,
+        "analysis took longer than " + SecondsText(maxAnalysisSeconds) + " s");
   return static_cast<AnalysisState>(state_.load(std::memory_order_acquire));
 }
 
@@ -185,11 +191,7 @@ std::string LevelAnalyzer::ErrorText() const {
 
 void LevelAnalyzer::Fail(const std::string& why) {
   ReleaseSamples();
-  int running = static_cast<int>(AnalysisState::Running);
-  if (!state_.compare_exchange_strong(running, static_cast<int>(AnalysisState::Failed))) return;
-  host::Log::Error("Level analysis failed: " + why);
-  std::lock_guard lock(errorMutex_);
-  error_ = why;
+  Leave(AnalysisState::Failed, why);
 }
 
 void LevelAnalyzer::ReleaseSamples() {
@@ -245,11 +247,7 @@ void LevelAnalyzer::RunPass(Source source, const std::filesystem::path& path) {
   FilteroutUnusedPeaks();
   GenerateLevelDataFromPeaks();
   host::Log::Info("Level Parser done");
-  int running = static_cast<int>(AnalysisState::Running);
-  if (state_.compare_exchange_strong(running, static_cast<int>(AnalysisState::Done),
-                                     std::memory_order_acq_rel)) {
-    isDoneAnalyzing.store(true, std::memory_order_release);
-  }
+  Leave(AnalysisState::Done, {});
 }
 
 void LevelAnalyzer::SpectrumPass(const std::vector<float>& mono) {

@@ -119,6 +119,8 @@ class LevelAnalyzer : public host::MonoSingleton<LevelAnalyzer> {
   void SetFrameRanges(int step);
   void CheckTime() const;
   void Fail(const std::string& why);
+  // Running -> `to` (Done or Failed with `why`), once; false when the analysis already ended.
+  bool Leave(AnalysisState to, const std::string& why);
   void ReleaseSamples();
   void JoinWorker();
 
