@@ -100,7 +100,8 @@ constexpr std::array kFlags = {
            o.fullscreen = true;
            return {};
          }},
-    Flag{"--scene", "NAME", "open this screen first (e.g. Demo, the widget demonstration; screens only,\n"
+    Flag{"--scene", "NAME",
+         "open this screen first (e.g. Demo, the widget demonstration; screens only,\n"
          "not pop-ups)",
          [](Options& o, std::string_view v) -> std::string {
            if (v.empty()) return "--scene needs a screen name";

@@ -16,8 +16,26 @@ void BoardLabel::Draw(host::DrawContext& ctx) {
   pixelSize = pixelSize > 64 ? (pixelSize + 7) / 8 * 8 : (pixelSize + 1) / 2 * 2;
   host::TextStyle style;
   style.pixelSize = pixelSize;
+  if (maxScreenWidth > 0.0f && fittedFrom_ == pixelSize && fittedText_ == text) {
+    style.pixelSize = fittedTo_;
+  }
   const host::TextTexture* tex = ctx.text.Acquire(text, style, ctx.frame);
   if (tex == nullptr || tex->texture == nullptr) return;
+  const float maxPixels = maxScreenWidth * static_cast<float>(ctx.device.width());
+  if (maxScreenWidth > 0.0f && style.pixelSize == pixelSize &&
+      static_cast<float>(tex->width) > maxPixels) {
+    // Text width grows with the pixel size; one step down to a rounded size is enough.
+    int fitted = static_cast<int>(static_cast<float>(pixelSize) * maxPixels /
+                                  static_cast<float>(tex->width));
+    fitted = fitted > 64 ? fitted / 8 * 8 : fitted / 2 * 2;
+    if (fitted < 6) return;
+    fittedText_ = text;
+    fittedFrom_ = pixelSize;
+    fittedTo_ = fitted;
+    style.pixelSize = fitted;
+    tex = ctx.text.Acquire(text, style, ctx.frame);
+    if (tex == nullptr || tex->texture == nullptr) return;
+  }
   const host::Vec3 at = ctx.camera.WorldToScreenPoint(gameObject().position());
   float x = at.x - static_cast<float>(tex->width) / 2.0f;
   if (align == host::HAlign::Left) x = at.x;

@@ -14,6 +14,15 @@ class BoardLabel : public host::Drawable {
   float worldHeight = 0.1f;
   host::HAlign align = host::HAlign::Center;
   bool bold = false;
+  // Widest the text may be drawn, as a share of the screen's width (0: no limit); a longer text
+  // is drawn smaller so that it fits.
+  float maxScreenWidth = 0.0f;
 
   void Draw(host::DrawContext& ctx) override;
+
+ private:
+  // The size a too-wide text was fitted to, kept so that it is measured once, not every frame.
+  std::string fittedText_;
+  int fittedFrom_ = 0;
+  int fittedTo_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "gameplay/BoardLabel.hpp"
 #include "gameplay/ChordiaGamePlay.hpp"
 #include "gameplay/DiamondEffectController.hpp"
+#include "gameplay/GetReadyCue.hpp"
 #include "gameplay/InGameUIController.hpp"
 #include "gameplay/InfoTile.hpp"
 #include "gameplay/KeyboardLanes.hpp"
@@ -26,6 +27,8 @@ struct FactoryHolder : host::Component {
 };
 
 constexpr int kBackgroundLayer = 8;
+// Height of the pre-run panel's middle on the screen (hud units, the score is at 820).
+constexpr float kPanelY = 600.0f;
 
 host::SpriteRenderer* Sprite(host::GameObject* parent, const char* name, host::Vec2 size,
                              host::Vec3 at, host::Color color, int order,
@@ -172,13 +175,24 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   BoardLabel* endless =
       Label(hud, "Endless", {0.0f, 420.0f, 0.0f}, 80.0f, {1.0f, 0.95f, 0.6f, 1.0f});
   endless->gameObject().SetActive(false);
+  // The panel sits between the score and the start tile's top (board y 480; a hud unit is at
+  // least a board unit on every screen shape), so it never covers the start tile, whichever
+  // lane that is in.
   host::GameObject* panel = world.CreateObject("TilesContainer", hud);
-  panel->localPosition = {0.0f, 420.0f, 0.0f};
+  panel->localPosition = {0.0f, kPanelY, 0.0f};
   auto* info = panel->AddComponent<InfoTile>();
-  info->lbSongTitle = Label(panel, "Title", {0.0f, 60.0f, 0.0f}, 70.0f, {1, 1, 1, 1});
-  info->lbHighScore = Label(panel, "Best", {0.0f, -40.0f, 0.0f}, 50.0f, {0.8f, 0.85f, 1.0f, 1});
-  info->lbYourScore = Label(panel, "Yours", {-200.0f, -40.0f, 0.0f}, 50.0f, {0.8f, 0.85f, 1.0f, 1});
-  info->lbWorldScore = Label(panel, "World", {200.0f, -40.0f, 0.0f}, 50.0f, {0.8f, 0.85f, 1.0f, 1});
+  info->lbSongTitle = Label(panel, "Title", {0.0f, 90.0f, 0.0f}, 70.0f, {1, 1, 1, 1});
+  info->lbSongTitle->maxScreenWidth = 0.94f;
+  info->lbHighScore = Label(panel, "Best", {0.0f, -20.0f, 0.0f}, 50.0f, {0.8f, 0.85f, 1.0f, 1});
+  info->lbYourScore = Label(panel, "Yours", {-200.0f, -20.0f, 0.0f}, 50.0f, {0.8f, 0.85f, 1.0f, 1});
+  info->lbWorldScore = Label(panel, "World", {200.0f, -20.0f, 0.0f}, 50.0f, {0.8f, 0.85f, 1.0f, 1});
+
+  // The cue on the empty board after the start press.
+  host::GameObject* readyObj = world.CreateObject("GetReady", hud);
+  readyObj->localPosition = {0.0f, 250.0f, 0.0f};
+  auto* ready = readyObj->AddComponent<GetReadyCue>();
+  ready->label = Label(readyObj, "word", {0, 0, 0}, 90.0f, {0.85f, 0.92f, 1.0f, 1.0f});
+  ready->label->maxScreenWidth = 0.94f;
 
   // Diamonds that fly to the counter.
   host::GameObject* diamonds = world.CreateObject("DiamondEffect", hud);
@@ -228,6 +242,8 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   stream->infoTile = info;
   stream->lbScoreDisplay = score;
   out.stream = stream;
+  ready->board = board;
+  ready->stream = stream;
   return out;
 }
 

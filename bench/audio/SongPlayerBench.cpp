@@ -1,6 +1,8 @@
-// Song player costs: decoding a 4-minute MP3 (time and peak memory), one second of stretched
-// output, and how soon a positioned play reaches the output.
+// Song player costs: opening a 4-minute MP3 (until the load returns, until it is fully
+// decoded, against libmpg123's own decoding and the whole-file decoder), peak memory, one second
+// of stretched output, and how soon a positioned play reaches the output.
 #include <benchmark/benchmark.h>
+#include <mpg123.h>
 #include <sys/resource.h>
 
 #include <cmath>
@@ -8,9 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/NativeLibrary.hpp"
+#include "native/LowLatencyPlayer/SongDecoder.hpp"
 #include "tests/native/TestSignals.hpp"
 
 namespace {
@@ -23,10 +27,15 @@ struct Player {
   void (*useCapture)(int, int) = lib.Get<void(int, int)>("LLP_UseCaptureSink");
   int (*render)(float*, int) = lib.Get<int(float*, int)>("LLP_Render");
   int (*load)(const char*) = lib.Get<int(const char*)>("LoadMusic");
+  void (*release)() = lib.Get<void()>("Release");
   void (*playAt)(double, float, float, float) =
       lib.Get<void(double, float, float, float)>("PlayAtPositionWithVolumeAndTempo");
   double (*position)() = lib.Get<double()>("GetCurrentPositionMs");
+  double (*duration)() = lib.Get<double()>("GetDurationMs");
+  double (*decoded)() = lib.Get<double()>("LLP_GetDecodedMs");
   void (*playPause)(int) = lib.Get<void(int)>("PlayPause");
+  void (*initialize)(int, int) = lib.Get<void(int, int)>("Initialize");
+  void (*shutdown)() = lib.Get<void()>("LLP_Shutdown");
   Player() {
     // Only the library's warnings and errors, not a line per load.
     using SetLog = void(void (*)(int, const char*));
@@ -36,7 +45,19 @@ struct Player {
       });
     }
   }
-  bool ok() const { return useCapture && render && load && playAt && position && playPause; }
+  bool ok() const {
+    return useCapture && render && load && release && playAt && position && duration && decoded &&
+           playPause && initialize && shutdown;
+  }
+  // Drops the song and lets the engine hand it back, so no worker of an earlier load runs
+  // (or is freed) inside the next timed load.
+  void Drop() {
+    std::vector<float> buffer(256 * 2);
+    release();
+    render(buffer.data(), 256);
+    duration();
+    playPause(0);  // takes the handed-back song and frees it
+  }
 };
 
 Player& P() {
@@ -53,17 +74,44 @@ fs::path Folder() {
   return folder;
 }
 
+bool Run(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The content pack's songs (mono, 44.1 kHz, 128 kbps) one after another, cut to 4 minutes and
+// encoded once with LAME like them. Empty without lame and sox.
+const std::string& PackFourMinuteMp3() {
+  static const std::string path = [] {
+    const fs::path mp3 = Folder() / "pack-four-minutes.mp3";
+    if (fs::exists(mp3)) return mp3.string();
+    std::string parts;
+    int n = 0;
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(TILES_SOURCE_DIR) / "content/pack/songs")) {
+      if (entry.path().extension() != ".mp3") continue;
+      const fs::path wav = Folder() / ("part" + std::to_string(n++) + ".wav");
+      if (!Run("lame --quiet --decode '" + entry.path().string() + "' '" + wav.string() + "'")) {
+        return std::string();
+      }
+      parts += " '" + wav.string() + "'";
+    }
+    const fs::path joined = Folder() / "pack-four-minutes.wav";
+    const bool ok =
+        n > 0 && Run("sox" + parts + " '" + joined.string() + "' trim 0 240") &&
+        Run("lame --quiet --noreplaygain -b 128 '" + joined.string() + "' '" + mp3.string() + "'");
+    for (int i = 0; i < n; ++i) fs::remove(Folder() / ("part" + std::to_string(i) + ".wav"));
+    fs::remove(joined);
+    return ok ? mp3.string() : std::string();
+  }();
+  return path;
+}
+
 // A 4-minute stereo piece of changing chords at 44.1 kHz, encoded once with LAME.
-const std::string& FourMinuteMp3() {
+const std::string& StereoFourMinuteMp3() {
   static const std::string path = [] {
     const fs::path wav = Folder() / "four-minutes.wav", mp3 = Folder() / "four-minutes.mp3";
     if (fs::exists(mp3)) return mp3.string();
-    test_signals::WriteWav16(wav, 44100, 240LL * 44100, [](std::int64_t i, int c) {
-      const double t = i / 44100.0, root = 220.0 * std::pow(2.0, (static_cast<int>(t) % 12) / 12.0);
-      const double v = std::sin(2 * M_PI * root * t) + 0.5 * std::sin(2 * M_PI * root * 1.5 * t) +
-                       0.3 * std::sin(2 * M_PI * root * (c ? 2.0 : 1.25) * t);
-      return static_cast<std::int16_t>(6000.0 * v);
-    });
+    test_signals::WriteChords(wav, 44100, 240.0);
     if (!test_signals::EncodeMp3(wav, mp3)) return std::string();
     fs::remove(wav);
     return mp3.string();
@@ -71,27 +119,147 @@ const std::string& FourMinuteMp3() {
   return path;
 }
 
-void BM_DecodeFourMinuteMp3(benchmark::State& state) {
-  Player& p = P();
-  const std::string& mp3 = FourMinuteMp3();
-  if (!p.ok() || mp3.empty()) return state.SkipWithError("no player library or no lame");
-  p.useCapture(48000, 256);
-  std::vector<float> buffer(256 * 2);
-  for (auto _ : state) {
-    if (p.load(mp3.c_str()) == 0) return state.SkipWithError("load failed");
-    // One buffer hands the song over, so the one before is freed on the next load.
-    state.PauseTiming();
-    p.render(buffer.data(), 256);
-    state.ResumeTiming();
-  }
-  state.counters["x_realtime"] =
-      benchmark::Counter(240.0 * state.iterations(), benchmark::Counter::kIsRate);
-  // The process's peak so far: run this benchmark alone to read the cost of a load.
+// Argument 0: 0 the content pack's songs (mono), 1 stereo chords.
+const std::string& FourMinuteMp3(benchmark::State& state) {
+  return state.range(0) == 0 ? PackFourMinuteMp3() : StereoFourMinuteMp3();
+}
+
+void PeakRss(benchmark::State& state) {
+  // The process's peak so far: run a benchmark alone to read the cost of a load.
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_DecodeFourMinuteMp3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Until LoadMusic returns (the song playable from its start; the rest decodes on the worker).
+// Argument 1: the output rate (44100 is the songs' own, 48000 has the worker convert).
+void BM_LoadFourMinuteMp3(benchmark::State& state) {
+  Player& p = P();
+  const std::string& mp3 = FourMinuteMp3(state);
+  if (!p.ok() || mp3.empty()) return state.SkipWithError("no player library or no lame/sox");
+  p.useCapture(static_cast<int>(state.range(1)), 256);
+  double decodedAtReturn = 0.0;
+  for (auto _ : state) {
+    if (p.load(mp3.c_str()) == 0) return state.SkipWithError("load failed");
+    state.PauseTiming();
+    decodedAtReturn = p.decoded();
+    p.Drop();
+    state.ResumeTiming();
+  }
+  state.counters["decoded_ms_at_return"] = decodedAtReturn;
+  PeakRss(state);
+}
+BENCHMARK(BM_LoadFourMinuteMp3)
+    ->Args({0, 44100})
+    ->Args({0, 48000})
+    ->Args({1, 44100})
+    ->Args({1, 48000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The first load on a sound device opened at 48 kHz, as the game opens it: the device is
+// reopened at the song's 44.1 kHz (argument 1 = 1), or already runs at it (0). SDL's dummy
+// driver unless SDL_AUDIODRIVER names another.
+void BM_LoadFourMinuteMp3OnADevice(benchmark::State& state) {
+  Player& p = P();
+  const std::string& mp3 = FourMinuteMp3(state);
+  if (!p.ok() || mp3.empty()) return state.SkipWithError("no player library or no lame/sox");
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const bool reopen = state.range(1) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    p.shutdown();
+    p.initialize(2 * 48000, 256);
+    if (!reopen && p.load(mp3.c_str()) == 0) return state.SkipWithError("load failed");
+    if (!reopen) p.Drop();
+    state.ResumeTiming();
+    if (p.load(mp3.c_str()) == 0) return state.SkipWithError("load failed");
+  }
+  p.shutdown();
+}
+BENCHMARK(BM_LoadFourMinuteMp3OnADevice)
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Until the worker has decoded the whole song.
+void BM_LoadFourMinuteMp3UntilDecoded(benchmark::State& state) {
+  Player& p = P();
+  const std::string& mp3 = FourMinuteMp3(state);
+  if (!p.ok() || mp3.empty()) return state.SkipWithError("no player library or no lame/sox");
+  p.useCapture(static_cast<int>(state.range(1)), 256);
+  for (auto _ : state) {
+    if (p.load(mp3.c_str()) == 0) return state.SkipWithError("load failed");
+    while (p.decoded() < p.duration()) std::this_thread::yield();
+    state.PauseTiming();
+    p.Drop();
+    state.ResumeTiming();
+  }
+  state.counters["x_realtime"] =
+      benchmark::Counter(240.0 * state.iterations(), benchmark::Counter::kIsRate);
+  PeakRss(state);
+}
+BENCHMARK(BM_LoadFourMinuteMp3UntilDecoded)
+    ->Args({0, 44100})
+    ->Args({0, 48000})
+    ->Args({1, 44100})
+    ->Args({1, 48000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The whole song decoded on the calling thread, as every song load did before the worker.
+void BM_WholeFileDecodeFourMinuteMp3(benchmark::State& state) {
+  const std::string& mp3 = FourMinuteMp3(state);
+  if (mp3.empty()) return state.SkipWithError("no lame/sox");
+  for (auto _ : state) {
+    llp::DecodeResult result = llp::DecodeFile(mp3, static_cast<int>(state.range(1)));
+    if (result.song == nullptr) return state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(result.song->samples.data());
+  }
+}
+BENCHMARK(BM_WholeFileDecodeFourMinuteMp3)
+    ->Args({0, 44100})
+    ->Args({0, 48000})
+    ->Args({1, 44100})
+    ->Args({1, 48000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// libmpg123 alone: open, gapless decode of every frame into a small buffer, close. Argument 1:
+// 0 float samples (what the player asks for), 1 its native 16-bit output.
+void BM_Mpg123DecodeFourMinuteMp3(benchmark::State& state) {
+  const std::string& mp3 = FourMinuteMp3(state);
+  if (mp3.empty()) return state.SkipWithError("no lame/sox");
+  mpg123_init();
+  const int encoding = state.range(1) == 0 ? MPG123_ENC_FLOAT_32 : MPG123_ENC_SIGNED_16;
+  std::vector<unsigned char> buffer(1 << 16);
+  long samples = 0;
+  for (auto _ : state) {
+    mpg123_handle* mh = mpg123_new(nullptr, nullptr);
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
+    mpg123_format_none(mh);
+    mpg123_format(mh, 44100, MPG123_MONO | MPG123_STEREO, encoding);
+    if (mpg123_open(mh, mp3.c_str()) != MPG123_OK) return state.SkipWithError("open failed");
+    samples = 0;
+    for (;;) {
+      std::size_t done = 0;
+      const int rc = mpg123_read(mh, buffer.data(), buffer.size(), &done);
+      samples += static_cast<long>(done);
+      if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) break;
+    }
+    mpg123_close(mh);
+    mpg123_delete(mh);
+  }
+  benchmark::DoNotOptimize(samples);
+}
+BENCHMARK(BM_Mpg123DecodeFourMinuteMp3)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One second of output; the counter is the share of one core it takes, in percent.
 void BM_OneSecondOfOutput(benchmark::State& state) {

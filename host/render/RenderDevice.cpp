@@ -140,7 +140,7 @@ void RenderDevice::FillGradient(const ScreenRect& r, Color from, Color to, bool 
 }
 
 SDL_Texture* RenderDevice::ShapeTexture(int w, int h, int radius, Rgba8 from, Rgba8 to,
-                                        bool vertical) {
+                                        bool vertical, ShapePart part) {
   auto pack = [](Rgba8 c) {
     return (static_cast<std::uint64_t>(c.r) << 24) | (static_cast<std::uint64_t>(c.g) << 16) |
            (static_cast<std::uint64_t>(c.b) << 8) | c.a;
@@ -150,25 +150,43 @@ SDL_Texture* RenderDevice::ShapeTexture(int w, int h, int radius, Rgba8 from, Rg
   key = key * 1099511628211ull ^ pack(from);
   key = key * 1099511628211ull ^ pack(to);
   key = key * 1099511628211ull ^ (vertical ? 1u : 2u);
+  key = key * 1099511628211ull ^ static_cast<std::uint64_t>(part);
   auto same = [&](const ShapeEntry& e) {
     return e.w == w && e.h == h && e.radius == radius && pack(e.from) == pack(from) &&
-           pack(e.to) == pack(to) && e.vertical == vertical;
+           pack(e.to) == pack(to) && e.vertical == vertical && e.part == part;
   };
   if (auto it = shapes_.find(key); it != shapes_.end()) {
     if (same(it->second)) {
       it->second.lastUsed = frame_;
       return it->second.texture;
     }
+    shapeBytes_ -= it->second.bytes;
     SDL_DestroyTexture(it->second.texture);
     shapes_.erase(it);
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  // The part's pixels are the whole shape's pixels at these places.
+  int tw = w;
+  int th = h;
+  if (part == ShapePart::Caps) th = 2 * radius;
+  if (part == ShapePart::Strip) {
+    tw = vertical ? 1 : w;
+    th = vertical ? h - 2 * radius : 1;
+  }
+  auto sourceX = [&](int x) { return part == ShapePart::Strip && vertical ? w / 2 : x; };
+  auto sourceY = [&](int y) {
+    if (part == ShapePart::Caps) return y < radius ? y : h - 2 * radius + y;
+    if (part == ShapePart::Strip) return vertical ? radius + y : radius;
+    return y;
+  };
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return nullptr;
   const float rad = static_cast<float>(radius);
-  for (int y = 0; y < h; ++y) {
+  for (int ty = 0; ty < th; ++ty) {
     auto* row =
-        reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
-    for (int x = 0; x < w; ++x) {
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + ty * surface->pitch);
+    const int y = sourceY(ty);
+    for (int tx = 0; tx < tw; ++tx) {
+      const int x = sourceX(tx);
       const float t = vertical ? (h > 1 ? static_cast<float>(y) / static_cast<float>(h - 1) : 0.0f)
                                : (w > 1 ? static_cast<float>(x) / static_cast<float>(w - 1) : 0.0f);
       float coverage = 1.0f;
@@ -190,7 +208,7 @@ SDL_Texture* RenderDevice::ShapeTexture(int w, int h, int radius, Rgba8 from, Rg
       const auto r = static_cast<Uint32>(std::lround(mix(from.r, to.r)));
       const auto g = static_cast<Uint32>(std::lround(mix(from.g, to.g)));
       const auto b = static_cast<Uint32>(std::lround(mix(from.b, to.b)));
-      row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+      row[tx] = (a << 24) | (r << 16) | (g << 8) | b;
     }
   }
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -198,16 +216,16 @@ SDL_Texture* RenderDevice::ShapeTexture(int w, int h, int radius, Rgba8 from, Rg
   if (texture == nullptr) return nullptr;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   ++shapeRenders_;
-  shapes_[key] = ShapeEntry{texture, w, h, radius, from, to, vertical, frame_};
-  shapeBytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  const std::size_t bytes = static_cast<std::size_t>(tw) * static_cast<std::size_t>(th) * 4;
+  shapes_[key] = ShapeEntry{texture, w, h, radius, from, to, vertical, part, bytes, frame_};
+  shapeBytes_ += bytes;
   if (shapes_.size() > 256 || shapeBytes_ > kShapeBudgetBytes) TrimShapes();
   return texture;
 }
 
 void RenderDevice::TrimShapes() {
   auto drop = [this](auto it) {
-    shapeBytes_ -=
-        static_cast<std::size_t>(it->second.w) * static_cast<std::size_t>(it->second.h) * 4;
+    shapeBytes_ -= it->second.bytes;
     SDL_DestroyTexture(it->second.texture);
     return shapes_.erase(it);
   };
@@ -290,11 +308,46 @@ void RenderDevice::FillRoundedRect(const ScreenRect& full, float radius, Color f
   }
   // Colours are baked in (an untinted copy is the software renderer's fast path); a fade only
   // changes the copy's alpha, so it reuses the same texture.
-  SDL_Texture* texture = ShapeTexture(w, h, rad, ToRgba8(from), ToRgba8(to), vertical);
+  const Color tint{1.0f, 1.0f, 1.0f, alpha};
+  const float x = std::round(r.x);
+  const float y = std::round(r.y);
+  const Rgba8 a = ToRgba8(from);
+  const Rgba8 b = ToRgba8(to);
+  const int middle = h - 2 * rad;
+  if (rad > 0 && middle < 2) {
+    SDL_Texture* whole = ShapeTexture(w, h, rad, a, b, vertical, ShapePart::Whole);
+    DrawTexture(whole, {x, y, static_cast<float>(w), static_cast<float>(h)}, tint);
+    return;
+  }
+  SDL_Texture* strip = ShapeTexture(w, h, rad, a, b, vertical, ShapePart::Strip);
+  // An opaque strip is stretched without blending: the software renderer's plain stretch is
+  // several times faster than its blending one, and a backdrop covers the whole screen.
+  const bool opaque = a.a == 255 && b.a == 255 && ToRgba8(tint).a == 255;
+  if (strip != nullptr) {
+    SDL_SetTextureBlendMode(strip, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  }
+  DrawTexture(strip,
+              {x, y + static_cast<float>(rad), static_cast<float>(w), static_cast<float>(middle)},
+              tint);
+  if (rad == 0) return;
+  SDL_Texture* caps = ShapeTexture(w, h, rad, a, b, vertical, ShapePart::Caps);
+  const SDL_Rect top{0, 0, w, rad};
+  const SDL_Rect bottom{0, rad, w, rad};
+  DrawTexturePart(caps, top, {x, y, static_cast<float>(w), static_cast<float>(rad)}, tint);
+  DrawTexturePart(
+      caps, bottom,
+      {x, y + static_cast<float>(h - rad), static_cast<float>(w), static_cast<float>(rad)}, tint);
+}
+
+void RenderDevice::DrawTexturePart(SDL_Texture* texture, const SDL_Rect& src, const ScreenRect& dst,
+                                   Color tint) {
   if (texture == nullptr) return;
-  const ScreenRect dst{std::round(r.x), std::round(r.y), static_cast<float>(w),
-                       static_cast<float>(h)};
-  DrawTexture(texture, dst, Color{1.0f, 1.0f, 1.0f, alpha});
+  const Rgba8 b = ToRgba8(tint);
+  if (b.a == 0) return;
+  SDL_SetTextureColorMod(texture, b.r, b.g, b.b);
+  SDL_SetTextureAlphaMod(texture, b.a);
+  const SDL_FRect fr{dst.x, dst.y, dst.w, dst.h};
+  SDL_RenderCopyF(renderer_, texture, &src, &fr);
 }
 
 void RenderDevice::DrawTexture(SDL_Texture* texture, const ScreenRect& dst, Color tint,

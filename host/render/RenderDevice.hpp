@@ -14,6 +14,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_Rect;
 
 namespace host {
 
@@ -67,20 +68,31 @@ class RenderDevice {
   SDL_Renderer* renderer() const { return renderer_; }
   SDL_Window* window() const { return window_; }
 
-  // Shape textures made so far (for tests and the benchmark).
+  // Shape textures made so far, and the pixel bytes of those kept (for tests and the benchmark).
   std::uint64_t shapeRenders() const { return shapeRenders_; }
+  std::size_t shapeBytes() const { return shapeBytes_; }
 
  private:
   void Geometry(int vertexCount, const int* indices, int indexCount);
+  void DrawTexturePart(SDL_Texture* texture, const SDL_Rect& src, const ScreenRect& dst,
+                       Color tint);
   // Gradients and rounded rectangles are baked once into textures (the software renderer's
-  // triangles are slow) and then copied, tinted, like pictures.
-  SDL_Texture* ShapeTexture(int w, int h, int radius, Rgba8 from, Rgba8 to, bool vertical);
+  // triangles are slow) and then copied, tinted, like pictures. Away from the corners every
+  // line across the gradient is the same, so a tall shape is baked as its corner rows (Caps:
+  // the top `radius` rows over the bottom ones) and one line along the gradient (Strip, 1 pixel
+  // thick), stretched when copied: a full-screen backdrop or a long tile costs kilobytes, not
+  // megabytes. Small shapes are baked Whole.
+  enum class ShapePart : std::uint8_t { Whole, Caps, Strip };
+  SDL_Texture* ShapeTexture(int w, int h, int radius, Rgba8 from, Rgba8 to, bool vertical,
+                            ShapePart part);
   void TrimShapes();
   struct ShapeEntry {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0, radius = 0;
     Rgba8 from{}, to{};
     bool vertical = true;
+    ShapePart part = ShapePart::Whole;
+    std::size_t bytes = 0;
     std::int64_t lastUsed = 0;
   };
   std::unordered_map<std::uint64_t, ShapeEntry> shapes_;

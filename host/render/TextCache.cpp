@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <iterator>
+
 namespace host {
 namespace {
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
@@ -46,6 +48,7 @@ const TextTexture* TextCache::Acquire(std::string_view text, const TextStyle& st
     }
     // A hash collision: the newer text takes the slot.
     if (e.tex.texture != nullptr) SDL_DestroyTexture(e.tex.texture);
+    bytes_ -= Bytes(e.tex);
     entries_.erase(it);
   }
   Entry e;
@@ -61,20 +64,32 @@ const TextTexture* TextCache::Acquire(std::string_view text, const TextStyle& st
     if (e.tex.texture != nullptr) SDL_SetTextureBlendMode(e.tex.texture, SDL_BLENDMODE_BLEND);
   }
   ++renders_;
+  if (e.tex.texture == nullptr) e.tex = {};
+  bytes_ += Bytes(e.tex);
   auto [slot, inserted] = entries_.emplace(key, std::move(e));
   (void)inserted;
   return slot->second.tex.texture != nullptr ? &slot->second.tex : nullptr;
 }
 
 void TextCache::Trim(std::int64_t frame, std::size_t capacity, std::int64_t keepFrames) {
-  if (entries_.size() <= capacity) return;
+  auto drop = [this](auto it) {
+    if (it->second.tex.texture != nullptr) SDL_DestroyTexture(it->second.tex.texture);
+    bytes_ -= Bytes(it->second.tex);
+    return entries_.erase(it);
+  };
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (frame - it->second.lastUsed > keepFrames) {
-      if (it->second.tex.texture != nullptr) SDL_DestroyTexture(it->second.tex.texture);
-      it = entries_.erase(it);
-    } else {
-      ++it;
+    it = frame - it->second.lastUsed > keepFrames ? drop(it) : std::next(it);
+  }
+  // Still too much (many texts changing at once): oldest first, one scan per texture dropped,
+  // so trimming needs no memory of its own.
+  while (entries_.size() > capacity || bytes_ > byteBudget_) {
+    auto oldest = entries_.end();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->second.lastUsed >= frame) continue;
+      if (oldest == entries_.end() || it->second.lastUsed < oldest->second.lastUsed) oldest = it;
     }
+    if (oldest == entries_.end()) break;
+    drop(oldest);
   }
 }
 
@@ -83,6 +98,7 @@ void TextCache::Clear() {
     if (e.tex.texture != nullptr) SDL_DestroyTexture(e.tex.texture);
   }
   entries_.clear();
+  bytes_ = 0;
 }
 
 }  // namespace host

@@ -23,6 +23,12 @@ using llp::CommandType;
 
 constexpr int kDefaultRate = 48000;
 constexpr int kDefaultBufferFrames = 256;
+// A positioned play waits until this much song past its position is decoded; the worker then
+// keeps ahead by far, as it decodes hundreds of times faster than the song plays.
+constexpr double kLeadMs = 1000.0;
+// A wait for the decoder gives up after this long (a stalled disk): the part not yet decoded
+// then plays as silence, and the song goes on from there once it is decoded.
+constexpr auto kDecodeWaitLimit = std::chrono::seconds(5);
 
 struct Player {
   std::mutex mutex;
@@ -32,6 +38,7 @@ struct Player {
   std::unique_ptr<llp::OutputSink> sink;
   std::atomic<llp::CaptureSink*> capture{nullptr};
   bool initialized = false;
+  int bufferFrames = kDefaultBufferFrames;  // asked for, kept when the output is reopened
 
   // The caller's view of the state: what it asked for, newest first.
   bool loaded = false;
@@ -41,11 +48,17 @@ struct Player {
   double tempo = 1.0;
   int pitchCents = 0;
   bool loop = false;
+  bool focus = true;
   bool wantPlaying = false;
   std::uint64_t seq = 0;
   std::uint64_t playSeq = 0;  // newest command that decided playing or not
   std::uint64_t seekSeq = 0;  // newest command that moved the position
   double seekMs = 0.0;
+  // The song last handed to the engine, while it may still be decoding. It stays alive until a
+  // later SetSong replaces it, and only this side sends those.
+  llp::SongDecoder* current = nullptr;
+  bool settled = false;  // its final length and note have been taken
+  std::string songPath;
 
   ~Player() {
     sink.reset();
@@ -91,9 +104,12 @@ void ResetView(Player& p) {
   p.tempo = 1.0;
   p.pitchCents = 0;
   p.loop = false;
+  p.focus = true;
   p.wantPlaying = false;
   p.seq = p.playSeq = p.seekSeq = 0;
   p.seekMs = 0.0;
+  p.current = nullptr;
+  p.settled = false;
 }
 
 void ShutdownLocked(Player& p) {
@@ -102,6 +118,15 @@ void ShutdownLocked(Player& p) {
   p.engine.reset();
   p.initialized = false;
   ResetView(p);
+}
+
+void PollSong(Player& p);
+
+// A new engine for the sink, which starts pulling from it.
+void StartEngine(Player& p) {
+  const int ramp = std::min(p.sink->bufferFrames(), p.sink->rate() * 5 / 1000);  // 5 ms at most
+  p.engine = std::make_unique<llp::PlayerEngine>(p.sink->rate(), ramp, !p.sink->realTime());
+  p.sink->Start(p.engine.get());
 }
 
 void InitLocked(Player& p, int rate, int bufferFrames, int kind) {
@@ -130,9 +155,8 @@ void InitLocked(Player& p, int rate, int bufferFrames, int kind) {
              " frames per buffer";
     }
   }
-  const int ramp = std::min(p.sink->bufferFrames(), p.sink->rate() * 5 / 1000);  // 5 ms at most
-  p.engine = std::make_unique<llp::PlayerEngine>(p.sink->rate(), ramp);
-  p.sink->Start(p.engine.get());
+  p.bufferFrames = bufferFrames;
+  StartEngine(p);
   p.initialized = true;
   ResetView(p);
   Log(p, 1, "Opened " + info);
@@ -141,6 +165,7 @@ void InitLocked(Player& p, int rate, int bufferFrames, int kind) {
 void EnsureInit(Player& p) {
   if (!p.initialized) InitLocked(p, kDefaultRate, kDefaultBufferFrames, LLP_SINK_NONE);
   p.engine->CollectRetired();
+  PollSong(p);
 }
 
 // Queues a command. With a running output a full queue is waited on briefly; then it is dropped.
@@ -155,6 +180,103 @@ bool Send(Player& p, Command command) {
   }
   p.seq = command.seq;
   return true;
+}
+
+void SendPitch(Player& p, int cents);
+
+// Takes the current song's final length and note once its worker is done.
+void PollSong(Player& p) {
+  if (p.current == nullptr || p.settled || !p.current->finished()) return;
+  p.settled = true;
+  p.durationMs = p.current->durationMs();
+  p.songFrames = static_cast<double>(p.current->frames());
+  const std::string note = p.current->note();
+  if (!note.empty()) {
+    Log(p, 2, "\"" + p.songPath + "\" is " + note + "; playing what decoded");
+  }
+}
+
+// Before playing from `timeMs`: waits (boundedly) until the song is decoded a little past it.
+void WaitDecoded(Player& p, double timeMs) {
+  llp::SongDecoder* song = p.current;
+  if (song == nullptr || song->finished()) return;
+  const double rate = p.engine->rate();
+  const std::int64_t frame = std::min(
+      static_cast<std::int64_t>(std::llround((timeMs + kLeadMs) * rate / 1000.0)), song->frames());
+  if (song->ready() >= frame) return;
+  Log(p, 0, "Waiting for the song to decode up to " + std::to_string(std::llround(timeMs)) + " ms");
+  if (!song->WaitFor(frame, kDecodeWaitLimit)) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Decoding has not reached %.0f ms yet; it plays once it has, silent until then",
+                  timeMs);
+    Log(p, 2, text);
+  }
+}
+
+// A device or silent output is reopened at the song's own rate, so the worker has nothing to
+// convert (conversion takes longer than decoding itself). Outputs whose rate is fixed (capture,
+// or a device that will not take the rate) stay, and the worker converts.
+void MatchOutputRate(Player& p, int songRate) {
+  const int kind = p.sink->kind();
+  const int oldRate = p.sink->rate();
+  if (songRate == oldRate || songRate < 8000 || songRate > 192000) return;
+  if (kind != LLP_SINK_DEVICE && kind != LLP_SINK_NULL) return;
+  // The old song goes with the old engine; the caller's settings carry over to the new one.
+  auto dropOld = [&p] {
+    p.sink.reset();
+    p.engine.reset();
+    p.current = nullptr;
+    p.loaded = false;
+  };
+  std::string info;
+  std::unique_ptr<llp::OutputSink> fresh;
+  if (kind == LLP_SINK_NULL) {
+    fresh = llp::MakeNullSink(songRate, p.bufferFrames);
+    info = "silent output: " + std::to_string(songRate) + " Hz, " + std::to_string(p.bufferFrames) +
+           " frames per buffer";
+  } else {
+    fresh = llp::OpenDeviceSink(songRate, p.bufferFrames, info);
+    if (fresh == nullptr) {
+      // Some drivers open one device at a time: close ours, then ask again (or for the old
+      // rate, or fall back to the silent output as at start-up).
+      dropOld();
+      fresh = llp::OpenDeviceSink(songRate, p.bufferFrames, info);
+      if (fresh == nullptr) fresh = llp::OpenDeviceSink(oldRate, p.bufferFrames, info);
+      if (fresh == nullptr) {
+        Log(p, 2, info + "; using a silent output that keeps time");
+        fresh = llp::MakeNullSink(oldRate, p.bufferFrames);
+        info = "silent output: " + std::to_string(oldRate) + " Hz, " +
+               std::to_string(p.bufferFrames) + " frames per buffer";
+      }
+    }
+  }
+  if (p.sink != nullptr && fresh->rate() != songRate) {
+    Log(p, 0,
+        "The output stays at " + std::to_string(oldRate) + " Hz; songs at " +
+            std::to_string(songRate) + " Hz are converted");
+    return;
+  }
+  dropOld();
+  p.sink = std::move(fresh);
+  StartEngine(p);
+  Command c;
+  c.type = CommandType::SetLoop;
+  c.flag = p.loop;
+  Send(p, c);
+  c.type = CommandType::SetVolume;
+  c.volume = p.volume;
+  Send(p, c);
+  c.type = CommandType::SetTempo;
+  c.tempo = static_cast<float>(p.tempo);
+  Send(p, c);
+  c.type = CommandType::SetFocus;
+  c.flag = p.focus;
+  Send(p, c);
+  const int cents = p.pitchCents;
+  p.pitchCents = 0;
+  SendPitch(p, cents);
+  Log(p, 1, "Reopened " + info + " for the song's rate");
 }
 
 void SendPitch(Player& p, int cents) {
@@ -179,6 +301,7 @@ void SendPlayAt(Player& p, double timeMs, float volume, double tempo, float delt
   c.volume = ClampVolume(volume);
   c.tempo = static_cast<float>(ClampTempo(p, tempo));
   c.delta = delta;
+  WaitDecoded(p, c.timeMs);
   if (!Send(p, c)) return;
   p.volume = c.volume;
   p.tempo = c.tempo;
@@ -228,48 +351,52 @@ void Initialize(int samplerate, int buffersize) {
 int LoadMusic(const char* path) {
   Player& p = P();
   if (path == nullptr) return 0;
-  int rate = 0;
-  {
-    std::lock_guard lock(p.mutex);
-    EnsureInit(p);
-    rate = p.engine->rate();
-  }
-  // Decoding takes a while; it runs on the caller's thread without holding the player.
-  llp::DecodeResult result = llp::DecodeFile(path, rate);
   std::lock_guard lock(p.mutex);
   EnsureInit(p);
-  if (result.song != nullptr && result.song->rate != p.engine->rate()) {
-    result.song.reset();
-    result.error = "the output changed while loading";
+  // Only the head is decoded here; a worker decodes the rest while the song already plays.
+  std::string error;
+  std::unique_ptr<llp::SongDecoder> song = llp::SongDecoder::Open(path, error);
+  if (song != nullptr) {
+    MatchOutputRate(p, song->sourceRate());
+    song->Start(p.engine->rate());
+    const std::int64_t head =
+        std::min(static_cast<std::int64_t>(llp::SongDecoder::kHeadMs * p.engine->rate() / 1000.0),
+                 song->frames());
+    if (!song->WaitFor(head, kDecodeWaitLimit)) {
+      std::string text = "\"";
+      text.append(path).append("\" decodes slowly; handing it over anyway");
+      Log(p, 2, text);
+    }
+    if (song->finished() && song->frames() == 0) {
+      error = song->note();
+      song.reset();
+    }
   }
-  const bool ok = result.song != nullptr;
+  const bool ok = song != nullptr;
   Command c;
   c.type = CommandType::SetSong;
-  c.ptr = result.song.get();
-  const double durationMs = ok ? result.song->durationMs : 0.0;
-  const double frames = ok ? static_cast<double>(result.song->frames) : 0.0;
+  c.ptr = song.get();
   if (!Send(p, c)) {
     p.loaded = false;
+    p.current = nullptr;
     return 0;
   }
-  result.song.release();  // the engine owns it now
+  p.current = song.release();  // the engine owns it now
+  p.settled = false;
+  p.songPath = path;
   p.loaded = ok;
-  p.durationMs = durationMs;
-  p.songFrames = frames;
+  p.durationMs = ok ? p.current->durationMs() : 0.0;
+  p.songFrames = ok ? static_cast<double>(p.current->frames()) : 0.0;
   p.wantPlaying = false;
   p.playSeq = p.seekSeq = p.seq;
   p.seekMs = 0.0;
   if (!ok) {
-    Log(p, 2, "Cannot load \"" + std::string(path) + "\": " + result.error);
+    Log(p, 2, "Cannot load \"" + std::string(path) + "\": " + error);
     return 0;
   }
-  if (!result.error.empty()) {
-    std::string note = "\"";
-    note.append(path).append("\" is ").append(result.error).append("; playing what decoded");
-    Log(p, 2, note);
-  }
+  PollSong(p);  // a short song is complete already
   char length[64];
-  std::snprintf(length, sizeof length, "%.3f s", durationMs / 1000.0);
+  std::snprintf(length, sizeof length, "%.3f s", p.durationMs / 1000.0);
   Log(p, 1, "Loaded \"" + std::string(path) + "\": " + length);
   return 1;
 }
@@ -328,6 +455,7 @@ void Release(void) {
   Command c;
   c.type = CommandType::SetSong;
   if (!Send(p, c)) return;
+  p.current = nullptr;
   p.loaded = false;
   p.durationMs = p.songFrames = 0.0;
   p.wantPlaying = false;
@@ -338,12 +466,14 @@ void Release(void) {
 int GetDurationSeconds(void) {
   Player& p = P();
   std::lock_guard lock(p.mutex);
+  PollSong(p);
   return static_cast<int>(p.durationMs / 1000.0);
 }
 
 double GetDurationMs(void) {
   Player& p = P();
   std::lock_guard lock(p.mutex);
+  PollSong(p);
   return p.durationMs;
 }
 
@@ -351,6 +481,7 @@ double GetCurrentPositionMs(void) {
   Player& p = P();
   std::lock_guard lock(p.mutex);
   if (!p.initialized) return 0.0;
+  PollSong(p);
   return PositionMs(p);
 }
 
@@ -375,6 +506,7 @@ double GetCurrentPitch(void) {
 float GetCurrentProgress(void) {
   Player& p = P();
   std::lock_guard lock(p.mutex);
+  PollSong(p);
   if (!p.initialized || p.durationMs <= 0.0) return 0.0f;
   return static_cast<float>(PositionMs(p) / p.durationMs);
 }
@@ -398,6 +530,7 @@ void SetPositionMs(double timeMS, int andStop) {
   c.type = CommandType::Seek;
   c.timeMs = std::clamp(timeMS, 0.0, p.durationMs);
   c.flag = andStop != 0;
+  WaitDecoded(p, c.timeMs);
   if (!Send(p, c)) return;
   p.seekSeq = p.seq;
   p.seekMs = c.timeMs;
@@ -457,7 +590,7 @@ void SetFocus(int hasFocus) {
   Command c;
   c.type = CommandType::SetFocus;
   c.flag = hasFocus != 0;
-  Send(p, c);
+  if (Send(p, c)) p.focus = hasFocus != 0;
 }
 
 void LLP_SetLogFunction(LLP_LogFunction function) {
@@ -486,6 +619,19 @@ void LLP_GetOutputInfo(int* kind, int* frameRate, int* bufferFrames, int* latenc
   if (frameRate != nullptr) *frameRate = on ? p.sink->rate() : 0;
   if (bufferFrames != nullptr) *bufferFrames = on ? p.sink->bufferFrames() : 0;
   if (latencyFrames != nullptr) *latencyFrames = on ? p.sink->latencyFrames() : 0;
+}
+
+double LLP_GetDecodedMs(void) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  if (!p.initialized || !p.loaded || p.current == nullptr) return 0.0;
+  PollSong(p);
+  if (p.current->finished()) return p.durationMs;
+  return static_cast<double>(p.current->ready()) * 1000.0 / p.engine->rate();
+}
+
+void LLP_HoldDecoding(int hold) {
+  llp::SongDecoder::Hold(hold != 0);
 }
 
 void LLP_Shutdown(void) {

@@ -19,10 +19,12 @@ extern "C" {
 /* Opens the output. `samplerate` counts samples of both stereo channels per second (twice the
  * frame rate: 96000 asks for a 48000 Hz device); `buffersize` is the device buffer in frames.
  * Values <= 0 pick 48000 Hz and 256 frames. Later calls are ignored. With no sound device the
- * output is a silent sink that consumes samples in real time. */
+ * output is a silent sink that consumes samples in real time. A song at another rate reopens
+ * the device (or the silent sink) at the song's rate where the device takes it. */
 LLP_EXPORT void Initialize(int samplerate, int buffersize);
-/* Decodes the whole file (MP3 or WAV) now, on the calling thread, and replaces the song.
- * Returns nonzero when something playable was decoded. */
+/* Replaces the song with the file (MP3 or WAV). Its exact length is known at once; the first
+ * seconds are decoded before it returns and the rest on a worker thread. A play or a move to a
+ * part not decoded yet waits until it is. Returns nonzero when something playable decoded. */
 LLP_EXPORT int LoadMusic(const char* path);
 /* 1 plays (from the start again when the song had ended), 0 pauses. */
 LLP_EXPORT void PlayPause(int play);
@@ -79,6 +81,11 @@ LLP_EXPORT int LLP_Render(float* out, int frames);
 /* What the output is: kind, frame rate, buffer frames and latency frames (any pointer may be
  * NULL). */
 LLP_EXPORT void LLP_GetOutputInfo(int* kind, int* frameRate, int* bufferFrames, int* latencyFrames);
+/* Song time decoded so far, in ms: GetDurationMs() once the worker is done; 0 with no song. */
+LLP_EXPORT double LLP_GetDecodedMs(void);
+/* For tests: nonzero makes decoding stop after the first seconds of each song until it is
+ * called with 0. */
+LLP_EXPORT void LLP_HoldDecoding(int hold);
 /* Closes the output and drops the song; Initialize may be called again afterwards. */
 LLP_EXPORT void LLP_Shutdown(void);
 

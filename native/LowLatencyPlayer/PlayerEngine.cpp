@@ -21,9 +21,10 @@ std::int64_t NowNs() {
 
 }  // namespace
 
-PlayerEngine::PlayerEngine(int rate, int rampFrames)
+PlayerEngine::PlayerEngine(int rate, int rampFrames, bool waitForDecoder)
     : rate_(rate),
       rampFrames_(std::max(1, rampFrames)),
+      waitForDecoder_(waitForDecoder),
       primeBudget_(static_cast<int>(kDefaultPrimeMs * rate / 1000.0)),
       tail_(static_cast<std::size_t>(kCrossfadeFrames) * 2, 0.0f),
       scratch_(static_cast<std::size_t>(kFeedChunk) * 2, 0.0f) {
@@ -34,7 +35,7 @@ PlayerEngine::~PlayerEngine() {
   CollectRetired();
   Command command;
   while (commands_.Pop(command)) {  // never applied: still ours to free
-    if (command.type == CommandType::SetSong) delete static_cast<DecodedSong*>(command.ptr);
+    if (command.type == CommandType::SetSong) delete static_cast<SongDecoder*>(command.ptr);
     if (command.type == CommandType::SwapStretcher) {
       DeleteStretcher(static_cast<soundtouch::SoundTouch*>(command.ptr));
     }
@@ -79,7 +80,7 @@ void PlayerEngine::CollectRetired() {
   }
 }
 
-void PlayerEngine::Retire(DecodedSong* song, soundtouch::SoundTouch* stretcher) noexcept {
+void PlayerEngine::Retire(SongDecoder* song, soundtouch::SoundTouch* stretcher) noexcept {
   if (song == nullptr && stretcher == nullptr) return;
   // The queue is larger than the number of swaps that can be in flight; should it ever be full,
   // leaking beats freeing on the audio thread.
@@ -142,6 +143,7 @@ void PlayerEngine::RenderPiece(float* out, int n) noexcept {
   if (Audible()) {
     advance = Stretched() ? tempo_ : 1.0;
     content = Stretched() ? ReadStretched(out, n) : ReadDirect(out, n);
+    if (content == 0) advance = 0.0;  // waiting for the decoder: the position stands still
     for (int i = 0; i < content; ++i) {
       if (rampLeft_ > 0) {
         gain_ += step_;
@@ -168,13 +170,13 @@ void PlayerEngine::Apply(const Command& c) noexcept {
     case CommandType::SetSong:
       CaptureTail();
       Retire(song_, nullptr);
-      song_ = static_cast<DecodedSong*>(c.ptr);
+      song_ = static_cast<SongDecoder*>(c.ptr);
       playing_ = false;
       StartFrom(0.0);
       break;
     case CommandType::Play:
       if (song_ == nullptr || playing_) break;
-      if (pos_ >= static_cast<double>(song_->frames)) StartFrom(0.0);
+      if (pos_ >= static_cast<double>(song_->frames())) StartFrom(0.0);
       playing_ = true;
       gain_ = target_;  // nothing was sounding, so nothing to ramp from
       rampLeft_ = 0;
@@ -220,7 +222,7 @@ void PlayerEngine::Apply(const Command& c) noexcept {
       SetTempoNow(c.tempo);
       const bool wasAudible = Audible();
       if (!playing_) {
-        if (pos_ >= static_cast<double>(song_->frames)) StartFrom(0.0);
+        if (pos_ >= static_cast<double>(song_->frames())) StartFrom(0.0);
         playing_ = true;
       }
       if (wasAudible) {
@@ -278,7 +280,7 @@ void PlayerEngine::SetTempoNow(double tempo) noexcept {
 }
 
 void PlayerEngine::StartFrom(double frame) noexcept {
-  const double last = song_ != nullptr ? static_cast<double>(song_->frames) : 0.0;
+  const double last = song_ != nullptr ? static_cast<double>(song_->frames()) : 0.0;
   if (!(frame >= 0.0)) frame = 0.0;
   frame = std::min(std::round(frame), last);
   pos_ = frame;
@@ -294,7 +296,7 @@ void PlayerEngine::CaptureTail() noexcept {
   if (Stretched() && !needPrime_) {
     int guard = 0;
     while (stretcher_->numSamples() < static_cast<unsigned>(kCrossfadeFrames) && guard++ < 64) {
-      Feed(kFeedChunk);
+      if (Feed(kFeedChunk) == 0) break;
     }
     got = static_cast<int>(stretcher_->receiveSamples(t, kCrossfadeFrames));
     pos_ += got * tempo_;
@@ -312,9 +314,18 @@ void PlayerEngine::CaptureTail() noexcept {
   tailAt_ = 0;
 }
 
+bool PlayerEngine::Decoded(std::int64_t from, std::int64_t to) noexcept {
+  // More may have come in since the count was read; a finished song's count is its length.
+  if (song_->ready() > from || song_->finished()) return true;
+  return waitForDecoder_ && song_->WaitFor(to, std::chrono::seconds(5));
+}
+
 int PlayerEngine::ReadDirect(float* out, int n) noexcept {
-  const std::int64_t frames = song_->frames;
-  const std::int16_t* samples = song_->samples.data();
+  // The ready count first: the length it is read with is never older than it.
+  std::int64_t ready = song_->ready();
+  std::int64_t frames = song_->frames();
+  std::int64_t decoded = std::min(ready, frames);
+  const std::int16_t* samples = song_->samples();
   std::int64_t p = static_cast<std::int64_t>(pos_);
   int done = 0;
   while (done < n) {
@@ -323,7 +334,16 @@ int PlayerEngine::ReadDirect(float* out, int n) noexcept {
       p = 0;
       segmentStart_ = 0.0;
     }
-    const int take = static_cast<int>(std::min<std::int64_t>(n - done, frames - p));
+    if (p >= decoded) {
+      if (Decoded(p, p + (n - done))) {
+        ready = song_->ready();
+        frames = song_->frames();
+        decoded = std::min(ready, frames);
+        continue;
+      }
+      break;  // not decoded yet: silence, and the position waits here
+    }
+    const int take = static_cast<int>(std::min<std::int64_t>(n - done, decoded - p));
     PcmToFloat(samples + p * 2, out + static_cast<std::ptrdiff_t>(done) * 2,
                static_cast<std::size_t>(take) * 2);
     done += take;
@@ -334,9 +354,11 @@ int PlayerEngine::ReadDirect(float* out, int n) noexcept {
   return done;
 }
 
-void PlayerEngine::Feed(int n) noexcept {
-  const std::int64_t frames = song_->frames;
-  const std::int16_t* samples = song_->samples.data();
+int PlayerEngine::Feed(int n) noexcept {
+  std::int64_t ready = song_->ready();
+  std::int64_t frames = song_->frames();
+  std::int64_t decoded = std::min(ready, frames);
+  const std::int16_t* samples = song_->samples();
   float* d = scratch_.data();
   int done = 0;
   while (done < n) {
@@ -357,12 +379,22 @@ void PlayerEngine::Feed(int n) noexcept {
       done = n;
       break;
     }
-    const int take = static_cast<int>(std::min<std::int64_t>(n - done, frames - readPos_));
+    if (readPos_ >= decoded) {
+      if (Decoded(readPos_, readPos_ + (n - done))) {
+        ready = song_->ready();
+        frames = song_->frames();
+        decoded = std::min(ready, frames);
+        continue;
+      }
+      break;  // not decoded yet: the stretcher gets the rest later
+    }
+    const int take = static_cast<int>(std::min<std::int64_t>(n - done, decoded - readPos_));
     PcmToFloat(samples + readPos_ * 2, d + done * 2, static_cast<std::size_t>(take) * 2);
     done += take;
     readPos_ += take;
   }
-  stretcher_->putSamples(d, static_cast<unsigned>(n));
+  if (done > 0) stretcher_->putSamples(d, static_cast<unsigned>(done));
+  return done;
 }
 
 void PlayerEngine::Prime() noexcept {
@@ -381,12 +413,13 @@ int PlayerEngine::ReadStretched(float* out, int n) noexcept {
   const int budget = priming ? primeBudget_ : 256 * kFeedChunk;
   int fed = 0;
   while (stretcher_->numSamples() < static_cast<unsigned>(n) && fed < budget) {
-    Feed(kFeedChunk);
-    fed += kFeedChunk;
+    const int got = Feed(kFeedChunk);
+    if (got == 0) break;
+    fed += got;
   }
   const int got = static_cast<int>(stretcher_->receiveSamples(out, static_cast<unsigned>(n)));
   pos_ += got * tempo_;
-  const double frames = static_cast<double>(song_->frames);
+  const double frames = static_cast<double>(song_->frames());
   if (loop_ && frames > 0.0) {
     while (pos_ >= frames) {
       pos_ -= frames;

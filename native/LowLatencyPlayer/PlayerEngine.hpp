@@ -8,7 +8,13 @@
 //   - objects it stops using (songs, stretchers) go back through `retired_` and are freed by the
 //     caller of CollectRetired, never on the audio thread;
 //   - what the other threads read (position, playing, applied command) is published through
-//     atomics under a sequence counter.
+//     atomics under a sequence counter;
+//   - a song may still be decoding: only frames below its atomic ready count are read. Past
+//     them the output is silent and the position holds, so the song goes on from exactly there
+//     once they are decoded (the callers wait for a position to be decoded before playing it,
+//     so this is only a fallback). An engine made for an output that is not a real-time
+//     callback (the capture output, renders driven by a test or a virtual clock) waits for the
+//     decoder there instead, so what it renders never depends on how fast the worker ran.
 // The stretcher's buffers are grown once, off the audio thread, before it is handed over.
 #pragma once
 
@@ -27,7 +33,7 @@ class SoundTouch;
 namespace llp {
 
 enum class CommandType : std::uint8_t {
-  SetSong,  // ptr: DecodedSong* (owned by the engine from now on) or null
+  SetSong,  // ptr: SongDecoder* (owned by the engine from now on) or null
   Play,     // resume
   Pause,
   SetLoop,        // flag
@@ -70,8 +76,9 @@ class PlayerEngine {
   static constexpr double kMinTempo = 0.25;
   static constexpr double kMaxTempo = 6.0;
 
-  // Off the audio thread. `rampFrames` is the length of a volume change.
-  PlayerEngine(int rate, int rampFrames);
+  // Off the audio thread. `rampFrames` is the length of a volume change. With `waitForDecoder`
+  // rendering blocks until the frames it needs are decoded: never for a sound device.
+  PlayerEngine(int rate, int rampFrames, bool waitForDecoder = false);
   ~PlayerEngine();
   PlayerEngine(const PlayerEngine&) = delete;
   PlayerEngine& operator=(const PlayerEngine&) = delete;
@@ -92,7 +99,7 @@ class PlayerEngine {
 
  private:
   struct Retired {
-    DecodedSong* song = nullptr;
+    SongDecoder* song = nullptr;
     soundtouch::SoundTouch* stretcher = nullptr;
   };
 
@@ -107,20 +114,25 @@ class PlayerEngine {
   void SetTarget(float volume) noexcept;
   void StartFrom(double frame) noexcept;
   int ReadDirect(float* out, int frames) noexcept;
+  // Reading has reached the decoded count at `from`: true when there is more to read now
+  // (waiting for up to `to` only when the engine may wait).
+  bool Decoded(std::int64_t from, std::int64_t to) noexcept;
   int ReadStretched(float* out, int frames) noexcept;
-  void Feed(int frames) noexcept;
+  // Returns the frames fed: fewer when the song's decoded part ends first.
+  int Feed(int frames) noexcept;
   void Prime() noexcept;
   void Publish(double start, int frames, double advance) noexcept;
-  void Retire(DecodedSong* song, soundtouch::SoundTouch* stretcher) noexcept;
+  void Retire(SongDecoder* song, soundtouch::SoundTouch* stretcher) noexcept;
 
   const int rate_;
   const int rampFrames_;
+  const bool waitForDecoder_;
 
   SpscQueue<Command, 1024> commands_;
   SpscQueue<Retired, 256> retired_;
 
   // Audio-thread state.
-  DecodedSong* song_ = nullptr;
+  SongDecoder* song_ = nullptr;
   soundtouch::SoundTouch* stretcher_ = nullptr;
   double pos_ = 0.0;  // song frame of the next output frame
   double segmentStart_ = 0.0;

@@ -1,4 +1,5 @@
-// Whole-file decoding of a song (MP3 through libmpg123, WAV) into 16-bit stereo at the output rate.
+// Decoding of songs (MP3 through libmpg123, WAV) into 16-bit stereo at the output rate: whole
+// files at once for clips, and progressively on a worker thread for the song player.
 #include "native/LowLatencyPlayer/SongDecoder.hpp"
 
 #include <SDL.h>
@@ -7,13 +8,44 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <mutex>
+#include <new>
+#include <system_error>
 
 namespace llp {
+
+// An opened file: yields its samples a block at a time at its own rate.
+class SongSource {
+ public:
+  virtual ~SongSource() = default;
+  int rate() const { return rate_; }
+  int channels() const { return channels_; }
+  // The length the file announces, exact to the sample; 0 when it cannot tell.
+  std::int64_t frames() const { return frames_; }
+  // Decodes the next block into `out` (interleaved, `channels()` per frame). Returns the frames
+  // written; sets `end` when the file is over and `note` when it ended early.
+  virtual std::size_t Read(std::vector<float>& out, bool& end, std::string& note) = 0;
+  // Sources whose decoder makes 16-bit stereo itself write it straight into the song.
+  virtual bool pcm16() const { return false; }
+  virtual std::size_t ReadPcm16(std::int16_t* /*out*/, std::size_t /*maxFrames*/, bool& end,
+                                std::string& /*note*/) {
+    end = true;
+    return 0;
+  }
+
+ protected:
+  int rate_ = 0;
+  int channels_ = 0;
+  std::int64_t frames_ = 0;
+};
+
 namespace {
 
 constexpr std::int64_t kMaxFrames = std::int64_t{48000} * 60 * 60;  // one hour at 48 kHz
+constexpr std::size_t kBlockSamples = 16384;  // samples (both channels) per decoded block
+// Room past the announced length, for a resampler's rounding or a slightly long stream.
+constexpr std::int64_t kSlackFrames = 4096;
 
 // Reads up to `limit` bytes of the file's start.
 bool ReadHead(const std::string& path, std::size_t limit, std::vector<unsigned char>& out,
@@ -55,134 +87,6 @@ bool LooksLikeMpeg(const std::vector<unsigned char>& head) {
   return sync && version && layer && bitrate && rate;
 }
 
-// Takes a song's decoded frames at the file's rate, a block at a time, and writes its final
-// 16-bit samples at the output rate straight into the song's buffer, reserved once for the
-// length the file announces. Rate conversion runs in blocks through SDL's band-limited
-// resampler, so no full-length float copy of the song ever exists.
-class SongWriter {
- public:
-  SongWriter(int fromRate, int toRate, std::vector<std::int16_t>& out)
-      : from_(fromRate), to_(toRate), out_(out) {}
-  ~SongWriter() {
-    if (stream_ != nullptr) SDL_FreeAudioStream(stream_);
-  }
-  SongWriter(const SongWriter&) = delete;
-  SongWriter& operator=(const SongWriter&) = delete;
-
-  // `expectedFrames` at the file's rate, 0 when unknown.
-  void Open(std::int64_t expectedFrames) {
-    out_.clear();
-    if (expectedFrames > 0) {
-      const std::int64_t frames = OutputFrames(std::min(expectedFrames, kMaxFrames));
-      out_.reserve(static_cast<std::size_t>(frames + kSlackFrames) * 2);
-    }
-    if (from_ == to_) return;
-    stream_ = SDL_NewAudioStream(AUDIO_F32SYS, 2, from_, AUDIO_F32SYS, 2, to_);
-    ok_ = stream_ != nullptr;
-    staged_.resize(static_cast<std::size_t>(kPutFrames) * 2);
-    got_.resize(std::size_t{1} << 16);
-  }
-
-  // Interleaved frames of one or two channels.
-  void Put(const float* in, std::size_t frames, int channels) {
-    const std::size_t ch = channels == 2 ? 2 : 1;
-    in_ += static_cast<std::int64_t>(frames);
-    if (stream_ == nullptr) {
-      const std::size_t at = out_.size();
-      out_.resize(at + frames * 2);
-      std::int16_t* d = out_.data() + at;
-      for (std::size_t i = 0; i < frames; ++i) {
-        d[2 * i] = FloatToPcm(in[i * ch]);
-        d[2 * i + 1] = FloatToPcm(in[i * ch + ch - 1]);
-      }
-      return;
-    }
-    while (frames > 0) {
-      const std::size_t take = std::min(frames, kPutFrames - stagedFrames_);
-      float* d = staged_.data() + stagedFrames_ * 2;
-      for (std::size_t i = 0; i < take; ++i) {
-        d[2 * i] = in[i * ch];
-        d[2 * i + 1] = in[i * ch + ch - 1];
-      }
-      stagedFrames_ += take;
-      in += take * ch;
-      frames -= take;
-      if (stagedFrames_ == kPutFrames) PutStaged();
-    }
-  }
-
-  std::int64_t inFrames() const { return in_; }
-
-  // Ends the song: its length at the output rate is exact to the frame. False when the rate
-  // conversion failed or nothing is left.
-  bool Finish() {
-    const std::int64_t frames = OutputFrames(in_);
-    if (stream_ != nullptr) {
-      PutStaged();
-      // SDL's resampler keeps the last few milliseconds back even when flushed: push silence
-      // after the song, then cut the result to the song's exact length at the new rate.
-      std::fill_n(staged_.begin(), kSilenceFrames * 2, 0.0f);
-      if (ok_) {
-        ok_ = SDL_AudioStreamPut(stream_, staged_.data(),
-                                 static_cast<int>(kSilenceFrames * 2 * sizeof(float))) == 0;
-      }
-      if (ok_) ok_ = SDL_AudioStreamFlush(stream_) == 0;
-      Drain(static_cast<std::size_t>(frames) * 2);
-      SDL_FreeAudioStream(stream_);
-      stream_ = nullptr;
-      std::vector<float>().swap(staged_);
-      std::vector<float>().swap(got_);
-    }
-    out_.resize(static_cast<std::size_t>(frames) * 2, 0);
-    // Only a file that ended before its announced length leaves much unused: give it back.
-    if (out_.capacity() - out_.size() > 2 * kSlackFrames * 2) out_.shrink_to_fit();
-    return ok_ && !out_.empty();
-  }
-
- private:
-  static constexpr std::size_t kPutFrames = std::size_t{1} << 15;  // frames per resampler put
-  static constexpr std::size_t kSilenceFrames = 8192;
-  static constexpr std::int64_t kSlackFrames = 4096;
-
-  std::int64_t OutputFrames(std::int64_t in) const {
-    if (from_ == to_) return in;
-    return std::llround(static_cast<double>(in) * to_ / from_);
-  }
-
-  void PutStaged() {
-    if (stagedFrames_ == 0) return;
-    if (ok_) {
-      ok_ = SDL_AudioStreamPut(stream_, staged_.data(),
-                               static_cast<int>(stagedFrames_ * 2 * sizeof(float))) == 0;
-    }
-    stagedFrames_ = 0;
-    Drain(static_cast<std::size_t>(-1));
-  }
-
-  // Moves what the resampler has ready into the song, up to `limit` samples in all.
-  void Drain(std::size_t limit) {
-    for (;;) {
-      const int got =
-          SDL_AudioStreamGet(stream_, got_.data(), static_cast<int>(got_.size() * sizeof(float)));
-      if (got <= 0) break;
-      std::size_t n = static_cast<std::size_t>(got) / sizeof(float);
-      n = std::min(n, limit - std::min(limit, out_.size()));
-      const std::size_t at = out_.size();
-      out_.resize(at + n);
-      for (std::size_t i = 0; i < n; ++i) out_[at + i] = FloatToPcm(got_[i]);
-    }
-  }
-
-  const int from_, to_;
-  std::vector<std::int16_t>& out_;
-  SDL_AudioStream* stream_ = nullptr;
-  bool ok_ = true;
-  std::vector<float> staged_;  // stereo frames waiting for the resampler
-  std::size_t stagedFrames_ = 0;
-  std::vector<float> got_;  // resampler output
-  std::int64_t in_ = 0;
-};
-
 float SampleAt(const unsigned char* p, int format, int bits) {
   if (format == 3) {
     if (bits == 32) {
@@ -211,220 +115,607 @@ float SampleAt(const unsigned char* p, int format, int bits) {
   }
 }
 
-// Reads the WAV's chunks from the file and converts its samples a block at a time.
-bool DecodeWav(const std::string& path, int outputRate, DecodedSong& song, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open file";
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  const std::streamoff end = in.tellg();
-  if (end < 0) {
-    error = "cannot read file";
-    return false;
-  }
-  const auto size = static_cast<std::size_t>(end);
-  auto readAt = [&](std::size_t at, unsigned char* to, std::size_t n) {
-    in.clear();
-    in.seekg(static_cast<std::streamoff>(at));
-    in.read(reinterpret_cast<char*>(to), static_cast<std::streamsize>(n));
-    return static_cast<std::size_t>(in.gcount());
-  };
-  std::size_t at = 12;
-  int format = 0, channels = 0, bits = 0, rate = 0;
-  std::size_t blockAlign = 0;
-  bool haveFmt = false;
-  while (at + 8 <= size) {
-    unsigned char chunk[8];
-    if (readAt(at, chunk, 8) < 8) break;
-    const std::size_t chunkSize = Le32(chunk + 4);
-    const std::size_t body = at + 8;
-    const std::size_t available = std::min(chunkSize, size - body);
-    if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      if (available < 16) break;
-      unsigned char f[26] = {};
-      const std::size_t got = readAt(body, f, std::min<std::size_t>(available, sizeof f));
-      if (got < 16) break;
-      format = Le16(f);
-      channels = Le16(f + 2);
-      rate = static_cast<int>(Le32(f + 4));
-      blockAlign = Le16(f + 12);
-      bits = Le16(f + 14);
-      if (format == 0xFFFE && got >= 26) format = Le16(f + 24);  // extensible: sub-format
-      haveFmt = true;
-    } else if (std::memcmp(chunk, "data", 4) == 0) {
-      if (!haveFmt) {
-        error = "WAV data before its format";
-        return false;
-      }
-      const bool pcm = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
-      const bool flt = format == 3 && (bits == 32 || bits == 64);
-      if (!(pcm || flt) || channels < 1 || channels > 32 || rate < 1000 || rate > 384000 ||
-          blockAlign != static_cast<std::size_t>(channels) * (bits / 8)) {
-        error = "unsupported WAV format";
-        return false;
-      }
-      const std::int64_t frames =
-          std::min<std::int64_t>(static_cast<std::int64_t>(available / blockAlign), kMaxFrames);
-      if (frames == 0) {
-        error = "WAV file has no samples";
-        return false;
-      }
-      song.sourceRate = rate;
-      SongWriter writer(rate, outputRate, song.samples);
-      writer.Open(frames);
-      constexpr std::int64_t kBlockFrames = 4096;
-      std::vector<unsigned char> raw(static_cast<std::size_t>(kBlockFrames) * blockAlign);
-      std::vector<float> stereo(static_cast<std::size_t>(kBlockFrames) * 2);
-      const std::size_t step = static_cast<std::size_t>(bits / 8);
-      bool cut = false;
-      in.clear();
-      in.seekg(static_cast<std::streamoff>(body));
-      for (std::int64_t done = 0; done < frames;) {
-        const std::int64_t want = std::min(kBlockFrames, frames - done);
-        in.read(reinterpret_cast<char*>(raw.data()),
-                static_cast<std::streamsize>(static_cast<std::size_t>(want) * blockAlign));
-        const auto n =
-            static_cast<std::int64_t>(static_cast<std::size_t>(in.gcount()) / blockAlign);
-        const unsigned char* p = raw.data();
-        for (std::int64_t i = 0; i < n; ++i, p += blockAlign) {
-          const float l = SampleAt(p, format, bits);
-          stereo[static_cast<std::size_t>(i) * 2] = l;
-          stereo[static_cast<std::size_t>(i) * 2 + 1] =
-              channels > 1 ? SampleAt(p + step, format, bits) : l;
-        }
-        writer.Put(stereo.data(), static_cast<std::size_t>(n), 2);
-        done += n;
-        if (n < want) {  // the file shrank while it was read
-          cut = true;
-          break;
-        }
-      }
-      song.sourceFrames = writer.inFrames();
-      if (song.sourceFrames == 0) {
-        error = "WAV file has no samples";
-        return false;
-      }
-      if (!writer.Finish()) {
-        error = "cannot convert the sample rate";
-        return false;
-      }
-      if (chunkSize > available || cut) error = "truncated";
-      return true;
+// A WAV's chunks are read at open; its samples come a block at a time as stereo floats.
+class WavSource : public SongSource {
+ public:
+  bool Open(const std::string& path, std::string& error) {
+    in_.open(path, std::ios::binary);
+    if (!in_) {
+      error = "cannot open file";
+      return false;
     }
-    at = body + chunkSize + (chunkSize & 1);
+    in_.seekg(0, std::ios::end);
+    const std::streamoff end = in_.tellg();
+    if (end < 0) {
+      error = "cannot read file";
+      return false;
+    }
+    const auto size = static_cast<std::size_t>(end);
+    std::size_t at = 12;
+    bool haveFmt = false;
+    while (at + 8 <= size) {
+      unsigned char chunk[8];
+      if (ReadAt(at, chunk, 8) < 8) break;
+      const std::size_t chunkSize = Le32(chunk + 4);
+      const std::size_t body = at + 8;
+      const std::size_t available = std::min(chunkSize, size - body);
+      if (std::memcmp(chunk, "fmt ", 4) == 0) {
+        if (available < 16) break;
+        unsigned char f[26] = {};
+        const std::size_t got = ReadAt(body, f, std::min<std::size_t>(available, sizeof f));
+        if (got < 16) break;
+        format_ = Le16(f);
+        fileChannels_ = Le16(f + 2);
+        rate_ = static_cast<int>(Le32(f + 4));
+        blockAlign_ = Le16(f + 12);
+        bits_ = Le16(f + 14);
+        if (format_ == 0xFFFE && got >= 26) format_ = Le16(f + 24);  // extensible: sub-format
+        haveFmt = true;
+      } else if (std::memcmp(chunk, "data", 4) == 0) {
+        if (!haveFmt) {
+          error = "WAV data before its format";
+          return false;
+        }
+        const bool pcm = format_ == 1 && (bits_ == 8 || bits_ == 16 || bits_ == 24 || bits_ == 32);
+        const bool flt = format_ == 3 && (bits_ == 32 || bits_ == 64);
+        if (!(pcm || flt) || fileChannels_ < 1 || fileChannels_ > 32 || rate_ < 1000 ||
+            rate_ > 384000 ||
+            blockAlign_ != static_cast<std::size_t>(fileChannels_) * (bits_ / 8)) {
+          error = "unsupported WAV format";
+          return false;
+        }
+        frames_ =
+            std::min<std::int64_t>(static_cast<std::int64_t>(available / blockAlign_), kMaxFrames);
+        if (frames_ == 0) {
+          error = "WAV file has no samples";
+          return false;
+        }
+        cut_ = chunkSize > available;
+        channels_ = 2;
+        raw_.resize(static_cast<std::size_t>(kBlockFrames) * blockAlign_);
+        in_.clear();
+        in_.seekg(static_cast<std::streamoff>(body));
+        return true;
+      }
+      at = body + chunkSize + (chunkSize & 1);
+    }
+    error = haveFmt ? "WAV file has no data" : "WAV file has no format";
+    return false;
   }
-  error = haveFmt ? "WAV file has no data" : "WAV file has no format";
-  return false;
-}
 
-bool DecodeMpeg(const std::string& path, int outputRate, DecodedSong& song, std::string& error) {
-  static std::once_flag initOnce;
-  std::call_once(initOnce, [] { mpg123_init(); });
-  int err = MPG123_OK;
-  mpg123_handle* mh = mpg123_new(nullptr, &err);
-  if (mh == nullptr) {
-    error = "decoder unavailable";
-    return false;
-  }
-  struct Closer {
-    mpg123_handle* h;
-    ~Closer() {
-      mpg123_close(h);
-      mpg123_delete(h);
+  std::size_t Read(std::vector<float>& out, bool& end, std::string& note) override {
+    const std::int64_t want = std::min(kBlockFrames, frames_ - done_);
+    if (want <= 0) {
+      end = true;
+      if (cut_) note = "truncated";
+      return 0;
     }
-  } closer{mh};
-  // Gapless decoding on top of the library's defaults, so the length is exact to the sample.
-  mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
-  mpg123_format_none(mh);
-  const long* rates = nullptr;
-  std::size_t rateCount = 0;
-  mpg123_rates(&rates, &rateCount);
-  for (std::size_t i = 0; i < rateCount; ++i) {
-    mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    in_.read(reinterpret_cast<char*>(raw_.data()),
+             static_cast<std::streamsize>(static_cast<std::size_t>(want) * blockAlign_));
+    const auto n = static_cast<std::int64_t>(static_cast<std::size_t>(in_.gcount()) / blockAlign_);
+    const std::size_t step = static_cast<std::size_t>(bits_ / 8);
+    const unsigned char* p = raw_.data();
+    if (out.size() < static_cast<std::size_t>(n) * 2) out.resize(static_cast<std::size_t>(n) * 2);
+    for (std::int64_t i = 0; i < n; ++i, p += blockAlign_) {
+      const float l = SampleAt(p, format_, bits_);
+      out[static_cast<std::size_t>(i) * 2] = l;
+      out[static_cast<std::size_t>(i) * 2 + 1] =
+          fileChannels_ > 1 ? SampleAt(p + step, format_, bits_) : l;
+    }
+    done_ += n;
+    if (n < want) {  // the file shrank while it was read
+      end = true;
+      note = "truncated";
+    }
+    return static_cast<std::size_t>(n);
   }
-  if (mpg123_open(mh, path.c_str()) != MPG123_OK) {
-    error = "cannot open MP3 stream";
-    return false;
+
+ private:
+  static constexpr std::int64_t kBlockFrames = 4096;
+
+  std::size_t ReadAt(std::size_t at, unsigned char* to, std::size_t n) {
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(at));
+    in_.read(reinterpret_cast<char*>(to), static_cast<std::streamsize>(n));
+    return static_cast<std::size_t>(in_.gcount());
   }
-  long fileRate = 0;
-  int channels = 0, encoding = 0;
-  if (mpg123_getformat(mh, &fileRate, &channels, &encoding) != MPG123_OK || channels < 1 ||
-      channels > 2 || encoding != MPG123_ENC_FLOAT_32) {
-    error = "not an MP3 stream";
-    return false;
+
+  std::ifstream in_;
+  int format_ = 0, fileChannels_ = 0, bits_ = 0;
+  std::size_t blockAlign_ = 0;
+  bool cut_ = false;
+  std::int64_t done_ = 0;
+  std::vector<unsigned char> raw_;
+};
+
+class MpegSource : public SongSource {
+ public:
+  ~MpegSource() override {
+    if (mh_ != nullptr) {
+      mpg123_close(mh_);
+      mpg123_delete(mh_);
+    }
   }
-  song.sourceRate = static_cast<int>(fileRate);
-  // The encoder's tag gives the exact length. Without one the length is only a guess from the
-  // file size (half the truth for some files); a scan of the frame headers, no decoding, makes
-  // it exact, so the song's buffer is reserved once. A tagged file is never scanned: on a cut
-  // file the scan would drop the tag's gapless trim and shift the whole song.
-  long encoderDelay = -1;
-  double unused = 0.0;
-  if (mpg123_getstate(mh, MPG123_ENC_DELAY, &encoderDelay, &unused) != MPG123_OK ||
-      encoderDelay < 0) {
-    mpg123_scan(mh);
+
+  bool Open(const std::string& path, std::string& error) {
+    static std::once_flag initOnce;
+    std::call_once(initOnce, [] { mpg123_init(); });
+    int err = MPG123_OK;
+    mh_ = mpg123_new(nullptr, &err);
+    if (mh_ == nullptr) {
+      error = "decoder unavailable";
+      return false;
+    }
+    // Gapless decoding on top of the library's defaults, so the length is exact to the sample.
+    mpg123_param(mh_, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
+    mpg123_format_none(mh_);
+    const long* rates = nullptr;
+    std::size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    // 16-bit stereo, mono files doubled: what the song keeps, so at the file's own rate the
+    // decoder writes the song's buffer itself and nothing is converted.
+    mpg123_param(mh_, MPG123_ADD_FLAGS, MPG123_FORCE_STEREO, 0.0);
+    for (std::size_t i = 0; i < rateCount; ++i) {
+      mpg123_format(mh_, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    }
+    if (mpg123_open(mh_, path.c_str()) != MPG123_OK) {
+      error = "cannot open MP3 stream";
+      return false;
+    }
+    long fileRate = 0;
+    int encoding = 0;
+    if (mpg123_getformat(mh_, &fileRate, &channels_, &encoding) != MPG123_OK || channels_ != 2 ||
+        encoding != MPG123_ENC_SIGNED_16) {
+      error = "not an MP3 stream";
+      return false;
+    }
+    rate_ = static_cast<int>(fileRate);
+    // The encoder's tag gives the exact length. Without one the length is only a guess from the
+    // file size (half the truth for some files); a scan of the frame headers, no decoding,
+    // makes it exact, so the song's buffer is allocated once. A tagged file is never scanned: on
+    // a cut file the scan would drop the tag's gapless trim and shift the whole song.
+    long encoderDelay = -1;
+    double unused = 0.0;
+    const bool tagged =
+        mpg123_getstate(mh_, MPG123_ENC_DELAY, &encoderDelay, &unused) == MPG123_OK &&
+        encoderDelay >= 0;
+    if (!tagged) mpg123_scan(mh_);
+    const off_t length = mpg123_length(mh_);
+    frames_ = length > 0 ? std::min<std::int64_t>(length, kMaxFrames) : 0;
+    if (tagged && frames_ > 0 && LooksCut(path, encoderDelay)) {
+      const std::int64_t cut = CutLength(path, encoderDelay);
+      cut_ = cut < frames_;
+      frames_ = std::min(frames_, cut);
+    }
+    if (frames_ == 0) {
+      error = "no audio decoded";
+      return false;
+    }
+    return true;
   }
-  const off_t estimate = mpg123_length(mh);
-  SongWriter writer(song.sourceRate, outputRate, song.samples);
-  writer.Open(estimate > 0 ? static_cast<std::int64_t>(estimate) : 0);
-  std::vector<float> chunk(16384);
-  bool broken = false;
-  for (;;) {
+
+  bool pcm16() const override { return true; }
+
+  // A constant-bitrate file much smaller than its tag's length needs was cut short (a broken
+  // download). Only a hint, from the first frame's bitrate; CutLength tells the truth.
+  bool LooksCut(const std::string& path, long encoderDelay) const {
+    mpg123_frameinfo info{};
+    long padding = 0;
+    double unused = 0.0;
+    if (mpg123_info(mh_, &info) != MPG123_OK || info.vbr != MPG123_CBR || info.bitrate <= 0) {
+      return false;
+    }
+    mpg123_getstate(mh_, MPG123_ENC_PADDING, &padding, &unused);
+    const double seconds = static_cast<double>(frames_ + encoderDelay + std::max(padding, 0L)) /
+                           static_cast<double>(rate_);
+    const double needed = seconds * info.bitrate * 125.0;  // kbit/s in bytes
+    std::error_code ec;
+    const auto size = static_cast<double>(std::filesystem::file_size(path, ec));
+    return !ec && size - static_cast<double>(Id3Size(path)) < 0.98 * needed;
+  }
+
+  // The length a cut file decodes to: its frames, counted by a scan of their headers (nothing
+  // decoded), less what the gapless decoder trims from the start (the encoder's delay and the
+  // decoder's own 529 samples).
+  std::int64_t CutLength(const std::string& path, long encoderDelay) const {
+    mpg123_handle* mh = mpg123_new(nullptr, nullptr);
+    if (mh == nullptr) return frames_;
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
+    std::int64_t frames = frames_;
+    if (mpg123_open(mh, path.c_str()) == MPG123_OK && mpg123_scan(mh) == MPG123_OK) {
+      const off_t raw = mpg123_length(mh);
+      if (raw > 0) frames = std::max<std::int64_t>(0, raw - encoderDelay - 529);
+    }
+    mpg123_close(mh);
+    mpg123_delete(mh);
+    return frames;
+  }
+
+  // Bytes of an ID3v2 tag at the file's start (header, body and footer), 0 without one.
+  static std::size_t Id3Size(const std::string& path) {
+    std::vector<unsigned char> head;
+    std::string ignored;
+    if (!ReadHead(path, 10, head, ignored) || head.size() < 10 ||
+        std::memcmp(head.data(), "ID3", 3) != 0) {
+      return 0;
+    }
+    const std::size_t body = std::size_t{head[6] & 0x7Fu} << 21 |
+                             std::size_t{head[7] & 0x7Fu} << 14 |
+                             std::size_t{head[8] & 0x7Fu} << 7 | std::size_t{head[9] & 0x7Fu};
+    return 10 + body + ((head[5] & 0x10) != 0 ? 10 : 0);
+  }
+
+  std::size_t Read(std::vector<float>& out, bool& end, std::string& note) override {
+    pcm_.resize(kBlockSamples);
+    const std::size_t frames = ReadPcm16(pcm_.data(), kBlockSamples / 2, end, note);
+    if (out.size() < frames * 2) out.resize(frames * 2);
+    PcmToFloat(pcm_.data(), out.data(), frames * 2);
+    return frames;
+  }
+
+  std::size_t ReadPcm16(std::int16_t* out, std::size_t maxFrames, bool& end,
+                        std::string& note) override {
     std::size_t done = 0;
-    const int rc = mpg123_read(mh, reinterpret_cast<unsigned char*>(chunk.data()),
-                               chunk.size() * sizeof(float), &done);
-    const std::size_t frames = done / sizeof(float) / static_cast<std::size_t>(channels);
-    writer.Put(chunk.data(), frames, channels);
-    if (rc == MPG123_DONE) break;
-    if (rc == MPG123_NEW_FORMAT) {
+    const int rc = mpg123_read(mh_, reinterpret_cast<unsigned char*>(out),
+                               maxFrames * 2 * sizeof(std::int16_t), &done);
+    const std::size_t frames = done / (2 * sizeof(std::int16_t));
+    if (rc == MPG123_DONE) {
+      end = true;
+      if (cut_) note = "truncated";
+    } else if (rc == MPG123_NEW_FORMAT) {
       long newRate = 0;
       int newChannels = 0, newEncoding = 0;
-      mpg123_getformat(mh, &newRate, &newChannels, &newEncoding);
-      if (newRate != fileRate || newChannels != channels) break;  // a second stream: stop here
-      continue;
+      mpg123_getformat(mh_, &newRate, &newChannels, &newEncoding);
+      if (newRate != rate_ || newChannels != channels_) end = true;  // a second stream: stop
+    } else if (rc != MPG123_OK) {
+      end = true;
+      note = "truncated";
     }
-    if (rc != MPG123_OK) {
-      broken = true;
-      break;
-    }
-    if (writer.inFrames() >= kMaxFrames) break;
+    return frames;
   }
-  song.sourceFrames = writer.inFrames();
-  if (song.sourceFrames == 0) {
-    error = "no audio decoded";
-    return false;
+
+ private:
+  mpg123_handle* mh_ = nullptr;
+  bool cut_ = false;               // the file ends before its tag's length
+  std::vector<std::int16_t> pcm_;  // a block on its way to the resampler
+};
+
+std::unique_ptr<SongSource> OpenSource(const std::string& path, std::string& error) {
+  std::vector<unsigned char> head;
+  if (!ReadHead(path, 16, head, error)) return nullptr;
+  if (LooksLikeWav(head)) {
+    auto wav = std::make_unique<WavSource>();
+    if (!wav->Open(path, error)) return nullptr;
+    return wav;
   }
-  if (!writer.Finish()) {
-    error = "cannot convert the sample rate";
-    return false;
+  if (LooksLikeMpeg(head)) {
+    auto mpeg = std::make_unique<MpegSource>();
+    if (!mpeg->Open(path, error)) return nullptr;
+    return mpeg;
   }
-  if (broken) error = "truncated";
-  return true;
+  error = head.empty() ? "empty file" : "not an MP3 or WAV file";
+  return nullptr;
 }
+
+std::int64_t OutputFrames(std::int64_t in, int from, int to) {
+  if (from == to) return in;
+  return std::llround(static_cast<double>(in) * to / from);
+}
+
+// Takes a song's decoded frames at the file's rate, a block at a time, and writes its final
+// 16-bit samples at the output rate straight into the song's buffer, allocated once for the
+// length the file announces. Rate conversion runs in blocks through SDL's band-limited
+// resampler, so no full-length float copy of the song ever exists.
+class SongWriter {
+ public:
+  SongWriter(int fromRate, int toRate, std::int16_t* out, std::int64_t capacityFrames)
+      : from_(fromRate), to_(toRate), out_(out), capacity_(capacityFrames) {
+    if (from_ == to_) return;
+    stream_ = SDL_NewAudioStream(AUDIO_F32SYS, 2, from_, AUDIO_F32SYS, 2, to_);
+    ok_ = stream_ != nullptr;
+    staged_.resize(static_cast<std::size_t>(kPutFrames) * 2);
+    got_.resize(std::size_t{1} << 16);
+  }
+  ~SongWriter() {
+    if (stream_ != nullptr) SDL_FreeAudioStream(stream_);
+  }
+  SongWriter(const SongWriter&) = delete;
+  SongWriter& operator=(const SongWriter&) = delete;
+
+  // Interleaved frames of one or two channels.
+  void Put(const float* in, std::size_t frames, int channels) {
+    const std::size_t ch = channels == 2 ? 2 : 1;
+    in_ += static_cast<std::int64_t>(frames);
+    if (stream_ == nullptr) {
+      frames = std::min<std::size_t>(frames, static_cast<std::size_t>(capacity_ - written_));
+      std::int16_t* d = out_ + written_ * 2;
+      for (std::size_t i = 0; i < frames; ++i) {
+        d[2 * i] = FloatToPcm(in[i * ch]);
+        d[2 * i + 1] = FloatToPcm(in[i * ch + ch - 1]);
+      }
+      written_ += static_cast<std::int64_t>(frames);
+      return;
+    }
+    while (frames > 0) {
+      const std::size_t take = std::min(frames, kPutFrames - stagedFrames_);
+      float* d = staged_.data() + stagedFrames_ * 2;
+      for (std::size_t i = 0; i < take; ++i) {
+        d[2 * i] = in[i * ch];
+        d[2 * i + 1] = in[i * ch + ch - 1];
+      }
+      stagedFrames_ += take;
+      in += take * ch;
+      frames -= take;
+      if (stagedFrames_ == kPutFrames) PutStaged();
+    }
+  }
+
+  // Without rate conversion a 16-bit source may write into the song itself: `Room` is where
+  // and how many frames fit, `Wrote` counts what it put there.
+  bool direct() const { return stream_ == nullptr; }
+  std::int16_t* Room(std::int64_t& frames) const {
+    frames = capacity_ - written_;
+    return out_ + written_ * 2;
+  }
+  void Wrote(std::int64_t frames) {
+    in_ += frames;
+    written_ += frames;
+  }
+
+  std::int64_t inFrames() const { return in_; }
+  // Output frames final in the buffer so far.
+  std::int64_t written() const { return written_; }
+  bool full() const { return written_ >= capacity_; }
+
+  // Ends the song: its length at the output rate is exact to the frame (within the buffer).
+  // False when the rate conversion failed. Returns the song's frames in `frames`.
+  bool Finish(std::int64_t& frames) {
+    frames = std::min(OutputFrames(in_, from_, to_), capacity_);
+    if (stream_ != nullptr) {
+      PutStaged();
+      // SDL's resampler keeps the last few milliseconds back even when flushed: push silence
+      // after the song, then cut the result to the song's exact length at the new rate.
+      std::fill_n(staged_.begin(), kSilenceFrames * 2, 0.0f);
+      if (ok_) {
+        ok_ = SDL_AudioStreamPut(stream_, staged_.data(),
+                                 static_cast<int>(kSilenceFrames * 2 * sizeof(float))) == 0;
+      }
+      if (ok_) ok_ = SDL_AudioStreamFlush(stream_) == 0;
+      Drain(frames);
+      SDL_FreeAudioStream(stream_);
+      stream_ = nullptr;
+    }
+    if (written_ < frames) {
+      std::fill(out_ + written_ * 2, out_ + frames * 2, std::int16_t{0});
+    }
+    written_ = frames;
+    return ok_;
+  }
+
+ private:
+  static constexpr std::size_t kPutFrames = std::size_t{1} << 13;  // frames per resampler put
+  static constexpr std::size_t kSilenceFrames = 8192;
+
+  void PutStaged() {
+    if (stagedFrames_ == 0) return;
+    if (ok_) {
+      ok_ = SDL_AudioStreamPut(stream_, staged_.data(),
+                               static_cast<int>(stagedFrames_ * 2 * sizeof(float))) == 0;
+    }
+    stagedFrames_ = 0;
+    Drain(capacity_);
+  }
+
+  // Moves what the resampler has ready into the song, up to `limit` frames in all.
+  void Drain(std::int64_t limit) {
+    for (;;) {
+      const int got =
+          SDL_AudioStreamGet(stream_, got_.data(), static_cast<int>(got_.size() * sizeof(float)));
+      if (got <= 0) break;
+      const auto n = std::min<std::int64_t>(got / static_cast<int>(2 * sizeof(float)),
+                                            limit - std::min(limit, written_));
+      std::int16_t* d = out_ + written_ * 2;
+      for (std::int64_t i = 0; i < n * 2; ++i) d[i] = FloatToPcm(got_[static_cast<std::size_t>(i)]);
+      written_ += n;
+    }
+  }
+
+  const int from_, to_;
+  std::int16_t* const out_;
+  const std::int64_t capacity_;
+  std::int64_t written_ = 0;
+  SDL_AudioStream* stream_ = nullptr;
+  bool ok_ = true;
+  std::vector<float> staged_;  // stereo frames waiting for the resampler
+  std::size_t stagedFrames_ = 0;
+  std::vector<float> got_;  // resampler output
+  std::int64_t in_ = 0;
+};
+
+// Decodes and writes one block.
+void Step(SongSource& source, SongWriter& writer, std::vector<float>& block, bool& end,
+          std::string& note) {
+  if (source.pcm16() && writer.direct()) {
+    std::int64_t room = 0;
+    std::int16_t* at = writer.Room(room);
+    const auto most = static_cast<std::size_t>(std::min<std::int64_t>(room, kBlockSamples / 2));
+    writer.Wrote(static_cast<std::int64_t>(source.ReadPcm16(at, most, end, note)));
+    return;
+  }
+  const std::size_t n = source.Read(block, end, note);
+  writer.Put(block.data(), n, source.channels());
+}
+
+// Workers wait here while tests hold them.
+std::mutex holdMutex;
+std::condition_variable holdChanged;
+bool held = false;                 // under holdMutex
+std::atomic<bool> heldNow{false};  // the same, for waiters: a held worker will not get there
 
 }  // namespace
 
 DecodeResult DecodeFile(const std::string& path, int outputRate) {
   DecodeResult result;
-  std::vector<unsigned char> head;
-  if (!ReadHead(path, 16, head, result.error)) return result;
+  std::unique_ptr<SongSource> source = OpenSource(path, result.error);
+  if (source == nullptr) return result;
   auto song = std::make_unique<DecodedSong>();
-  bool ok = false;
-  if (LooksLikeWav(head)) {
-    ok = DecodeWav(path, outputRate, *song, result.error);
-  } else if (LooksLikeMpeg(head)) {
-    ok = DecodeMpeg(path, outputRate, *song, result.error);
-  } else {
-    result.error = head.empty() ? "empty file" : "not an MP3 or WAV file";
+  song->sourceRate = source->rate();
+  const std::int64_t capacity =
+      OutputFrames(source->frames(), source->rate(), outputRate) + kSlackFrames;
+  song->samples.resize(static_cast<std::size_t>(capacity) * 2);
+  SongWriter writer(source->rate(), outputRate, song->samples.data(), capacity);
+  std::vector<float> block;
+  bool end = false;
+  std::string note;
+  while (!end && !writer.full()) Step(*source, writer, block, end, note);
+  song->sourceFrames = writer.inFrames();
+  std::int64_t frames = 0;
+  if (song->sourceFrames == 0) {
+    result.error = "no audio decoded";
+    return result;
   }
-  if (!ok) return result;
+  if (!writer.Finish(frames) || frames == 0) {
+    result.error = "cannot convert the sample rate";
+    return result;
+  }
+  song->samples.resize(static_cast<std::size_t>(frames) * 2);
+  // Only a file that ended before its announced length leaves much unused: give it back.
+  if (song->samples.capacity() - song->samples.size() > 2 * kSlackFrames * 2) {
+    song->samples.shrink_to_fit();
+  }
+  // A file that holds less than it announced was cut short, whatever the decoder said.
+  if (note.empty() && song->sourceFrames < source->frames()) note = "truncated";
+  result.error = note;
   song->durationMs = static_cast<double>(song->sourceFrames) * 1000.0 / song->sourceRate;
   song->rate = outputRate;
-  song->frames = static_cast<std::int64_t>(song->samples.size() / 2);
+  song->frames = frames;
   result.song = std::move(song);
   return result;
+}
+
+std::unique_ptr<SongDecoder> SongDecoder::Open(const std::string& path, std::string& error) {
+  std::unique_ptr<SongSource> source = OpenSource(path, error);
+  if (source == nullptr) return nullptr;
+  std::unique_ptr<SongDecoder> song(new SongDecoder());
+  song->sourceRate_ = source->rate();
+  song->sourceFrames_.store(source->frames());
+  song->source_ = std::move(source);
+  return song;
+}
+
+SongDecoder::~SongDecoder() {
+  cancel_.store(true);
+  {
+    // Wakes a worker held for a test; the lock orders the wake after its check of the flag.
+    std::lock_guard lock(holdMutex);
+  }
+  holdChanged.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+void SongDecoder::Start(int outputRate) {
+  if (worker_.joinable() || source_ == nullptr) return;
+  rate_ = outputRate;
+  const std::int64_t frames = OutputFrames(source_->frames(), source_->rate(), outputRate);
+  capacity_ = frames + kSlackFrames;
+  // Not value-initialised: the pages are only touched as the worker writes them.
+  samples_.reset(new (std::nothrow) std::int16_t[static_cast<std::size_t>(capacity_) * 2]);
+  if (samples_ == nullptr) {
+    capacity_ = 0;
+    Finish(0, 0, "not enough memory for the song");
+    return;
+  }
+  frames_.store(frames);
+  head_ = static_cast<std::int64_t>(kHeadMs * rate_ / 1000.0);
+  try {
+    worker_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    Run();  // no thread to be had: the whole song decodes here, as it did before the worker
+  }
+}
+
+double SongDecoder::durationMs() const {
+  return sourceRate_ > 0 ? static_cast<double>(sourceFrames_.load()) * 1000.0 / sourceRate_ : 0.0;
+}
+
+void SongDecoder::Publish(std::int64_t ready) {
+  ready_.store(ready, std::memory_order_release);
+  {
+    std::lock_guard lock(mutex_);  // no waiter can miss the change between its check and wait
+  }
+  changed_.notify_all();
+}
+
+void SongDecoder::Finish(std::int64_t frames, std::int64_t sourceFrames, const std::string& note) {
+  {
+    std::lock_guard lock(mutex_);
+    note_ = note;
+  }
+  sourceFrames_.store(sourceFrames);
+  // The length first, so a reader that sees the final count also sees the final length.
+  frames_.store(frames, std::memory_order_release);
+  ready_.store(frames, std::memory_order_release);
+  {
+    std::lock_guard lock(mutex_);
+    finished_.store(true, std::memory_order_release);
+  }
+  changed_.notify_all();
+}
+
+void SongDecoder::Run() {
+  SongWriter writer(source_->rate(), rate_, samples_.get(), capacity_);
+  const std::int64_t head = head_;
+  const std::int64_t announced = frames_.load();
+  std::vector<float> block;
+  bool end = false;
+  std::string note;
+  while (!end && !writer.full() && !cancel_.load()) {
+    if (writer.written() >= head) {
+      std::unique_lock lock(holdMutex);
+      holdChanged.wait(lock, [this] { return !held || cancel_.load(); });
+      if (cancel_.load()) break;
+    }
+    Step(*source_, writer, block, end, note);
+    // Until the end only frames within the announced length are handed out: a resampler's
+    // rounding may still move the final one.
+    Publish(std::min(writer.written(), announced - 1));
+  }
+  if (cancel_.load()) return;  // nobody reads this song any more
+  std::int64_t frames = 0;
+  if (!writer.Finish(frames) && note.empty()) note = "cannot convert the sample rate";
+  // A file that holds less than it announced was cut short, whatever the decoder said.
+  if (note.empty() && writer.inFrames() < source_->frames()) note = "truncated";
+  if (writer.inFrames() == 0) {
+    frames = 0;
+    if (note.empty() || note == "truncated") note = "no audio decoded";
+  }
+  source_.reset();  // the file is closed as soon as it is read
+  Finish(frames, writer.inFrames(), note);
+}
+
+bool SongDecoder::WaitFor(std::int64_t frame, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  // A held worker stops at the head: a wait for more would only run out its time.
+  const bool beyondHead = frame > head_;
+  changed_.wait_for(lock, limit, [&] {
+    return finished() || ready() >= frame || (beyondHead && heldNow.load());
+  });
+  return finished() || ready() >= frame;
+}
+
+std::string SongDecoder::note() const {
+  std::lock_guard lock(mutex_);
+  return note_;
+}
+
+void SongDecoder::Hold(bool hold) {
+  {
+    std::lock_guard lock(holdMutex);
+    held = hold;
+    heldNow.store(hold);
+  }
+  holdChanged.notify_all();
 }
 
 }  // namespace llp

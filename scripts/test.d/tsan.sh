@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ThreadSanitizer runs of the threaded parts: the song player and engine audio (audio threads,
-# command queues, published positions), the main-thread queue (workers hand work over) and the
-# onset analysis (a worker thread polled by the level loader).
+# command queues, published positions, songs decoding on their workers while they play, loads and
+# releases that stop those workers), the main-thread queue (workers hand work over) and the onset
+# analysis (a worker thread polled by the level loader).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

@@ -218,6 +218,35 @@ TEST(ContentAudio, EverySongDecodesToTheRecordedLengthAtAHealthyLevel) {
   }
 }
 
+TEST(ContentAudio, EverySongBeginsWithItsFirstTileWithinASecond) {
+  // After the start press the board stays empty until the first tile arrives, and the song is
+  // silent until its first note: neither may last more than about a second.
+  for (const auto& song : Catalogue().Records()) {
+    SCOPED_TRACE(song->songName);
+    const nlohmann::json* info = packtest::ManifestSong(song->storeID);
+    ASSERT_NE(info, nullptr);
+    double firstTile = 1e9;
+    for (const BandRange& b : kBands) {
+      std::vector<NoteData> level = Level(*song, b.band);
+      ASSERT_FALSE(level.empty());
+      // The game places each tile 0.1 s before its note.
+      const double note = ToAudio(*info, level.front().timeAppear + 0.1);
+      EXPECT_LE(note, 1.0 + 1e-3) << "band " << static_cast<int>(b.band);
+      firstTile = std::min(firstTile, note);
+    }
+    packtest::DecodedAudio audio = packtest::DecodeMp3(Resolve(song->urlAudioFile));
+    ASSERT_TRUE(audio.error.empty()) << audio.error;
+    // The first note is heard where its tile says: loud within a fifth of a second of it.
+    const auto at = [&](double seconds) {
+      return std::min(audio.samples.size(), static_cast<size_t>(seconds * audio.rate));
+    };
+    float loudest = 0.0f;
+    for (size_t i = at(std::max(0.0, firstTile - 0.05)); i < at(firstTile + 0.2); ++i)
+      loudest = std::max(loudest, std::fabs(audio.samples[i]));
+    EXPECT_GT(loudest, 0.1f) << "first note at " << firstTile << " s";
+  }
+}
+
 TEST(ContentAudio, AdvancedNotesFallOnTheOnsetsOfTheRenderedAudio) {
   for (const auto& song : Catalogue().Records()) {
     SCOPED_TRACE(song->songName);
@@ -353,7 +382,7 @@ TEST(ContentLocalisation, EveryKeyTheGameShowsHasATextInEveryLanguage) {
        {"43",  "44",  "45",  "46",  "47",  "48",  "58",  "59",  "60",  "61",  "62",  "90",  "91",
         "122", "126", "127", "128", "133", "135", "138", "139", "140", "141", "142", "143", "144",
         "145", "146", "148", "149", "155", "156", "157", "158", "159", "163", "165", "166", "167",
-        "175", "196", "198", "201", "203", "204", "205", "207", "239", "253", "254", "255"})
+        "175", "196", "198", "201", "203", "204", "205", "207", "239", "253", "254", "255", "450"})
     EXPECT_TRUE(keys.count(key)) << key;
   // Templates the screens split or fill keep their "-".
   for (const char* key : {"158", "198", "201"}) {

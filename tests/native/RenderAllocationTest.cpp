@@ -57,4 +57,34 @@ TEST(RenderAllocation, RenderingAndEveryCommandAllocateNothing) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(RenderAllocation, RenderingPastWhatIsDecodedAndWhileTheWorkerRunsAllocatesNothing) {
+  const auto dir = testing_support::MakeTempFolder("llp-alloc-decode");
+  // At 44.1 kHz into a 48 kHz output: the worker converts while the audio thread plays.
+  test_signals::WriteChords(dir / "song.wav", 44100, 20.0);
+  LLP_UseCaptureSink(48000, 256);
+  LLP_HoldDecoding(1);
+  ASSERT_NE(LoadMusic((dir / "song.wav").c_str()), 0);
+  ASSERT_LT(LLP_GetDecodedMs(), 10000.0);
+  std::vector<float> buffer(4096 * 2);
+  long total = 0;
+  auto render = [&](int buffers, int frames) {
+    testing_support::AllocationCounter::Start(true);
+    for (int i = 0; i < buffers; ++i) LLP_Render(buffer.data(), frames);
+    total += testing_support::AllocationCounter::Allocations() +
+             testing_support::AllocationCounter::Frees();
+    testing_support::AllocationCounter::Stop();
+  };
+  PlayWithVolumeAndTempo(1.0f, 1.0f);
+  render(48000 * 5 / 4096, 4096);  // through the decoded head into the held part
+  SetTempo(1.4);
+  render(20, 1024);  // the stretcher, also waiting
+  LLP_HoldDecoding(0);
+  render(200, 256);  // while the worker decodes the rest
+  SetTempo(1.0);
+  render(200, 256);
+  EXPECT_EQ(total, 0);
+  LLP_Shutdown();
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace

@@ -59,6 +59,17 @@ inline void WriteTone(const std::filesystem::path& path, int rate, double second
   });
 }
 
+// Music-like sound: three voices on a chord that changes every second, different per channel.
+inline void WriteChords(const std::filesystem::path& path, int rate, double seconds) {
+  WriteWav16(path, rate, static_cast<std::int64_t>(seconds * rate), [rate](std::int64_t i, int c) {
+    const double t = static_cast<double>(i) / rate;
+    const double root = 220.0 * std::pow(2.0, (static_cast<int>(t) % 12) / 12.0);
+    const double v = std::sin(2 * M_PI * root * t) + 0.5 * std::sin(2 * M_PI * root * 1.5 * t) +
+                     0.3 * std::sin(2 * M_PI * root * (c ? 2.0 : 1.25) * t);
+    return static_cast<std::int16_t>(6000.0 * v);
+  });
+}
+
 // Every frame carries its own index: left = low 16 bits, right = the bits above.
 inline void WriteMarkedSignal(const std::filesystem::path& path, int rate, double seconds) {
   WriteWav16(path, rate, static_cast<std::int64_t>(seconds * rate), [](std::int64_t i, int c) {

@@ -38,7 +38,35 @@ double TimeMap::ToAudio(double game) const {
   return audioStart[j] + (game - gameStart[j]) / speed[j];
 }
 
-std::optional<Arrangement> Arrange(const SongSource& song, std::string* error) {
+double FirstMelodySecond(const Arrangement& arr) {
+  for (const TimedNote& n : arr.notes)
+    if (n.melody) return n.start;
+  return -1;
+}
+
+namespace {
+
+// Moves the start of the audio to `cut` seconds: earlier notes go, the rest move forward.
+void CutStart(Arrangement& arr, double cut) {
+  std::vector<TimedNote> kept;
+  kept.reserve(arr.notes.size());
+  for (TimedNote n : arr.notes) {
+    if (n.start < cut - 1e-9) continue;
+    n.start -= cut;
+    n.end -= cut;
+    kept.push_back(n);
+  }
+  arr.notes = std::move(kept);
+  for (double& start : arr.segmentItemStart) start = std::max(0.0, start - cut);
+  arr.musicEnd -= cut;
+  arr.length -= cut;
+  arr.cut = cut;
+}
+
+}  // namespace
+
+std::optional<Arrangement> Arrange(const SongSource& song, std::string* error,
+                                   std::optional<double> maxLeadIn) {
   Arrangement arr;
   std::vector<double> speeds = ParseList(song.Get("speeds", "1"));
   if (speeds.size() != song.segments.size()) {
@@ -106,6 +134,18 @@ std::optional<Arrangement> Arrange(const SongSource& song, std::string* error) {
   arr.musicEnd = clock;
   double tail = std::stod(song.Get("tail", "1.5"));
   arr.length = clock + tail;
+  const double firstMelody = FirstMelodySecond(arr);
+  if (maxLeadIn && firstMelody > *maxLeadIn + 1e-9) {
+    // Notes are sorted by start: the first one inside the window is where the audio begins.
+    double cut = firstMelody;
+    for (const TimedNote& n : arr.notes) {
+      if (n.start >= firstMelody - *maxLeadIn - 1e-9) {
+        cut = n.start;
+        break;
+      }
+    }
+    CutStart(arr, cut);
+  }
 
   // Each later segment begins a little before its first melody note, so that tile's time
   // (after the game's fixed early shift of 0.1 s) already falls inside the new segment.

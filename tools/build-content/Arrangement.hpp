@@ -37,9 +37,15 @@ struct Arrangement {
   std::vector<double> segmentItemStart;  // audio second where each segment's music starts
   double musicEnd = 0;                   // end of the last bar
   double length = 0;                     // audio length including the release tail
+  double cut = 0;                        // seconds of the written music left out at the start
   TimeMap map;
 };
 
 // Lays out a parsed source. Fails with a message when the segment speeds do not match the
-// play order.
-std::optional<Arrangement> Arrange(const SongSource& song, std::string* error);
+// play order. With `maxLeadIn`, the audio begins at most that many seconds before the first
+// melody note: at the earliest note (of any voice) inside that window; whatever starts before
+// it is left out, so a written introduction never keeps the board empty for long.
+std::optional<Arrangement> Arrange(const SongSource& song, std::string* error,
+                                   std::optional<double> maxLeadIn = std::nullopt);
+// Seconds from the start of the audio to the first melody note (-1 without melody).
+double FirstMelodySecond(const Arrangement& arr);

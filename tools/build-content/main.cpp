@@ -103,6 +103,10 @@ std::vector<std::uint8_t> RenderScore(const SongSource& song, const Arrangement&
   return WriteMidiFile(kChartDivision, tracks);
 }
 
+// Most seconds of music before a song's first melody note: after the start press the board
+// stays empty until that note's tile arrives.
+constexpr double kMaxLeadIn = 1.0;
+
 struct Built {
   bool ok = false;
   CatalogueRow row;
@@ -152,7 +156,7 @@ Built BuildSong(const Options& opt, const RenderSettings& settings, const fs::pa
     std::cerr << "error: " << error << "\n";
     return b;
   }
-  auto arr = Arrange(*song, &error);
+  auto arr = Arrange(*song, &error, Real(*song, "leadIn", kMaxLeadIn));
   if (!arr) {
     std::cerr << "error: " << error << "\n";
     return b;
@@ -244,10 +248,12 @@ Built BuildSong(const Options& opt, const RenderSettings& settings, const fs::pa
   info["advancedGap"] = std::round(chart.minGapAdvanced * 10000.0) / 10000.0;
 
   if (opt.verbose) {
-    std::printf("%-34s id %2d  %6.2f s  rows SE %d E %d N %d A %d SH %d  gap %.3f  bds %d\n",
-                row.songName.c_str(), row.id, arr->length, chart.bands[0].rows, chart.bands[1].rows,
-                chart.bands[2].rows, chart.bands[3].rows, chart.bands[4].rows, chart.minGapAdvanced,
-                chart.distancePerSecond);
+    std::printf(
+        "%-34s id %2d  %6.2f s  first note %.2f s (%.2f s cut)  rows SE %d E %d N %d A %d SH %d  "
+        "gap %.3f  bds %d\n",
+        row.songName.c_str(), row.id, arr->length, FirstMelodySecond(*arr), arr->cut,
+        chart.bands[0].rows, chart.bands[1].rows, chart.bands[2].rows, chart.bands[3].rows,
+        chart.bands[4].rows, chart.minGapAdvanced, chart.distancePerSecond);
   }
   Options songOpt = opt;
   songOpt.audio = opt.audio && (opt.audioOnly.empty() || opt.audioOnly.count(row.storeID));

@@ -265,4 +265,84 @@ TEST_F(RenderTest, ScreenshotWritesThePixelsOfTheFrame) {
   EXPECT_NE(host::Renderer::Instance().SaveScreenshotNow("/proc/forbidden/x.png"), "");
 }
 
+TEST_F(RenderTest, TallAndFullScreenShapesKeepTheirLookInAFractionOfTheMemory) {
+  const host::Color red{1, 0, 0, 1};
+  const host::Color blue{0, 0, 1, 1};
+  // A long tile: 50 x 95 pixels, corners of 10, red at the top to blue at the bottom.
+  auto* tile = Quad({0, 0, 0}, red, {1.0f, 1.9f});
+  tile->style.kind = host::ShapeKind::Rounded;
+  tile->style.cornerRadius = 0.2f;
+  tile->style.gradient = true;
+  tile->style.gradientColor = blue;
+  Frames(1);
+  host::RenderDevice& device = *host::Renderer::Instance().device();
+  EXPECT_LT(device.shapeBytes(), 50u * 95u * 4u / 2u) << "baked as corners and one strip";
+  const int top = 3;  // rows 3 to 97
+  const int rows = 95;
+  for (const int y : {top, 20, 50, 80, top + rows - 1}) {
+    const float t = static_cast<float>(y - top) / static_cast<float>(rows - 1);
+    for (const int x : {76, 100, 123}) {
+      if ((y == top || y == top + rows - 1) && x != 100) continue;  // the corners are cut
+      const Rgb p = Pixel(x, y);
+      EXPECT_NEAR(p.r, 255.0f * (1.0f - t), 6.0f) << x << "," << y;
+      EXPECT_NEAR(p.b, 255.0f * t, 6.0f) << x << "," << y;
+    }
+  }
+  EXPECT_LT(Pixel(75, top).r, 60) << "top-left corner cut away";
+  EXPECT_LT(Pixel(124, top + rows - 1).b, 60) << "bottom-right corner cut away";
+
+  // A backdrop over the whole screen: one column of pixels, stretched.
+  tile->gameObject().SetActive(false);
+  const std::size_t before = device.shapeBytes();
+  Quad({0, 0, 0}, {1, 1, 1, 1}, {4, 2});  // white under the backdrop
+  auto* sky = Quad({0, 0, 0}, red, {4, 2});
+  sky->style.kind = host::ShapeKind::Gradient;
+  sky->style.gradientColor = blue;
+  Frames(1);
+  EXPECT_EQ(device.shapeBytes() - before, 100u * 4u);
+  for (const int y : {0, 50, 99}) {
+    for (const int x : {0, 199}) {
+      const Rgb p = Pixel(x, y);
+      EXPECT_NEAR(p.r, 255.0f * (1.0f - static_cast<float>(y) / 99.0f), 3.0f) << x << "," << y;
+    }
+  }
+  // Faded, it blends with what is under it (the fast unblended copy is for opaque shapes only).
+  sky->alpha = 0.5f;
+  Frames(1);
+  const Rgb faded = Pixel(100, 0);
+  EXPECT_NEAR(faded.r, 255, 3);
+  EXPECT_NEAR(faded.g, 128, 4);
+  EXPECT_NEAR(faded.b, 128, 4);
+}
+
+TEST_F(UiRenderTest, ATextThatChangesEveryFrameKeepsTheTextCacheSmall) {
+  auto* steady = host::ui::Create<host::Label>(rootObject, "steady");
+  steady->size = {200, 20};
+  steady->fontSize = 12;
+  steady->SetText("Best 1234");
+  auto* score = host::ui::Create<host::Label>(rootObject, "score");
+  score->size = {200, 40};
+  score->fontSize = 30;
+  score->gameObject().localPosition = {0, 30, 0};
+  host::TextCache& cache = *host::Renderer::Instance().textCache();
+  // Like a score going up with every press, for ten seconds: old texts go by age.
+  for (int i = 0; i < 600; ++i) {
+    score->SetText(std::to_string(i));
+    Frames(1);
+  }
+  EXPECT_LE(cache.size(), 125u);
+  const std::uint64_t rendered = cache.renders();
+  EXPECT_EQ(rendered, 601u) << "the steady text was never dropped";
+
+  // A byte budget holds even when texts change faster than they age.
+  const std::size_t budget = 40u << 10;
+  cache.SetByteBudget(budget);
+  for (int i = 0; i < 300; ++i) {
+    score->SetText("score " + std::to_string(i));
+    Frames(1);
+    ASSERT_LE(cache.bytes(), budget) << i;
+  }
+  EXPECT_EQ(cache.renders(), rendered + 300) << "what is on screen stays cached";
+}
+
 }  // namespace
