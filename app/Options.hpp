@@ -21,6 +21,7 @@ struct Options {
   std::string difficulty;
   bool autoplay = false;   // --autoplay: the board plays itself with perfect presses
   std::string contentDir;  // --content DIR: the content pack folder
+  std::string contentUrl;  // --content-url URL: an HTTP server with the pack's files
   std::string error;       // set when the command line could not be read
   // Arguments this parser does not know; the game refuses them.
   std::vector<std::string> rest;

@@ -9,7 +9,8 @@
 // The content pack folder: --content, TILES_CONTENT_DIR, or content/pack next to the game.
 std::filesystem::path FindContentPack(const Options& options);
 
-// Loads the catalogue, the song's level and audio (the first song when none is named), builds
-// the board and starts the run; a finished run starts again.
+// Loads the catalogue, then the song (the first one when none is named) through the level
+// loader from the content base into the data folder, running frames until it is ready; then
+// builds the board and starts the run; a finished run starts again.
 // Returns 0, or an exit code after printing why the song cannot be played.
 int StartBoard(const Options& options);
