@@ -28,6 +28,7 @@ class BoardTestPlayer : public host::Component {
   int presses = 0;    // tiles pressed so far
   int holdsDone = 0;  // long tiles held to their end
 
+  BoardTestPlayer();
   void Update() override;
 
  private:
@@ -37,4 +38,5 @@ class BoardTestPlayer : public host::Component {
   bool started_ = false;
   std::array<const NoteSimple*, 4> held_{};  // long tile held in each lane
   std::vector<const NoteSimple*> injected_;
+  std::vector<const NoteSimple*> injectedNow_;
 };
