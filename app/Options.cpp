@@ -165,6 +165,17 @@ constexpr std::array kFlags = {
            o.contentDir = v;
            return {};
          }},
+    Flag{"--content-url", "URL",
+         "fetch the songs' files from an HTTP server serving the pack's files\n"
+         "(http:// or https://) instead of the pack folder; kept in the data folder",
+         [](Options& o, std::string_view v) -> std::string {
+           if (!v.starts_with("http://") && !v.starts_with("https://")) {
+             return "--content-url needs an http:// or https:// address (got " + std::string(v) +
+                    ")";
+           }
+           o.contentUrl = v;
+           return {};
+         }},
     Flag{"--screenshot", "FILE",
          "write the last frame to FILE, a .png in a folder that exists; steps\n"
          "1/60 s per frame and draws offscreen with --headless or without a display\n"

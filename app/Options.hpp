@@ -38,7 +38,8 @@ struct Options {
     bool seeded = false;       // --seed N given
     std::uint32_t seed = 0;
   } dev;
-  std::string error;  // set when the command line could not be read
+  std::string contentUrl;  // --content-url URL: an HTTP server with the pack's files
+  std::string error;       // set when the command line could not be read
   // Arguments this parser does not know; the game refuses them.
   std::vector<std::string> rest;
 };

@@ -1,13 +1,14 @@
-// A run of one song from the content pack or from a note file: level, audio, board, results.
+// A run of one song: catalogue, the song's files through the level loader, audio, board.
 #include "app/PlayBoard.hpp"
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/RunResult.hpp"
@@ -26,6 +27,9 @@
 #include "host/core/AtomicFile.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
+#include "host/net/UrlPolicy.hpp"
+#include "host/ui/Localization.hpp"
+#include "loader/LevelLoader.hpp"
 #include "online/GlobalService.hpp"
 #include "player/PlayerDataService.hpp"
 #include "song/MidiNoteGenerator.hpp"
@@ -36,9 +40,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kDefaultDistance = 1000.0f;  // board units per second of a note file's level
-constexpr float kDefaultLeadInMs = 1000.0f;
-
 bool IsPack(const fs::path& dir) {
   return fs::exists(dir / "songs.tsv");
 }
@@ -48,6 +49,9 @@ fs::path ExecutableFolder() {
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   return ec ? fs::path() : self.parent_path();
 }
+
+constexpr float kDefaultDistance = 1000.0f;  // board units per second of a note file's level
+constexpr float kDefaultLeadInMs = 1000.0f;
 
 bool IsNoteFile(const std::string& play) {
   const std::string extension = fs::path(play).extension().string();
@@ -69,10 +73,9 @@ std::string JoinNumbers(const std::vector<float>& values) {
   return out;
 }
 
-// The board's random choices, seeded in one place (the start column and the level's columns).
+// The board's random choices, seeded in one place (the board's and the level's generators).
 void SeedBoardRandom(std::uint32_t seed) {
   GameRandom::Seed(seed);
-  MidiNoteGenerator::SeedRandom(seed);
 }
 
 Result<std::vector<NoteData>> MakeLevel(const ConfigSongDataItem& song, const fs::path& path,
@@ -137,188 +140,67 @@ class RunTimer : public host::Component {
   }
 };
 
-}  // namespace
-
-fs::path FindContentPack(const Options& options) {
-  if (!options.contentDir.empty()) return options.contentDir;
-  if (const char* env = std::getenv("TILES_CONTENT_DIR"); env != nullptr && *env != '\0')
-    return env;
-  // Next to the executable, or up the tree from it (a build folder inside the source tree).
-  for (fs::path dir = ExecutableFolder(); !dir.empty() && dir != dir.root_path();
-       dir = dir.parent_path()) {
-    if (IsPack(dir / "content" / "pack")) return dir / "content" / "pack";
-  }
-#ifdef TILES_SOURCE_DIR
-  if (IsPack(fs::path(TILES_SOURCE_DIR) / "content" / "pack")) {
-    return fs::path(TILES_SOURCE_DIR) / "content" / "pack";
-  }
-#endif
-  return "content/pack";
-}
-
-bool BoardWantsRealClock(const Options& options) {
-  return options.dev.realtime;
-}
-
-int StartBoard(const Options& options) {
-  const fs::path pack = FindContentPack(options);
-  const Options::DevRun& dev = options.dev;
-  const bool fromFile = IsNoteFile(options.play);
-  if (options.dev.seeded) SeedBoardRandom(dev.seed);
-
-  std::shared_ptr<ConfigSongDataItem> song;
-  fs::path notePath, audioPath;
-  if (fromFile) {
-    if (dev.audio.empty()) {
-      std::fprintf(stderr, "tiles: --play %s needs --audio FILE.mp3|.wav\n", options.play.c_str());
-      return 2;
-    }
-    song = std::make_shared<ConfigSongDataItem>();
-    song->id = 0;
-    song->storeID = fs::path(options.play).stem().string();
-    song->songName = song->storeID;
-    song->urlNoteData = options.play;
-    song->urlAudioFile = dev.audio;
-    song->beginDistanceBySecond = kDefaultDistance;
-    song->addExtraDistance = kDefaultDistance * kDefaultLeadInMs / 1000.0f;
-    notePath = options.play;
-    audioPath = dev.audio;
-  } else {
-    const auto catalogueText = host::ReadWholeFile(pack / "songs.tsv");
-    if (!catalogueText) {
-      std::fprintf(stderr, "tiles: no song catalogue in %s\n", pack.c_str());
+// The pack's own checks of a song before it is fetched from the pack: addresses inside the pack
+// only, the note file present and making a level. 0, or the exit code after printing why.
+int CheckPackSong(const ConfigSongDataItem& song, const fs::path& pack, Difficulty difficulty) {
+  const Result<fs::path> notePath = song.GetPackNoteDataPath(pack);
+  const Result<fs::path> audioPath = song.GetPackAudioFilePath(pack);
+  for (const Result<fs::path>* path : {&notePath, &audioPath}) {
+    if (!*path) {
+      std::fprintf(stderr, "tiles: song %s: %s\n", song.storeID.c_str(), path->Error().c_str());
       return 1;
     }
-    Result<std::shared_ptr<ConfigSongData>> loaded = ConfigSongData::LoadCatalogue(*catalogueText);
-    if (!loaded) {
-      std::fprintf(stderr, "tiles: the song catalogue cannot be read: %s\n",
-                   loaded.Error().c_str());
-      return 1;
-    }
-    std::shared_ptr<ConfigSongData> catalogue = std::move(loaded).Value();
-    ConfigManager::Instance().configSongData = catalogue;
-    // No song named: the first of the catalogue (the gentlest, which the tutorial plays).
-    std::shared_ptr<const ConfigSongDataItem> chosen =
-        options.play.empty() ? catalogue->Records().front() : nullptr;
-    for (const auto& item : catalogue->Records()) {
-      if (item->storeID == options.play || std::to_string(item->id) == options.play) chosen = item;
-    }
-    if (!chosen) {
-      std::fprintf(stderr, "tiles: no song %s in the catalogue; songs:", options.play.c_str());
-      for (const auto& item : catalogue->Records())
-        std::fprintf(stderr, " %s", item->storeID.c_str());
-      std::fprintf(stderr, "\n");
-      return 2;
-    }
-    song = std::make_shared<ConfigSongDataItem>(*chosen);
-    // Catalogue addresses are resolved inside the pack only.
-    const Result<fs::path> packNote = song->GetPackNoteDataPath(pack);
-    const Result<fs::path> packAudio = song->GetPackAudioFilePath(pack);
-    for (const Result<fs::path>* path : {&packNote, &packAudio}) {
-      if (!*path) {
-        std::fprintf(stderr, "tiles: song %s: %s\n", song->storeID.c_str(), path->Error().c_str());
-        return 1;
-      }
-    }
-    notePath = *packNote;
-    audioPath = dev.audio.empty() ? *packAudio : fs::path(dev.audio);
   }
-  // The level's shape from the command line, for pack songs and note files alike.
-  if (dev.distance > 0.0f) {
-    const float leadIn = song->beginDistanceBySecond > 0.0f
-                             ? song->addExtraDistance / song->beginDistanceBySecond
-                             : kDefaultLeadInMs / 1000.0f;
-    song->beginDistanceBySecond = dev.distance;
-    song->addExtraDistance = dev.distance * leadIn;
-  }
-  if (dev.leadInMs >= 0.0f) {
-    song->addExtraDistance = song->beginDistanceBySecond * dev.leadInMs / 1000.0f;
-  }
-  // (The record's segment lists are read once and kept, so nothing reads them before they are
-  // final.)
-  std::size_t segments = dev.clip.size();
-  if (segments == 0) {
-    segments = fromFile
-                   ? 3
-                   : std::max<std::size_t>(
-                         1, ConfigSongDataItem::GetListFloatFromString(song->str_SongClip).size());
-  }
-  if (!dev.speed.empty() && dev.speed.size() != segments) {
-    std::fprintf(stderr, "tiles: --speed needs one factor per segment of --clip\n");
-    return 2;
-  }
-  if (!dev.clip.empty()) song->str_SongClip = JoinNumbers(dev.clip);
-  if (!dev.speed.empty()) song->str_SongSpeed = JoinNumbers(dev.speed);
-  GlobalService::Instance()->SetCurrentSongPlay(song);
-  // The player's record, after the catalogue (a new record starts with its first song).
-  PlayerDataService::Instance().Init();
-
-  Difficulty difficulty = song->difficult;
-  if (!options.difficulty.empty()) {
-    const auto named = DifficultyFromName(options.difficulty);
-    if (!named) {
-      std::fprintf(stderr, "tiles: unknown difficulty %s\n", options.difficulty.c_str());
-      return 2;
-    }
-    difficulty = *named;
-  }
-
-  // Messages name the files as the catalogue or the command line gave them.
-  const std::string noteName = song->urlNoteData;
-  const std::string audioName = dev.audio.empty() ? song->urlAudioFile : dev.audio;
-  if (!fs::exists(notePath)) {
-    std::fprintf(stderr, "tiles: the note file %s is missing\n", noteName.c_str());
+  if (!fs::exists(*notePath)) {
+    std::fprintf(stderr, "tiles: the note file %s is missing\n", song.urlNoteData.c_str());
     return 1;
   }
-  if (fromFile && dev.clip.empty()) {
-    // A note file comes without segments: three equal parts of its tiles' span, so the run has
-    // its stars and its segment speeds. A copy of the record measures the span.
-    ConfigSongDataItem probe = *song;
-    probe.str_SongClip = "0";
-    probe.str_SongSpeed = "1";
-    const Result<std::vector<NoteData>> once = MakeLevel(probe, notePath, difficulty);
-    const float span = once ? once->back().timeAppear : 0.0f;
-    song->str_SongClip =
-        span > 0.0f ? JoinNumbers({0.0f, span / 3.0f, 2.0f * span / 3.0f}) : std::string("0,0,0");
-    if (dev.speed.empty()) song->str_SongSpeed = "1,1,1";
-  }
-  Result<std::vector<NoteData>> level = MakeLevel(*song, notePath, difficulty);
+  MidiNoteGenerator generator(
+      NoteGeneratorContext::From(song, ConfigManager::Instance().GameConfigs()));
+  Result<std::vector<NoteData>> level = generator.MakeLevelFromFile(*notePath, difficulty);
   if (!level) {
-    std::fprintf(stderr, "tiles: no level in %s: %s\n", noteName.c_str(), level.Error().c_str());
+    std::fprintf(stderr, "tiles: no level in %s: %s\n", song.urlNoteData.c_str(),
+                 level.Error().c_str());
     return 1;
   }
-  const float lastNoteTime = level->back().timeAppear;
-  TessaroGameplayData::Instance().difficult = difficulty;
-  TessaroGameplayData::Instance().SetNotesData(std::move(level).Value());
+  return 0;
+}
 
-  // Headless runs step the song's output with the game's clock, so a song position means what
-  // it means in a real run; --realtime plays it on the silent output that keeps real time.
-  if (dev.realtime) {
-    NativeAudioPlayer::Instance()->UseSilentOutput();
-  } else if (options.headless) {
-    NativeAudioPlayer::Instance()->UseSteppedOutputDrivenBy(host::Engine::Get());
-  }
-  // A run without its song is no run: the player hears nothing and no press plays a note.
-  if (!TessaroNativeAudio::Instance().LoadMusicPlayer(audioPath.string())) {
+// The song audio the loader handed to the song player must be the whole song. A stored copy
+// that is not is removed, so the next run fetches it again. 0, or the exit code.
+int CheckLoadedAudio(const ConfigSongDataItem& song) {
+  auto refuse = [&song] {
+    std::error_code ec;
+    fs::remove(song.GetLocalAudioFilePath(), ec);
+    return 1;
+  };
+  const float clipLength = TessaroNativeAudio::Instance().GetClipLength();
+  if (clipLength < 0.0f) {
     std::fprintf(stderr,
                  "tiles: the song audio %s cannot be loaded; the song player's reason is in the "
                  "log above\n",
-                 audioName.c_str());
-    return 1;
+                 song.urlAudioFile.c_str());
+    return refuse();
   }
   // A cut file decodes as far as it goes. The pack's songs end within a few seconds of their
   // notes, so one that ends a quarter of the way short of them is a cut file, not a song.
   constexpr float kShortestSongShare = 0.75f;
-  const float clipLength = TessaroNativeAudio::Instance().GetClipLength();
+  const auto& notes = TessaroGameplayData::Instance().notesData;
+  const float lastNoteTime = notes.empty() ? 0.0f : notes.back().timeAppear;
   if (clipLength < kShortestSongShare * lastNoteTime) {
     std::fprintf(stderr,
                  "tiles: the song audio %s is cut short: it lasts %.1f s but its notes run to "
                  "%.1f s\n",
-                 audioName.c_str(), static_cast<double>(clipLength),
+                 song.urlAudioFile.c_str(), static_cast<double>(clipLength),
                  static_cast<double>(lastNoteTime));
-    return 1;
+    return refuse();
   }
+  return 0;
+}
 
+void BuildBoard(const Options& options, const std::shared_ptr<ConfigSongDataItem>& song) {
+  const Options::DevRun& dev = options.dev;
+  const Difficulty difficulty = TessaroGameplayData::Instance().difficult;
   RunState& run = Run();
   run.song = song;
   if (PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData()) {
@@ -335,9 +217,8 @@ int StartBoard(const Options& options) {
   }
   run.board.StartRun();
   run.startedAt = host::Engine::Get().clock().unscaledTime();
-  const bool devRun = IsDevRun(options);
-  if (devRun) {
-    // A developer run is one run: it ends with the game over or the time limit.
+  if (IsDevRun(options)) {
+    // A developer run is one run: it ends with the game over, its time or its loops.
     run.board.stream->OnGameOver.push_back([] {
       const auto cause = InGameUIController::Instance()->lastGameOver;
       Run().ended =
@@ -369,14 +250,241 @@ int StartBoard(const Options& options) {
   const std::string bot = !dev.bot.empty() ? dev.bot : (options.autoplay ? "perfect" : "");
   if (!bot.empty()) {
     run.bot = run.board.root->AddComponent<BoardTestPlayer>();
-    const float good = 0.5f * (ConfigManager::Instance().GameConfigs().DISTANCE_PERFECT +
-                               ConfigManager::Instance().GameConfigs().DISTANCE_GOOD);
+    const GameConfigModel& config = ConfigManager::Instance().GameConfigs();
+    const float good = 0.5f * (config.DISTANCE_PERFECT + config.DISTANCE_GOOD);
     if (bot == "early") run.bot->pressOffset = -good;
     if (bot == "late") run.bot->pressOffset = good;
     if (bot == "sloppy") run.bot->pressJitter = 1.25f * good;
   }
   host::Log::Info("Playing " + song->songName + " (" + ToString(difficulty) + ", " +
                   std::to_string(TessaroGameplayData::Instance().notesData.size()) + " tiles)");
+}
+
+}  // namespace
+
+fs::path FindContentPack(const Options& options) {
+  if (!options.contentDir.empty()) return options.contentDir;
+  if (const char* env = std::getenv("TILES_CONTENT_DIR"); env != nullptr && *env != '\0')
+    return env;
+  // Next to the executable, or up the tree from it (a build folder inside the source tree).
+  for (fs::path dir = ExecutableFolder(); !dir.empty() && dir != dir.root_path();
+       dir = dir.parent_path()) {
+    if (IsPack(dir / "content" / "pack")) return dir / "content" / "pack";
+  }
+#ifdef TILES_SOURCE_DIR
+  if (IsPack(fs::path(TILES_SOURCE_DIR) / "content" / "pack")) {
+    return fs::path(TILES_SOURCE_DIR) / "content" / "pack";
+  }
+#endif
+  return "content/pack";
+}
+
+bool BoardWantsRealClock(const Options& options) {
+  return options.dev.realtime;
+}
+
+namespace {
+
+// Headless runs step the song's output with the game's clock, so a song position means what it
+// means in a real run; --realtime plays it on the silent output that keeps real time.
+void ChooseSongOutput(const Options& options) {
+  if (options.dev.realtime) {
+    NativeAudioPlayer::Instance()->UseSilentOutput();
+  } else if (options.headless) {
+    NativeAudioPlayer::Instance()->UseSteppedOutputDrivenBy(host::Engine::Get());
+  }
+}
+
+// The level's shape from the command line, for pack songs and note files alike. 0, or the exit
+// code. (The record's segment lists are read once and kept, so nothing reads them before this.)
+int ApplyLevelFlags(const Options::DevRun& dev, bool fromFile, ConfigSongDataItem& song) {
+  if (dev.distance > 0.0f) {
+    const float leadIn = song.beginDistanceBySecond > 0.0f
+                             ? song.addExtraDistance / song.beginDistanceBySecond
+                             : kDefaultLeadInMs / 1000.0f;
+    song.beginDistanceBySecond = dev.distance;
+    song.addExtraDistance = dev.distance * leadIn;
+  }
+  if (dev.leadInMs >= 0.0f) {
+    song.addExtraDistance = song.beginDistanceBySecond * dev.leadInMs / 1000.0f;
+  }
+  std::size_t segments = dev.clip.size();
+  if (segments == 0) {
+    segments = fromFile
+                   ? 3
+                   : std::max<std::size_t>(
+                         1, ConfigSongDataItem::GetListFloatFromString(song.str_SongClip).size());
+  }
+  if (!dev.speed.empty() && dev.speed.size() != segments) {
+    std::fprintf(stderr, "tiles: --speed needs one factor per segment of --clip\n");
+    return 2;
+  }
+  if (!dev.clip.empty()) song.str_SongClip = JoinNumbers(dev.clip);
+  if (!dev.speed.empty()) song.str_SongSpeed = JoinNumbers(dev.speed);
+  return 0;
+}
+
+// `--play FILE.mid --audio FILE`: a level of any note file, straight from the developer's files.
+int StartFileBoard(const Options& options, Difficulty difficulty) {
+  const Options::DevRun& dev = options.dev;
+  if (dev.audio.empty()) {
+    std::fprintf(stderr, "tiles: --play %s needs --audio FILE.mp3|.wav\n", options.play.c_str());
+    return 2;
+  }
+  auto song = std::make_shared<ConfigSongDataItem>();
+  song->id = 0;
+  song->storeID = fs::path(options.play).stem().string();
+  song->songName = song->storeID;
+  song->urlNoteData = options.play;
+  song->urlAudioFile = dev.audio;
+  song->difficult = difficulty;
+  song->beginDistanceBySecond = kDefaultDistance;
+  song->addExtraDistance = kDefaultDistance * kDefaultLeadInMs / 1000.0f;
+  if (const int code = ApplyLevelFlags(dev, true, *song); code != 0) return code;
+  const fs::path notePath = options.play;
+  if (!fs::exists(notePath)) {
+    std::fprintf(stderr, "tiles: the note file %s is missing\n", notePath.c_str());
+    return 1;
+  }
+  if (dev.clip.empty()) {
+    // A note file comes without segments: three equal parts of its tiles' span, so the run has
+    // its stars and its segment speeds. A copy of the record measures the span.
+    ConfigSongDataItem probe = *song;
+    probe.str_SongClip = "0";
+    probe.str_SongSpeed = "1";
+    const Result<std::vector<NoteData>> once = MakeLevel(probe, notePath, difficulty);
+    const float span = once ? once->back().timeAppear : 0.0f;
+    song->str_SongClip =
+        span > 0.0f ? JoinNumbers({0.0f, span / 3.0f, 2.0f * span / 3.0f}) : std::string("0,0,0");
+    if (dev.speed.empty()) song->str_SongSpeed = "1,1,1";
+  }
+  GlobalService::Instance()->SetCurrentSongPlay(song);
+  PlayerDataService::Instance().Init();
+  Result<std::vector<NoteData>> level = MakeLevel(*song, notePath, difficulty);
+  if (!level) {
+    std::fprintf(stderr, "tiles: no level in %s: %s\n", notePath.c_str(), level.Error().c_str());
+    return 1;
+  }
+  const float lastNoteTime = level->back().timeAppear;
+  TessaroGameplayData::Instance().difficult = difficulty;
+  TessaroGameplayData::Instance().SetNotesData(std::move(level).Value());
+  ChooseSongOutput(options);
+  if (!TessaroNativeAudio::Instance().LoadMusicPlayer(dev.audio)) {
+    std::fprintf(stderr,
+                 "tiles: the song audio %s cannot be loaded; the song player's reason is in the "
+                 "log above\n",
+                 dev.audio.c_str());
+    return 1;
+  }
+  if (TessaroNativeAudio::Instance().GetClipLength() < 0.75f * lastNoteTime) {
+    std::fprintf(stderr, "tiles: the song audio %s is cut short\n", dev.audio.c_str());
+    return 1;
+  }
+  BuildBoard(options, song);
+  return 0;
+}
+
+}  // namespace
+
+int StartBoard(const Options& options) {
+  const fs::path pack = FindContentPack(options);
+  if (options.dev.seeded) SeedBoardRandom(options.dev.seed);
+  Difficulty difficulty = Difficulty::Advanced;
+  if (!options.difficulty.empty()) {
+    const auto named = DifficultyFromName(options.difficulty);
+    if (!named) {
+      std::fprintf(stderr, "tiles: unknown difficulty %s\n", options.difficulty.c_str());
+      return 2;
+    }
+    difficulty = *named;
+  }
+  if (IsNoteFile(options.play)) return StartFileBoard(options, difficulty);
+
+  const auto catalogueText = host::ReadWholeFile(pack / "songs.tsv");
+  if (!catalogueText) {
+    std::fprintf(stderr, "tiles: no song catalogue in %s\n", pack.c_str());
+    return 1;
+  }
+  Result<std::shared_ptr<ConfigSongData>> loaded = ConfigSongData::LoadCatalogue(*catalogueText);
+  if (!loaded) {
+    std::fprintf(stderr, "tiles: the song catalogue cannot be read: %s\n", loaded.Error().c_str());
+    return 1;
+  }
+  std::shared_ptr<ConfigSongData> catalogue = std::move(loaded).Value();
+  ConfigManager::Instance().configSongData = catalogue;
+
+  // No song named: the first of the catalogue (the gentlest, which the tutorial plays).
+  std::shared_ptr<const ConfigSongDataItem> chosen =
+      options.play.empty() ? catalogue->Records().front() : nullptr;
+  for (const auto& song : catalogue->Records()) {
+    if (song->storeID == options.play || std::to_string(song->id) == options.play) chosen = song;
+  }
+  if (!chosen) {
+    std::fprintf(stderr, "tiles: no song %s in the catalogue; songs:", options.play.c_str());
+    for (const auto& song : catalogue->Records())
+      std::fprintf(stderr, " %s", song->storeID.c_str());
+    std::fprintf(stderr, "\n");
+    return 2;
+  }
+  auto song = std::make_shared<ConfigSongDataItem>(*chosen);
+  if (options.difficulty.empty()) difficulty = song->difficult;
+  if (const int code = ApplyLevelFlags(options.dev, false, *song); code != 0) return code;
+  const bool fromPack = options.contentUrl.empty();
+  if (fromPack) {
+    if (const int code = CheckPackSong(*song, pack, difficulty); code != 0) return code;
+  }
+
+  // The song's files come through the level loader from the content base (the pack as a local
+  // folder, or --content-url) into the data folder's cache, as the game scene gets them.
+  song->difficult = difficulty;
+  GlobalService::Instance()->SetCurrentSongPlay(song);
+  // The player's record, after the catalogue (a new record starts with its first song).
+  PlayerDataService::Instance().Init();
+  ChooseSongOutput(options);
+  host::net::UrlPolicy::SetContentBase(fromPack ? pack.string() : options.contentUrl);
+  if (const auto texts = host::ReadWholeFile(pack / "localization.csv")) {
+    host::Localization::Instance().LoadCSV(*texts);
+  }
+  enum class Loading { Running, Ready, Failed };
+  auto state = std::make_shared<Loading>(Loading::Running);
+  host::GameObject* loaderObj = host::CurrentWorld().CreateObject("LevelLoader");
+  auto* loader = loaderObj->AddComponent<LevelLoader>();
+  loader->OnSongParsed.Add([state, loaderObj](bool) {
+    *state = Loading::Ready;
+    host::CurrentWorld().Destroy(loaderObj);
+  });
+  loader->OnDownloadSongError.Add([state, song, loader, loaderObj](const std::string& message) {
+    if (loader->lastErrorKey == LevelLoader::kKeyAudioFailed) {
+      std::fprintf(stderr, "tiles: the song audio %s cannot be loaded: %s\n",
+                   song->urlAudioFile.c_str(), message.c_str());
+    } else {
+      std::fprintf(stderr, "tiles: %s cannot be played: %s\n", song->songName.c_str(),
+                   message.c_str());
+    }
+    *state = Loading::Failed;
+    host::CurrentWorld().Destroy(loaderObj);
+  });
+  loader->DownLoadAndCacheSongData();
+  // The loader fetches on later frames and counts its stall checks in the clock's real time, so
+  // every loading frame also takes that long on the wall: a headless run's fast virtual frames
+  // must not make a download look stalled.
+  host::Engine& engine = host::Engine::Get();
+  const double step =
+      engine.clock().mode() == host::Clock::Mode::Virtual ? engine.clock().virtualStep() : 1.0 / 60;
+  while (*state == Loading::Running && !engine.QuitRequested() && host::Engine::StopSignal() == 0) {
+    engine.Frame();
+    std::this_thread::sleep_for(std::chrono::duration<double>(step));
+  }
+  if (*state == Loading::Running) return 0;  // stopped while loading: a clean stop, no run
+  if (*state != Loading::Ready) return 1;
+  // A run without its song is no run: the player hears nothing and no press plays a note.
+  if (const int code = CheckLoadedAudio(*song); code != 0) return code;
+  if (!options.dev.audio.empty() &&
+      !TessaroNativeAudio::Instance().LoadMusicPlayer(options.dev.audio)) {
+    std::fprintf(stderr, "tiles: the song audio %s cannot be loaded\n", options.dev.audio.c_str());
+    return 1;
+  }
+  BuildBoard(options, song);
   return 0;
 }
 

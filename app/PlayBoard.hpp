@@ -10,9 +10,11 @@
 // The content pack folder: --content, TILES_CONTENT_DIR, or content/pack next to the game.
 std::filesystem::path FindContentPack(const Options& options);
 
-// Loads the player's profile, the song's level and audio (the first catalogue song when none is
-// named), builds the board and starts the run. A finished run starts again, unless a test player
-// (--bot) or a time limit (--seconds) makes it a developer run, which ends with the run.
+// Loads the catalogue, then the song (the first one when none is named) through the level
+// loader from the content base into the data folder, running frames until it is ready (or a note
+// file and its audio straight from the developer's files); then loads the player's profile,
+// builds the board and starts the run. A finished run starts again, unless a test player (--bot)
+// or a limit (--seconds, --loops) makes it a developer run, which ends with the run.
 // Returns 0, or an exit code after printing why the song cannot be played.
 int StartBoard(const Options& options);
 // After the frames: a developer run prints its one JSON result line on stdout; every run saves

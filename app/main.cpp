@@ -1,5 +1,6 @@
 // The game executable: reads the command line and runs the frame loop.
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -133,6 +134,8 @@ int main(int argc, char** argv) {
   }
 
   host::Log::Info("Game started; data folder " + host::Platform::DataFolder().string());
+  // Frames the song's loading took before the run are not counted in --frames.
+  const std::int64_t firstFrame = engine.clock().frameCount();
   int code = RunFrames(options, engine);
   if (const int signal = host::Engine::StopSignal(); signal != 0) {
     host::Log::Info(std::string(SignalName(signal)) + " received: stopping");
@@ -140,7 +143,8 @@ int main(int argc, char** argv) {
   // A developer run prints its result line and the run's profile is saved before the rest.
   if (const int finish = FinishBoard(options); code == 0) code = finish;
   SaveBeforeStop();
-  host::Log::Info("Game stopped after " + std::to_string(engine.clock().frameCount()) + " frames");
+  host::Log::Info("Game stopped after " + std::to_string(engine.clock().frameCount() - firstFrame) +
+                  " frames");
   host::ResetProcessState();
   return code;
 }

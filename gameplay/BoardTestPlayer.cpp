@@ -15,6 +15,12 @@ namespace {
 constexpr auto kLaneKeys = KeyboardLanes::kDefaultKeys;
 }
 
+BoardTestPlayer::BoardTestPlayer() {
+  // A board holds a few dozen tiles at most; the lists never grow in play.
+  injected_.reserve(64);
+  injectedNow_.reserve(64);
+}
+
 void BoardTestPlayer::Down(InGameUIController& board, int lane, const NoteSimple* tile) {
   if (route == Route::LaneKeys) {
     host::Input::InjectKey(kLaneKeys[lane], true);
@@ -33,7 +39,7 @@ void BoardTestPlayer::Up(InGameUIController& board, int lane) {
   held_[static_cast<std::size_t>(lane)] = nullptr;
 }
 
-void BoardTestPlayer::LateUpdate() {
+void BoardTestPlayer::Update() {
   if (!InGameUIController::HasInstance() || ChordiaGamePlay::m_Instance == nullptr) return;
   InGameUIController& board = *InGameUIController::Instance();
   ChordiaGamePlay& stream = *ChordiaGamePlay::m_Instance;
@@ -68,12 +74,17 @@ void BoardTestPlayer::LateUpdate() {
     return;
   }
 
-  // The board stands here when the injected input is read; it moves about `step` a frame.
-  const float perfectY = board.GetPerfectLocation().y;
-  const float step = TessaroGameplayData::Instance().cameraSpeed * host::Time::smoothDeltaTime() /
-                     InGameUIController::scale;
+  // Injected input is read by the board's next touch pass. When the board has not had its pass
+  // in this frame yet, it still moves once (this frame) before that; when it has, it reads the
+  // input before it moves again.
+  const bool moving = state == GameState::Playing || state == GameState::AutoPlay;
+  const float frameMove = moving ? TessaroGameplayData::Instance().cameraSpeed *
+                                       host::Time::smoothDeltaTime() / InGameUIController::scale
+                                 : 0.0f;
+  const bool boardMovesFirst = board.LastInputFrame() != host::Time::frameCount();
+  const float perfectY = board.GetPerfectLocation().y + (boardMovesFirst ? frameMove : 0.0f);
   // Tiles pressed last frame are judged this frame (the input arrives a frame later).
-  std::vector<const NoteSimple*> injectedNow;
+  injectedNow_.clear();
   for (NoteSimple* tile : board.listNoteActive) {
     if (!tile->IsClickable()) continue;
     if (std::find(injected_.begin(), injected_.end(), tile) != injected_.end()) continue;
@@ -85,8 +96,9 @@ void BoardTestPlayer::LateUpdate() {
         offset_ += pressJitter * (static_cast<float>(GameRandom::Range(0, 2001)) / 1000.0f - 1.0f);
       }
     }
-    // The press lands in the frame nearest to the chosen place; tiles above come later still.
-    if (passed + 0.5f * step < offset_) break;
+    // Pressing now lands `passed` from the wanted place, waiting a frame lands a frame's move
+    // later: press on the frame that lands within half a frame's move of it.
+    if (passed + frameMove / 2.0f < offset_) break;  // tiles above come later still
     const int lane = tile->indexColumn;
     if (held_[static_cast<std::size_t>(lane)] != nullptr) break;  // that finger is busy
     const int number = presses + 1;
@@ -111,10 +123,10 @@ void BoardTestPlayer::LateUpdate() {
       Up(board, wrong);
       break;
     }
-    injectedNow.push_back(tile);
+    injectedNow_.push_back(tile);
     Down(board, lane, tile);
     if (!tile->isLongNote) Up(board, lane);
     // Keep going: the silent partner of a paired row goes in the same frame.
   }
-  injected_.swap(injectedNow);
+  injected_.swap(injectedNow_);
 }

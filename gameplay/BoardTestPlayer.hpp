@@ -18,8 +18,8 @@ class BoardTestPlayer : public host::Component {
   // Distance (board units) of the tile's centre past the perfect line at the press: 0 is
   // perfect, negative is early (the tile not yet at the line), positive is late.
   float pressOffset = 0.0f;
-  // Each press lands up to this far (board units) either side of pressOffset, drawn from the
-  // board's random numbers: a sloppy player.
+  // Each row's press lands up to this far (board units) either side of pressOffset, drawn from
+  // the board's random numbers: a sloppy player.
   float pressJitter = 0.0f;
   // Leave the press with this number (1-based, counting presses) undone: the run ends by a miss.
   int missAtPress = 0;
@@ -31,9 +31,8 @@ class BoardTestPlayer : public host::Component {
   int presses = 0;    // tiles pressed so far
   int holdsDone = 0;  // long tiles held to their end
 
-  // After every Update, so it sees the board where it stands when its input is read (at the
-  // start of the next frame, before the board moves again).
-  void LateUpdate() override;
+  BoardTestPlayer();
+  void Update() override;
 
  private:
   static constexpr int kFirstFinger = 11;
@@ -42,6 +41,7 @@ class BoardTestPlayer : public host::Component {
   bool started_ = false;
   std::array<const NoteSimple*, 4> held_{};  // long tile held in each lane
   std::vector<const NoteSimple*> injected_;
-  float offset_ = 0.0f;  // where the next press lands
+  std::vector<const NoteSimple*> injectedNow_;
+  float offset_ = 0.0f;  // where the next row's press lands
   bool offsetDrawn_ = false;
 };

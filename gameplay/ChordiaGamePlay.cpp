@@ -16,8 +16,19 @@
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
+#include "host/ui/Localization.hpp"
 #include "player/GameConsts.hpp"
 #include "player/PlayerDataService.hpp"
+
+namespace {
+// The award show: rows fade in and out over 0.25 s, 1.25 s apart; the banner stays 3 s.
+constexpr float kAwardFade = 0.25f;
+constexpr float kAwardRowsShown = 1.25f;
+constexpr float kEndlessShown = 3.0f;
+// The score label's pulse: from 1.25 back to 1 in 0.15 s.
+constexpr float kPulseScale = 1.25f;
+constexpr float kPulseSeconds = 0.15f;
+}  // namespace
 
 ChordiaGamePlay::~ChordiaGamePlay() {
   if (m_Instance == this) m_Instance = nullptr;
@@ -26,18 +37,59 @@ ChordiaGamePlay::~ChordiaGamePlay() {
 void ChordiaGamePlay::Start() {
   if (isInit) return;  // a run may have been started before the first frame
   m_Instance = this;
-  InGameUIController::Instance()->Setup(this);
+  board_ = InGameUIController::Instance();
+  board_->Setup(this);
   isInit = true;
 }
 
 void ChordiaGamePlay::Update() {
-  InGameUIController* board = InGameUIController::Instance();
+  if (board_ == nullptr) return;
   // A held run stays still, whatever a loop pause that ends meanwhile sets.
   if (IsHeldForPause()) currentState = GameState::Paused;
-  board->OnProcessInputControl();
+  board_->OnProcessInputControl();
   if (currentState == GameState::Playing || currentState == GameState::AutoPlay) {
-    board->ProcessUpdate();
+    board_->ProcessUpdate();
   }
+  board_->UpdateAutoFill();
+
+  const float dt = host::Time::deltaTime();
+  if (scorePulse_.active && lbScoreDisplay != nullptr) {
+    const float s = scorePulse_.Step(dt);
+    lbScoreDisplay->gameObject().localScale = {s, s, 1.0f};
+  }
+  if (awardRowsHideIn_ >= 0.0f) {
+    awardRowsHideIn_ -= dt;
+    if (awardRowsHideIn_ < 0.0f) {
+      if (recordviewStars != nullptr) recordviewStars->SetVisible(false, kAwardFade);
+      if (recordviewCrowns != nullptr) recordviewCrowns->SetVisible(false, kAwardFade);
+    }
+  }
+  if (endlessHideIn_ >= 0.0f) {
+    endlessHideIn_ -= dt;
+    if (endlessHideIn_ < 0.0f && endlessLabel != nullptr) {
+      endlessLabel->gameObject().SetActive(false);
+    }
+  }
+}
+
+InGameUIController& ChordiaGamePlay::Board() {
+  // Set when the component starts; a run prepared before that finds the scene's board.
+  if (board_ == nullptr) board_ = InGameUIController::Instance();
+  return *board_;
+}
+
+bool ChordiaGamePlay::PauseForLoop() {
+  if (currentState != GameState::Playing && currentState != GameState::AutoPlay) return false;
+  beforeLoopPause_ = currentState;
+  inLoopPause_ = true;
+  currentState = GameState::Paused;
+  return true;
+}
+
+void ChordiaGamePlay::EndLoopPause() {
+  if (!inLoopPause_) return;
+  inLoopPause_ = false;
+  if (currentState == GameState::Paused) currentState = beforeLoopPause_;
 }
 
 // Minimised or out of focus, the run and the song stop together; back again, a count-in lets
@@ -56,7 +108,7 @@ void ChordiaGamePlay::SetAway(unsigned reason, bool away) {
   away_ = away ? (away_ | reason) : (away_ & ~reason);
   const bool isAway = away_ != 0;
   if (isAway == wasAway) return;
-  InGameUIController* board = InGameUIController::Instance();
+  InGameUIController* board = &Board();
   if (isAway) {
     if (countIn_ != 0) {
       StopCoroutine(countIn_);  // away again during the count-in: it starts over on return
@@ -95,7 +147,7 @@ host::Routine ChordiaGamePlay::CountIn() {
   countIn_ = 0;
   currentState = resumeState_;
   resumeState_ = GameState::Invalid;
-  InGameUIController::Instance()->sound.ResumeAfterPause();
+  Board().sound.ResumeAfterPause();
   host::Log::Info("Run goes on after the count-in");
 }
 
@@ -114,6 +166,7 @@ void ChordiaGamePlay::PrepareNewGame() {
 }
 
 void ChordiaGamePlay::ResetGame() {
+  GrantPendingRewards();
   for (RecordView* row : {recordviewStars, recordviewCrowns}) {
     if (row != nullptr && row->gameObject().activeSelf()) {
       row->ShowNumRecord(0, true);
@@ -142,7 +195,7 @@ void ChordiaGamePlay::ResetGame() {
   }
   isListenThisSong = false;
   Counter::Clear();
-  InGameUIController::Instance()->ResetForNewGame();
+  Board().ResetForNewGame();
   if (tilesContainer != nullptr) tilesContainer->SetActive(true);
 }
 
@@ -193,7 +246,7 @@ void ChordiaGamePlay::GenerateNextTile2() {
   const float y = -1140.0f + static_cast<float>(loop) * 2000.0f +
                   static_cast<float>(loop) * (last.timeAppear + last.duration + 1.0f) * distance;
 
-  InGameUIController* board = InGameUIController::Instance();
+  InGameUIController* board = &Board();
   float nextTime = 0.0f;
   if (idx + 1 < L) {
     nextTime = notes[static_cast<std::size_t>(idx + 1)].timeAppear;
@@ -238,30 +291,26 @@ void ChordiaGamePlay::SetAutoPlayUI() {
 void ChordiaGamePlay::IncreaseAndShowScore(int mode, int score) {
   if (isListenThisSong) return;
   const GameConfigModel& config = GameplayConfig();
-  int total = 0;
+  const TileRules::RatingPoints points{config.SCORE_PERFECT, config.SCORE_GOOD, config.SCORE_BAD};
+  const int total = Counter::Count(Counter::KeyScore, TileRules::Points(mode, score, points));
   switch (mode) {
     case PressRating::Perfect:
       ++Counter::pefect;
-      total = Counter::Count(Counter::KeyScore, config.SCORE_PERFECT);
       break;
     case PressRating::Good:
       ++Counter::good;
-      total = Counter::Count(Counter::KeyScore, config.SCORE_GOOD);
       break;
     case PressRating::Bad:
       ++Counter::bad;
-      total = Counter::Count(Counter::KeyScore, config.SCORE_BAD);
       break;
     default:
-      total = Counter::Count(Counter::KeyScore, score);
       break;
   }
   if (lbScoreDisplay != nullptr) {
     lbScoreDisplay->text = std::to_string(total);
     // A short pulse of the label.
-    host::GameObject* label = &lbScoreDisplay->gameObject();
-    label->localScale = {1.25f, 1.25f, 1.0f};
-    host::Tweens().Scale(label, host::Vec3::One(), 0.15f).SetLink(label);
+    lbScoreDisplay->gameObject().localScale = {kPulseScale, kPulseScale, 1.0f};
+    scorePulse_.Start(kPulseScale, 1.0f, kPulseSeconds);
   }
 }
 
@@ -297,39 +346,28 @@ void ChordiaGamePlay::ShowRecordProgress(int stars) {
   }
   RecordView* row = stars <= 3 ? recordviewStars : recordviewCrowns;
   if (row != nullptr) {
-    row->SetVisible(true, 0.25f);
+    row->SetVisible(true, kAwardFade);
     row->ShowNumRecord(stars <= 3 ? stars : stars - 3, true);
   }
-  const int token = ++showToken_;
-  host::Tweens()
-      .DelayedCall(1.25f,
-                   [this, token] {
-                     if (token != showToken_) return;  // a newer award is showing
-                     if (recordviewStars != nullptr) recordviewStars->SetVisible(false, 0.25f);
-                     if (recordviewCrowns != nullptr) recordviewCrowns->SetVisible(false, 0.25f);
-                   })
-      .SetLink(&gameObject());
+  // A newer award restarts the wait, so its rows are shown for the whole time.
+  awardRowsHideIn_ = kAwardRowsShown;
   if (stars == 3 || stars == 5) {
     if (AudioEffectManager::HasInstance()) AudioEffectManager::Instance()->PlayEndLess();
     if (endlessLabel != nullptr) {
-      endlessLabel->text = stars == 3 ? "146" : "175";
-      if (EndlessText) endlessLabel->text = EndlessText(endlessLabel->text);
+      // The localisation table answers the key itself when it has no text for it.
+      endlessLabel->text = host::Localization::Instance().Get(stars == 3 ? "146" : "175");
       endlessLabel->gameObject().SetActive(true);
-      StartCoroutine(HideEndlessLater());
+      endlessHideIn_ = kEndlessShown;
     }
   }
-}
-
-host::Routine ChordiaGamePlay::HideEndlessLater() {
-  co_await host::WaitForSeconds{3.0f};
-  if (endlessLabel != nullptr) endlessLabel->gameObject().SetActive(false);
 }
 
 void ChordiaGamePlay::ProcessBonusTile(NoteBonus* tile) {
   if (tile == nullptr) return;
   switch (tile->bonusType) {
     case BonusType::Diamond:
-      PlayerDataService::Instance().AddRuby(1);
+      // Adding diamonds saves the profile: that waits for the end of the run, not a frame of play.
+      ++pendingDiamonds_;
       break;
     case BonusType::Life:
       PlayerDataService::Instance().AddLife(1);
@@ -337,12 +375,20 @@ void ChordiaGamePlay::ProcessBonusTile(NoteBonus* tile) {
   }
 }
 
+void ChordiaGamePlay::GrantPendingRewards() {
+  if (pendingDiamonds_ == 0) return;
+  const int diamonds = pendingDiamonds_;
+  pendingDiamonds_ = 0;
+  PlayerDataService::Instance().AddRuby(diamonds);
+}
+
 void ChordiaGamePlay::ChangeStatusToGameOver() {
-  InGameUIController::Instance()->canTouch = false;
+  Board().canTouch = false;
   currentState = GameState::GameOver;
 }
 
 void ChordiaGamePlay::ProcessGameOverEvent() {
+  GrantPendingRewards();
   host::Log::Info("Run over with score " + std::to_string(Counter::GetQuantity(Counter::KeyScore)) +
                   " after " + std::to_string(TessaroGameplayData::Instance().inGamePointPress) +
                   " presses");
@@ -375,7 +421,7 @@ int ChordiaGamePlay::GetPriceForContinuePlaying() const {
 
 void ChordiaGamePlay::ContinueGame(bool afterPausing) {
   if (!afterPausing) ++numContinue;
-  InGameUIController::Instance()->sound.OnContinue();
+  Board().sound.OnContinue();
   StartCoroutine(C_RoutineContinueGame());
 }
 

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/PlainTween.hpp"
 #include "gameplay/Types.hpp"
 #include "host/core/Component.hpp"
 #include "host/core/Math.hpp"
 #include "song/Types.hpp"
 
 class BoardLabel;
+class InGameUIController;
 class InfoTile;
 class NoteBonus;
 class RecordView;
@@ -33,8 +35,6 @@ class ChordiaGamePlay : public host::Component {
   // Background: the scene gives a reaction to each trigger and particle state.
   std::function<void(const std::string& trigger)> bgAnimator;
   std::function<void(const char* effect, bool shown, int maxParticles)> particles;
-  // Turns a localisation key into its text (the banner keys "146" and "175").
-  std::function<std::string(const std::string& key)> EndlessText;
 
   int numTileGenerated = 0;
   GameState currentState = GameState::Invalid;
@@ -62,6 +62,10 @@ class ChordiaGamePlay : public host::Component {
   void ProcessBonusTile(NoteBonus* tile);
   void ChangeStatusToGameOver();
   void ProcessGameOverEvent();
+  // The loop pause between two loops of the level: only a running board pauses, and only this
+  // pause is lifted again (a game over or another pause in between is left alone).
+  bool PauseForLoop();
+  void EndLoopPause();
   void PauseGame() { currentState = GameState::Paused; }
   void StartGame() { currentState = GameState::Playing; }
   void TutorialGame() { currentState = GameState::Tutorial; }
@@ -100,6 +104,17 @@ class ChordiaGamePlay : public host::Component {
   int RandomColumn() const;
   int BestScoreOfCurrentSong() const;
   host::Routine C_RoutineContinueGame();
-  host::Routine HideEndlessLater();
-  int showToken_ = 0;
+  // The board this run drives (set when the component starts).
+  InGameUIController* board_ = nullptr;
+  InGameUIController& Board();
+  GameState beforeLoopPause_ = GameState::Invalid;
+  bool inLoopPause_ = false;
+  // Timed steps of the award show and the score pulse, run from Update so an award or a press
+  // starts nothing on the heap.
+  float awardRowsHideIn_ = -1.0f;
+  float endlessHideIn_ = -1.0f;
+  PlainTween scorePulse_;
+  // Diamonds of bonus tiles pressed in this run, granted (and saved) when the run ends.
+  int pendingDiamonds_ = 0;
+  void GrantPendingRewards();
 };

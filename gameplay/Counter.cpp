@@ -3,6 +3,7 @@
 
 #include <numeric>
 
+#include "gameplay/RunState.hpp"
 #include "gameplay/Types.hpp"
 
 const char* ToString(GameState state) {
@@ -28,17 +29,11 @@ const char* ToString(GameState state) {
 }
 
 std::unordered_map<std::string, int>& Counter::countData() {
-  static std::unordered_map<std::string, int> data(10);
-  return data;
+  return RunState::Instance().countData;
 }
 
 std::vector<int>& Counter::listScore() {
-  static std::vector<int> list = [] {
-    std::vector<int> v;
-    v.reserve(2048);
-    return v;
-  }();
-  return list;
+  return RunState::Instance().listScore;
 }
 
 int Counter::Count(const std::string& key, int value) {

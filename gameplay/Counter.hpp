@@ -1,4 +1,5 @@
 // The run tally: points by key and the perfect/good/bad counts, read by the result screen.
+// The storage lives in RunState, so a process reset clears it.
 #pragma once
 
 #include <string>

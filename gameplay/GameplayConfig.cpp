@@ -1,7 +1,6 @@
 // Reads the configuration holder, the current song and the auto-play flags for the board.
 #include "gameplay/GameplayConfig.hpp"
 
-#include "gameplay/ChordiaGamePlay.hpp"
 #include "online/GlobalService.hpp"
 #include "player/GameConsts.hpp"
 #include "startup/ConfigManager.hpp"
@@ -33,8 +32,4 @@ int CurrentSongSegmentCount() {
 
 bool IsAutoPlay() {
   return GameConsts::isPlayAuto;
-}
-
-bool IsListeningMode() {
-  return ChordiaGamePlay::m_Instance != nullptr && ChordiaGamePlay::m_Instance->isListenThisSong;
 }

@@ -1,5 +1,5 @@
 // What the board reads from outside the run: the game configuration, the current song's pace,
-// and whether the board plays itself.
+// and the auto-play switch.
 #pragma once
 
 #include <memory>
@@ -23,6 +23,5 @@ std::shared_ptr<ConfigSongDataItem> CurrentSong();
 // Number of song segments of the current song (at least 1).
 int CurrentSongSegmentCount();
 
-// Debug auto-play, or listening mode of the live run.
+// Debug auto-play (`isPlayAuto` of GameConsts).
 bool IsAutoPlay();
-bool IsListeningMode();

@@ -2,7 +2,7 @@
 #include "gameplay/InGameUIController.hpp"
 
 #include <algorithm>
-#include <cctype>
+#include <array>
 #include <cmath>
 
 #include "audio/AudioEffectManager.hpp"
@@ -14,6 +14,7 @@
 #include "gameplay/NoteTouchEffect.hpp"
 #include "gameplay/NoteTouchEffectManagement.hpp"
 #include "gameplay/PerfectControl.hpp"
+#include "gameplay/RunState.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "gameplay/TileFactory.hpp"
 #include "host/core/Engine.hpp"
@@ -25,13 +26,6 @@
 
 namespace {
 
-bool NameContains(const std::string& name, const char* part) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower.find(part) != std::string::npos;
-}
-
 float ScreenRatio() {
   const int h = host::Screen::height();
   return h > 0 ? static_cast<float>(host::Screen::width()) / static_cast<float>(h) : 0.5625f;
@@ -40,6 +34,7 @@ float ScreenRatio() {
 }  // namespace
 
 InGameUIController::InGameUIController() {
+  RunState::Ensure();
   listNoteActive.reserve(200);
   listBonusTiles.reserve(8);
   collected_.reserve(32);
@@ -56,6 +51,32 @@ float InGameUIController::GetScaleByScreen() {
 void InGameUIController::RefreshScreenRatio() {
   screenRatioCurrent = ScreenRatio();
   scale = screenRatioDefault / screenRatioCurrent;
+  tileContext.screenScale = scale;
+}
+
+bool InGameUIController::SelfPlaying() const {
+  return IsAutoPlay() || (gameplay != nullptr && gameplay->isListenThisSong);
+}
+
+void InGameUIController::RefreshTileContext() {
+  const SongPace pace = CurrentSongPace();
+  tileContext.lineRoot = lineRoot;
+  tileContext.fixStartHeight = fixStartHeight;
+  tileContext.beginDistanceBySecond = pace.beginDistanceBySecond;
+  tileContext.addExtraDistance = pace.addExtraDistance;
+  tileContext.speedFactor = TessaroGameplayData::Instance().GetSpeedSoundTrack();
+  tileContext.screenScale = scale;
+  tileContext.autoPlay = IsAutoPlay();
+  tileContext.listening = gameplay != nullptr && gameplay->isListenThisSong;
+}
+
+void InGameUIController::AdoptTile(NoteSimple* tile) {
+  if (tile != nullptr) tile->context = &tileContext;
+}
+
+void InGameUIController::AbTestGameplay() {
+  templatesChosen = true;
+  if (line != nullptr) line->ChooseAbTest(0);
 }
 
 void InGameUIController::EnsureTouchEffectManager() {
@@ -111,21 +132,27 @@ void InGameUIController::OnDisable() {
 void InGameUIController::Setup(ChordiaGamePlay* stream) {
   gameplay = stream;
   distanceCoff = 0.0f;
+  RefreshTileContext();
+  // Made as PopSimple and PopMulti make them, so the first one chooses the templates.
   for (int i = 0; i < maxCacheDefault; ++i) {
     if (factory == nullptr) break;
+    if (!templatesChosen) AbTestGameplay();
     NoteSimple* simple = factory->MakeSimple("simple_" + std::to_string(i));
     simple->isLongNote = false;
+    AdoptTile(simple);
     simple->SetupInPool(poolRoot);
     simple->gameObject().SetActive(false);
     poolNoteSimple.push_back(simple);
     NoteMulti* multi = factory->MakeMulti("multi_" + std::to_string(i));
     multi->isLongNote = true;
     multi->touchKeepEffect = noteTouchEffect.get();
+    AdoptTile(multi);
     multi->SetupInPool(poolRoot);
     multi->gameObject().SetActive(false);
     poolNoteMulti.push_back(multi);
   }
   if (startObj != nullptr) {
+    AdoptTile(startObj);
     host::GameObject& start = startObj->gameObject();
     start.SetParent(lineRoot);
     start.localScale = host::Vec3::One();
@@ -173,8 +200,8 @@ void InGameUIController::ResetForNewGame() {
   for (NoteBonus* bonus : listBonusTiles) host::CurrentWorld().Destroy(&bonus->gameObject());
   listNoteActive.clear();
   listBonusTiles.clear();
-  dicTouchCover.clear();
-  dicTouch.clear();
+  dicTouchCover.Clear();
+  dicTouch.Clear();
   EnsureTouchEffectManager();
   if (noteTouchEffect) noteTouchEffect->OnGameReset();
 }
@@ -182,6 +209,7 @@ void InGameUIController::ResetForNewGame() {
 void InGameUIController::ScaleGame() {
   const float x = GetScaleByScreen();
   scale = x;
+  tileContext.screenScale = x;
   // The camera's parent turns camera units into world units: one camera unit is 1/scale board
   // units, so the camera's speed in camera units keeps the board's speed in board units.
   if (factory != nullptr) factory->ApplyScreenScale(x);
@@ -195,9 +223,10 @@ void InGameUIController::ScaleGame() {
 
 NoteSimple* InGameUIController::PopSimple(const std::string& name) {
   if (poolNoteSimple.empty() && factory != nullptr) {
-    if (line != nullptr) line->ChooseAbTest(0);
+    if (!templatesChosen) AbTestGameplay();
     NoteSimple* tile = factory->MakeSimple(name);
     tile->isLongNote = false;
+    AdoptTile(tile);
     tile->SetupInPool(poolRoot);
     poolNoteSimple.push_back(tile);
   }
@@ -210,9 +239,10 @@ NoteSimple* InGameUIController::PopSimple(const std::string& name) {
 
 NoteMulti* InGameUIController::PopMulti(const std::string& name) {
   if (poolNoteMulti.empty() && factory != nullptr) {
-    if (line != nullptr) line->ChooseAbTest(0);
+    if (!templatesChosen) AbTestGameplay();
     NoteMulti* tile = factory->MakeMulti(name);
     tile->isLongNote = true;
+    AdoptTile(tile);
     tile->touchKeepEffect = noteTouchEffect.get();
     tile->SetupInPool(poolRoot);
     poolNoteMulti.push_back(tile);
@@ -240,6 +270,7 @@ NoteBonus* InGameUIController::CreateBonusTile(BonusType type) {
   NoteBonus* bonus = factory->MakeBonus("bonus", type);
   bonus->isLongNote = false;
   bonus->bonusType = type;
+  AdoptTile(bonus);
   return bonus;
 }
 
@@ -254,6 +285,7 @@ NoteSimple* InGameUIController::GetLastNoteGenerate() {
 void InGameUIController::CreateNewNote(NoteData& data, host::Vec3 spawnPos, int coffLoop,
                                        int tileIndex, int column) {
   data.stringIndex = column;
+  RefreshTileContext();
   auto place = [&](NoteSimple* tile, int col, bool silent) {
     if (tile == nullptr) return;
     tile->Setup(&data, spawnPos, coffLoop, tileIndex, col, silent);
@@ -286,6 +318,7 @@ void InGameUIController::CreateNewNote(NoteData& data, host::Vec3 spawnPos, int 
 void InGameUIController::ProcessUpdate() {
   const float dt = host::Time::smoothDeltaTime();
   sound.Update(dt);
+  RefreshTileContext();
 
   if (noteCamera != nullptr) {
     host::GameObject& cam = noteCamera->gameObject();
@@ -296,19 +329,18 @@ void InGameUIController::ProcessUpdate() {
   }
 
   const float b = GetBottomPosition().y;
-  const bool selfPlaying = IsAutoPlay() || IsListeningMode();
+  const bool selfPlaying = SelfPlaying();
   for (NoteSimple* tile : listNoteActive) {
     if (tile->GetFinish()) continue;
-    if (b <= tile->GetTopHeightForPass()) break;
+    if (!TileRules::IsPassed(b, tile->Y(), tile->GetDistanceAcceptPass(), selfPlaying)) break;
     if (!selfPlaying) {
       lastGameOver = GameOverCause::Missed;
       if (gameplay != nullptr) gameplay->ChangeStatusToGameOver();
       gameOverRoutine_ = StartCoroutine(RoutineGameOverByMissing(tile));
       return;
     }
-    auto finger = dicTouchCover.find(0);
-    if (finger != dicTouchCover.end()) {
-      tile->Press(&finger->second, 1);
+    if (TouchCover* finger = dicTouchCover.Find(0)) {
+      ApplyPress(tile, finger, PressRating::Bad);
       if (tile->isLongNote) static_cast<NoteMulti*>(tile)->OnShowUIWhenPress({0, 0, 0});
     }
   }
@@ -319,7 +351,7 @@ void InGameUIController::ProcessUpdate() {
   const int segments = CurrentSongSegmentCount();
   for (NoteSimple* tile : listNoteActive) {
     if (!tile->GetFinish()) continue;
-    if (b <= tile->GetTopHeightForReset()) break;
+    if (!TileRules::IsLeftBehind(b, tile->Y(), tile->height)) break;
     collected_.push_back(tile);
     if (tile->data != nullptr &&
         static_cast<int>(std::floor(static_cast<float>(tile->data->noteEvent) * 0.5f)) ==
@@ -339,20 +371,12 @@ void InGameUIController::ProcessUpdate() {
 
 host::Routine InGameUIController::waitForLoopGame() {
   co_await host::WaitForSeconds{0.1f};
-  if (gameplay == nullptr) {
+  if (gameplay == nullptr || !gameplay->PauseForLoop()) {
     loopPauseAhead = false;
     co_return;
   }
-  // Only a running board pauses, and only our own pause is lifted: a game over or a pause for
-  // another reason in between is left alone.
-  const GameState before = gameplay->currentState;
-  if (before != GameState::Playing && before != GameState::AutoPlay) {
-    loopPauseAhead = false;
-    co_return;
-  }
-  gameplay->currentState = GameState::Paused;
   co_await host::WaitForSeconds{2.5f};
-  if (gameplay->currentState == GameState::Paused) gameplay->currentState = before;
+  gameplay->EndLoopPause();
   loopPauseAhead = false;
 }
 
@@ -369,6 +393,42 @@ void InGameUIController::PlaySoundStart() {
 
 void InGameUIController::ForceStopSound() {
   sound.ForceStopSound();
+}
+
+PressResult InGameUIController::ApplyPress(NoteSimple* tile, TouchCover* touch, int mode) {
+  if (tile == nullptr) return {};
+  RefreshTileContext();  // auto-play or listening may have changed since the last placement
+  const PressResult result = tile->Press(touch, mode);
+  if (result.startsRun && gameplay != nullptr) gameplay->OnStartGame();
+  if (result.startsSong) PlaySoundStart();
+  if (!result.taken) return result;
+  if (result.bonus) {
+    if (gameplay != nullptr) gameplay->ProcessBonusTile(static_cast<NoteBonus*>(tile));
+    return result;
+  }
+  if (tile->isLongNote && touch != nullptr) CacheTouchForNote(touch, static_cast<NoteMulti*>(tile));
+  if (result.sounding) {
+    NoteData& data = *tile->data;
+    IncreasePressSuccess(data);
+    PlaySound(data, data.timeAppear, data.timeKeepSong, TessaroGameplayData::Instance().speed);
+  }
+  if (result.ratingPicked && perfectControl != nullptr) perfectControl->ShowStatus(result.rating);
+  if (gameplay != nullptr) gameplay->IncreaseAndShowScore(result.rating, 1);
+  return result;
+}
+
+void InGameUIController::ApplyHoldBonus(int bonus) {
+  if (bonus > 0 && gameplay != nullptr) gameplay->IncreaseAndShowScore(PressRating::Bonus, bonus);
+}
+
+void InGameUIController::UpdateAutoFill() {
+  for (NoteSimple* tile : listNoteActive) {
+    if (!tile->isLongNote) continue;
+    auto* multi = static_cast<NoteMulti*>(tile);
+    if (!multi->isActiveAuto) continue;
+    if (!multi->isMoveComplete) ApplyHoldBonus(multi->IncreaseActiveHeight(cacheDeltaMove.y));
+    if (!multi->isClickable) multi->OnKeepTouch();
+  }
 }
 
 void InGameUIController::IncreasePressSuccess(NoteData& noteData) {
@@ -502,11 +562,11 @@ void InGameUIController::QueueSyntheticTouch(int fingerId, host::TouchPhase phas
 
 void InGameUIController::HandleFrameTouch(int fingerId, host::TouchPhase phase,
                                           host::Vec2 position) {
-  auto it = dicTouchCover.find(fingerId);
-  if (it == dicTouchCover.end()) it = dicTouchCover.emplace(fingerId, TouchCover(fingerId)).first;
-  it->second.position = {position.x, position.y, 0.0f};
-  it->second.phase = phase;
-  ProcessControlTouch(&it->second);
+  TouchCover* record = dicTouchCover.FindOrAdd(fingerId, TouchCover(fingerId));
+  if (record == nullptr) return;  // more fingers than the table holds: the extra one is ignored
+  record->position = {position.x, position.y, 0.0f};
+  record->phase = phase;
+  ProcessControlTouch(record);
 }
 
 host::Vec2 InGameUIController::BoardToScreen(host::Vec3 board) const {
@@ -516,6 +576,7 @@ host::Vec2 InGameUIController::BoardToScreen(host::Vec3 board) const {
 }
 
 void InGameUIController::OnProcessInputControl() {
+  inputFrame_ = host::Time::frameCount();
   for (auto& source : inputSources) source();
   syntheticWork_.swap(synthetic_);
   synthetic_.clear();
@@ -527,8 +588,8 @@ void InGameUIController::OnProcessInputControl() {
   for (const host::Touch& touch : touches)
     HandleFrameTouch(touch.fingerId, touch.phase, touch.position);
   for (const Synthetic& s : syntheticWork_) HandleFrameTouch(s.fingerId, s.phase, s.position);
-  if (touches.empty() && syntheticWork_.empty() && dicTouchCover.find(0) == dicTouchCover.end()) {
-    dicTouchCover.emplace(0, TouchCover(0));
+  if (touches.empty() && syntheticWork_.empty() && !dicTouchCover.Contains(0)) {
+    dicTouchCover.FindOrAdd(0, TouchCover(0));
   }
   syntheticWork_.clear();
 }
@@ -542,7 +603,7 @@ void InGameUIController::PressTileUnderTouch(NoteSimple* tile, TouchCover* touch
   if (tile == nullptr || !CanTouchNote(tile) || !GameplayConfig().PERPECT_MODE) return;
   const int rating = tile->GetModePerfect(GetPerfectLocation(), GetRootPositionHit(*touch));
   if (perfectControl != nullptr) perfectControl->ShowStatus(rating);
-  tile->Press(touch, rating);
+  ApplyPress(tile, touch, rating);
   if (tile->isLongNote)
     static_cast<NoteMulti*>(tile)->OnShowUIWhenPress(GetRootPositionHit(*touch));
   if (tutorialCount && isTutorial == 2) {
@@ -571,12 +632,14 @@ void InGameUIController::ProcessControlTouch(TouchCover* touch) {
   const host::Vec2 q = DiagonPointYWithSpeedNote(p);
   host::BoxCollider2D* hit = host::Physics2D::OverlapArea(p, q, 1u << kTileLayer);
   if (hit != nullptr) {
-    const std::string& name = hit->gameObject().name();
     host::GameObject& obj = hit->gameObject();
+    // Tiles are told apart by their component's kind.
+    NoteSimple* tile = obj.GetComponent<NoteSimple>();
+    const TileKind kind = tile != nullptr ? tile->Kind() : TileKind::Short;
     GameState state = gameplay->currentState;
-    if (state != GameState::Playing && NameContains(name, "start") &&
+    if (state != GameState::Playing && tile != nullptr && kind == TileKind::Start &&
         (isTutorial == 0 || canPessbtnStarIntutorial)) {
-      if (auto* start = obj.GetComponent<NoteStart>()) start->Press(touch, 1);
+      ApplyPress(tile, touch, PressRating::Bad);
       if (perfectControl != nullptr) perfectControl->PlayAnimationLine();
     }
     state = gameplay->currentState;
@@ -584,12 +647,10 @@ void InGameUIController::ProcessControlTouch(TouchCover* touch) {
          state == GameState::AutoPlay) &&
         isTutorial != 1) {
       if (state == GameState::Continue) gameplay->OnStartGame();
-      if (NameContains(name, "simple_")) {
-        PressTileUnderTouch(obj.GetComponent<NoteSimple>(), touch, true);
-      } else if (NameContains(name, "multi_")) {
-        PressTileUnderTouch(obj.GetComponent<NoteMulti>(), touch, true);
-      } else if (NameContains(name, "bonus")) {
-        if (auto* bonus = obj.GetComponent<NoteBonus>()) bonus->Press(nullptr, 1);
+      if (tile != nullptr && (kind == TileKind::Short || kind == TileKind::Long)) {
+        PressTileUnderTouch(tile, touch, true);
+      } else if (tile != nullptr && kind == TileKind::Bonus) {
+        ApplyPress(tile, nullptr, PressRating::Bad);
       }
     }
     return;
@@ -621,46 +682,43 @@ NoteSimple* InGameUIController::GetLastNoteCanTouch() const {
 
 bool InGameUIController::CheckGameOver(const TouchCover& touch) {
   const host::Vec3 p = GetRootPositionHit(touch);
-  if (startObj != nullptr && p.y <= startObj->Y() + 480.0f) return false;
-  const std::size_t n = std::min<std::size_t>(listNoteActive.size(), 6);
+  std::array<TileRules::Row, TileRules::kWrongPressRows> rows{};
+  const std::size_t n = std::min<std::size_t>(listNoteActive.size(), rows.size());
   for (std::size_t i = 0; i < n; ++i) {
-    NoteSimple* tile = listNoteActive[i];
-    const float y = tile->Y();
-    if (p.y < y || p.y > y + static_cast<float>(tile->height)) continue;
-    const float x = tile->gameObject().localPosition.x;
-    if (p.x >= x && p.x <= x + static_cast<float>(tileWidth)) return false;
-    return tile->IsClickable();
+    const NoteSimple* tile = listNoteActive[i];
+    rows[i] = {tile->gameObject().localPosition.x, tile->Y(), tile->height, tile->IsClickable()};
   }
-  return false;
+  // Without a start tile the start row is the bottom of the board.
+  const float startY = startObj != nullptr ? startObj->Y() : -1e9f;
+  return TileRules::IsWrongPress(p.x, p.y, startY, rows.data(), n);
 }
 
 void InGameUIController::OnHoldTouch(TouchCover* touch) {
-  auto it = dicTouch.find(touch->fingerId);
-  if (it == dicTouch.end()) return;
-  NoteMulti* tile = it->second;
+  NoteMulti* const* bound = dicTouch.Find(touch->fingerId);
+  if (bound == nullptr) return;
+  NoteMulti* tile = *bound;
   if (tile->isMoveComplete) {
     ResetTouch(touch);  // the record is gone after this: only the tile is used below
   }
   tile->OnKeepTouch();
-  tile->IncreaseActiveHeight(cacheDeltaMove.y);
+  ApplyHoldBonus(tile->IncreaseActiveHeight(cacheDeltaMove.y));
 }
 
 void InGameUIController::ResetTouch(TouchCover* touch) {
   const int finger = touch->fingerId;
-  auto bound = dicTouch.find(finger);
-  if (bound != dicTouch.end()) {
-    bound->second->OnKeepTouchEnd();
-    dicTouch.erase(bound);
+  if (NoteMulti* const* bound = dicTouch.Find(finger)) {
+    (*bound)->OnKeepTouchEnd();
+    dicTouch.Erase(finger);
   }
-  dicTouchCover.erase(finger);
+  dicTouchCover.Erase(finger);
 }
 
 void InGameUIController::CacheTouchForNote(TouchCover* touch, NoteMulti* multi) {
-  if (touch != nullptr) dicTouch[touch->fingerId] = multi;
+  if (touch != nullptr) dicTouch.Set(touch->fingerId, multi);
 }
 
 void InGameUIController::ClearCacheTouchForNote(TouchCover* touch, NoteMulti* multi) {
   if (touch == nullptr) return;
-  auto it = dicTouch.find(touch->fingerId);
-  if (it != dicTouch.end() && it->second == multi) dicTouch.erase(it);
+  NoteMulti* const* bound = dicTouch.Find(touch->fingerId);
+  if (bound != nullptr && *bound == multi) dicTouch.Erase(touch->fingerId);
 }

@@ -2,17 +2,17 @@
 // sequences, sound forwarding and touch routing.
 #pragma once
 
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "audio/InGameSoundOperations.hpp"
+#include "gameplay/FixedMap.hpp"
 #include "gameplay/NoteBonus.hpp"
 #include "gameplay/NoteMulti.hpp"
 #include "gameplay/NoteSimple.hpp"
 #include "gameplay/NoteStart.hpp"
+#include "gameplay/RingQueue.hpp"
 #include "gameplay/TouchCover.hpp"
 #include "host/core/Singleton.hpp"
 #include "host/physics/Camera.hpp"
@@ -42,8 +42,9 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   bool canPessbtnStarIntutorial = false;
   bool PLayAgainTutorial = false;
   int maxCacheDefault = 6;
-  std::deque<NoteMulti*> poolNoteMulti;
-  std::deque<NoteSimple*> poolNoteSimple;
+  // Resting tiles, first in first out.
+  RingQueue<NoteMulti*> poolNoteMulti{32};
+  RingQueue<NoteSimple*> poolNoteSimple{32};
   ChordiaGamePlay* gameplay = nullptr;
   host::GameObject* screenTouchPos = nullptr;
   host::GameObject* bottomRightLocation = nullptr;
@@ -57,8 +58,10 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   InGameSoundOperations sound;
   float overlapValue = 0.2f;
   float distanceCoff = 0.0f;
-  std::map<int, TouchCover> dicTouchCover;
-  std::map<int, NoteMulti*> dicTouch;
+  // Finger tables of a fixed size, so touches never allocate in play.
+  static constexpr std::size_t kMaxFingers = 16;
+  FixedMap<int, TouchCover, kMaxFingers> dicTouchCover;
+  FixedMap<int, NoteMulti*, kMaxFingers> dicTouch;
   NoteStart* startObj = nullptr;
   int fixStartHeight = 1140;
   float screenRatioDefault = 0.5625f;
@@ -70,6 +73,10 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   NoteSimple* noteTutorial = nullptr;
   // Builds tiles and markers (the "templates").
   TileFactory* factory = nullptr;
+  // The templates have been chosen (the first tile made from them chooses them).
+  bool templatesChosen = false;
+  // What the tiles read when they are placed and pressed; refreshed before each placement.
+  TileContext tileContext;
   // How the last run ended.
   enum class GameOverCause { None, Missed, WrongPress };
   GameOverCause lastGameOver = GameOverCause::None;
@@ -80,7 +87,7 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
 
   static constexpr float designRatio = 0.5625f;
   static inline float scale = 1.0f;
-  static constexpr int tileWidth = 272;
+  static constexpr int tileWidth = TileRules::kColumnWidth;
   // Physics layers of the board.
   static constexpr int kTileLayer = 11;
   static constexpr int kBackgroundLayer = 12;
@@ -102,6 +109,17 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   void ForceStopSound();
 
   void IncreasePressSuccess(NoteData& noteData);
+
+  // Presses a tile and applies what the press answers: the run's progression and the song for
+  // a sounding tile, the rating shown when auto-play picked it, the points, the finger bound
+  // to a long tile, the start of the run, a bonus reward.
+  PressResult ApplyPress(NoteSimple* tile, TouchCover* touch, int mode);
+  // Adds the bonus a completed hold pays.
+  void ApplyHoldBonus(int bonus);
+  // Every frame: long tiles that play themselves fill with the board's movement.
+  void UpdateAutoFill();
+  // The pools' templates are element 0 of the template arrays, and the centre line gets look 0.
+  void AbTestGameplay();
 
   // Board positions (board units) of the screen's bottom-right corner, the perfect line, a finger.
   host::Vec3 GetBottomPosition();
@@ -139,6 +157,9 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   void QueueSyntheticTouch(int fingerId, host::TouchPhase phase, host::Vec2 screenPosition);
   // Asked for their touches at the start of every touch pass, before the platform's are read.
   std::vector<std::function<void()>> inputSources;
+  // Frame number of the last touch pass (test players use it to know whether the board still
+  // moves before it reads their input).
+  long LastInputFrame() const { return inputFrame_; }
   // Screen pixels of a board point (board units).
   host::Vec2 BoardToScreen(host::Vec3 board) const;
 
@@ -154,6 +175,9 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
     host::Vec2 position;
   };
   void RefreshScreenRatio();
+  void RefreshTileContext();
+  bool SelfPlaying() const;
+  void AdoptTile(NoteSimple* tile);
   void EnsureTouchEffectManager();
   void HandleFrameTouch(int fingerId, host::TouchPhase phase, host::Vec2 position);
   void PressTileUnderTouch(NoteSimple* tile, TouchCover* touch, bool tutorialCount);
@@ -163,4 +187,5 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   std::vector<NoteSimple*> collected_;
   host::TweenHandle cameraTween_;
   host::RoutineId gameOverRoutine_ = 0;
+  long inputFrame_ = -1;
 };

@@ -1,18 +1,20 @@
 // Bonus tile behaviour.
 #include "gameplay/NoteBonus.hpp"
 
-#include "gameplay/ChordiaGamePlay.hpp"
 #include "gameplay/DiamondEffectController.hpp"
 #include "host/core/GameObject.hpp"
 
-void NoteBonus::Press(TouchCover* cover, int /*mode*/) {
+PressResult NoteBonus::Press(TouchCover* cover, int /*mode*/) {
   touchCover = cover;
-  if (!isClickable) return;
+  if (!isClickable) return {};
   isFinish = true;
   isClickable = false;
-  if (ChordiaGamePlay::m_Instance != nullptr) ChordiaGamePlay::m_Instance->ProcessBonusTile(this);
+  PressResult result;
+  result.taken = true;
+  result.bonus = true;
   if (DiamondEffectController::HasInstance()) {
     DiamondEffectController::Instance()->PlayEffect(gameObject().position());
   }
   EffectWhenFinish();
+  return result;
 }

@@ -10,5 +10,6 @@ class NoteBonus : public NoteSimple {
   BonusType bonusType = BonusType::Diamond;
   host::GameObject* objMove = nullptr;
 
-  void Press(TouchCover* cover, int mode) override;
+  PressResult Press(TouchCover* cover, int mode) override;
+  TileKind Kind() const override { return TileKind::Bonus; }
 };

@@ -1,6 +1,7 @@
 // The red marker drawn where a wrong press landed, sized by the height of its row's tile.
 #pragma once
 
+#include "gameplay/TileRules.hpp"
 #include "host/core/Component.hpp"
 #include "host/render/SpriteRenderer.hpp"
 
@@ -9,6 +10,3 @@ class NoteDie : public host::Component {
   host::SpriteRenderer* sprite = nullptr;
   void Setup(int height);
 };
-
-// Vertical scale of the marker for a row tile of this height.
-float NoteDieScale(int height);

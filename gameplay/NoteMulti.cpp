@@ -5,33 +5,16 @@
 #include <cmath>
 
 #include "gameplay/BoardLabel.hpp"
-#include "gameplay/ChordiaGamePlay.hpp"
-#include "gameplay/GameplayConfig.hpp"
-#include "gameplay/InGameUIController.hpp"
 #include "gameplay/NoteTouchEffectManagement.hpp"
-#include "gameplay/TessaroGameplayData.hpp"
 #include "host/core/Engine.hpp"
 
-int LongTileBonus(int heightUnits) {
-  // Halves go to the even neighbour.
-  const int n = static_cast<int>(std::nearbyint(static_cast<double>(heightUnits) / 480.0));
-  return n - 1 > 1 ? n - 1 : 1;
-}
-
-float LongTileColliderHeight(float speedFactor) {
-  const float extra = speedFactor > 0.0f
-                          ? std::min(240.0f * (speedFactor - 1.0f),
-                                     static_cast<float>(NoteMulti::MAX_COLLIDER_ADDITIONAL_SIZE)) +
-                                100.0f
-                          : 0.0f;
-  return 700.0f + extra;
-}
-
-int LongTileScore(float duration) {
-  const float q = duration / 0.3f;
-  const int s = static_cast<int>(q);
-  return s < 1 ? 1 : s;
-}
+namespace {
+// The held glow pulses 1 -> 0.35 every 0.3 s; a finished tile's body fades to 0.25 in 0.1 s.
+constexpr float kGlowLow = 0.35f;
+constexpr float kGlowPeriod = 0.3f;
+constexpr float kDoneAlpha = 0.25f;
+constexpr float kDoneFade = 0.1f;
+}  // namespace
 
 const std::string& NoteMulti::GetScoreText(int value) {
   static std::unordered_map<int, std::string> listScoreText(100);
@@ -44,14 +27,15 @@ const std::string& NoteMulti::GetScoreText(int value) {
 void NoteMulti::Setup(NoteData* noteData, host::Vec3 spawnPos, int loop, int index, int column,
                       bool silent) {
   NoteSimple::Setup(noteData, spawnPos, loop, index, column, silent);
+  const TileContext& board = Context();
   const float duration = data != nullptr ? data->duration : 0.0f;
   score = LongTileScore(duration);
   if (lbScoreLabel != nullptr) lbScoreLabel->SetActive(false);
-  height = static_cast<int>(std::floor(duration * CurrentSongPace().beginDistanceBySecond));
+  height = TileRules::LongTileHeight(duration, board.beginDistanceBySecond);
 
   if (box != nullptr) {
-    box->size.y = LongTileColliderHeight(TessaroGameplayData::Instance().GetSpeedSoundTrack());
-    box->offset.y = box->size.y / 2.0f - 100.0f;
+    box->size.y = LongTileColliderHeight(board.speedFactor);
+    box->offset.y = box->size.y / 2.0f - TileRules::kLongColliderOffsetDrop;
   }
 
   // Looks.
@@ -71,7 +55,7 @@ void NoteMulti::Setup(NoteData* noteData, host::Vec3 spawnPos, int loop, int ind
   if (bottomSprite != nullptr) bottomSprite->gameObject().SetActive(false);
   if (headSprite != nullptr && !spriteHead.empty()) spriteHead[0].ApplyTo(*headSprite);
   if (bgSprite != nullptr) bgSprite->gameObject().SetActive(true);
-  fadeTween_.Kill();
+  fade_.Stop();
   StopBlink();
 
   isClickable = true;
@@ -83,55 +67,49 @@ void NoteMulti::Setup(NoteData* noteData, host::Vec3 spawnPos, int loop, int ind
 
 void NoteMulti::Reset() {
   NoteSimple::Reset();
-  fadeTween_.Kill();
+  fade_.Stop();
   StopBlink();
 }
 
-void NoteMulti::Press(TouchCover* cover, int mode) {
+PressResult NoteMulti::Press(TouchCover* cover, int mode) {
   touchCover = cover;
-  if (!isClickable) return;
+  if (!isClickable) return {};
   isFinish = true;
   isClickable = false;
   isMoveComplete = false;
-  InGameUIController* board = InGameUIController::Instance();
-  if (cover != nullptr) board->CacheTouchForNote(cover, this);
-  if (IsAutoPlay() || IsListeningMode()) isActiveAuto = true;
-  ApplyGoodPress(mode);
+  const TileContext& board = Context();
+  if (board.SelfPlaying()) isActiveAuto = true;
+  const PressResult result = GoodPress(mode);
   if (blinkEffect != nullptr) {
     blinkEffect->gameObject().SetActive(true);
     blinkEffect->alpha = 1.0f;
-    auto* glow = blinkEffect;
-    blinkTween_ = host::Tweens()
-                      .Alpha([glow] { return glow->alpha; }, [glow](float a) { glow->alpha = a; },
-                             0.35f, 0.3f)
-                      .SetLoops(-1)
-                      .SetEase(host::Ease::InOutSine)
-                      .SetLink(&blinkEffect->gameObject());
+    blink_.Start(1.0f, kGlowLow, kGlowPeriod, host::Ease::InOutSine, true);
   }
-  if (!IsListeningMode() && touchKeepEffect != nullptr) touchKeepEffect->OnTouchDown(this, cover);
+  if (!board.listening && touchKeepEffect != nullptr) touchKeepEffect->OnTouchDown(this, cover);
+  return result;
 }
 
 void NoteMulti::OnShowUIWhenPress(host::Vec3 posTouch) {
-  cacheYHeight = std::max(posTouch.y + 190.0f - Y(), 380.0f);
+  cacheYHeight = TileRules::FillStart(posTouch.y, Y());
   SetupActiveHeight();
   if (objActive != nullptr) objActive->SetActive(true);
 }
 
-void NoteMulti::IncreaseActiveHeight(float addY) {
-  cacheYHeight += addY / InGameUIController::scale;
+int NoteMulti::IncreaseActiveHeight(float addY) {
+  cacheYHeight += addY / Context().screenScale;
   if (cacheYHeight < static_cast<float>(height)) {
     SetupActiveHeight();
-    return;
+    return 0;
   }
   if (tailSprite != nullptr && sprite != nullptr) {
     tailSprite->gameObject().localScale.y = sprite->gameObject().localScale.y;
   }
-  OnReleaseTouch();
+  return OnReleaseTouch();
 }
 
 void NoteMulti::SetupActiveHeight() {
   const float h = std::min(cacheYHeight, static_cast<float>(height));
-  const float scale = InGameUIController::scale;
+  const float scale = Context().screenScale;
   if (tailSprite != nullptr) tailSprite->gameObject().localScale.y = h / 4.8f - 10.0f / scale;
   if (bottomSprite != nullptr) bottomSprite->gameObject().SetActive(true);
   if (posHeadTransform != nullptr) posHeadTransform->localPosition.y = h - 48.0f / scale;
@@ -142,16 +120,15 @@ void NoteMulti::OnKeepTouch() {
   if (now - lastUpdate >= 0.06f) lastUpdate = now;
 }
 
-void NoteMulti::OnReleaseTouch() {
-  if (isMoveComplete) return;
+int NoteMulti::OnReleaseTouch() {
+  if (isMoveComplete) return 0;
   const int bonus = LongTileBonus(height);
   isMoveComplete = true;
   SetTextNumScore(bonus);
   if (lbScoreLabel != nullptr) lbScoreLabel->SetActive(true);
-  if (ChordiaGamePlay::m_Instance != nullptr)
-    ChordiaGamePlay::m_Instance->IncreaseAndShowScore(0, bonus);
   EffectWhenFinish();
   StopBlink();
+  return bonus;
 }
 
 void NoteMulti::OnKeepTouchEnd() {
@@ -162,13 +139,7 @@ void NoteMulti::OnKeepTouchEnd() {
 void NoteMulti::EffectWhenFinish() {
   if (bgSprite != nullptr) bgSprite->gameObject().SetActive(false);
   if (objActive != nullptr) objActive->SetActive(false);
-  if (sprite != nullptr) {
-    auto* body = sprite;
-    fadeTween_ = host::Tweens()
-                     .Alpha([body] { return body->color.a; },
-                            [body](float a) { body->color.a = a; }, 0.25f, 0.1f)
-                     .SetLink(&body->gameObject());
-  }
+  if (sprite != nullptr) fade_.Start(sprite->color.a, kDoneAlpha, kDoneFade);
 }
 
 void NoteMulti::SetTextNumScore(int n) {
@@ -187,12 +158,12 @@ void NoteMulti::SetTextNumScore(int n) {
 }
 
 void NoteMulti::StopBlink() {
-  blinkTween_.Kill();
+  blink_.Stop();
   if (blinkEffect != nullptr) blinkEffect->gameObject().SetActive(false);
 }
 
 void NoteMulti::Update() {
-  if (!isActiveAuto) return;
-  if (!isMoveComplete) IncreaseActiveHeight(InGameUIController::Instance()->cacheDeltaMove.y);
-  if (!isClickable) OnKeepTouch();
+  const float dt = host::Time::deltaTime();
+  if (blink_.active && blinkEffect != nullptr) blinkEffect->alpha = blink_.Step(dt);
+  if (fade_.active && sprite != nullptr) sprite->color.a = fade_.Step(dt);
 }

@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "gameplay/NoteSimple.hpp"
-#include "host/core/Tween.hpp"
+#include "gameplay/PlainTween.hpp"
 
 class BoardLabel;
 class NoteTouchEffectManagement;
 
 class NoteMulti : public NoteSimple {
  public:
-  static constexpr int MAX_COLLIDER_ADDITIONAL_SIZE = 240;
+  static constexpr int MAX_COLLIDER_ADDITIONAL_SIZE =
+      static_cast<int>(TileRules::kMaxColliderExtra);
 
   host::SpriteRenderer* headSprite = nullptr;    // the moving head of the fill
   host::SpriteRenderer* tailSprite = nullptr;    // the filled part
@@ -38,16 +39,18 @@ class NoteMulti : public NoteSimple {
   void Setup(NoteData* noteData, host::Vec3 spawnPos, int loop, int index, int column,
              bool silent) override;
   void Reset() override;
-  void Press(TouchCover* cover, int mode) override;
+  PressResult Press(TouchCover* cover, int mode) override;
   void OnKeepTouch() override;
-  void OnReleaseTouch() override;
+  int OnReleaseTouch() override;
   void EffectWhenFinish() override;
-  float GetDistanceAcceptPass() const override { return 700.0f; }
+  float GetDistanceAcceptPass() const override { return TileRules::kLongTileAcceptPass; }
+  TileKind Kind() const override { return TileKind::Long; }
 
   // The finger's board position at the press: the fill starts there (at least 380).
   void OnShowUIWhenPress(host::Vec3 posTouch);
-  // Grows the fill by the camera's movement (camera units); completes the hold when full.
-  void IncreaseActiveHeight(float addY);
+  // Grows the fill by the camera's movement (camera units); completes the hold when full and
+  // answers the bonus points that pays (0 otherwise).
+  int IncreaseActiveHeight(float addY);
   void SetupActiveHeight();
   bool IsMoveCompleted() const { return isMoveComplete; }
   // The finger left: stop the hold effects; the tile stays pressed.
@@ -55,17 +58,11 @@ class NoteMulti : public NoteSimple {
   void SetTextNumScore(int n);
   static const std::string& GetScoreText(int value);
 
+  // The looks' animations (glow while held, fade when done).
   void Update() override;
 
  private:
   void StopBlink();
-  host::TweenHandle blinkTween_;
-  host::TweenHandle fadeTween_;
+  PlainTween blink_;
+  PlainTween fade_;
 };
-
-// Bonus of a completed hold of a tile this many board units long.
-int LongTileBonus(int heightUnits);
-// Touch area of a long tile at this speed factor.
-float LongTileColliderHeight(float speedFactor);
-// `score` of a long tile of this duration: duration / 0.3 in single precision, at least 1.
-int LongTileScore(float duration);

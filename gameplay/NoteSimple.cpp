@@ -1,24 +1,20 @@
 // Short tiles: placement on the board, the press, the rating and the pool cycle.
 #include "gameplay/NoteSimple.hpp"
 
-#include <algorithm>
-#include <cmath>
-
-#include "gameplay/ChordiaGamePlay.hpp"
 #include "gameplay/GameRandom.hpp"
 #include "gameplay/GameplayConfig.hpp"
-#include "gameplay/InGameUIController.hpp"
-#include "gameplay/PerfectControl.hpp"
-#include "gameplay/TessaroGameplayData.hpp"
 #include "host/core/GameObject.hpp"
 
-float ShortTileColliderHeight(float speedFactor) {
-  const float s = std::max(speedFactor, 1.0f);
-  return 480.0f + 200.0f + std::min(240.0f * (s - 1.0f), 240.0f);
+namespace {
+const TileContext kNoBoard{};
 }
 
 void NoteSimple::Start() {
   centerNotePos = GameplayConfig().NOTE_CENTER;
+}
+
+const TileContext& NoteSimple::Context() const {
+  return context != nullptr ? *context : kNoBoard;
 }
 
 void NoteSimple::SetupInPool(host::GameObject* rootPool) {
@@ -52,54 +48,50 @@ void NoteSimple::Setup(NoteData* noteData, host::Vec3 spawnPos, int loop, int in
   indexColumn = column;
   if (!isBonus) data = noteData;
 
+  const TileContext& board = Context();
   tf = &gameObject();
-  InGameUIController* board = InGameUIController::Instance();
-  tf->SetParent(board->lineRoot);
+  tf->SetParent(board.lineRoot);
   tf->localScale = host::Vec3::One();
 
-  const SongPace pace = CurrentSongPace();
   const float appear = data != nullptr ? data->timeAppear : 0.0f;
-  tf->localPosition = {static_cast<float>(column * InGameUIController::tileWidth),
-                       spawnPos.y + static_cast<float>(board->fixStartHeight) +
-                           appear * pace.beginDistanceBySecond + pace.addExtraDistance,
+  tf->localPosition = {static_cast<float>(column * TileRules::kColumnWidth),
+                       spawnPos.y + static_cast<float>(board.fixStartHeight) +
+                           appear * board.beginDistanceBySecond + board.addExtraDistance,
                        0.0f};
 
   if (box == nullptr) box = gameObject().GetComponent<host::BoxCollider2D>();
   if (box != nullptr) {
-    box->size.y = ShortTileColliderHeight(TessaroGameplayData::Instance().GetSpeedSoundTrack());
-    box->offset.y = 240.0f;
+    box->size.y = ShortTileColliderHeight(board.speedFactor);
+    box->offset.y = TileRules::kShortColliderOffsetY;
   }
 
   isClickable = true;
-  height = 480;
+  height = TileRules::kShortTileHeight;
   isFinish = false;
   ShowPicture(onNoteSimple);
   if (sprite != nullptr) sprite->color.a = 1.0f;
 }
 
-void NoteSimple::Press(TouchCover* cover, int mode) {
+PressResult NoteSimple::Press(TouchCover* cover, int mode) {
   touchCover = cover;
-  if (!isClickable) return;
+  if (!isClickable) return {};
   isFinish = true;
   isClickable = false;
-  ApplyGoodPress(mode);
+  const PressResult result = GoodPress(mode);
   EffectWhenFinish();
+  return result;
 }
 
-void NoteSimple::ApplyGoodPress(int mode) {
-  InGameUIController* board = InGameUIController::Instance();
-  if (!isSilentNote && data != nullptr) {
-    board->IncreasePressSuccess(*data);
-    board->PlaySound(*data, data->timeAppear, data->timeKeepSong,
-                     TessaroGameplayData::Instance().speed);
+PressResult NoteSimple::GoodPress(int mode) const {
+  PressResult result;
+  result.taken = true;
+  result.sounding = !isSilentNote && data != nullptr;
+  result.rating = mode;
+  if (Context().autoPlay) {
+    result.rating = GameRandom::Range(1, 4);
+    result.ratingPicked = true;
   }
-  if (IsAutoPlay()) {
-    mode = GameRandom::Range(1, 4);
-    if (board->perfectControl != nullptr) board->perfectControl->ShowStatus(mode);
-  }
-  if (ChordiaGamePlay::m_Instance != nullptr) {
-    ChordiaGamePlay::m_Instance->IncreaseAndShowScore(mode, 1);
-  }
+  return result;
 }
 
 void NoteSimple::EffectWhenFinish() {
@@ -107,19 +99,16 @@ void NoteSimple::EffectWhenFinish() {
 }
 
 float NoteSimple::GetTopHeightForPass() const {
-  if (IsAutoPlay() || IsListeningMode()) return Y() - 300.0f;
-  return Y() + GetDistanceAcceptPass();
+  return TileRules::TopHeightForPass(Y(), GetDistanceAcceptPass(), Context().SelfPlaying());
 }
 
 float NoteSimple::GetTopHeightForReset() const {
-  return Y() + static_cast<float>(height) + 400.0f;
+  return TileRules::TopHeightForReset(Y(), height);
 }
 
 int NoteSimple::GetModePerfect(host::Vec3 vecPerfect, host::Vec3 pressLocation) const {
   const GameConfigModel& config = GameplayConfig();
-  if (std::fabs(vecPerfect.y - pressLocation.y) >= config.DISTANCE_WITH_NOTE) return 1;
-  const float d = std::fabs(vecPerfect.y - (Y() + centerNotePos));
-  if (d < config.DISTANCE_PERFECT) return 3;
-  if (d < config.DISTANCE_GOOD) return 2;
-  return 1;
+  const TileRules::RatingWindows windows{config.DISTANCE_WITH_NOTE, config.DISTANCE_PERFECT,
+                                         config.DISTANCE_GOOD};
+  return TileRules::Rating(vecPerfect.y, pressLocation.y, Y() + centerNotePos, windows);
 }

@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "gameplay/TilePicture.hpp"
+#include "gameplay/TileRules.hpp"
 #include "gameplay/TouchCover.hpp"
+#include "gameplay/Types.hpp"
 #include "host/core/Component.hpp"
 #include "host/physics/BoxCollider2D.hpp"
 #include "host/render/SpriteRenderer.hpp"
@@ -33,6 +35,8 @@ class NoteSimple : public host::Component {
   bool isSilentNote = false;
   host::GameObject* tf = nullptr;
   float centerNotePos = 240.0f;
+  // Handed over by the board that owns the tile (null for a tile on its own: defaults).
+  const TileContext* context = nullptr;
 
   // Called once when the pool creates the tile.
   void SetupInPool(host::GameObject* rootPool);
@@ -41,12 +45,18 @@ class NoteSimple : public host::Component {
                      bool silent);
   // Back under the pool root, clickable and not finished.
   virtual void Reset();
-  virtual void Press(TouchCover* cover, int mode);
+  // Marks the tile pressed and answers what the board is to do about it; the tile changes only
+  // itself. A second press is not taken.
+  virtual PressResult Press(TouchCover* cover, int mode);
   virtual void OnKeepTouch() {}
-  virtual void OnReleaseTouch() {}
+  // Completes a hold; the bonus points it pays (0: none).
+  virtual int OnReleaseTouch() { return 0; }
   virtual void EffectWhenFinish();
   // How far above its bottom the screen's bottom edge may pass before the tile counts as missed.
-  virtual float GetDistanceAcceptPass() const { return 480.0f; }
+  virtual float GetDistanceAcceptPass() const {
+    return static_cast<float>(TileRules::kShortTileHeight);
+  }
+  virtual TileKind Kind() const { return TileKind::Short; }
 
   float GetTopHeightForPass() const;
   float GetTopHeightForReset() const;
@@ -63,11 +73,9 @@ class NoteSimple : public host::Component {
   void Start() override;
 
  protected:
-  // What every good press does: unless silent, the run advances and the song plays on; auto-play
-  // picks the rating; the score grows by it.
-  void ApplyGoodPress(int mode);
+  const TileContext& Context() const;
+  // The answer of every good press: unless silent the run advances and the song plays on;
+  // auto-play picks the rating; the score grows by it.
+  PressResult GoodPress(int mode) const;
   void ShowPicture(const std::optional<TilePicture>& picture);
 };
-
-// The touch area of a short tile at this speed factor.
-float ShortTileColliderHeight(float speedFactor);

@@ -1,17 +1,17 @@
 // Start tile behaviour.
 #include "gameplay/NoteStart.hpp"
 
-#include "gameplay/ChordiaGamePlay.hpp"
-#include "gameplay/InGameUIController.hpp"
 #include "host/core/GameObject.hpp"
 
-void NoteStart::Press(TouchCover* cover, int /*mode*/) {
+PressResult NoteStart::Press(TouchCover* cover, int /*mode*/) {
   touchCover = cover;
-  if (ChordiaGamePlay::m_Instance != nullptr) ChordiaGamePlay::m_Instance->OnStartGame();
-  if (!isClickable) return;
-  InGameUIController::Instance()->PlaySoundStart();
+  PressResult result;
+  result.startsRun = true;
+  if (!isClickable) return result;
+  result.startsSong = true;
   isClickable = false;
   gameObject().SetActive(false);
+  return result;
 }
 
 void NoteStart::ResetForNewGame() {

@@ -5,7 +5,9 @@
 
 class NoteStart : public NoteSimple {
  public:
-  void Press(TouchCover* cover, int mode) override;
+  // Always starts (or resumes) the run; the first press also starts the song and hides the tile.
+  PressResult Press(TouchCover* cover, int mode) override;
+  TileKind Kind() const override { return TileKind::Start; }
   // Shown again, opaque, clickable and not finished, for a new run.
   void ResetForNewGame();
 };

@@ -16,12 +16,14 @@ void NoteTouchEffect::OnTouchDown(host::Vec2 position) {
 void NoteTouchEffect::OnTouchUp() {
   showFlag = false;
   if (spriteRenderer == nullptr) return;
-  host::SpriteRenderer* s = spriteRenderer;
-  anim_.Kill();
-  anim_ = host::Tweens()
-              .Alpha([s] { return s->alpha; }, [s](float a) { s->alpha = a; }, 0.0f, 0.15f)
-              .OnComplete([this] { OnAnimationHideComplete(); })
-              .SetLink(&gameObject());
+  hide_.Start(spriteRenderer->alpha, 0.0f, 0.15f);
+}
+
+void NoteTouchEffect::Update() {
+  if (!hide_.active || spriteRenderer == nullptr) return;
+  bool done = false;
+  spriteRenderer->alpha = hide_.Step(host::Time::deltaTime(), &done);
+  if (done) OnAnimationHideComplete();
 }
 
 NoteTouchEffect* NoteTouchEffect::Instantiate() {
@@ -43,7 +45,7 @@ NoteTouchEffect* NoteTouchEffect::Instantiate() {
 }
 
 void NoteTouchEffect::OnAnimationShowStart() {
-  anim_.Kill();
+  hide_.Stop();
   if (spriteRenderer != nullptr) spriteRenderer->alpha = 1.0f;
 }
 

@@ -1,9 +1,9 @@
 // The glow that follows a finger holding a long tile.
 #pragma once
 
+#include "gameplay/PlainTween.hpp"
 #include "host/core/Component.hpp"
 #include "host/core/Math.hpp"
-#include "host/core/Tween.hpp"
 #include "host/render/SpriteRenderer.hpp"
 
 class NoteTouchEffect : public host::Component {
@@ -18,7 +18,9 @@ class NoteTouchEffect : public host::Component {
   NoteTouchEffect* Instantiate();
   void OnAnimationShowStart();
   void OnAnimationHideComplete();
+  // The hide fade (0.15 s), stepped here so a hold ends without allocating.
+  void Update() override;
 
  private:
-  host::TweenHandle anim_;
+  PlainTween hide_;
 };

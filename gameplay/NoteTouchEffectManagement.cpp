@@ -8,6 +8,7 @@
 NoteTouchEffectManagement::NoteTouchEffectManagement(host::Camera* camera,
                                                      NoteTouchEffect* noteMultiTouchEffectScript)
     : noteCamera(camera), baseEffectScript(noteMultiTouchEffectScript) {
+  queEffect.reserve(decltype(dicEffect)::capacity() + 1);
   if (baseEffectScript != nullptr) queEffect.push_back(baseEffectScript);
 }
 
@@ -15,7 +16,7 @@ void NoteTouchEffectManagement::OnTouchDown(const NoteSimple* note, const TouchC
   NoteTouchEffect* effect = nullptr;
   if (!queEffect.empty()) {
     effect = queEffect.front();
-    queEffect.pop_front();
+    queEffect.erase(queEffect.begin());
   } else if (baseEffectScript != nullptr) {
     effect = baseEffectScript->Instantiate();
   }
@@ -26,14 +27,14 @@ void NoteTouchEffectManagement::OnTouchDown(const NoteSimple* note, const TouchC
     world = {w.x, w.y};
   }
   effect->OnTouchDown(world);
-  dicEffect[note] = effect;
+  if (!dicEffect.Set(note, effect)) queEffect.push_back(effect);  // table full: not tracked
 }
 
 void NoteTouchEffectManagement::OnTouchUp(const NoteSimple* note) {
-  auto it = dicEffect.find(note);
-  if (it == dicEffect.end()) return;
-  NoteTouchEffect* effect = it->second;
-  dicEffect.erase(it);
+  NoteTouchEffect* const* found = dicEffect.Find(note);
+  if (found == nullptr) return;
+  NoteTouchEffect* effect = *found;
+  dicEffect.Erase(note);
   effect->OnTouchUp();
   queEffect.push_back(effect);
 }

@@ -1,9 +1,9 @@
 // Pools the hold glows: one per long tile being held.
 #pragma once
 
-#include <deque>
-#include <unordered_map>
+#include <vector>
 
+#include "gameplay/FixedMap.hpp"
 #include "host/physics/Camera.hpp"
 
 class NoteSimple;
@@ -16,8 +16,10 @@ class NoteTouchEffectManagement {
 
   host::Camera* noteCamera = nullptr;
   NoteTouchEffect* baseEffectScript = nullptr;
-  std::deque<NoteTouchEffect*> queEffect;
-  std::unordered_map<const NoteSimple*, NoteTouchEffect*> dicEffect;
+  // Resting glows, oldest first (room kept so resting one never allocates).
+  std::vector<NoteTouchEffect*> queEffect;
+  // Glows in use, by tile: one per long tile held at once.
+  FixedMap<const NoteSimple*, NoteTouchEffect*, 16> dicEffect;
 
   void OnTouchDown(const NoteSimple* note, const TouchCover* touch);
   void OnTouchUp(const NoteSimple* note);

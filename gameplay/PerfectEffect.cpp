@@ -20,25 +20,36 @@ void PerfectEffect::ShowNormal() {
   Use(0);
 }
 
+void PerfectEffect::SetAlpha(float a) {
+  if (spriteImage != nullptr) spriteImage->alpha = a;
+  if (caption != nullptr) caption->alpha = a;
+}
+
 void PerfectEffect::ShowAnimated(int index) {
   Use(index);
   ++animations;
   host::GameObject* node = &gameObject();
   node->SetActive(true);
-  animator_.handle().Kill();
   node->localScale = {0.6f, 0.6f, 1.0f};
-  host::Drawable* d = spriteImage;
-  BoardLabel* text = caption;
-  if (d != nullptr) d->alpha = 1.0f;
-  if (text != nullptr) text->alpha = 1.0f;
-  host::TweenManager& tw = host::Tweens();
-  animator_ = tw.NewSequence();
-  animator_.Append(tw.Scale(node, {1.0f, 1.0f, 1.0f}, 0.12f).SetEase(host::Ease::OutBack))
-      .AppendInterval(0.25f)
-      .Append(tw.FloatFromTo(1.0f, 0.0f, 0.2f,
-                             [d, text](float a) {
-                               if (d != nullptr) d->alpha = a;
-                               if (text != nullptr) text->alpha = a;
-                             }))
-      .SetLink(node);
+  SetAlpha(1.0f);
+  pop_.Start(0.6f, 1.0f, 0.12f, host::Ease::OutBack);
+  fade_.Stop();
+  holdLeft_ = -1.0f;
+}
+
+void PerfectEffect::Update() {
+  const float dt = host::Time::deltaTime();
+  if (pop_.active) {
+    bool done = false;
+    const float s = pop_.Step(dt, &done);
+    gameObject().localScale = {s, s, 1.0f};
+    if (done) holdLeft_ = 0.25f;
+    return;
+  }
+  if (holdLeft_ >= 0.0f) {
+    holdLeft_ -= dt;
+    if (holdLeft_ < 0.0f) fade_.Start(1.0f, 0.0f, 0.2f);
+    return;
+  }
+  if (fade_.active) SetAlpha(fade_.Step(dt));
 }

@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "gameplay/PlainTween.hpp"
 #include "gameplay/TilePicture.hpp"
 #include "host/core/Component.hpp"
-#include "host/core/Tween.hpp"
 
 class BoardLabel;
 
@@ -23,8 +23,15 @@ class PerfectEffect : public host::Component {
   void ShowGood() { ShowAnimated(2); }
   void ShowPerfect() { ShowAnimated(3); }
 
+  // The "show" animation: a pop from 0.6 to full size in 0.12 s, 0.25 s held, a 0.2 s fade.
+  // Stepped here, so every rating reuses the slot without allocating.
+  void Update() override;
+
  private:
   void Use(int index);
   void ShowAnimated(int index);
-  host::Sequence animator_;
+  void SetAlpha(float a);
+  PlainTween pop_;
+  PlainTween fade_;
+  float holdLeft_ = -1.0f;
 };

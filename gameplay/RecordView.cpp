@@ -6,23 +6,37 @@
 void RecordView::SetVisible(bool visible, float fadeDuration) {
   if (widget == nullptr) widget = gameObject().GetComponent<host::Drawable>();
   const float target = visible ? 1.0f : 0.0f;
-  fade_.Kill();
+  fade_.Stop();
   if (fadeDuration <= 0.0f) {
     if (widget != nullptr) widget->alpha = target;
     gameObject().SetActive(visible);
     return;
   }
   if (visible) gameObject().SetActive(true);
-  host::Drawable* w = widget;
-  host::GameObject* row = &gameObject();
-  if (w == nullptr) {
+  if (widget == nullptr) {
     gameObject().SetActive(visible);
     return;
   }
-  fade_ = host::Tweens()
-              .Alpha([w] { return w->alpha; }, [w](float a) { w->alpha = a; }, target, fadeDuration)
-              .OnComplete([row, visible] { row->SetActive(visible); })
-              .SetLink(row);
+  // A row that is not active cannot fade out: it is hidden already.
+  if (!gameObject().activeInHierarchy()) {
+    widget->alpha = target;
+    gameObject().SetActive(visible);
+    return;
+  }
+  fadeTarget_ = visible;
+  fade_.Start(widget->alpha, target, fadeDuration);
+}
+
+void RecordView::Update() {
+  if (fade_.active && widget != nullptr) {
+    bool done = false;
+    widget->alpha = fade_.Step(host::Time::deltaTime(), &done);
+    if (done) gameObject().SetActive(fadeTarget_);
+  }
+  if (refreshAfterFrame_ >= 0 && host::Time::frameCount() > refreshAfterFrame_) {
+    refreshAfterFrame_ = -1;
+    RefreshView();
+  }
 }
 
 void RecordView::ShowNumRecord(int num, bool hideInactive) {
@@ -38,15 +52,10 @@ void RecordView::ShowNumRecord(int num, bool hideInactive) {
     }
   }
   if (gameObject().activeInHierarchy()) {
-    StartCoroutine(RefreshNextFrame());
+    refreshAfterFrame_ = host::Time::frameCount();
   } else {
     RefreshView();
   }
-}
-
-host::Routine RecordView::RefreshNextFrame() {
-  co_await host::NextFrame{};
-  RefreshView();
 }
 
 void RecordView::RefreshView() {

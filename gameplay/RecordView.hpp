@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "gameplay/PlainTween.hpp"
 #include "host/core/Component.hpp"
-#include "host/core/Tween.hpp"
 #include "host/render/SpriteRenderer.hpp"
 
 class RecordView : public host::Component {
@@ -21,7 +21,11 @@ class RecordView : public host::Component {
   // Lays the shown icons out centred on the row (a frame after a change).
   void RefreshView();
 
+  // The fade and the delayed layout, stepped here so showing an award allocates nothing.
+  void Update() override;
+
  private:
-  host::Routine RefreshNextFrame();
-  host::TweenHandle fade_;
+  PlainTween fade_;
+  bool fadeTarget_ = false;
+  long refreshAfterFrame_ = -1;
 };

@@ -1,6 +1,10 @@
 // Enumerations of a run: game modes, the run state machine, bonus kinds, press ratings.
 #pragma once
 
+namespace host {
+class GameObject;
+}
+
 enum class GameMode : int {
   NORMAL = 0,
   CHALLENGE_BEGINNER = 1,
@@ -38,5 +42,34 @@ constexpr int Bad = 1;
 constexpr int Good = 2;
 constexpr int Perfect = 3;
 }  // namespace PressRating
+
+// What a tile is, for the board's touch routing (the object names are for people).
+enum class TileKind : int { Short = 0, Long = 1, Start = 2, Bonus = 3 };
+
+// What a press did to a tile, for the board to apply: a tile changes only itself and answers
+// with this; the board then advances the run, plays the song and adds the points.
+struct PressResult {
+  bool taken = false;         // the tile was clickable and is now pressed
+  bool sounding = false;      // not a silent partner: the run advances and the song plays on
+  int rating = 0;             // the rating to score (auto-play's pick replaces the given one)
+  bool ratingPicked = false;  // auto-play picked the rating: the board shows it
+  bool startsRun = false;     // the start tile: the run starts (or resumes)
+  bool startsSong = false;    // ...and, on its first press, the song
+  bool bonus = false;         // a bonus tile: its reward is granted
+};
+
+// What the board hands its tiles when it places and presses them. Owned by the board; tiles
+// read it and never reach back.
+struct TileContext {
+  host::GameObject* lineRoot = nullptr;  // parent of placed tiles
+  int fixStartHeight = 1140;
+  float beginDistanceBySecond = 480.0f;  // of the current song
+  float addExtraDistance = 0.0f;
+  float speedFactor = 1.0f;  // segment factor x speed when the tile is placed
+  float screenScale = 1.0f;  // `scale`: board units to camera units
+  bool autoPlay = false;     // debug auto-play (`isPlayAuto`)
+  bool listening = false;    // listening mode of the run
+  bool SelfPlaying() const { return autoPlay || listening; }
+};
 
 const char* ToString(GameState state);

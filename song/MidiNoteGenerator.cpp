@@ -12,6 +12,7 @@
 #include "host/core/AtomicFile.hpp"
 #include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
+#include "host/core/Singleton.hpp"
 #include "song/MidiParser.hpp"
 #include "startup/ConfigSongDataItem.hpp"
 #include "startup/GameConfigModel.hpp"
@@ -27,10 +28,15 @@ bool IsNoPairingSong(int songId) {
   return songId == 5 || songId == 8;
 }
 
+// The column picker's generator, owned like every other piece of process state so a process
+// reset starts it afresh.
+struct LevelRandom : host::Singleton<LevelRandom> {
+  std::mt19937 engine{
+      static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
+};
+
 std::mt19937& Random() {
-  static std::mt19937 random(
-      static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  return random;
+  return LevelRandom::Instance().engine;
 }
 
 bool IsPlayableType(NoteDataType type) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Bounded libFuzzer runs under ASan+UBSan of every parser of outside data: the MIDI reader with
-# note parser and tile generator (about 60 s), the configuration-table loader and the profile
-# decoding and the game's command line (about 30 s each). Skipped when clang is missing; fails
-# when a fuzzer finds a crash.
+# note parser and tile generator (about 60 s), the configuration-table loader, the profile
+# decoding, the game's command line and the WAV reader with the onset analysis (about 30 s each).
+# Skipped when clang is missing; fails when a fuzzer finds a crash.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -13,7 +13,7 @@ fi
 
 # Warnings are the main build's business; this build only has to run the fuzzers.
 cmake --preset fuzz -DTILES_WERROR=OFF >/dev/null
-cmake --build --preset fuzz --target midi_fuzz config_table_fuzz profile_fuzz options_fuzz \
+cmake --build --preset fuzz --target midi_fuzz config_table_fuzz profile_fuzz options_fuzz wav_fuzz \
   -j "${TILES_JOBS:-$(nproc)}" >/dev/null
 mkdir -p build/fuzz/artifacts
 
@@ -44,3 +44,4 @@ run midi_fuzz midi 65536 "$long" -dict=fuzz/midi/midi.dict
 run config_table_fuzz config-table 8192 "$short"
 run profile_fuzz profile 16384 "$short"
 run options_fuzz options 4096 "$short" -dict=fuzz/options/options.dict
+run wav_fuzz wav 16384 "$short"

@@ -154,8 +154,12 @@ TEST(DamagedPack, EachDamageIsRefusedWithItsReason) {
        [](const fs::path& p, const fs::path&) { fs::remove(p / "songs/lullaby.mp3"); }, 1,
        "the song audio songs/lullaby.mp3 cannot be loaded"},
   };
+  int index = 0;
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
+    // A data folder of its own: a song played before is served from the data folder's cache,
+    // and every case here is about what the pack itself holds.
+    const fs::path data = root / ("data-" + std::to_string(index++));
     const fs::path pack = root / "pack";
     packtest::CopyPack(pack);
     // A good song outside the pack: a run that reaches it would play.
@@ -166,7 +170,7 @@ TEST(DamagedPack, EachDamageIsRefusedWithItsReason) {
     c.damage(pack, outside);
     const packtest::GameRun run =
         packtest::RunGame({"--content", pack.string(), "--play", "lullaby", "--headless",
-                           "--frames", "2", "--data-dir", (root / "data").string()});
+                           "--frames", "2", "--data-dir", data.string()});
     ASSERT_FALSE(run.timedOut) << run.output;
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;

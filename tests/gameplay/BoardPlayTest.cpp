@@ -6,6 +6,7 @@
 #include "gameplay/Counter.hpp"
 #include "gameplay/InGameUIController.hpp"
 #include "gameplay/KeyboardLanes.hpp"
+#include "gameplay/LineCenterGamePlay.hpp"
 #include "gameplay/NoteDie.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/input/Input.hpp"
@@ -42,6 +43,39 @@ TEST_F(BoardPlayTest, PerfectPlayThroughALoopEarnsThreeStarsAndFullScore) {
   // The board keeps one entry per recycled tile: still six level entries in play.
   EXPECT_GE(ui().GetCountNoteActive(), 5);
   EXPECT_LE(ui().GetCountNoteActive(), 6);
+}
+
+TEST_F(BoardPlayTest, APerfectPlayerRatesEveryPressPerfectAtAnySpeed) {
+  // A fast board: by the third loop a frame moves it about 110 units, more than the perfect
+  // window's 60 each way, so only pressing on the nearest frame keeps every press perfect.
+  // The player may run before or after the board in the frame, by touches or by lane keys.
+  struct Case {
+    bool beforeBoard;
+    BoardTestPlayer::Route route;
+  };
+  const Case cases[] = {{false, BoardTestPlayer::Route::Touches},
+                        {true, BoardTestPlayer::Route::Touches},
+                        {false, BoardTestPlayer::Route::LaneKeys},
+                        {true, BoardTestPlayer::Route::LaneKeys}};
+  for (const Case& c : cases) {
+    SetUp();
+    song->beginDistanceBySecond = 3000.0f;
+    auto level = testing_support::MakeLevel(30, 1.0f, 0.5f, {4, 13}, 1.0f, {7, 20});
+    for (std::size_t i = 5; i < level.size(); ++i) level[i].timeAppear += 1.0f;  // hold room
+    StartRun(level);
+    BoardTestPlayer* player =
+        c.beforeBoard ? board.root->AddComponent<BoardTestPlayer>() : AddPlayer();
+    player->route = c.route;
+    ASSERT_TRUE(RunUntil(
+        [&] { return TessaroGameplayData::Instance().inGameTrack >= 9 || gameOvers > 0; }, 20000));
+    EXPECT_EQ(gameOvers, 0);
+    EXPECT_EQ(state(), GameState::Playing);
+    EXPECT_GE(Counter::pefect, 90) << c.beforeBoard;
+    EXPECT_EQ(Counter::good + Counter::bad, 0) << (c.beforeBoard ? "before" : "after")
+                                               << " the board, route " << static_cast<int>(c.route);
+    TearDown();
+  }
+  SetUp();  // the fixture tears down once more
 }
 
 TEST_F(BoardPlayTest, EarlyAndLatePressesAreGoodLaneKeysWorkToo) {
@@ -152,10 +186,10 @@ TEST_F(BoardPlayTest, PressingOutOfOrderDoesNothingButTheSilentPartnerMay) {
   EXPECT_FALSE(ui().CanTouchNote(tiles[1]));
   EXPECT_TRUE(ui().CanTouchNote(tiles[2]));
   EXPECT_TRUE(ui().CanTouchNote(tiles[0]));
-  tiles[2]->Press(nullptr, 3);
+  ui().ApplyPress(tiles[2], nullptr, 3);
   EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 3);
   EXPECT_EQ(TessaroGameplayData::Instance().inGamePointPress, 0) << "silent: scores only";
-  tiles[2]->Press(nullptr, 3);
+  ui().ApplyPress(tiles[2], nullptr, 3);
   EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 3) << "a second press does nothing";
 }
 
@@ -174,7 +208,7 @@ TEST_F(BoardPlayTest, WrongPressRuleByRow) {
   EXPECT_TRUE(ui().CheckGameOver(touchAt(empty * 272.0f + 100.0f, rowY)));
   EXPECT_FALSE(ui().CheckGameOver(touchAt(first->indexColumn * 272.0f + 100.0f, rowY)));
   EXPECT_FALSE(ui().CheckGameOver(touchAt(empty * 272.0f + 100.0f, 200.0f))) << "start row";
-  first->Press(nullptr, 3);
+  ui().ApplyPress(first, nullptr, 3);
   EXPECT_FALSE(ui().CheckGameOver(touchAt(empty * 272.0f + 100.0f, rowY))) << "row already pressed";
 }
 
@@ -197,6 +231,48 @@ TEST_F(BoardPlayTest, AutoPlayPressesEveryTileItself) {
   ASSERT_TRUE(RunUntil([&] { return TessaroGameplayData::Instance().inGameTrack >= 3; }));
   EXPECT_EQ(gameOvers, 0);
   EXPECT_EQ(Counter::pefect + Counter::good + Counter::bad, 30);
+}
+
+TEST_F(BoardPlayTest, TheLineLookIsChosenOnceWithTheTemplates) {
+  // The first tile made from the templates chooses them and gives the centre line look 0 (no
+  // lines); tiles made later, when a pool runs dry in play, change nothing.
+  StartRun(testing_support::MakeLevel(30, 1.0f, 0.5f, {}, 1.0f, {3, 7, 12, 20, 25}));
+  ASSERT_TRUE(ui().templatesChosen);
+  ASSERT_FALSE(ui().line->listSprite.empty());
+  for (auto* s : ui().line->listSprite) EXPECT_FALSE(s->gameObject().activeSelf());
+  // Shown again by hand: a later look change would hide them.
+  for (auto* s : ui().line->listSprite) s->gameObject().SetActive(true);
+  AddPlayer();
+  const std::size_t made = world().objects().size();
+  ASSERT_TRUE(RunUntil([&] { return TessaroGameplayData::Instance().inGameTrack >= 6; }));
+  EXPECT_GT(world().objects().size(), made) << "the paired rows made the pools grow";
+  for (auto* s : ui().line->listSprite) EXPECT_TRUE(s->gameObject().activeSelf());
+}
+
+TEST_F(BoardPlayTest, ListeningModePlaysItselfAndScoresNothing) {
+  StartRun(testing_support::MakeLevel(15, 1.0f, 1.0f, {2}, 1.5f));
+  board.stream->isListenThisSong = true;  // set after the first tiles were placed
+  board.stream->OnStartGame();
+  ASSERT_EQ(state(), GameState::AutoPlay);
+  ASSERT_TRUE(RunUntil([&] { return TessaroGameplayData::Instance().inGamePointPress >= 8; }, 900));
+  EXPECT_EQ(gameOvers, 0);
+  EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 0);
+  EXPECT_EQ(Counter::pefect + Counter::good + Counter::bad, 0);
+}
+
+TEST_F(BoardPlayTest, ListeningModeFillsLongTilesByItself) {
+  StartRun(testing_support::MakeLevel(15, 1.0f, 1.0f, {1}, 1.5f));
+  NoteMulti* held = nullptr;
+  for (NoteSimple* tile : ui().listNoteActive) {
+    if (tile->isLongNote) held = static_cast<NoteMulti*>(tile);
+  }
+  ASSERT_NE(held, nullptr);
+  board.stream->isListenThisSong = true;
+  board.stream->OnStartGame();
+  ASSERT_TRUE(RunUntil([&] { return held->GetFinish(); }, 600));
+  EXPECT_TRUE(held->isActiveAuto);
+  EXPECT_TRUE(RunUntil([&] { return held->IsMoveCompleted(); }, 600));
+  EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 0) << "its bonus is not scored either";
 }
 
 TEST_F(BoardPlayTest, TheBoardMarksTheGameScreenAsInPlayWhileActive) {

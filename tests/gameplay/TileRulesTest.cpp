@@ -5,6 +5,7 @@
 #include "gameplay/NoteDie.hpp"
 #include "gameplay/NoteMulti.hpp"
 #include "gameplay/NoteSimple.hpp"
+#include "gameplay/TileRules.hpp"
 #include "tests/support/HostTest.hpp"
 
 namespace {
@@ -44,6 +45,108 @@ TEST(TileRules, LongTileScoreIsSinglePrecisionAndAtLeastOne) {
 TEST(TileRules, RedMarkerScale) {
   EXPECT_FLOAT_EQ(NoteDieScale(480), 99.0f);
   EXPECT_FLOAT_EQ(NoteDieScale(960), 198.0f);
+}
+
+TEST(TileRules, RatingFromTheLineTheFingerAndTheTileCentre) {
+  const TileRules::RatingWindows windows{};  // 320, 60, 200
+  struct Case {
+    float line, finger, centre;
+    int rating;
+  };
+  const Case cases[] = {
+      {1000.0f, 1000.0f, 1000.0f, 3}, {1000.0f, 1000.0f, 1059.0f, 3},
+      {1000.0f, 1000.0f, 940.0f, 2},  {1000.0f, 1000.0f, 1199.0f, 2},
+      {1000.0f, 1000.0f, 800.0f, 1},  {1000.0f, 1320.0f, 1000.0f, 1},  // finger at the cap
+      {1000.0f, 1319.0f, 1000.0f, 3}, {1000.0f, 680.0f, 1000.0f, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TileRules::Rating(c.line, c.finger, c.centre, windows), c.rating)
+        << c.finger - c.line << " " << c.centre - c.line;
+  }
+  // Narrower windows from the configuration are used as given.
+  EXPECT_EQ(TileRules::Rating(0.0f, 0.0f, 30.0f, {320.0f, 20.0f, 100.0f}), 2);
+}
+
+TEST(TileRules, PointsByRatingAndTheLongTileBonus) {
+  const TileRules::RatingPoints points{5, 3, 1};
+  struct Case {
+    int rating, bonus, points;
+  };
+  const Case cases[] = {{3, 99, 5}, {2, 99, 3}, {1, 99, 1}, {0, 4, 4}, {0, 0, 0}, {7, 2, 2}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(TileRules::Points(c.rating, c.bonus, points), c.points) << c.rating;
+  }
+}
+
+TEST(TileRules, MissAndRecycleHeights) {
+  // A short tile at 3000 is missed once the bottom edge passes 3480; a long one at 3700;
+  // a board that plays itself presses either when the edge passes 2700.
+  struct Case {
+    float accept;
+    bool selfPlaying;
+    float bottom;
+    bool passed;
+  };
+  const Case cases[] = {
+      {480.0f, false, 3480.0f, false}, {480.0f, false, 3480.5f, true},
+      {700.0f, false, 3600.0f, false}, {700.0f, false, 3701.0f, true},
+      {480.0f, true, 2700.0f, false},  {700.0f, true, 2700.5f, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TileRules::IsPassed(c.bottom, 3000.0f, c.accept, c.selfPlaying), c.passed)
+        << c.accept << " " << c.selfPlaying << " " << c.bottom;
+  }
+  EXPECT_FLOAT_EQ(TileRules::TopHeightForPass(3000.0f, 480.0f, false), 3480.0f);
+  EXPECT_FLOAT_EQ(TileRules::TopHeightForPass(3000.0f, 700.0f, true), 2700.0f);
+  // A pressed tile of 480 at 3000 goes back once the edge passes 3880.
+  EXPECT_FALSE(TileRules::IsLeftBehind(3880.0f, 3000.0f, 480));
+  EXPECT_TRUE(TileRules::IsLeftBehind(3881.0f, 3000.0f, 480));
+  EXPECT_FLOAT_EQ(TileRules::TopHeightForReset(3000.0f, 960), 4360.0f);
+}
+
+TEST(TileRules, WrongPressByRow) {
+  // Start tile at 0; rows bottom first: column 1 at 600 (to press), column 3 at 1100 (pressed),
+  // column 0 at 1600 (long, 900 high, to press).
+  const TileRules::Row rows[] = {
+      {272.0f, 600.0f, 480, true}, {816.0f, 1100.0f, 480, false}, {0.0f, 1600.0f, 900, true}};
+  struct Case {
+    float x, y;
+    bool wrong;
+    const char* what;
+  };
+  const Case cases[] = {
+      {700.0f, 700.0f, true, "empty column of a row still to press"},
+      {300.0f, 700.0f, false, "on the tile itself"},
+      {700.0f, 1200.0f, false, "row of a pressed tile"},
+      {700.0f, 2400.0f, true, "inside a long tile's row"},
+      {700.0f, 3000.0f, false, "above every row"},
+      {700.0f, 480.0f, false, "the start row"},
+      {700.0f, 1080.0f, true, "the row's top edge still counts"},
+      {700.0f, 1090.0f, false, "between two rows"},
+      {544.0f, 700.0f, false, "the tile's right edge is on the tile"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TileRules::IsWrongPress(c.x, c.y, 0.0f, rows, 3), c.wrong) << c.what;
+  }
+  // Only the six lowest rows count.
+  TileRules::Row many[8];
+  for (int i = 0; i < 8; ++i) many[i] = {0.0f, 600.0f + 500.0f * static_cast<float>(i), 480, true};
+  EXPECT_TRUE(TileRules::IsWrongPress(700.0f, 600.0f + 500.0f * 5 + 10.0f, 0.0f, many, 8));
+  EXPECT_FALSE(TileRules::IsWrongPress(700.0f, 600.0f + 500.0f * 6 + 10.0f, 0.0f, many, 8));
+}
+
+TEST(TileRules, LongTileLengthAndFill) {
+  struct Case {
+    float duration, perSecond;
+    int height;
+  };
+  const Case cases[] = {{2.0f, 480.0f, 960}, {1.0f, 1153.0f, 1153}, {0.33f, 1000.0f, 330}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(TileRules::LongTileHeight(c.duration, c.perSecond), c.height) << c.duration;
+  }
+  // The fill starts 190 above the finger, and at least 380 up the tile.
+  EXPECT_FLOAT_EQ(TileRules::FillStart(1500.0f, 1000.0f), 690.0f);
+  EXPECT_FLOAT_EQ(TileRules::FillStart(1000.0f, 1000.0f), 380.0f);
 }
 
 class RatingTest : public testing_support::HostTest {};

@@ -1,0 +1,283 @@
+// The libcurl multi loop of the download worker, the local file reader and the error texts.
+#include "host/net/HttpClient.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+
+#include "host/core/Log.hpp"
+#include "host/net/UrlPolicy.hpp"
+
+namespace fs = std::filesystem;
+
+namespace host::net {
+
+namespace {
+
+constexpr const char* kCancelled = "The download was cancelled";
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+const char* ReasonPhrase(long status) {
+  switch (status) {
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 408:
+      return "Request Timeout";
+    case 410:
+      return "Gone";
+    case 429:
+      return "Too Many Requests";
+    case 500:
+      return "Internal Server Error";
+    case 501:
+      return "Not Implemented";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    case 504:
+      return "Gateway Timeout";
+    default:
+      return status >= 500 ? "Server Error" : "Client Error";
+  }
+}
+
+std::string TooLarge(std::size_t limit) {
+  return "The download is larger than the limit of " + std::to_string(limit) + " bytes";
+}
+
+}  // namespace
+
+struct HttpClient::Transfer {
+  std::shared_ptr<WebRequest> request;
+  std::size_t maxBytes = 0;
+  bool tooLarge = false;
+  CURL* easy = nullptr;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  static size_t Write(char* data, size_t size, size_t count, void* user) {
+    auto* self = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    if (self->request->bytes().size() + n > self->maxBytes) {
+      self->tooLarge = true;
+      return 0;  // fails the transfer
+    }
+    self->request->AddBody(data, n);
+    return n;
+  }
+  static int Progress(void* user, curl_off_t total, curl_off_t /*now*/, curl_off_t, curl_off_t) {
+    auto* self = static_cast<Transfer*>(user);
+    if (total > 0) self->request->SetExpected(static_cast<std::uint64_t>(total));
+    return self->request->isDisposed() ? 1 : 0;
+  }
+};
+
+HttpClient::HttpClient() {
+  GlobalInit();
+}
+
+HttpClient::~HttpClient() {
+  {
+    std::lock_guard guard(lock_);
+    stop_ = true;
+  }
+  Wake();
+  if (worker_.joinable()) worker_.join();
+  for (Pending& pending : pending_) pending.request->Finish(0, kCancelled);
+  if (multi_ != nullptr) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+std::shared_ptr<WebRequest> HttpClient::Get(std::string_view url, RequestOptions options) {
+  const UrlCheck check = UrlPolicy::Check(url, options.localRoot);
+  auto request = std::make_shared<WebRequest>(check.url);
+  if (!check.allowed) {
+    Log::Warning("Download refused: " + check.reason);
+    request->Finish(0, check.reason);
+    return request;
+  }
+  Instance().Start(request, std::move(options));
+  return request;
+}
+
+void HttpClient::Cancel() {
+  if (HasInstance()) Instance().Wake();
+}
+
+int HttpClient::StartedCount() {
+  return HasInstance() ? Instance().started_ : 0;
+}
+
+void HttpClient::Start(std::shared_ptr<WebRequest> request, RequestOptions options) {
+  ++started_;
+  {
+    std::lock_guard guard(lock_);
+    if (multi_ == nullptr) multi_ = curl_multi_init();
+    pending_.push_back(Pending{std::move(request), std::move(options)});
+  }
+  if (!worker_.joinable()) {
+    worker_ = std::thread([this] { Run(); });
+  } else {
+    Wake();
+  }
+}
+
+void HttpClient::Wake() {
+  std::lock_guard guard(lock_);
+  if (multi_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::ReadLocalFile(const Pending& pending) {
+  WebRequest& request = *pending.request;
+  const fs::path path = UrlPolicy::PathOfFileUrl(request.url());
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    request.Finish(0, "Couldn't read a file:// file: " + path.string() + " does not exist");
+    return;
+  }
+  const auto size = fs::file_size(path, ec);
+  if (ec) {
+    request.Finish(0, "Couldn't read a file:// file: " + ec.message());
+    return;
+  }
+  if (size > pending.options.maxBytes) {
+    request.Finish(0, TooLarge(pending.options.maxBytes));
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    request.Finish(0, "Couldn't read a file:// file: " + path.string());
+    return;
+  }
+  request.SetExpected(size);
+  request.body_.reserve(static_cast<std::size_t>(size));
+  char chunk[64 * 1024];
+  while (in && !request.isDisposed()) {
+    in.read(chunk, sizeof chunk);
+    const std::streamsize got = in.gcount();
+    if (got <= 0) break;
+    if (request.body_.size() + static_cast<std::size_t>(got) > pending.options.maxBytes) {
+      request.Finish(0, TooLarge(pending.options.maxBytes));
+      return;
+    }
+    request.AddBody(chunk, static_cast<std::size_t>(got));
+  }
+  if (request.isDisposed()) {
+    request.Finish(0, kCancelled);
+  } else if (in.bad()) {
+    request.Finish(0, "Couldn't read a file:// file: " + path.string());
+  } else {
+    request.Finish(0, "");
+  }
+}
+
+void HttpClient::Run() {
+  CURLM* multi = nullptr;
+  {
+    std::lock_guard guard(lock_);
+    multi = static_cast<CURLM*>(multi_);
+  }
+  std::vector<std::unique_ptr<Transfer>> active;
+  auto finish = [&](Transfer& transfer, CURLcode code) {
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    std::string error;
+    WebRequest& request = *transfer.request;
+    if (request.isDisposed()) {
+      error = kCancelled;
+    } else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      error = TooLarge(transfer.maxBytes);
+    } else if (code != CURLE_OK) {
+      error = transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl_easy_strerror(code);
+    } else if (status >= 400) {
+      error = "HTTP/1.1 " + std::to_string(status) + " " + ReasonPhrase(status);
+    }
+    curl_multi_remove_handle(multi, transfer.easy);
+    curl_easy_cleanup(transfer.easy);
+    transfer.easy = nullptr;
+    request.Finish(status, std::move(error));
+  };
+
+  for (;;) {
+    std::vector<Pending> incoming;
+    {
+      std::lock_guard guard(lock_);
+      if (stop_) break;
+      incoming.swap(pending_);
+    }
+    for (Pending& pending : incoming) {
+      if (UrlPolicy::SchemeOf(pending.request->url()) == "file") {
+        ReadLocalFile(pending);
+        continue;
+      }
+      auto transfer = std::make_unique<Transfer>();
+      transfer->request = pending.request;
+      transfer->maxBytes = pending.options.maxBytes;
+      CURL* easy = curl_easy_init();
+      transfer->easy = easy;
+      curl_easy_setopt(easy, CURLOPT_URL, pending.request->url().c_str());
+      curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+      curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+      curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+      curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(pending.options.maxRedirects));
+      curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, pending.options.connectTimeoutSeconds);
+      curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                       static_cast<curl_off_t>(pending.options.maxBytes));
+      curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+      curl_easy_setopt(easy, CURLOPT_USERAGENT, "Tiles");
+      curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+      curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
+      curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+      curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+      curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::Progress);
+      curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+      curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+      curl_multi_add_handle(multi, easy);
+      active.push_back(std::move(transfer));
+    }
+
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      Transfer* transfer = nullptr;
+      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+      const CURLcode code = message->data.result;
+      finish(*transfer, code);
+    }
+    // Disposed handles leave at once, without waiting for their next byte.
+    for (auto& transfer : active) {
+      if (transfer->easy != nullptr && transfer->request->isDisposed()) {
+        finish(*transfer, CURLE_ABORTED_BY_CALLBACK);
+      }
+    }
+    std::erase_if(active, [](const auto& transfer) { return transfer->easy == nullptr; });
+    curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+  }
+
+  for (auto& transfer : active) {
+    if (transfer->easy != nullptr) {
+      curl_multi_remove_handle(multi, transfer->easy);
+      curl_easy_cleanup(transfer->easy);
+      transfer->easy = nullptr;
+      transfer->request->Finish(0, kCancelled);
+    }
+  }
+}
+
+}  // namespace host::net

@@ -1,0 +1,19 @@
+// What the level loader needs from the audio analysis that turns a song without note data into
+// tiles.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "song/Types.hpp"
+
+class ISongAnalyzer {
+ public:
+  virtual ~ISongAnalyzer() = default;
+  // Starts analysing the song audio at `audioFile` into `tileData` (on a worker). False with a
+  // reason when the analysis cannot start (for example, the audio cannot be decoded).
+  virtual bool AnalyzeSong(const std::filesystem::path& audioFile, SongTileData& tileData,
+                           std::string* error) = 0;
+  // False while an analysis runs.
+  virtual bool isDoneAnalyzing() const = 0;
+};
