@@ -72,6 +72,13 @@ void LivesManager::OnUserLifeChanged(const Message& /*message*/) {
   if (record == nullptr) return;
   if (record->life < kMaxLife) {
     SyncLocalData& sync = record->SyncLocalData();
+    // A start past the believable window is damaged data, not a clock set back: it would hold
+    // the recharge for decades.
+    if (sync.last_update_turn >= SyncLocalData::kLatestGameTime) {
+      host::Log::Warning(
+          "LivesManager: the stored recharge start lies after 2055; restarting it now");
+      sync.last_update_turn = 0;
+    }
     if (sync.last_update_turn < SyncLocalData::kEarliestGameTime) {
       sync.SetCurrentTurnTime(clock_());
       record->NeedSaveOnly();

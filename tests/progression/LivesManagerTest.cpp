@@ -30,6 +30,12 @@ TEST_F(LivesTest, ARunCostsALifeStartsTheRechargeAndNoneLeftRefusesTheNextRun) {
   RestartGame();
   EXPECT_EQ(record().life, 29);
   EXPECT_EQ(periodStart(), now);
+  // Also a life taken while a period already runs (nothing else writes the profile then).
+  lives->Initial();
+  lives->ReduceLife();
+  Frames(1);
+  RestartGame();
+  EXPECT_EQ(record().life, 28);
 
   record().Life(1);
   lives->Initial();
@@ -155,6 +161,17 @@ TEST_F(LivesTest, AClockBehindThePeriodStartGivesOnlyTheNewPlayerFloorUntilItPas
   Advance(-7200);
   Check();
   EXPECT_EQ(lives->CurrentLife(), 20);
+}
+
+TEST_F(LivesTest, AStoredStartPastTheBelievableWindowIsLoggedAndRestartedNow) {
+  record().Life(3);
+  periodStart() = DateTimeTicks::FromCivil(9000, 1, 1);
+  lives->Initial();
+  EXPECT_TRUE(log.Contains(host::LogLevel::Warning, "recharge start lies after 2055"));
+  EXPECT_EQ(periodStart(), now);
+  Advance(300);
+  Check();
+  EXPECT_EQ(lives->CurrentLife(), 4);
 }
 
 TEST_F(LivesTest, SecondsPerLifeBelowOneBecomeTheDefaultAtStart) {
