@@ -41,7 +41,6 @@ class LivesTest : public testing_support::HostTest {
     player_test::LoadCatalogue({{11, 0}});
     MessageBus::Instance()->Subscribe(MessageBusType::TimeLifeCountDown, countDownRecorder);
     RegisterNavigationScenes();
-    LivesPopUpController::Register();
     SceneManager::Instance()->Initialize();
     PlayerDataService::Instance().Init();
     lives = LivesManager::Instance();
