@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/OwnMusicPlay.hpp"
 #include "audio/TessaroNativeAudio.hpp"
 #include "audio/TessaroSoundControl.hpp"
 #include "gameplay/BoardTestPlayer.hpp"
@@ -158,6 +159,11 @@ int StartBoard(const Options& options) {
   for (const auto& song : catalogue->Records()) {
     if (song->storeID == options.play || std::to_string(song->id) == options.play) chosen = song;
   }
+  OwnMusicPlay ownMusic;
+  if (OwnMusicPlay::Names(options.play)) {
+    if (const int code = ownMusic.Choose(options); code != 0) return code;
+    chosen = ownMusic.record;
+  }
   if (!chosen) {
     std::fprintf(stderr, "tiles: no song %s in the catalogue; songs:", options.play.c_str());
     for (const auto& song : catalogue->Records())
@@ -177,7 +183,7 @@ int StartBoard(const Options& options) {
     difficulty = *named;
   }
   const bool fromPack = options.contentUrl.empty();
-  if (fromPack) {
+  if (fromPack && !song->urlNoteData.empty()) {
     if (const int code = CheckPackSong(*song, pack, difficulty); code != 0) return code;
   }
 
@@ -193,6 +199,7 @@ int StartBoard(const Options& options) {
   auto state = std::make_shared<Loading>(Loading::Running);
   host::GameObject* loaderObj = host::CurrentWorld().CreateObject("LevelLoader");
   auto* loader = loaderObj->AddComponent<LevelLoader>();
+  ownMusic.SetUp(*loader);
   loader->OnSongParsed.Add([state, loaderObj](bool) {
     *state = Loading::Ready;
     host::CurrentWorld().Destroy(loaderObj);

@@ -6,6 +6,7 @@
 
 #include "app/Display.hpp"
 #include "app/Options.hpp"
+#include "app/OwnMusicPlay.hpp"
 #include "app/PlayBoard.hpp"
 #include "app/Preflight.hpp"
 #include "host/core/AtomicFile.hpp"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
   // Saves interrupted by a crash leave temporaries; the saved files themselves are whole.
   host::SweepStaleTemporaries(host::Platform::DataFolder());
   InstallStopHandlers();
+  if (options.listMusic) return ListOwnMusic(options);
 
   // Headless runs and screenshots step a fixed 1/60 s per frame so they are repeatable.
   host::EngineOptions engineOptions;
