@@ -135,7 +135,9 @@ std::optional<fs::path> OwnMusicLibrary::FolderFromUserDirs(std::string_view tex
       continue;
     }
     // "$HOME/" alone means the desktop has no music folder: xdg-user-dir then prints $HOME.
-    found = folder.lexically_normal();
+    folder = folder.lexically_normal();
+    if (folder.has_parent_path() && folder.filename().empty()) folder = folder.parent_path();
+    found = folder;
   }
   return found;
 }
