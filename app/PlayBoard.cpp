@@ -45,7 +45,10 @@ fs::path ExecutableFolder() {
 // The pack's own checks of a song before it is fetched from the pack: addresses inside the pack
 // only, the note file present and making a level. 0, or the exit code after printing why.
 int CheckPackSong(const ConfigSongDataItem& song, const fs::path& pack, Difficulty difficulty) {
-  const Result<fs::path> notePath = song.GetPackNoteDataPath(pack);
+  // A song without a note file gets its level from its audio: only its address is checked.
+  const bool analysed = song.urlNoteData.empty();
+  const Result<fs::path> notePath =
+      analysed ? Result<fs::path>::Ok({}) : song.GetPackNoteDataPath(pack);
   const Result<fs::path> audioPath = song.GetPackAudioFilePath(pack);
   for (const Result<fs::path>* path : {&notePath, &audioPath}) {
     if (!*path) {
@@ -53,6 +56,7 @@ int CheckPackSong(const ConfigSongDataItem& song, const fs::path& pack, Difficul
       return 1;
     }
   }
+  if (analysed) return 0;
   if (!fs::exists(*notePath)) {
     std::fprintf(stderr, "tiles: the note file %s is missing\n", song.urlNoteData.c_str());
     return 1;
@@ -183,7 +187,7 @@ int StartBoard(const Options& options) {
     difficulty = *named;
   }
   const bool fromPack = options.contentUrl.empty();
-  if (fromPack && !song->urlNoteData.empty()) {
+  if (fromPack && !OwnMusicPlay::Names(options.play)) {
     if (const int code = CheckPackSong(*song, pack, difficulty); code != 0) return code;
   }
 
