@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "song/Types.hpp"
+#include "startup/ConfigSongDataItem.hpp"
 
 namespace {
 
@@ -51,6 +52,26 @@ std::string DifficultyNames() {
     names += ToString(static_cast<Difficulty>(i));
   }
   return names;
+}
+
+// "1,1.2,1.4": one or more real numbers, each finite.
+bool ParseNumberList(std::string_view rest, std::vector<float>& out) {
+  out.clear();
+  while (true) {
+    const auto comma = rest.find(',');
+    float number = 0.0f;
+    if (!ConfigSongDataItem::TryParseFloat(rest.substr(0, comma), number)) return false;
+    out.push_back(number);
+    if (comma == std::string_view::npos) return true;
+    rest.remove_prefix(comma + 1);
+  }
+}
+
+bool ParseReal(std::string_view text, double& out) {
+  float value = 0.0f;
+  if (!ConfigSongDataItem::TryParseFloat(text, value)) return false;
+  out = value;
+  return true;
 }
 
 // One flag: its name, the name of its value in the help (empty: the flag takes none), its help
@@ -182,6 +203,85 @@ constexpr std::array kFlags = {
                     ")";
            }
            o.screenshot = v;
+           return {};
+         }},
+    // ---- developer runs: a test player, a time limit and one JSON result line
+    Flag{"--audio", "FILE", "with --play FILE.mid: the song audio (.mp3 or .wav); a developer run",
+         [](Options& o, std::string_view v) -> std::string {
+           if (v.empty()) return "--audio needs a file name";
+           o.dev.audio = v;
+           return {};
+         }},
+    Flag{"--clip", "LIST",
+         "segment start times in seconds, e.g. 0,30,60 (default for a\n"
+         "note file: three equal parts)",
+         [](Options& o, std::string_view v) -> std::string {
+           if (!ParseNumberList(v, o.dev.clip)) return "--clip needs numbers such as 0,30,60";
+           return {};
+         }},
+    Flag{"--speed", "LIST", "segment speed factors, e.g. 1,1.2,1.4 (one per segment)",
+         [](Options& o, std::string_view v) -> std::string {
+           if (!ParseNumberList(v, o.dev.speed)) return "--speed needs numbers such as 1,1.2,1.4";
+           return {};
+         }},
+    Flag{"--distance", "N", "board units per second (default for a note file: 1000)",
+         [](Options& o, std::string_view v) -> std::string {
+           double number = 0.0;
+           if (!ParseReal(v, number) || number <= 0.0) return "--distance needs a positive number";
+           o.dev.distance = static_cast<float>(number);
+           return {};
+         }},
+    Flag{"--lead-in", "MS", "time before the first tile (default for a note file: 1000)",
+         [](Options& o, std::string_view v) -> std::string {
+           double number = 0.0;
+           if (!ParseReal(v, number) || number < 0.0) {
+             return "--lead-in needs milliseconds (0 or more)";
+           }
+           o.dev.leadInMs = static_cast<float>(number);
+           return {};
+         }},
+    Flag{"--bot", "NAME",
+         "the test player: perfect, early, late or sloppy; prints one JSON line of\n"
+         "results (score, awards, ratings, loops, how the run ended, the song's\n"
+         "step with the board) when the run ends",
+         [](Options& o, std::string_view v) -> std::string {
+           if (v != "perfect" && v != "early" && v != "late" && v != "sloppy") {
+             return "--bot needs perfect, early, late or sloppy";
+           }
+           o.dev.bot = v;
+           return {};
+         }},
+    Flag{"--seconds", "N", "stop a developer run after N seconds of play (a lost run stops it)",
+         [](Options& o, std::string_view v) -> std::string {
+           if (!ParseReal(v, o.dev.seconds) || o.dev.seconds <= 0.0) {
+             return "--seconds needs a positive number";
+           }
+           return {};
+         }},
+    Flag{"--loops", "N", "stop a developer run once N loops of the level are done",
+         [](Options& o, std::string_view v) -> std::string {
+           long loops = 0;
+           if (!ParseLong(v, loops) || loops < 1 || loops > 1000) {
+             return "--loops needs a whole number from 1 to 1000";
+           }
+           o.dev.loops = static_cast<int>(loops);
+           return {};
+         }},
+    Flag{"--realtime", "",
+         "headless on the real clock, the song on its silent real-time output\n"
+         "(otherwise headless runs step the song with the game's clock)",
+         [](Options& o, std::string_view) -> std::string {
+           o.dev.realtime = true;
+           return {};
+         }},
+    Flag{"--seed", "N", "the board's random choices repeat from run to run",
+         [](Options& o, std::string_view v) -> std::string {
+           long seed = 0;
+           if (!ParseLong(v, seed) || seed > 0xffffffffL) {
+             return "--seed needs a whole number from 0 to 4294967295";
+           }
+           o.dev.seed = static_cast<std::uint32_t>(seed);
+           o.dev.seeded = true;
            return {};
          }},
     Flag{"--help", "", "show this text",

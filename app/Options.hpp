@@ -1,6 +1,7 @@
 // Command-line options of the game executable.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,22 @@ struct Options {
   std::string difficulty;
   bool autoplay = false;   // --autoplay: the board plays itself with perfect presses
   std::string contentDir;  // --content DIR: the content pack folder
+
+  // ---- Developer runs (`--play FILE.mid --audio FILE ... --bot NAME --seconds N`): a level of
+  // any note file, played by a test player, ending with one JSON line of results.
+  struct DevRun {
+    std::string audio;         // --audio FILE.mp3|.wav: the song audio of --play FILE.mid
+    std::vector<float> clip;   // --clip 0,30,60: segment start times (s)
+    std::vector<float> speed;  // --speed 1,1.2,1.4: segment speed factors
+    float distance = 0.0f;     // --distance N: board units per second (0: the default)
+    float leadInMs = -1.0f;    // --lead-in MS: time before the first tile (<0: default)
+    std::string bot;           // --bot perfect|early|late|sloppy
+    double seconds = 0.0;      // --seconds N: stop after N seconds of play
+    int loops = 0;             // --loops N: stop once N loops of the level are done
+    bool realtime = false;     // --realtime: the real clock and the silent real-time sound
+    bool seeded = false;       // --seed N given
+    std::uint32_t seed = 0;
+  } dev;
   std::string contentUrl;  // --content-url URL: an HTTP server with the pack's files
   std::string musicDir;    // --music-dir DIR: the player's own music (default: the XDG one)
   bool listMusic = false;  // --list-music: print the own-music songs and their state, then exit

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "app/Display.hpp"
+#include "app/GameSound.hpp"
 #include "app/Options.hpp"
 #include "app/OwnMusicPlay.hpp"
 #include "app/PlayBoard.hpp"
 #include "app/Preflight.hpp"
+#include "audio/AudioEffectManager.hpp"
 #include "host/core/AtomicFile.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
@@ -105,9 +107,10 @@ int main(int argc, char** argv) {
 
   // Headless runs and screenshots step a fixed 1/60 s per frame so they are repeatable.
   host::EngineOptions engineOptions;
-  engineOptions.clockMode = options.headless || !options.screenshot.empty()
-                                ? host::Clock::Mode::Virtual
-                                : host::Clock::Mode::Real;
+  engineOptions.clockMode =
+      (options.headless || !options.screenshot.empty()) && !BoardWantsRealClock(options)
+          ? host::Clock::Mode::Virtual
+          : host::Clock::Mode::Real;
   host::Engine& engine = host::Engine::Create(engineOptions);
 
   DoOnMainThread::Ensure();
@@ -116,6 +119,12 @@ int main(int argc, char** argv) {
   if (const int code = StartDisplay(options, engine); code != 0) {
     host::ResetProcessState();
     return code;
+  }
+
+  // The effect clips and the song player are ready before any screen or song needs them.
+  StartGameSound(FindContentPack(options) / "audio");
+  if (!options.scene.empty() && AudioEffectManager::HasInstance()) {
+    AudioEffectManager::Instance()->PlayBG(0.0f);
   }
 
   // With nothing else asked for, the game opens on a run of the first song.
@@ -129,10 +138,12 @@ int main(int argc, char** argv) {
   host::Log::Info("Game started; data folder " + host::Platform::DataFolder().string());
   // Frames the song's loading took before the run are not counted in --frames.
   const std::int64_t firstFrame = engine.clock().frameCount();
-  const int code = RunFrames(options, engine);
+  int code = RunFrames(options, engine);
   if (const int signal = host::Engine::StopSignal(); signal != 0) {
     host::Log::Info(std::string(SignalName(signal)) + " received: stopping");
   }
+  // A developer run prints its result line and the run's profile is saved before the rest.
+  if (const int finish = FinishBoard(options); code == 0) code = finish;
   SaveBeforeStop();
   host::Log::Info("Game stopped after " + std::to_string(engine.clock().frameCount() - firstFrame) +
                   " frames");

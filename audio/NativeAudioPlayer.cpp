@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "host/audio/AudioMixer.hpp"
+#include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
 
 namespace {
@@ -167,6 +168,42 @@ void NativeAudioPlayer::PlayAtPosition(std::int64_t timeMS, float volume, float 
   if (auto* fn = lib().Get<void(double, float, float, float)>("PlayAtPositionWithVolumeAndTempo")) {
     fn(static_cast<double>(timeMS), volume, tempo, 250.0f);
   }
+}
+
+bool NativeAudioPlayer::UseSteppedOutput() {
+  const host::AudioOutputConfiguration config = host::AudioMixer::Configuration();
+  using Open = void(int, int);
+  auto* fn = reinterpret_cast<Open*>(lib().FindQuietly("LLP_UseSteppedSink"));
+  if (fn == nullptr) return false;
+  fn(config.sampleRate, config.dspBufferSize);
+  isLoad = false;
+  return true;
+}
+
+bool NativeAudioPlayer::UseSteppedOutputDrivenBy(host::Engine& engine) {
+  if (!UseSteppedOutput()) return false;
+  engine.AddPhaseHook(host::FramePhase::Input, [] {
+    if (NativeAudioPlayer::HasInstance()) {
+      NativeAudioPlayer::Instance()->StepOutput(host::Time::unscaledDeltaTime());
+    }
+  });
+  return true;
+}
+
+bool NativeAudioPlayer::UseSilentOutput() {
+  const host::AudioOutputConfiguration config = host::AudioMixer::Configuration();
+  using Open = void(int, int);
+  auto* fn = reinterpret_cast<Open*>(lib().FindQuietly("LLP_UseSilentSink"));
+  if (fn == nullptr) return false;
+  fn(config.sampleRate, config.dspBufferSize);
+  isLoad = false;
+  return true;
+}
+
+long long NativeAudioPlayer::StepOutput(double seconds) {
+  using Step = long long(double);
+  if (stepFn_ == nullptr) stepFn_ = lib().FindQuietly("LLP_Step");
+  return stepFn_ != nullptr ? reinterpret_cast<Step*>(stepFn_)(seconds) : 0;
 }
 
 double NativeAudioPlayer::GetCurrentSpeed() {

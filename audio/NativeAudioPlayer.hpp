@@ -8,6 +8,10 @@
 #include "audio/NativeLibrary.hpp"
 #include "host/core/Singleton.hpp"
 
+namespace host {
+class Engine;
+}
+
 class NativeAudioPlayer : public host::MonoSingleton<NativeAudioPlayer>, public IAudioPlayer {
  public:
   // The native library's name.
@@ -41,6 +45,17 @@ class NativeAudioPlayer : public host::MonoSingleton<NativeAudioPlayer>, public 
   void PlayAtPosition(std::int64_t timeMS, float volume, float tempo) override;
 
   double GetCurrentSpeed();
+  // Where the song is heard instead of the sound device (before a song is loaded: switching
+  // drops it). Stepped: the song moves only by StepOutput, for runs on the game's virtual clock.
+  // Silent: a silent output that plays in real time on its own. False when the library has no
+  // such output.
+  bool UseSteppedOutput();
+  // The stepped output, moved on at the start of every frame of `engine` by the frame's real
+  // duration (virtual time in headless runs): the song hears exactly the game's clock.
+  bool UseSteppedOutputDrivenBy(host::Engine& engine);
+  bool UseSilentOutput();
+  // Stepped output: plays `seconds` of the song's output now. Returns the frames played.
+  long long StepOutput(double seconds);
   void HostChangeVolume(float volume);
   void PlayMuteAtStart();
 
@@ -50,4 +65,5 @@ class NativeAudioPlayer : public host::MonoSingleton<NativeAudioPlayer>, public 
   audio_detail::NativeLibrary& lib();
 
   std::unique_ptr<audio_detail::NativeLibrary> lib_;
+  void* stepFn_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "gameplay/ChordiaGamePlay.hpp"
+#include "gameplay/GameRandom.hpp"
 #include "gameplay/InGameUIController.hpp"
 #include "gameplay/KeyboardLanes.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
@@ -88,14 +89,25 @@ void BoardTestPlayer::Update() {
     if (!tile->IsClickable()) continue;
     if (std::find(injected_.begin(), injected_.end(), tile) != injected_.end()) continue;
     const float passed = perfectY - (tile->Y() + tile->centerNotePos);
+    if (!offsetDrawn_) {
+      offsetDrawn_ = true;
+      offset_ = pressOffset;
+      if (pressJitter > 0.0f) {
+        offset_ += pressJitter * (static_cast<float>(GameRandom::Range(0, 2001)) / 1000.0f - 1.0f);
+      }
+    }
     // Pressing now lands `passed` from the wanted place, waiting a frame lands a frame's move
     // later: press on the frame that lands within half a frame's move of it.
-    if (passed + frameMove / 2.0f < pressOffset) break;  // tiles above come later still
+    if (passed + frameMove / 2.0f < offset_) break;  // tiles above come later still
     const int lane = tile->indexColumn;
     if (held_[static_cast<std::size_t>(lane)] != nullptr) break;  // that finger is busy
     const int number = presses + 1;
     if (number == missAtPress) break;  // left alone: the board ends the run when it passes
     ++presses;
+    // The next row gets its own place; a paired row's partner goes with its row.
+    const bool paired = tile->data != nullptr && (tile->data->type == NoteDataType::Dual_Single ||
+                                                  tile->data->type == NoteDataType::Dual_Multi);
+    if (!paired || tile->isSilentNote) offsetDrawn_ = false;
     if (number == wrongAtPress) {
       // A column free in this row and the next ones, so the touch lands on no tile at all.
       bool used[4] = {false, false, false, false};

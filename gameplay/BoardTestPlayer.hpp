@@ -18,6 +18,9 @@ class BoardTestPlayer : public host::Component {
   // Distance (board units) of the tile's centre past the perfect line at the press: 0 is
   // perfect, negative is early (the tile not yet at the line), positive is late.
   float pressOffset = 0.0f;
+  // Each row's press lands up to this far (board units) either side of pressOffset, drawn from
+  // the board's random numbers: a sloppy player.
+  float pressJitter = 0.0f;
   // Leave the press with this number (1-based, counting presses) undone: the run ends by a miss.
   int missAtPress = 0;
   // On this press, touch an empty column of the tile's row instead: a wrong press.
@@ -39,4 +42,6 @@ class BoardTestPlayer : public host::Component {
   std::array<const NoteSimple*, 4> held_{};  // long tile held in each lane
   std::vector<const NoteSimple*> injected_;
   std::vector<const NoteSimple*> injectedNow_;
+  float offset_ = 0.0f;  // where the next row's press lands
+  bool offsetDrawn_ = false;
 };

@@ -44,6 +44,8 @@ void ChordiaGamePlay::Start() {
 
 void ChordiaGamePlay::Update() {
   if (board_ == nullptr) return;
+  // A held run stays still, whatever a loop pause that ends meanwhile sets.
+  if (IsHeldForPause()) currentState = GameState::Paused;
   board_->OnProcessInputControl();
   if (currentState == GameState::Playing || currentState == GameState::AutoPlay) {
     board_->ProcessUpdate();
@@ -90,12 +92,63 @@ void ChordiaGamePlay::EndLoopPause() {
   if (currentState == GameState::Paused) currentState = beforeLoopPause_;
 }
 
+// Minimised or out of focus, the run and the song stop together; back again, a count-in lets
+// the player find the board before both go on in step. A run that is not going on (before the
+// start tile, after a game over, waiting for a continue) is left as it is.
 void ChordiaGamePlay::OnApplicationPause(bool paused) {
-  if (paused) {
-    currentState = GameState::Paused;
-  } else {
-    ContinueGame(true);
+  SetAway(kMinimised, paused);
+}
+
+void ChordiaGamePlay::OnApplicationFocus(bool focused) {
+  SetAway(kUnfocused, !focused);
+}
+
+void ChordiaGamePlay::SetAway(unsigned reason, bool away) {
+  const bool wasAway = away_ != 0;
+  away_ = away ? (away_ | reason) : (away_ & ~reason);
+  const bool isAway = away_ != 0;
+  if (isAway == wasAway) return;
+  InGameUIController* board = &Board();
+  if (isAway) {
+    if (countIn_ != 0) {
+      StopCoroutine(countIn_);  // away again during the count-in: it starts over on return
+      countIn_ = 0;
+    }
+    if (!IsHeldForPause()) {
+      const GameState state = currentState;
+      // The loop pause counts as running: it ends on its own and the run goes on.
+      if (state == GameState::Playing || state == GameState::AutoPlay ||
+          state == GameState::Paused) {
+        resumeState_ = state == GameState::AutoPlay ? GameState::AutoPlay : GameState::Playing;
+        currentState = GameState::Paused;
+        host::Log::Info("Run held while the game is away");
+      }
+    }
+    board->sound.HoldForPause();
+    if (countInLabel != nullptr) countInLabel->gameObject().SetActive(false);
+    return;
   }
+  if (IsHeldForPause()) {
+    countIn_ = StartCoroutine(CountIn());
+  } else {
+    board->sound.ResumeAfterPause();
+  }
+}
+
+host::Routine ChordiaGamePlay::CountIn() {
+  for (int left = kCountInSeconds; left > 0; --left) {
+    if (countInLabel != nullptr) {
+      countInLabel->text = std::to_string(left);
+      countInLabel->gameObject().SetActive(true);
+    }
+    co_await host::WaitForSeconds{1.0f};
+  }
+  if (countInLabel != nullptr) countInLabel->gameObject().SetActive(false);
+  countIn_ = 0;
+  currentState = resumeState_;
+  resumeState_ = GameState::Invalid;
+  Board().sound.ResumeAfterPause();
+  host::Log::Info("Run goes on after the count-in");
 }
 
 int ChordiaGamePlay::BestScoreOfCurrentSong() const {
@@ -368,6 +421,7 @@ int ChordiaGamePlay::GetPriceForContinuePlaying() const {
 
 void ChordiaGamePlay::ContinueGame(bool afterPausing) {
   if (!afterPausing) ++numContinue;
+  Board().sound.OnContinue();
   StartCoroutine(C_RoutineContinueGame());
 }
 

@@ -84,9 +84,23 @@ class ChordiaGamePlay : public host::Component {
   void Start() override;
   void Update() override;
   void OnApplicationPause(bool paused) override;
+  void OnApplicationFocus(bool focused) override;
   ~ChordiaGamePlay() override;
 
+  // Seconds of the count-in before a run held by a pause goes on.
+  static constexpr int kCountInSeconds = 3;
+  // Shows the count-in ("3", "2", "1"); may be null.
+  BoardLabel* countInLabel = nullptr;
+  // The run is held: the window is away, or the count-in after it is still running.
+  bool IsHeldForPause() const { return resumeState_ != GameState::Invalid; }
+
  private:
+  enum AwayReason : unsigned { kMinimised = 1u, kUnfocused = 2u };
+  void SetAway(unsigned reason, bool away);
+  host::Routine CountIn();
+  unsigned away_ = 0;
+  GameState resumeState_ = GameState::Invalid;  // the state a held run goes back to
+  host::RoutineId countIn_ = 0;
   int RandomColumn() const;
   int BestScoreOfCurrentSong() const;
   host::Routine C_RoutineContinueGame();

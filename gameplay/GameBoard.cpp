@@ -175,6 +175,9 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   BoardLabel* endless =
       Label(hud, "Endless", {0.0f, 420.0f, 0.0f}, 80.0f, {1.0f, 0.95f, 0.6f, 1.0f});
   endless->gameObject().SetActive(false);
+  BoardLabel* countIn =
+      Label(hud, "CountIn", {0.0f, 120.0f, 0.0f}, 220.0f, {1.0f, 1.0f, 1.0f, 0.9f}, 55);
+  countIn->gameObject().SetActive(false);
   // The panel sits between the score and the start tile's top (board y 480; a hud unit is at
   // least a board unit on every screen shape), so it never covers the start tile, whichever
   // lane that is in.
@@ -241,6 +244,7 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   stream->recordviewCrowns = crowns;
   stream->infoTile = info;
   stream->lbScoreDisplay = score;
+  stream->countInLabel = countIn;
   out.stream = stream;
   ready->board = board;
   ready->stream = stream;

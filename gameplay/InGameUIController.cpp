@@ -88,6 +88,27 @@ void InGameUIController::EnsureTouchEffectManager() {
 // Tiles made before the first frame already need the screen factor, so it is set on waking too.
 void InGameUIController::Awake() {
   RefreshScreenRatio();
+  sound.boardClock = [this](BoardClock& clock) { return ReadBoardClock(clock); };
+}
+
+bool InGameUIController::ReadBoardClock(BoardClock& clock) {
+  // The board stops for the loop pause soon or now: a song started before it would run ahead.
+  if (loopPauseAhead) return false;
+  for (NoteSimple* tile : listNoteActive) {
+    if (tile->GetFinish() || tile->isSilentNote || tile->data == nullptr) continue;
+    // A tile's centre reaches the perfect line at its own game time; the board's distance from
+    // there, at the level's distance per second, is the time still to go (or already gone).
+    const float centre = tile->Y() + GameplayConfig().NOTE_CENTER;
+    const float distance = CurrentSongPace().beginDistanceBySecond;
+    clock.gameTime = tile->data->timeAppear + (GetPerfectLocation().y - centre) / distance;
+    clock.tileIndex = tile->tileIndex;
+    clock.speed = TessaroGameplayData::Instance().speed;
+    // The pace the camera really moves at (it takes a segment's factor only at that segment's
+    // first press): board units per second over the level's units per game second.
+    clock.pace = TessaroGameplayData::Instance().cameraSpeed / (scale * distance);
+    return true;
+  }
+  return false;
 }
 
 void InGameUIController::Start() {
@@ -104,10 +125,6 @@ void InGameUIController::OnEnable() {
 
 void InGameUIController::OnDisable() {
   if (GlobalService::HasInstance()) GlobalService::Instance()->SetInGamePlay(false);
-}
-
-void InGameUIController::OnApplicationPause(bool paused) {
-  sound.OnApplicationPause(paused);
 }
 
 // ---- set-up
@@ -158,6 +175,11 @@ void InGameUIController::SetupInGameData() {
       if (perfectImage != nullptr) {
         perfectImage->localPosition.y = k * config.PERPECT_LOCATION_Y_SPRITE;
         perfectImage->SetActive(config.PERPECT_LINE);
+        // Presses are rated at the perfect root: the picture's line is drawn there, whatever
+        // the picture's own offset.
+        for (host::GameObject* part : perfectImage->children()) {
+          part->localPosition.y = -perfectImage->localPosition.y;
+        }
       }
     } else if (perfectImage != nullptr) {
       perfectImage->SetActive(false);
@@ -168,6 +190,8 @@ void InGameUIController::SetupInGameData() {
 
 void InGameUIController::ResetForNewGame() {
   SetupInGameData();
+  lastGameOver = GameOverCause::None;
+  loopPauseAhead = false;
   distanceCoff = 0.0f;
   cameraTween_.Kill();
   if (noteCamera != nullptr) noteCamera->gameObject().localPosition = {};
@@ -310,6 +334,7 @@ void InGameUIController::ProcessUpdate() {
     if (tile->GetFinish()) continue;
     if (!TileRules::IsPassed(b, tile->Y(), tile->GetDistanceAcceptPass(), selfPlaying)) break;
     if (!selfPlaying) {
+      lastGameOver = GameOverCause::Missed;
       if (gameplay != nullptr) gameplay->ChangeStatusToGameOver();
       gameOverRoutine_ = StartCoroutine(RoutineGameOverByMissing(tile));
       return;
@@ -331,6 +356,7 @@ void InGameUIController::ProcessUpdate() {
     if (tile->data != nullptr &&
         static_cast<int>(std::floor(static_cast<float>(tile->data->noteEvent) * 0.5f)) ==
             segments) {
+      loopPauseAhead = true;
       StartCoroutine(waitForLoopGame());
     }
   }
@@ -345,10 +371,13 @@ void InGameUIController::ProcessUpdate() {
 
 host::Routine InGameUIController::waitForLoopGame() {
   co_await host::WaitForSeconds{0.1f};
-  if (gameplay == nullptr) co_return;
-  if (!gameplay->PauseForLoop()) co_return;
+  if (gameplay == nullptr || !gameplay->PauseForLoop()) {
+    loopPauseAhead = false;
+    co_return;
+  }
   co_await host::WaitForSeconds{2.5f};
   gameplay->EndLoopPause();
+  loopPauseAhead = false;
 }
 
 // ---- sound
@@ -442,6 +471,7 @@ host::Vec3 InGameUIController::GetRootPositionHit(const TouchCover& touch) {
 // ---- game over
 
 void InGameUIController::GameOverByPressWrong(const TouchCover& touch) {
+  lastGameOver = GameOverCause::WrongPress;
   if (gameplay != nullptr) gameplay->ChangeStatusToGameOver();
   gameOverRoutine_ = StartCoroutine(RoutineGameOverByPressWrong(touch));
 }

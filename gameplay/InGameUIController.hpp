@@ -77,6 +77,13 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   bool templatesChosen = false;
   // What the tiles read when they are placed and pressed; refreshed before each placement.
   TileContext tileContext;
+  // How the last run ended.
+  enum class GameOverCause { None, Missed, WrongPress };
+  GameOverCause lastGameOver = GameOverCause::None;
+  // The level's last tile has left: the loop pause is about to stop the board, or stops it.
+  bool loopPauseAhead = false;
+  // Where the board is: game time at the perfect line, from the lowest tile still to press.
+  bool ReadBoardClock(BoardClock& clock);
 
   static constexpr float designRatio = 0.5625f;
   static inline float scale = 1.0f;
@@ -160,7 +167,6 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
-  void OnApplicationPause(bool paused) override;
 
  private:
   struct Synthetic {

@@ -37,6 +37,7 @@ struct Player {
   std::unique_ptr<llp::PlayerEngine> engine;
   std::unique_ptr<llp::OutputSink> sink;
   std::atomic<llp::CaptureSink*> capture{nullptr};
+  llp::SteppedSink* stepped = nullptr;  // the stepped output, when that is the output
   bool initialized = false;
   int bufferFrames = kDefaultBufferFrames;  // asked for, kept when the output is reopened
 
@@ -114,6 +115,7 @@ void ResetView(Player& p) {
 
 void ShutdownLocked(Player& p) {
   p.capture.store(nullptr);
+  p.stepped = nullptr;
   p.sink.reset();
   p.engine.reset();
   p.initialized = false;
@@ -137,6 +139,7 @@ void InitLocked(Player& p, int rate, int bufferFrames, int kind) {
     const std::string value = forced != nullptr ? forced : "";
     kind = value == "null"      ? LLP_SINK_NULL
            : value == "capture" ? LLP_SINK_CAPTURE
+           : value == "stepped" ? LLP_SINK_STEPPED
                                 : LLP_SINK_DEVICE;
   }
   std::string info;
@@ -145,6 +148,12 @@ void InitLocked(Player& p, int rate, int bufferFrames, int kind) {
     p.capture.store(capture.get());
     p.sink = std::move(capture);
     info = "capture output: " + std::to_string(rate) + " Hz, " + std::to_string(bufferFrames) +
+           " frames per buffer";
+  } else if (kind == LLP_SINK_STEPPED) {
+    auto stepped = std::make_unique<llp::SteppedSink>(rate, bufferFrames);
+    p.stepped = stepped.get();
+    p.sink = std::move(stepped);
+    info = "stepped output: " + std::to_string(rate) + " Hz, " + std::to_string(bufferFrames) +
            " frames per buffer";
   } else {
     if (kind == LLP_SINK_DEVICE) p.sink = llp::OpenDeviceSink(rate, bufferFrames, info);
@@ -437,7 +446,8 @@ void SetPitch(int pitch) {
   Player& p = P();
   std::lock_guard lock(p.mutex);
   EnsureInit(p);
-  SendPitch(p, std::clamp(pitch, -24, 24) * 100);
+  // A speed factor: the speed itself is set with the tempo, and the pitch stays the song's own.
+  Log(p, 0, "SetPitch: speed factor " + std::to_string(pitch) + ", pitch unchanged");
 }
 
 void SetPrecisePitch(int pitch) {
@@ -609,6 +619,29 @@ void LLP_UseCaptureSink(int frameRate, int bufferFrames) {
 int LLP_Render(float* out, int frames) {
   llp::CaptureSink* capture = P().capture.load();
   return capture != nullptr ? capture->Render(out, frames) : 0;
+}
+
+void LLP_UseSteppedSink(int frameRate, int bufferFrames) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  ShutdownLocked(p);
+  InitLocked(p, frameRate, bufferFrames, LLP_SINK_STEPPED);
+}
+
+long long LLP_Step(double seconds) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  if (!p.initialized || p.stepped == nullptr) return 0;
+  const long long frames = p.stepped->Step(seconds);
+  p.engine->CollectRetired();
+  return frames;
+}
+
+void LLP_UseSilentSink(int frameRate, int bufferFrames) {
+  Player& p = P();
+  std::lock_guard lock(p.mutex);
+  ShutdownLocked(p);
+  InitLocked(p, frameRate, bufferFrames, LLP_SINK_NULL);
 }
 
 void LLP_GetOutputInfo(int* kind, int* frameRate, int* bufferFrames, int* latencyFrames) {

@@ -20,7 +20,8 @@ extern "C" {
  * frame rate: 96000 asks for a 48000 Hz device); `buffersize` is the device buffer in frames.
  * Values <= 0 pick 48000 Hz and 256 frames. Later calls are ignored. With no sound device the
  * output is a silent sink that consumes samples in real time. A song at another rate reopens
- * the device (or the silent sink) at the song's rate where the device takes it. */
+ * the device (or the silent sink) at the song's rate where the device takes it.
+ * TILES_AUDIO_SINK=null, capture or stepped picks that output instead of a device. */
 LLP_EXPORT void Initialize(int samplerate, int buffersize);
 /* Replaces the song with the file (MP3 or WAV). Its exact length is known at once; the first
  * seconds are decoded before it returns and the rest on a worker thread. A play or a move to a
@@ -31,9 +32,12 @@ LLP_EXPORT void PlayPause(int play);
 LLP_EXPORT void SetLoop(int loop);
 /* Speed factor without changing pitch; 1 is normal speed. Clamped to 0.25..6. */
 LLP_EXPORT void SetTempo(double tempo);
-/* Pitch shift in semitones (0 is none), at unchanged speed. Clamped to -24..24. */
+/* The speed factor the game plays at, as a whole number (the game truncates its speed). The song
+ * keeps its own pitch at every speed, so this changes nothing that is heard; pitch shifts are
+ * asked for in cents (SetPrecisePitch) or semitones (PlayAtPositionWithVolumeAndPitch). */
 LLP_EXPORT void SetPitch(int pitch);
-/* Pitch shift in cents (hundredths of a semitone). */
+/* Pitch shift in cents (hundredths of a semitone, 0 is none), at unchanged speed. Clamped to
+ * -2400..2400. */
 LLP_EXPORT void SetPrecisePitch(int pitch);
 /* Drops the song; playback stops. */
 LLP_EXPORT void Release(void);
@@ -71,7 +75,13 @@ LLP_EXPORT void SetFocus(int hasFocus);
 typedef void (*LLP_LogFunction)(int level, const char* text);
 LLP_EXPORT void LLP_SetLogFunction(LLP_LogFunction function);
 /* Output kinds. */
-enum { LLP_SINK_NONE = 0, LLP_SINK_DEVICE = 1, LLP_SINK_NULL = 2, LLP_SINK_CAPTURE = 3 };
+enum {
+  LLP_SINK_NONE = 0,
+  LLP_SINK_DEVICE = 1,
+  LLP_SINK_NULL = 2,
+  LLP_SINK_CAPTURE = 3,
+  LLP_SINK_STEPPED = 4
+};
 /* Opens a capture output instead of a device: nothing plays by itself; LLP_Render pulls samples.
  * Replaces any output opened before, and drops the song with it. */
 LLP_EXPORT void LLP_UseCaptureSink(int frameRate, int bufferFrames);
@@ -86,6 +96,16 @@ LLP_EXPORT double LLP_GetDecodedMs(void);
 /* For tests: nonzero makes decoding stop after the first seconds of each song until it is
  * called with 0. */
 LLP_EXPORT void LLP_HoldDecoding(int hold);
+/* Opens a stepped output instead of a device: nothing plays until LLP_Step moves it on, so a
+ * caller on a virtual clock (headless runs, tests) hears exactly the time its clock has moved.
+ * Replaces any output opened before, and drops the song with it. */
+LLP_EXPORT void LLP_UseSteppedSink(int frameRate, int bufferFrames);
+/* Stepped output only: plays `seconds` of output now, as a device would in that time (fractions
+ * of a frame carry over). Returns the frames played (0 without a stepped output). */
+LLP_EXPORT long long LLP_Step(double seconds);
+/* Opens the silent output that plays in real time on its own thread, as a device would, instead
+ * of a device. Replaces any output opened before, and drops the song with it. */
+LLP_EXPORT void LLP_UseSilentSink(int frameRate, int bufferFrames);
 /* Closes the output and drops the song; Initialize may be called again afterwards. */
 LLP_EXPORT void LLP_Shutdown(void);
 

@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 #include "native/LowLatencyPlayer/LowLatencyPlayer.h"
@@ -139,6 +141,30 @@ int CaptureSink::kind() const {
 int CaptureSink::Render(float* out, int frames) {
   if (engine_ == nullptr || out == nullptr || frames <= 0) return 0;
   engine_->Render(out, frames);
+  return frames;
+}
+
+SteppedSink::SteppedSink(int rate, int bufferFrames) {
+  rate_ = rate;
+  bufferFrames_ = bufferFrames;
+  latencyFrames_ = 0;
+  buffer_.resize(static_cast<std::size_t>(bufferFrames) * 2);
+}
+
+int SteppedSink::kind() const {
+  return LLP_SINK_STEPPED;
+}
+
+long long SteppedSink::Step(double seconds) {
+  if (engine_ == nullptr || !(seconds > 0.0) || !std::isfinite(seconds)) return 0;
+  const double exact = seconds * rate_ + carry_;
+  const auto frames = static_cast<long long>(std::floor(exact));
+  carry_ = exact - static_cast<double>(frames);
+  for (long long done = 0; done < frames;) {
+    const int n = static_cast<int>(std::min<long long>(bufferFrames_, frames - done));
+    engine_->Render(buffer_.data(), n);
+    done += n;
+  }
   return frames;
 }
 

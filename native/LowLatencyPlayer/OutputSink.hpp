@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "native/LowLatencyPlayer/PlayerEngine.hpp"
 
@@ -44,6 +45,23 @@ class CaptureSink : public OutputSink {
 
  private:
   PlayerEngine* engine_ = nullptr;
+};
+
+// Renders only when stepped by a span of time (LLP_Step), so a game on a virtual clock hears
+// exactly as much song as its clock has moved; fractions of a frame carry over to the next step.
+class SteppedSink : public OutputSink {
+ public:
+  SteppedSink(int rate, int bufferFrames);
+  void Start(PlayerEngine* engine) override { engine_ = engine; }
+  int kind() const override;
+  bool realTime() const override { return false; }
+  // Renders `seconds` of output in device-sized buffers and drops it; returns the frames.
+  long long Step(double seconds);
+
+ private:
+  PlayerEngine* engine_ = nullptr;
+  double carry_ = 0.0;  // frames owed from earlier steps, below one
+  std::vector<float> buffer_;
 };
 
 }  // namespace llp

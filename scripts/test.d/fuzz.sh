@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Bounded libFuzzer runs under ASan+UBSan of every parser of outside data: the MIDI reader with
 # note parser and tile generator (about 60 s), the configuration-table loader, the profile
-# decoding, the game's command line and the WAV reader with the onset analysis (about 30 s each).
+# decoding, the game's command line, the WAV reader with the onset analysis, the download
+# addresses with the stored-asset database and the game configuration (about 30 s each).
 # Skipped when clang is missing; fails when a fuzzer finds a crash.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -14,6 +15,7 @@ fi
 # Warnings are the main build's business; this build only has to run the fuzzers.
 cmake --preset fuzz -DTILES_WERROR=OFF >/dev/null
 cmake --build --preset fuzz --target midi_fuzz config_table_fuzz profile_fuzz options_fuzz wav_fuzz \
+  downloads_fuzz game_config_fuzz \
   -j "${TILES_JOBS:-$(nproc)}" >/dev/null
 mkdir -p build/fuzz/artifacts
 
@@ -45,3 +47,5 @@ run config_table_fuzz config-table 8192 "$short"
 run profile_fuzz profile 16384 "$short"
 run options_fuzz options 4096 "$short" -dict=fuzz/options/options.dict
 run wav_fuzz wav 16384 "$short"
+run downloads_fuzz downloads 8192 "$short"
+run game_config_fuzz game-config 16384 "$short"

@@ -2,13 +2,14 @@
 # ThreadSanitizer runs of the threaded parts: the song player and engine audio (audio threads,
 # command queues, published positions, songs decoding on their workers while they play, loads and
 # releases that stop those workers), the main-thread queue (workers hand work over) and the onset
-# analysis (a worker thread polled by the level loader).
+# analysis (a worker thread polled by the level loader), the download worker and the loader.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 jobs=${TILES_JOBS:-$(nproc)}
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan --target native_tests host_audio_tests util_tests analysis_tests -j "$jobs" >/dev/null
+cmake --build --preset tsan --target native_tests host_audio_tests util_tests analysis_tests \
+  host_net_tests loader_tests -j "$jobs" >/dev/null
 
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy TILES_TEST=1
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
@@ -16,3 +17,5 @@ timeout 600 build/tsan/bin/native_tests --gtest_brief=1
 timeout 300 build/tsan/bin/host_audio_tests --gtest_brief=1
 timeout 300 build/tsan/bin/util_tests --gtest_brief=1
 timeout 300 build/tsan/bin/analysis_tests --gtest_brief=1
+timeout 300 build/tsan/bin/host_net_tests --gtest_brief=1
+timeout 300 build/tsan/bin/loader_tests --gtest_brief=1

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -69,14 +70,18 @@ TEST_F(OwnMusicPlayTest, AFileIsAnalysedOnItsFirstPlayAndStartsFromTheCacheOnThe
   EXPECT_TRUE(Has(list.out(), "unplayable  broken  (broken.mp3): not an MP3 or WAV file"))
       << list.out();
 
-  const std::vector<std::string> play = {"--play",     "music:Clicks", "--headless",
-                                         "--autoplay", "--frames",     "600"};
+  const std::vector<std::string> play = {"--play",  "music:Clicks", "--headless", "--bot",
+                                         "perfect", "--seconds",    "20"};
   ChildProcess& first = Run(play);
   EXPECT_EQ(first.exitCode(), 0) << first.Describe();
   EXPECT_TRUE(Has(first.err(), "First play of Clicks.wav: analysing it")) << first.err();
   EXPECT_TRUE(Has(first.err(), "Analyzing song from file Clicks.wav"));
   EXPECT_TRUE(Has(first.err(), "Playing Clicks (")) << first.err();
-  EXPECT_TRUE(Has(first.err(), "Game stopped after 600 frames"));
+  // The test player pressed the analysed tiles, every one perfect, for the whole 20 s.
+  EXPECT_TRUE(std::regex_search(first.out(), std::regex("\"perfect\":[1-9][0-9]*,")))
+      << first.out();
+  EXPECT_TRUE(Has(first.out(), "\"bad\":0,")) << first.out();
+  EXPECT_TRUE(Has(first.out(), "\"ended\":\"time\"")) << first.out();
   EXPECT_FALSE(Has(first.err(), "[error]")) << first.err();
   // The music file is played where it is, never copied into the data folder.
   EXPECT_FALSE(fs::exists(tmp / "data" / "Clicks.wav"));
@@ -84,12 +89,15 @@ TEST_F(OwnMusicPlayTest, AFileIsAnalysedOnItsFirstPlayAndStartsFromTheCacheOnThe
     EXPECT_NE(entry.path().extension(), ".mp3") << entry.path();
   }
 
-  ChildProcess& second = Run({"--play", "music:1", "--headless", "--autoplay", "--frames", "600"});
+  ChildProcess& second =
+      Run({"--play", "music:1", "--headless", "--bot", "perfect", "--seconds", "20"});
   EXPECT_EQ(second.exitCode(), 0) << second.Describe();
   EXPECT_TRUE(Has(second.err(), "from the music cache")) << second.err();
   EXPECT_FALSE(Has(second.err(), "Analyzing song from file")) << second.err();
   EXPECT_FALSE(Has(second.err(), "Parsing level data")) << second.err();
   EXPECT_TRUE(Has(second.err(), "Playing Clicks ("));
+  EXPECT_TRUE(std::regex_search(second.out(), std::regex("\"perfect\":[1-9][0-9]*,")))
+      << second.out();
 
   ChildProcess& again = Run({"--list-music"});
   EXPECT_TRUE(Has(again.out(), "   1  ready       Clicks  (Clicks.wav)")) << again.out();

@@ -100,12 +100,14 @@ TEST_F(NativeAudioPlayerTest, PlaysThroughTheLibraryWithTheGameLogTexts) {
   EXPECT_TRUE(log.Contains("Play with volume 0.5, pitch 1"));
   EXPECT_FLOAT_EQ(player.GetMusicVolume(), 0.5f);
 
-  // The pitch reaches the library truncated toward zero (in semitones there).
+  // The pitch reaches the library truncated toward zero: a speed factor there, so the song
+  // keeps its pitch and its speed.
   player.SetMusicPitch(1.7f);
   EXPECT_TRUE(log.Contains("Changing pitch to: 1.7"));
-  EXPECT_NEAR(player.GetMusicPitch(), std::pow(2.0, 1.0 / 12.0), 1e-9);
+  EXPECT_DOUBLE_EQ(player.GetMusicPitch(), 1.0);
   player.SetMusicPitch(0.9f);
   EXPECT_DOUBLE_EQ(player.GetMusicPitch(), 1.0);
+  EXPECT_DOUBLE_EQ(player.GetCurrentSpeed(), 1.0);
 
   player.SetPlayPause(false);
   EXPECT_TRUE(log.Contains("Set native play pause: false"));

@@ -161,20 +161,35 @@ TEST_F(SoundSyncTest, WindowClosesAfterItsEndMarginWithoutStoppingTheSong) {
   EXPECT_FLOAT_EQ(control->GetTimeSmoothEnd(), 0.15f);
 }
 
-TEST_F(SoundSyncTest, GameOverAndApplicationPauseMuteTheSongWithoutPausingIt) {
+TEST_F(SoundSyncTest, GameOverMutesTheSongWithoutPausingIt) {
   control->PlaySound(Tile(), 5.0f, 0.6f, 1.0f);
-  for (const auto& stop : std::vector<std::function<void()>>{
-           [&] { ops.ForceStopSound(); }, [&] { ops.OnApplicationPause(true); },
-           [&] { ops.OnApplicationPause(false); }}) {
-    control->isPlay = true;
-    control->timePass = 0.2f;
-    fake.calls.clear();
-    stop();
-    EXPECT_FALSE(control->isPlay);
-    EXPECT_FLOAT_EQ(control->timePass, 0.0f);
-    EXPECT_EQ(fake.Commands(),
-              (std::vector<std::string>{"SetPlayPause(true)", "SetMusicVolume(0)"}));
-  }
+  control->isPlay = true;
+  control->timePass = 0.2f;
+  fake.calls.clear();
+  ops.ForceStopSound();
+  EXPECT_FALSE(control->isPlay);
+  EXPECT_FLOAT_EQ(control->timePass, 0.0f);
+  EXPECT_EQ(fake.Commands(), (std::vector<std::string>{"SetPlayPause(true)", "SetMusicVolume(0)"}));
+}
+
+// A held run pauses a playing song once and resumes it once; the next press anchors it again.
+TEST_F(SoundSyncTest, HoldingTheRunPausesTheSongAndAnchorsItAfter) {
+  ops.shouldRepositionAudio = false;
+  fake.playing = true;
+  fake.calls.clear();
+  ops.HoldForPause();
+  ops.HoldForPause();
+  EXPECT_TRUE(ops.shouldRepositionAudio);
+  ops.ResumeAfterPause();
+  ops.ResumeAfterPause();
+  EXPECT_EQ(fake.Commands(),
+            (std::vector<std::string>{"SetPlayPause(false)", "SetPlayPause(true)"}));
+  // A song that is not playing is not started by the end of the hold.
+  fake.playing = false;
+  fake.calls.clear();
+  ops.HoldForPause();
+  ops.ResumeAfterPause();
+  EXPECT_TRUE(fake.Commands().empty());
 }
 
 TEST_F(SoundSyncTest, TutorialVolumeStepsNeverGoBelowZero) {

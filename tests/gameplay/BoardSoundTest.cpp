@@ -15,6 +15,7 @@
 #include "host/input/Input.hpp"
 #include "host/physics/Screen.hpp"
 #include "online/GlobalService.hpp"
+#include "startup/ConfigManager.hpp"
 #include "tests/audio/FakeAudioPlayer.hpp"
 #include "tests/gameplay/BoardFixture.hpp"
 
@@ -56,11 +57,33 @@ TEST_F(BoardSoundTest, PressesDriveTheSong) {
   Frames(3);
   ASSERT_EQ(board.stream->currentState, GameState::Playing);
   fake.calls.clear();
-  // The song starts one second (the lead-in) after the start tile.
-  Frames(55);
-  EXPECT_EQ(CountOf("PlayWithVolumeAndSpeed"), 0);
-  Frames(10);
-  EXPECT_EQ(CountOf("PlayWithVolumeAndSpeed(1,1)"), 1);
+  // The song starts when the board brings it in step: the first tile's note (plus the play
+  // delay) at the perfect line, so it waits for the board, not for the catalogue's lead-in.
+  BoardClock clock;
+  ASSERT_TRUE(board.board->ReadBoardClock(clock));
+  EXPECT_EQ(clock.tileIndex, 0);
+  EXPECT_LT(clock.gameTime, -1.0f);
+  const float delay = ConfigManager::Instance().GameConfigs().AUDIO_DELAY_PLAY;
+  int frames = 0;
+  while (CountOf("PlayAtPosition") == 0 && frames < 600) {
+    Frames(1);
+    ++frames;
+  }
+  ASSERT_EQ(CountOf("PlayAtPosition"), 1);
+  // It is placed for the board as it stood before this frame's move.
+  ASSERT_TRUE(board.board->ReadBoardClock(clock));
+  const float before = clock.gameTime + delay - 1.0f / 60.0f;
+  EXPECT_GE(before, -1e-4f);
+  EXPECT_LT(before, 1.0f / 60.0f);
+  const auto issued = fake.Commands();
+  const std::string start = *std::find_if(issued.begin(), issued.end(), [](const std::string& c) {
+    return c.rfind("PlayAtPosition(", 0) == 0;
+  });
+  ASSERT_EQ(start.rfind("PlayAtPosition(", 0), 0u);
+  EXPECT_NEAR(std::stoi(start.substr(15)), before * 1000.0f, 1.01f) << start;
+  EXPECT_EQ(start.substr(start.find(',')), ",1,1)");
+  EXPECT_GT(frames, 120) << "the song does not start before the board needs it";
+  fake.calls.clear();
 
   // The first good press anchors the song to its tile; later presses only keep it going.
   ASSERT_TRUE([&] {
@@ -86,6 +109,33 @@ TEST_F(BoardSoundTest, PressesDriveTheSong) {
   const auto after = fake.Commands();
   EXPECT_NE(std::find(after.begin(), after.end(), "SetPlayPause(true)"), after.end());
   EXPECT_NE(std::find(after.begin(), after.end(), "SetMusicVolume(0)"), after.end());
+}
+
+}  // namespace
+
+namespace {
+
+// The line the player sees is where presses are rated: the perfect picture's parts sit on the
+// perfect root, whatever the picture's own offset, on every screen shape.
+TEST(PerfectLine, IsDrawnWhereRated) {
+  for (const auto& size : {std::pair{540, 960}, std::pair{600, 800}, std::pair{390, 844}}) {
+    host::ResetProcessState();
+    host::Engine::Create(host::EngineOptions{});
+    host::Screen::SetSize(size.first, size.second);
+    GlobalService::Instance()->SetCurrentSongPlay(testing_support::MakeTestSong());
+    GameBoard board = GameBoard::Build(nullptr);
+    TessaroGameplayData::Instance().SetNotesData(testing_support::MakeLevel(9));
+    board.StartRun();
+    ASSERT_NE(board.board->perfectImage, nullptr);
+    ASSERT_FALSE(board.board->perfectImage->children().empty());
+    const float rated = board.board->perfectRoot->position().y;
+    for (host::GameObject* part : board.board->perfectImage->children()) {
+      EXPECT_NEAR(part->position().y, rated, 1e-4f) << size.first << "x" << size.second;
+    }
+    EXPECT_NE(board.board->perfectImage->position().y, rated) << "the picture keeps its offset";
+    host::Screen::Reset();
+    host::ResetProcessState();
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "gameplay/BoardLabel.hpp"
 #include "gameplay/ChordiaGamePlay.hpp"
 #include "gameplay/Counter.hpp"
 #include "gameplay/GameRandom.hpp"
@@ -118,19 +119,42 @@ TEST_F(TileStreamTest, ContinueRuleAndPrice) {
   EXPECT_FALSE(stream().CanContinue());
 }
 
-TEST_F(TileStreamTest, ContinueAndApplicationPause) {
+// Minimised or out of focus, a running run is held; back again it goes on by itself after the
+// count-in. Focus and minimise overlap: the run waits for both to be back.
+TEST_F(TileStreamTest, ApplicationPauseHoldsTheRunUntilACountIn) {
   StartRun(testing_support::MakeLevel(6));
   stream().currentState = GameState::Playing;
   engine().SetApplicationPaused(true);
+  engine().SetApplicationFocused(false);
   EXPECT_EQ(stream().currentState, GameState::Paused);
+  Frames(120);
   engine().SetApplicationPaused(false);
-  Frames(29);
-  EXPECT_EQ(stream().currentState, GameState::Paused);
+  Frames(240);
+  EXPECT_EQ(stream().currentState, GameState::Paused) << "still out of focus";
+  engine().SetApplicationFocused(true);
   Frames(2);
-  EXPECT_EQ(stream().currentState, GameState::Continue);
+  ASSERT_NE(stream().countInLabel, nullptr);
+  EXPECT_TRUE(stream().countInLabel->gameObject().activeSelf());
+  EXPECT_EQ(stream().countInLabel->text, "3");
+  Frames(ChordiaGamePlay::kCountInSeconds * 60 - 7);
+  EXPECT_EQ(stream().currentState, GameState::Paused);
+  EXPECT_TRUE(stream().IsHeldForPause());
+  Frames(10);
+  EXPECT_EQ(stream().currentState, GameState::Playing);
+  EXPECT_FALSE(stream().IsHeldForPause());
   EXPECT_EQ(stream().numContinue, 0) << "resuming is not a bought continue";
+
+  // A run that is over stays over.
+  stream().currentState = GameState::GameOver;
+  engine().SetApplicationFocused(false);
+  engine().SetApplicationFocused(true);
+  Frames(ChordiaGamePlay::kCountInSeconds * 60 + 10);
+  EXPECT_EQ(stream().currentState, GameState::GameOver);
+
   stream().ContinueGame(false);
   EXPECT_EQ(stream().numContinue, 1);
+  Frames(40);
+  EXPECT_EQ(stream().currentState, GameState::Continue);
 }
 
 }  // namespace

@@ -146,9 +146,9 @@ TEST_F(PlayerTest, TempoOneBypassesTheStretcherExactly) {
   EXPECT_NEAR(mark / static_cast<double>(kRate) * 1000.0, 1000.0 + 750.0, 15.0);
 }
 
-TEST_F(PlayerTest, PitchShiftsBySemitonesAtUnchangedSpeed) {
+TEST_F(PlayerTest, PitchShiftsByCentsAtUnchangedSpeed) {
   ASSERT_NE(LoadMusic(Tone(10.0, 440.0).c_str()), 0);
-  SetPitch(12);
+  SetPrecisePitch(1200);
   EXPECT_NEAR(GetCurrentPitch(), 2.0, 1e-9);
   PlayAtPositionWithVolumeAndTempo(1000.0, 1.0f, 1.0f, 250.0f);
   Pull(kRate / 4);
@@ -156,8 +156,81 @@ TEST_F(PlayerTest, PitchShiftsBySemitonesAtUnchangedSpeed) {
   const std::vector<float> second = Pull(kRate);
   EXPECT_NEAR(GetCurrentPositionMs() - before, 1000.0, 10.0);
   EXPECT_NEAR(DominantFrequency(LeftChannel(second), kRate, 300.0, 1200.0), 880.0, 5.0);
-  SetPitch(0);
+  SetPrecisePitch(0);
   EXPECT_DOUBLE_EQ(GetCurrentPitch(), 1.0);
+}
+
+// The game passes its speed factor (truncated) to SetPitch; the song must keep its pitch and the
+// speed it was given by the tempo.
+TEST_F(PlayerTest, SetPitchTakesTheGameSpeedFactorAndKeepsThePitch) {
+  ASSERT_NE(LoadMusic(Tone(10.0, 440.0).c_str()), 0);
+  PlayAtPositionWithVolumeAndTempo(1000.0, 1.0f, 1.3f, 250.0f);
+  for (int factor : {1, 2, 3, 0}) {
+    SetPitch(factor);
+    EXPECT_DOUBLE_EQ(GetCurrentPitch(), 1.0) << factor;
+  }
+  EXPECT_NEAR(GetCurrentTempo(), 1.3, 1e-6);
+  Pull(kRate / 4);
+  const double before = GetCurrentPositionMs();
+  const std::vector<float> second = Pull(kRate);
+  EXPECT_NEAR(GetCurrentPositionMs() - before, 1300.0, 10.0);
+  EXPECT_NEAR(DominantFrequency(LeftChannel(second), kRate, 300.0, 1200.0), 440.0, 5.0);
+}
+
+// The stepped output plays exactly the time it is stepped by, fractions of a frame included.
+TEST_F(PlayerTest, SteppedOutputPlaysExactlyTheTimeItIsStepped) {
+  LLP_UseSteppedSink(kRate, kBuffer);
+  int kind = 0;
+  LLP_GetOutputInfo(&kind, nullptr, nullptr, nullptr);
+  EXPECT_EQ(kind, LLP_SINK_STEPPED);
+  EXPECT_EQ(LLP_Render(nullptr, 0), 0);
+  ASSERT_NE(LoadMusic(Tone(30.0, 440.0).c_str()), 0);
+  struct Case {
+    float tempo;
+    double step;
+    int steps;
+  };
+  for (const Case c : {Case{1.0f, 1.0 / 60.0, 120}, Case{1.5f, 1.0 / 60.0, 120},
+                       Case{1.0f, 1.0 / 144.0, 288}, Case{0.8f, 1.0 / 30.0, 45}}) {
+    PlayAtPositionWithVolumeAndTempo(2000.0, 1.0f, c.tempo, 250.0f);
+    EXPECT_DOUBLE_EQ(GetCurrentPositionMs(), 2000.0);
+    long long frames = 0;
+    for (int i = 0; i < c.steps; ++i) frames += LLP_Step(c.step);
+    const double seconds = c.step * c.steps;
+    EXPECT_NEAR(static_cast<double>(frames), seconds * kRate, 1.0) << c.tempo << " " << c.step;
+    EXPECT_NEAR(GetCurrentPositionMs(), 2000.0 + seconds * 1000.0 * c.tempo, 2.0)
+        << c.tempo << " " << c.step;
+  }
+  // Paused, a step moves nothing.
+  PlayPause(0);
+  LLP_Step(0.1);
+  const double held = GetCurrentPositionMs();
+  LLP_Step(1.0);
+  EXPECT_DOUBLE_EQ(GetCurrentPositionMs(), held);
+  EXPECT_EQ(LLP_Step(-1.0), 0);
+}
+
+// The silent real-time output moves the position with the wall clock, as a device would.
+TEST_F(PlayerTest, SilentOutputKeepsRealTime) {
+  LLP_UseSilentSink(kRate, kBuffer);
+  int kind = 0;
+  LLP_GetOutputInfo(&kind, nullptr, nullptr, nullptr);
+  EXPECT_EQ(kind, LLP_SINK_NULL);
+  ASSERT_NE(LoadMusic(Tone(30.0, 440.0).c_str()), 0);
+  EXPECT_EQ(LLP_Step(1.0), 0);  // not a stepped output
+  PlayAtPositionWithVolumeAndTempo(1000.0, 1.0f, 1.0f, 250.0f);
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const double first = GetCurrentPositionMs();
+  const auto t1 = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const double second = GetCurrentPositionMs();
+  const auto t2 = std::chrono::steady_clock::now();
+  const double wall = std::chrono::duration<double, std::milli>(t2 - t1).count();
+  EXPECT_NEAR(second - first, wall, 12.0);
+  EXPECT_GT(first, 1000.0);
+  const double waited = std::chrono::duration<double, std::milli>(t1 - start).count();
+  EXPECT_LT(first, 1000.0 + waited + 12.0);
 }
 
 TEST_F(PlayerTest, VolumeReachesTheOutputWithinOneBufferWithoutASteps) {
@@ -418,7 +491,10 @@ TEST(PlayerExports, EveryFunctionIsExportedByName) {
                            "PlayAtPositionWithVolumeAndPitch",
                            "PlayWithVolumeAndTempo",
                            "SetVolume",
-                           "SetFocus"}) {
+                           "SetFocus",
+                           "LLP_UseSteppedSink",
+                           "LLP_Step",
+                           "LLP_UseSilentSink"}) {
     EXPECT_NE(dlsym(library, name), nullptr) << name;
   }
   dlclose(library);

@@ -1,0 +1,9 @@
+// The game's sound at start-up: the engine mixer on the sound device, the menu music and effect
+// clips of the content pack, and the song player opened with the mixer's device settings.
+#pragma once
+
+#include <filesystem>
+
+// Opens the engine mixer, creates AudioEffectManager with the clips in `clipFolder` and the song
+// player. Call once, before any song is loaded. Returns the number of clips loaded.
+int StartGameSound(const std::filesystem::path& clipFolder);
