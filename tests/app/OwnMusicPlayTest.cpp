@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -58,6 +58,14 @@ class OwnMusicPlayTest : public ::testing::Test {
   std::unique_ptr<ChildProcess> child;
 };
 
+// The "perfect" count of the run's JSON result line; -1 without one.
+long PerfectPresses(const std::string& out) {
+  const std::string key = "\"perfect\":";
+  const auto at = out.find(key);
+  if (at == std::string::npos) return -1;
+  return std::strtol(out.c_str() + at + key.size(), nullptr, 10);
+}
+
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -78,8 +86,7 @@ TEST_F(OwnMusicPlayTest, AFileIsAnalysedOnItsFirstPlayAndStartsFromTheCacheOnThe
   EXPECT_TRUE(Has(first.err(), "Analyzing song from file Clicks.wav"));
   EXPECT_TRUE(Has(first.err(), "Playing Clicks (")) << first.err();
   // The test player pressed the analysed tiles, every one perfect, for the whole 20 s.
-  EXPECT_TRUE(std::regex_search(first.out(), std::regex("\"perfect\":[1-9][0-9]*,")))
-      << first.out();
+  EXPECT_GT(PerfectPresses(first.out()), 0) << first.out();
   EXPECT_TRUE(Has(first.out(), "\"bad\":0,")) << first.out();
   EXPECT_TRUE(Has(first.out(), "\"ended\":\"time\"")) << first.out();
   EXPECT_FALSE(Has(first.err(), "[error]")) << first.err();
@@ -96,8 +103,7 @@ TEST_F(OwnMusicPlayTest, AFileIsAnalysedOnItsFirstPlayAndStartsFromTheCacheOnThe
   EXPECT_FALSE(Has(second.err(), "Analyzing song from file")) << second.err();
   EXPECT_FALSE(Has(second.err(), "Parsing level data")) << second.err();
   EXPECT_TRUE(Has(second.err(), "Playing Clicks ("));
-  EXPECT_TRUE(std::regex_search(second.out(), std::regex("\"perfect\":[1-9][0-9]*,")))
-      << second.out();
+  EXPECT_GT(PerfectPresses(second.out()), 0) << second.out();
 
   ChildProcess& again = Run({"--list-music"});
   EXPECT_TRUE(Has(again.out(), "   1  ready       Clicks  (Clicks.wav)")) << again.out();

@@ -335,6 +335,7 @@ bool BuildAnalysedSong(const fs::path& file, const std::vector<CatalogueRow>& bu
   info["analysed"] = true;
   info["audioOf"] = audio;
   info["seconds"] = (*source)["seconds"];
+  info["segments"] = Json::array({{{"audioStart", 0.0}, {"gameStart", 0.0}, {"speed", 1.0}}});
   info["samples"] = (*source)["samples"];
   info["sampleRate"] = (*source)["sampleRate"];
   out->manifest = info;
