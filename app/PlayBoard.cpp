@@ -171,6 +171,23 @@ int CheckPackSong(const ConfigSongDataItem& song, const fs::path& pack, Difficul
   return 0;
 }
 
+// A cut file decodes as far as it goes, so a song whose audio ends before its last tile's
+// note (in song time, through the song's segments) is a cut file. The message, or "".
+std::string CutShort(const ConfigSongDataItem& song, const std::string& audioName) {
+  const float clipLength = TessaroNativeAudio::Instance().GetClipLength();
+  const auto& notes = TessaroGameplayData::Instance().notesData;
+  if (notes.empty()) return {};
+  const double lastNote = TessaroSoundControl::GameTimeToSongTime(
+      notes.back().timeAppear, song.SongTrackClip(), song.SongTrackSpeed());
+  if (clipLength >= lastNote) return {};
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "tiles: the song audio %s is cut short: it lasts %.1f s but its last note is at "
+                "%.1f s\n",
+                audioName.c_str(), static_cast<double>(clipLength), lastNote);
+  return text;
+}
+
 // The song audio the loader handed to the song player must be the whole song. A stored copy
 // that is not is removed, so the next run fetches it again. 0, or the exit code.
 int CheckLoadedAudio(const ConfigSongDataItem& song) {
@@ -187,17 +204,8 @@ int CheckLoadedAudio(const ConfigSongDataItem& song) {
                  song.urlAudioFile.c_str());
     return refuse();
   }
-  // A cut file decodes as far as it goes. The pack's songs end within a few seconds of their
-  // notes, so one that ends a quarter of the way short of them is a cut file, not a song.
-  constexpr float kShortestSongShare = 0.75f;
-  const auto& notes = TessaroGameplayData::Instance().notesData;
-  const float lastNoteTime = notes.empty() ? 0.0f : notes.back().timeAppear;
-  if (clipLength < kShortestSongShare * lastNoteTime) {
-    std::fprintf(stderr,
-                 "tiles: the song audio %s is cut short: it lasts %.1f s but its notes run to "
-                 "%.1f s\n",
-                 song.urlAudioFile.c_str(), static_cast<double>(clipLength),
-                 static_cast<double>(lastNoteTime));
+  if (const std::string cut = CutShort(song, song.urlAudioFile); !cut.empty()) {
+    std::fputs(cut.c_str(), stderr);
     return refuse();
   }
   return 0;
@@ -370,7 +378,6 @@ int StartFileBoard(const Options& options, Difficulty difficulty) {
     std::fprintf(stderr, "tiles: no level in %s: %s\n", notePath.c_str(), level.Error().c_str());
     return 1;
   }
-  const float lastNoteTime = level->back().timeAppear;
   TessaroGameplayData::Instance().difficult = difficulty;
   TessaroGameplayData::Instance().SetNotesData(std::move(level).Value());
   ChooseSongOutput(options);
@@ -381,8 +388,8 @@ int StartFileBoard(const Options& options, Difficulty difficulty) {
                  dev.audio.c_str());
     return 1;
   }
-  if (TessaroNativeAudio::Instance().GetClipLength() < 0.75f * lastNoteTime) {
-    std::fprintf(stderr, "tiles: the song audio %s is cut short\n", dev.audio.c_str());
+  if (const std::string cut = CutShort(*song, dev.audio); !cut.empty()) {
+    std::fputs(cut.c_str(), stderr);
     return 1;
   }
   BuildBoard(options, song);

@@ -89,7 +89,9 @@ void NativeAudioPlayer::ReleaseLoadedFile() {
 
 void NativeAudioPlayer::SetPlayPause(bool isPlay) {
   if (!Loaded()) return;
-  host::Log::Debug(std::string("Set native play pause: ") + (isPlay ? "true" : "false"));
+  if (host::Log::Wants(host::LogLevel::Debug)) {
+    host::Log::Debug(std::string("Set native play pause: ") + (isPlay ? "true" : "false"));
+  }
   if (auto* fn = lib().Get<void(int)>("PlayPause")) fn(isPlay ? 1 : 0);
 }
 
@@ -105,7 +107,9 @@ void NativeAudioPlayer::SetMusicLoop(bool value) {
 
 void NativeAudioPlayer::SetMusicPitch(float pitch) {
   if (!Loaded()) return;
-  host::Log::Debug("Changing pitch to: " + Number(pitch));
+  if (host::Log::Wants(host::LogLevel::Debug)) {
+    host::Log::Debug("Changing pitch to: " + Number(pitch));
+  }
   const double truncated = std::trunc(static_cast<double>(pitch));
   const int value =
       std::isfinite(truncated) && std::fabs(truncated) < 1e9 ? static_cast<int>(truncated) : 0;
@@ -157,14 +161,18 @@ void NativeAudioPlayer::SetMusicVolume(float volume) {
 
 void NativeAudioPlayer::PlayWithVolumeAndSpeed(float volume, float tempo) {
   if (!Loaded()) return;
-  host::Log::Debug(Format("Play with volume {0}, pitch {1}", {Number(volume), Number(tempo)}));
+  if (host::Log::Wants(host::LogLevel::Debug)) {
+    host::Log::Debug(Format("Play with volume {0}, pitch {1}", {Number(volume), Number(tempo)}));
+  }
   if (auto* fn = lib().Get<void(float, float)>("PlayWithVolumeAndTempo")) fn(volume, tempo);
 }
 
 void NativeAudioPlayer::PlayAtPosition(std::int64_t timeMS, float volume, float tempo) {
   if (!Loaded()) return;
-  host::Log::Debug(Format("Calling play at position {0}, volume {1}, pitch {2}",
-                          {std::to_string(timeMS), Number(volume), Number(tempo)}));
+  if (host::Log::Wants(host::LogLevel::Debug)) {
+    host::Log::Debug(Format("Calling play at position {0}, volume {1}, pitch {2}",
+                            {std::to_string(timeMS), Number(volume), Number(tempo)}));
+  }
   if (auto* fn = lib().Get<void(double, float, float, float)>("PlayAtPositionWithVolumeAndTempo")) {
     fn(static_cast<double>(timeMS), volume, tempo, 250.0f);
   }

@@ -50,7 +50,7 @@ bool NativeLibrary::Available() {
 
 void* NativeLibrary::FindQuietly(const char* symbol) {
   if (!Open()) return nullptr;
-  auto it = symbols_.find(symbol);
+  auto it = symbols_.find(std::string_view(symbol));
   if (it != symbols_.end()) return it->second;
   void* address = dlsym(handle_, symbol);
   symbols_.emplace(symbol, address);
@@ -59,7 +59,7 @@ void* NativeLibrary::FindQuietly(const char* symbol) {
 
 void* NativeLibrary::Find(const char* symbol) {
   if (!Open()) return nullptr;
-  auto it = symbols_.find(symbol);
+  auto it = symbols_.find(std::string_view(symbol));
   if (it != symbols_.end()) return it->second;
   void* address = dlsym(handle_, symbol);
   if (address == nullptr) {

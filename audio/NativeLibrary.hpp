@@ -1,7 +1,9 @@
 // Opens a shared library by name at run time and looks its C functions up on first use.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace audio_detail {
@@ -30,7 +32,15 @@ class NativeLibrary {
   std::string name_;
   void* handle_ = nullptr;
   bool tried_ = false;
-  std::unordered_map<std::string, void*> symbols_;  // null once found missing
+  // Looked up by the caller's text as it is: the game asks every frame, and a key made for
+  // each lookup would allocate.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, void*, NameHash, std::equal_to<>> symbols_;  // null: missing
 };
 
 }  // namespace audio_detail

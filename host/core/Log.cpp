@@ -36,6 +36,20 @@ std::atomic<LogLevel>& Threshold() {
   return level;
 }
 
+// The lowest level any live capture records (past Error when none), kept apart so that Wants
+// need not take the lock.
+std::atomic<int>& CapturedFrom() {
+  static std::atomic<int> lowest{static_cast<int>(LogLevel::Error) + 1};
+  return lowest;
+}
+
+// Call with the log lock held.
+void UpdateCapturedFrom() {
+  int lowest = static_cast<int>(LogLevel::Error) + 1;
+  for (const LogCapture* capture : Captures()) lowest = std::min(lowest, capture->Lowest());
+  CapturedFrom().store(lowest);
+}
+
 }  // namespace
 
 namespace Log {
@@ -54,6 +68,9 @@ void SetLevel(LogLevel level) {
 }
 LogLevel GetLevel() {
   return Threshold().load();
+}
+bool Wants(LogLevel level) {
+  return level >= Threshold().load() || static_cast<int>(level) >= CapturedFrom().load();
 }
 
 const char* LevelName(LogLevel level) {
@@ -75,15 +92,24 @@ const char* LevelName(LogLevel level) {
 LogCapture::LogCapture() {
   std::lock_guard<std::mutex> lock(LogMutex());
   Captures().push_back(this);
+  UpdateCapturedFrom();
 }
 
 LogCapture::~LogCapture() {
   std::lock_guard<std::mutex> lock(LogMutex());
   auto& all = Captures();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  UpdateCapturedFrom();
+}
+
+void LogCapture::RecordFrom(LogLevel lowest) {
+  std::lock_guard<std::mutex> lock(LogMutex());
+  lowest_ = lowest;
+  UpdateCapturedFrom();
 }
 
 void LogCapture::Add(LogLevel level, std::string_view text) {
+  if (level < lowest_) return;
   lines_.push_back({level, std::string(text)});
 }
 

@@ -34,6 +34,9 @@ inline void Error(std::string_view text) {
 // when TILES_TEST is set; TILES_LOG=debug|info|warning|error overrides.
 void SetLevel(LogLevel level);
 LogLevel GetLevel();
+// True when a line at `level` would be printed or captured: callers skip formatting texts
+// nobody reads, so traces on the press path cost no allocation.
+bool Wants(LogLevel level);
 const char* LevelName(LogLevel level);
 }  // namespace Log
 
@@ -51,11 +54,16 @@ class LogCapture {
   bool Contains(LogLevel level, std::string_view fragment) const;
   int Count(std::string_view fragment) const;
   void Clear();
+  // Records only lines at `lowest` and above from now on (a test of what the game costs when
+  // nobody reads its debug traces).
+  void RecordFrom(LogLevel lowest);
+  int Lowest() const { return static_cast<int>(lowest_); }
 
  private:
   friend void Log::Write(LogLevel, std::string_view);
   void Add(LogLevel level, std::string_view text);
   std::vector<LogLine> lines_;
+  LogLevel lowest_ = LogLevel::Debug;
 };
 
 }  // namespace host

@@ -24,6 +24,7 @@
 #include "online/GlobalService.hpp"
 #include "tests/gameplay/BoardFixture.hpp"
 #include "tests/native/TestSignals.hpp"
+#include "tests/support/AllocationCounter.hpp"
 
 namespace {
 
@@ -186,6 +187,22 @@ TEST_P(BoardSyncTest, SongKeepsStepThroughLoopsPausesStallsAndReplays) {
   std::printf(
       "sync over %d presses: median %.2f ms, max %.2f ms, %d anchors, largest move %.2f ms\n",
       summary.presses, summary.medianMs, summary.maxMs, summary.anchors, summary.maxAnchorJumpMs);
+}
+
+TEST_P(BoardSyncTest, SteadyPlayWithTheRealSongPlayerAllocatesNothing) {
+  using testing_support::AllocationCounter;
+  if (GetParam() == Output::RealTime) GTEST_SKIP() << "the stepped run shows it frame for frame";
+  // The first loop and its pause fill the pools and caches; the second is steady play.
+  ASSERT_TRUE(PlayUntil([&] { return Presses() >= kTiles + 2; }, 60.0));
+  const int pressesBefore = Presses();
+  log.RecordFrom(host::LogLevel::Info);  // as in the game, where nobody reads the debug traces
+  AllocationCounter::Start(true);
+  const bool reached = PlayUntil([&] { return Presses() >= pressesBefore + kTiles / 2; }, 30.0);
+  AllocationCounter::Stop();
+  ASSERT_TRUE(reached);
+  EXPECT_EQ(gameOvers, 0);
+  EXPECT_EQ(AllocationCounter::Allocations(), 0) << "presses reach the song player every time";
+  EXPECT_EQ(AllocationCounter::Frees(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, BoardSyncTest,
