@@ -205,6 +205,15 @@ TEST_F(LivesPopUpTest, ThePopUpIsDrawnOverTheScreen) {
     }
   }
   EXPECT_GT(lifeRed, 1000) << "the life icons are drawn";
+
+  // The video button's notice over it.
+  EXPECT_EQ(at(100, 735), 0xF7F7FFu) << "before: the card's lower edge";
+  popup->videoButton->Click();
+  Frames(30);
+  const auto notice = dir / "lives-popup-no-video.png";
+  ASSERT_EQ(host::Renderer::Instance().SaveScreenshotNow(notice), "");
+  ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kW * 4), 0);
+  EXPECT_LT(at(100, 735) & 0xFF, 0xC0u) << "the lives card is dimmed under the notice";
 }
 
 }  // namespace
