@@ -1,0 +1,165 @@
+// Lives: the recharge state machine and the checks of the game clock.
+#include "progression/LivesManager.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "host/core/Engine.hpp"
+#include "host/core/Log.hpp"
+#include "host/scene/SceneStack.hpp"
+#include "menus/SceneManager.hpp"
+#include "player/DateTimeTicks.hpp"
+#include "player/PlayerDataService.hpp"
+#include "player/SyncLocalData.hpp"
+#include "progression/LivesPopUpController.hpp"
+#include "startup/ConfigManager.hpp"
+
+LivesManager::LivesManager()
+    : lifeChanged_([this](const Message& m) { OnUserLifeChanged(m); }),
+      clock_([] { return DateTimeTicks::LocalNow(); }) {}
+
+void LivesManager::SetClock(GameClock clock) {
+  if (clock) clock_ = std::move(clock);
+}
+
+std::int32_t LivesManager::SecondsPerLife() {
+  const std::int32_t value = ConfigManager::Instance().GameConfigs().secondsPerLife;
+  return value < 1 ? kDefaultSecondsPerLife : value;
+}
+
+void LivesManager::Initial() {
+  GameConfigModel& configs = ConfigManager::Instance().GameConfigs();
+  if (configs.secondsPerLife < 1) configs.secondsPerLife = kDefaultSecondsPerLife;
+  isInit = true;
+  OnUserLifeChanged(Message(MessageBusType::LifeChanged));
+  if (!subscribed_) {
+    MessageBus::Instance()->Subscribe(MessageBusType::LifeChanged, lifeChanged_);
+    subscribed_ = true;
+  }
+}
+
+std::int32_t LivesManager::CurrentLife() {
+  return PlayerDataService::Instance().GetLife();
+}
+
+bool LivesManager::CanPlaySong() {
+  return CurrentLife() > 0;
+}
+
+void LivesManager::SuggestRechargeLives() {
+  // The pop-up comes with the lives, so every song-start point reaches it without its own
+  // registration.
+  if (!host::SceneStack::Instance().IsRegistered(GetName(Scenes::LivesPopup))) {
+    LivesPopUpController::Register();
+  }
+  SceneManager::Instance()->OpenPopup(Scenes::LivesPopup);
+}
+
+bool LivesManager::ReduceLife() {
+  auto& service = PlayerDataService::Instance();
+  service.AddLife(-1);
+  service.Save();
+  return true;
+}
+
+bool LivesManager::AddLife() {
+  PlayerDataService::Instance().AddLife(1);
+  return true;
+}
+
+bool LivesManager::IncreaseLife(std::int32_t value, bool /*limitbreak*/) {
+  PlayerDataService::Instance().AddLife(value);
+  return true;
+}
+
+void LivesManager::OnUserLifeChanged(const Message& /*message*/) {
+  auto& service = PlayerDataService::Instance();
+  PlayerDataModel* record = service.GetPlayerData();
+  if (record == nullptr) return;
+  if (record->life < kMaxLife) {
+    SyncLocalData& sync = record->SyncLocalData();
+    // A start past the believable window is damaged data, not a clock set back: it would hold
+    // the recharge for decades.
+    if (sync.last_update_turn >= SyncLocalData::kLatestGameTime) {
+      host::Log::Warning(
+          "LivesManager: the stored recharge start lies after 2055; restarting it now");
+      sync.last_update_turn = 0;
+    }
+    if (sync.last_update_turn < SyncLocalData::kEarliestGameTime) {
+      sync.SetCurrentTurnTime(clock_());
+      record->NeedSaveOnly();
+      service.ForceSave();
+    }
+    isActiveCountDown = true;
+    return;
+  }
+  record->ResetUpdateTurn();
+  service.Save();
+  isActiveCountDown = false;
+  PostCountDown(0);
+}
+
+void LivesManager::Update() {
+  if (!isInit || !isActiveCountDown) return;
+  const double now = host::Time::realtimeSinceStartup();
+  if (now - lastUpdateTime <= kCheckInterval) return;
+  lastUpdateTime = now;
+  CheckRecharge();
+}
+
+void LivesManager::CheckRecharge() {
+  auto& service = PlayerDataService::Instance();
+  PlayerDataModel* record = service.GetPlayerData();
+  if (record == nullptr) return;
+  // Lives raised to the cap or above since the last notice (an exchange, a reward): the
+  // recharge has nothing to add, and capping here would take lives away.
+  if (record->life >= kMaxLife) return;
+  SyncLocalData& sync = record->SyncLocalData();
+  const std::int64_t now = DateTimeTicks::Seconds(clock_());
+  const std::int64_t start = DateTimeTicks::Seconds(sync.last_update_turn);
+  const std::int64_t elapsed = now - start;
+  if (elapsed < 0) {
+    // The clock was set back behind the period start: no recharge until it passes it again,
+    // only the new-player floor.
+    service.AddLifeToMax();
+    return;
+  }
+  const std::int64_t perLife = SecondsPerLife();
+  const std::int64_t gained = elapsed / perLife;
+  if (gained < 1) {
+    PostCountDown(static_cast<std::int32_t>(perLife - elapsed));
+    return;
+  }
+  sync.SetCurrentTurnTime(sync.last_update_turn +
+                          gained * perLife * DateTimeTicks::kTicksPerSecond);
+  record->NeedSaveOnly();
+  // Days away give at most the cap; the service caps again.
+  service.AddLifeWithMaxLimit(static_cast<std::int32_t>(std::min<std::int64_t>(gained, kMaxLife)));
+  service.ForceSave();
+}
+
+void LivesManager::PostCountDown(std::int32_t seconds) {
+  timeCountDownMessage.data = seconds;
+  MessageBus::Annouce(timeCountDownMessage);
+}
+
+std::int32_t LivesManager::SecondsToNextLife() const {
+  const auto* seconds = std::any_cast<std::int32_t>(&timeCountDownMessage.data);
+  return seconds != nullptr ? *seconds : 0;
+}
+
+std::string LivesManager::CountDownText(std::int64_t seconds) {
+  if (seconds < 0) seconds = 0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(seconds / 60),
+                static_cast<long long>(seconds % 60));
+  return text;
+}
+
+void LivesManager::OnDestroy() {
+  if (subscribed_ && MessageBus::HasInstance()) {
+    MessageBus::Instance()->Unsubscribe(MessageBusType::LifeChanged, lifeChanged_);
+  }
+  subscribed_ = false;
+}

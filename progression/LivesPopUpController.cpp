@@ -1,0 +1,213 @@
+// The lives pop-up: layout, offers, the exchange and the video button.
+#include "progression/LivesPopUpController.hpp"
+
+#include <string>
+#include <vector>
+
+#include "host/core/GameObject.hpp"
+#include "host/core/Log.hpp"
+#include "host/scene/SceneStack.hpp"
+#include "host/ui/Button.hpp"
+#include "host/ui/Label.hpp"
+#include "host/ui/UISprite.hpp"
+#include "menus/MessageBoxDataModel.hpp"
+#include "menus/SceneManager.hpp"
+#include "player/PlayerDataService.hpp"
+#include "progression/LivesExchangeItem.hpp"
+#include "progression/LivesManager.hpp"
+#include "startup/ConfigManager.hpp"
+
+namespace {
+
+using host::Color;
+using host::GameObject;
+using host::Label;
+using host::UISprite;
+using host::Vec2;
+using host::ui::Create;
+
+constexpr Color kInk{0.15f, 0.15f, 0.2f, 1.0f};
+constexpr Color kLife{0.92f, 0.27f, 0.38f, 1.0f};
+constexpr Color kDiamond{0.25f, 0.72f, 0.95f, 1.0f};
+
+Label* Text(GameObject* parent, const char* name, std::string_view text, Vec2 pos, float size,
+            Vec2 box, Color colour = kInk) {
+  auto* l = Create<Label>(parent, name);
+  l->SetText(text);
+  l->fontSize = size;
+  l->size = box;
+  l->color = colour;
+  l->wrap = false;
+  l->gameObject().localPosition = {pos.x, pos.y, 0};
+  return l;
+}
+
+UISprite* Rounded(GameObject* parent, const char* name, Vec2 pos, Vec2 size, Color colour,
+                  float radius) {
+  auto* s = Create<UISprite>(parent, name);
+  s->size = size;
+  s->SetRounded(colour, radius);
+  s->gameObject().localPosition = {pos.x, pos.y, 0};
+  return s;
+}
+
+host::Button* ButtonOn(UISprite* face) {
+  return face->gameObject().AddComponent<host::Button>();
+}
+
+}  // namespace
+
+host::SceneController* LivesPopUpController::Build(GameObject& root) {
+  auto* c = root.AddComponent<LivesPopUpController>();
+  auto* shade = Create<UISprite>(&root, "Shade");
+  shade->AnchorStretch({0, 0}, {1, 1}, {0, 0}, {0, 0});
+  shade->SetSolid({0, 0, 0, 0.55f});
+
+  auto* card = Rounded(&root, "Card", {0, 0}, {480, 560}, {0.97f, 0.97f, 1.0f, 1.0f}, 28);
+  GameObject* p = &card->gameObject();
+  Text(p, "Title", "Lives", {0, 230}, 38, {400, 50});
+
+  auto* closeFace = Rounded(p, "Close", {200, 240}, {56, 56}, {0.55f, 0.57f, 0.62f, 1.0f}, 28);
+  Text(&closeFace->gameObject(), "Label", "X", {0, 0}, 28, {50, 50}, Color::White());
+  c->closeButton = ButtonOn(closeFace);
+  c->closeButton->onClick.Add([c] { c->CloseThisPopUp(); });
+
+  // The lives left and the time to the next one.
+  Rounded(p, "Heart", {-70, 150}, {64, 64}, kLife, 32);
+  c->livesLabel = Text(p, "Lives", "", {30, 150}, 48, {160, 64});
+  c->countDownLabel = Text(p, "CountDown", "", {0, 92}, 26, {420, 36}, {0.4f, 0.4f, 0.48f, 1});
+
+  // The offers, side by side.
+  const char* names[] = {"Offer1", "Offer2"};
+  for (int i = 0; i < 2; ++i) {
+    auto* face = Rounded(p, names[i], {i == 0 ? -110.0f : 110.0f, -30}, {200, 150},
+                         {0.90f, 0.92f, 0.98f, 1.0f}, 20);
+    GameObject* f = &face->gameObject();
+    auto* item = f->AddComponent<LivesExchangeItem>();
+    Rounded(f, "LifeIcon", {-50, 35}, {40, 40}, kLife, 20);
+    item->livesLabel = Text(f, "LivesValue", "", {20, 35}, 34, {110, 46});
+    auto* priceFace = Rounded(f, "Price", {0, -38}, {170, 52}, kDiamond, 26);
+    Rounded(&priceFace->gameObject(), "DiamondIcon", {-45, 0}, {28, 28}, Color::White(), 6);
+    item->priceLabel =
+        Text(&priceFace->gameObject(), "PriceValue", "", {20, 0}, 28, {100, 46}, Color::White());
+    item->button = ButtonOn(face);
+    item->button->onClick.Add([item] { item->BuyEnergySupply(); });
+    c->items[static_cast<std::size_t>(i)] = item;
+  }
+
+  // The free-lives video.
+  auto* video = Rounded(p, "FreeLives", {0, -190}, {420, 80}, {0.30f, 0.78f, 0.45f, 1.0f}, 40);
+  Text(&video->gameObject(), "Label", "Watch a video", {-50, 0}, 28, {260, 50}, Color::White());
+  Rounded(&video->gameObject(), "LifeIcon", {110, 0}, {36, 36}, kLife, 18);
+  c->freeLifeLabel =
+      Text(&video->gameObject(), "FreeValue", "", {160, 0}, 28, {70, 50}, Color::White());
+  c->videoButton = ButtonOn(video);
+  c->videoButton->onClick.Add([c] { c->GetFreeLife(); });
+  return c;
+}
+
+void LivesPopUpController::Register() {
+  host::SceneStack::Instance().Register(GetName(Scenes::LivesPopup), host::SceneKind::Popup,
+                                        LivesPopUpController::Build);
+}
+
+void LivesPopUpController::OnSet(const std::any& /*data*/) {
+  GameConfigModel& configs = ConfigManager::Instance().GameConfigs();
+  const std::int32_t videoLives = configs.videoAdsRewardLife;
+  freeLifeLabel->SetText("x" + std::to_string(videoLives == 0 ? 2 : videoLives));
+  SetUpOffers();
+  livesLabel->SetText(std::to_string(PlayerDataService::Instance().GetLife()));
+  ShowCountDown(LivesManager::HasInstance() ? LivesManager::Instance()->SecondsToNextLife() : 0);
+}
+
+void LivesPopUpController::SetUpOffers() {
+  GameConfigModel& configs = ConfigManager::Instance().GameConfigs();
+  if (configs.lives_exchange_values.empty()) {
+    configs.lives_exchange_values.assign(kDefaultValues.begin(), kDefaultValues.end());
+    configs.lives_exchange_prices.assign(kDefaultPrices.begin(), kDefaultPrices.end());
+  }
+  const auto& values = configs.lives_exchange_values;
+  const auto& prices = configs.lives_exchange_prices;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    LivesExchangeItem* item = items[i];
+    if (item == nullptr) continue;
+    item->onClicked.Remove(itemListeners_[i]);
+    itemListeners_[i] = 0;
+    // An offer needs both its lives and its price; one without a price would be free.
+    const bool offered = i < values.size() && i < prices.size();
+    if (i < values.size() && !offered) {
+      host::Log::Warning("LivesPopUp: offer " + std::to_string(i + 1) +
+                         " has no price in the game settings; not offered");
+    }
+    item->gameObject().SetActive(offered);
+    if (!offered) continue;
+    item->livesValue = values[i];
+    item->price = prices[i];
+    itemListeners_[i] =
+        item->onClicked.Add([this](LivesExchangeItem* it) { OnLifeItemClicked(it); });
+    item->InitUI();
+  }
+}
+
+void LivesPopUpController::OnShown() {
+  Listen(true);
+}
+
+void LivesPopUpController::OnHidden() {
+  Listen(false);
+}
+
+void LivesPopUpController::OnDestroy() {
+  Listen(false);
+}
+
+void LivesPopUpController::Listen(bool on) {
+  if (on == listening_) return;
+  if (!on && !MessageBus::HasInstance()) {
+    listening_ = false;
+    return;
+  }
+  MessageBus* bus = MessageBus::Instance();
+  if (on) {
+    bus->Subscribe(MessageBusType::LifeChanged, livesChanged_);
+    bus->Subscribe(MessageBusType::TimeLifeCountDown, countDown_);
+  } else {
+    bus->Unsubscribe(MessageBusType::LifeChanged, livesChanged_);
+    bus->Unsubscribe(MessageBusType::TimeLifeCountDown, countDown_);
+  }
+  listening_ = on;
+}
+
+void LivesPopUpController::OnLifeItemClicked(LivesExchangeItem* item) {
+  if (item == nullptr) return;
+  auto& service = PlayerDataService::Instance();
+  // A mistyped settings entry must not hand out diamonds or take lives.
+  if (service.GetPlayerData() == nullptr || item->price < 0 || item->livesValue < 1) return;
+  if (service.GetRuby() < item->price) return;
+  service.AddLife(item->livesValue);
+  service.AddRuby(-item->price);  // saves the record, lives included
+}
+
+void LivesPopUpController::GetFreeLife() {
+  // No reward videos in this build yet: say so instead of doing nothing.
+  SceneManager::Instance()->OpenPopup(Scenes::MessageBoxPopup,
+                                      MessageBoxDataModel(kNoVideoMessage, "OK", [] {}, "", {}));
+}
+
+void LivesPopUpController::OnLivesChanged(const Message& /*message*/) {
+  livesLabel->SetText(std::to_string(PlayerDataService::Instance().GetLife()));
+}
+
+void LivesPopUpController::ShowCountDown(std::int32_t seconds) {
+  if (seconds > 0) {
+    countDownLabel->SetText("Next life in " + LivesManager::CountDownText(seconds));
+  } else if (PlayerDataService::Instance().GetLife() >= LivesManager::kMaxLife) {
+    countDownLabel->SetText("Full");
+  } else {
+    countDownLabel->SetText("");
+  }
+}
+
+void LivesPopUpController::CloseThisPopUp() {
+  SceneManager::Instance()->CloseScene();
+}

@@ -1,0 +1,197 @@
+// Lives: a run's cost, the recharge while playing and while the game was closed, the clock set
+// back, and the countdown text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "player/SyncLocalData.hpp"
+#include "tests/progression/LivesTestSupport.hpp"
+
+namespace {
+
+using lives_test::LivesTest;
+constexpr std::int64_t kTicks = DateTimeTicks::kTicksPerSecond;
+
+TEST_F(LivesTest, ARunCostsALifeStartsTheRechargeAndNoneLeftRefusesTheNextRun) {
+  record().Life(30);
+  lives->Initial();
+  Frames(1);
+  EXPECT_FALSE(lives->isActiveCountDown);
+  EXPECT_EQ(periodStart(), 0);
+  EXPECT_TRUE(lives->CanPlaySong());
+
+  EXPECT_TRUE(lives->ReduceLife());
+  Frames(1);
+  EXPECT_EQ(lives->CurrentLife(), 29);
+  EXPECT_TRUE(lives->isActiveCountDown);
+  EXPECT_EQ(periodStart(), now) << "the period starts with the run";
+
+  // The life taken and the period start are on disk, not only in memory.
+  RestartGame();
+  EXPECT_EQ(record().life, 29);
+  EXPECT_EQ(periodStart(), now);
+  // Also a life taken while a period already runs (nothing else writes the profile then).
+  lives->Initial();
+  lives->ReduceLife();
+  Frames(1);
+  RestartGame();
+  EXPECT_EQ(record().life, 28);
+
+  record().Life(1);
+  lives->Initial();
+  ASSERT_TRUE(lives->CanPlaySong());
+  lives->ReduceLife();
+  Frames(1);
+  EXPECT_EQ(lives->CurrentLife(), 0);
+  EXPECT_FALSE(lives->CanPlaySong());
+  lives->ReduceLife();
+  EXPECT_EQ(lives->CurrentLife(), 0) << "never below zero";
+
+  lives->SuggestRechargeLives();
+  Frames(1);
+  EXPECT_EQ(host::SceneStack::Instance().topScene(), "LivesPopup");
+}
+
+TEST_F(LivesTest, RechargeWhileRunningCountsDownAndStopsAtTheCap) {
+  record().Life(29);
+  periodStart() = now;
+  lives->Initial();
+  Advance(299);
+  Check();
+  EXPECT_EQ(lives->CurrentLife(), 29);
+  EXPECT_EQ(LastCountDown(), 1);
+  EXPECT_EQ(lives->SecondsToNextLife(), 1);
+
+  Advance(1);
+  Check();
+  EXPECT_EQ(lives->CurrentLife(), 30);
+  EXPECT_EQ(periodStart(), 0) << "no period runs at the cap";
+  EXPECT_FALSE(lives->isActiveCountDown);
+  EXPECT_EQ(LastCountDown(), 0);
+
+  // Nothing more comes, however long the game runs.
+  Advance(3600);
+  Check();
+  EXPECT_EQ(lives->CurrentLife(), 30);
+}
+
+TEST_F(LivesTest, ChecksRunTwiceASecondOfRealTimeAndUseTheConfiguredPeriod) {
+  ConfigManager::Instance().GameConfigs().secondsPerLife = 60;
+  record().Life(20);
+  periodStart() = now;
+  lives->Initial();
+  Advance(130);
+  // Within half a second of real time no check runs.
+  Frames(20);
+  EXPECT_EQ(lives->CurrentLife(), 20);
+  Frames(15);
+  Frames(1);
+  EXPECT_EQ(lives->CurrentLife(), 22);
+  EXPECT_EQ(periodStart(), now - 10 * kTicks) << "the part of a period already gone carries over";
+  Check();
+  EXPECT_EQ(LastCountDown(), 50);
+}
+
+TEST_F(LivesTest, TimeWithTheGameClosedIsCreditedAtTheFirstCheckUpToTheCap) {
+  struct Case {
+    const char* name;
+    std::int32_t lives;
+    std::int64_t closedSeconds;
+    std::int32_t livesAfter;
+    std::int64_t startMoved;  // seconds the period start moves; -1 when it is cleared
+    std::int32_t countDown;
+  };
+  const Case cases[] = {
+      {"three periods and a part", 10, 1000, 13, 900, 200},
+      {"a day with no lives left", 0, 86400, 30, -1, 0},
+      {"less than a period", 5, 120, 5, 0, 180},
+      {"exactly to the cap", 27, 900, 30, -1, 0},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    record().Life(c.lives);
+    lives->Initial();
+    const std::int64_t start = periodStart();
+    ASSERT_EQ(start, now) << c.name;
+    Frames(1);
+
+    // The game is closed and opened again later.
+    RestartGame();
+    Advance(c.closedSeconds);
+    lives->Initial();
+    Check();
+    EXPECT_EQ(lives->CurrentLife(), c.livesAfter) << c.name;
+    if (c.startMoved < 0) {
+      EXPECT_EQ(periodStart(), 0) << c.name;
+    } else {
+      EXPECT_EQ(periodStart(), start + c.startMoved * kTicks) << c.name;
+    }
+    if (c.countDown > 0) Check();
+    EXPECT_EQ(LastCountDown(), c.countDown) << c.name;
+
+    // What was credited was saved.
+    RestartGame();
+    EXPECT_EQ(record().life, c.livesAfter) << c.name;
+  }
+}
+
+TEST_F(LivesTest, AClockBehindThePeriodStartGivesOnlyTheNewPlayerFloorUntilItPassesIt) {
+  record().Life(14);
+  periodStart() = now + 3600 * kTicks;
+  const std::int64_t start = periodStart();
+  lives->Initial();
+  Check();
+  EXPECT_EQ(lives->CurrentLife(), 15);
+  for (int i = 0; i < 5; ++i) {
+    Advance(600);
+    Check();
+  }
+  EXPECT_EQ(lives->CurrentLife(), 15) << "no recharge while the clock is behind";
+  EXPECT_EQ(periodStart(), start) << "the period start stays";
+
+  // Once the clock passes the start, the recharge goes on from there.
+  Advance(600 + 300);
+  Check();
+  EXPECT_EQ(lives->CurrentLife(), 16);
+  EXPECT_EQ(periodStart(), start + 300 * kTicks);
+
+  // Above the floor the clock set back takes nothing and gives nothing.
+  record().Life(20);
+  Advance(-7200);
+  Check();
+  EXPECT_EQ(lives->CurrentLife(), 20);
+}
+
+TEST_F(LivesTest, AStoredStartPastTheBelievableWindowIsLoggedAndRestartedNow) {
+  record().Life(3);
+  periodStart() = DateTimeTicks::FromCivil(9000, 1, 1);
+  lives->Initial();
+  EXPECT_TRUE(log.Contains(host::LogLevel::Warning, "recharge start lies after 2055"));
+  EXPECT_EQ(periodStart(), now);
+  Advance(300);
+  Check();
+  EXPECT_EQ(lives->CurrentLife(), 4);
+}
+
+TEST_F(LivesTest, SecondsPerLifeBelowOneBecomeTheDefaultAtStart) {
+  for (const std::int32_t configured : {0, -5}) {
+    ConfigManager::Instance().GameConfigs().secondsPerLife = configured;
+    lives->Initial();
+    EXPECT_EQ(ConfigManager::Instance().GameConfigs().secondsPerLife, 300) << configured;
+  }
+}
+
+TEST(LivesCountDownTextTest, MinutesAndSecondsWithTwoDigits) {
+  struct Case {
+    std::int64_t seconds;
+    const char* text;
+  };
+  const Case cases[] = {{0, "00:00"},    {1, "00:01"},     {59, "00:59"},
+                        {60, "01:00"},   {299, "04:59"},   {300, "05:00"},
+                        {3599, "59:59"}, {6000, "100:00"}, {-5, "00:00"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(LivesManager::CountDownText(c.seconds), c.text) << c.seconds;
+}
+
+}  // namespace
