@@ -130,7 +130,8 @@ constexpr std::array kFlags = {
            return {};
          }},
     Flag{"--play", "SONG",
-         "play a run of this song (catalogue id or store id, e.g. lullaby);\n"
+         "play a run of this song (catalogue id or store id, e.g. lullaby; or\n"
+         "music:N / music:NAME, a song of --list-music by number or file name);\n"
          "lane keys D F J K, or click / touch the tiles",
          [](Options& o, std::string_view v) -> std::string {
            if (v.empty()) return "--play needs a song";
@@ -152,6 +153,21 @@ constexpr std::array kFlags = {
     Flag{"--autoplay", "", "with --play: the board presses every tile itself",
          [](Options& o, std::string_view) -> std::string {
            o.autoplay = true;
+           return {};
+         }},
+    Flag{"--music-dir", "DIR",
+         "the player's own music: .mp3 and .wav files under DIR (default: the\n"
+         "desktop's music folder, XDG_MUSIC_DIR of user-dirs.dirs, else ~/Music)",
+         [](Options& o, std::string_view v) -> std::string {
+           if (v.empty()) return "--music-dir needs a folder name";
+           o.musicDir = v;
+           return {};
+         }},
+    Flag{"--list-music", "",
+         "print the songs of the music folder (number, state, title, file) and exit;\n"
+         "states: ready (level cached), new (analysed on first play), unplayable",
+         [](Options& o, std::string_view) -> std::string {
+           o.listMusic = true;
            return {};
          }},
     Flag{"--gpu", "", "draw with the graphics card instead of in software",

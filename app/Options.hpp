@@ -39,6 +39,8 @@ struct Options {
     std::uint32_t seed = 0;
   } dev;
   std::string contentUrl;  // --content-url URL: an HTTP server with the pack's files
+  std::string musicDir;    // --music-dir DIR: the player's own music (default: the XDG one)
+  bool listMusic = false;  // --list-music: print the own-music songs and their state, then exit
   std::string error;       // set when the command line could not be read
   // Arguments this parser does not know; the game refuses them.
   std::vector<std::string> rest;

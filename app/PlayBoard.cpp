@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/OwnMusicPlay.hpp"
 #include "app/RunResult.hpp"
 #include "audio/AudioEffectManager.hpp"
 #include "audio/NativeAudioPlayer.hpp"
@@ -143,7 +144,10 @@ class RunTimer : public host::Component {
 // The pack's own checks of a song before it is fetched from the pack: addresses inside the pack
 // only, the note file present and making a level. 0, or the exit code after printing why.
 int CheckPackSong(const ConfigSongDataItem& song, const fs::path& pack, Difficulty difficulty) {
-  const Result<fs::path> notePath = song.GetPackNoteDataPath(pack);
+  // A song without a note file gets its level from its audio: only its address is checked.
+  const bool analysed = song.urlNoteData.empty();
+  const Result<fs::path> notePath =
+      analysed ? Result<fs::path>::Ok({}) : song.GetPackNoteDataPath(pack);
   const Result<fs::path> audioPath = song.GetPackAudioFilePath(pack);
   for (const Result<fs::path>* path : {&notePath, &audioPath}) {
     if (!*path) {
@@ -151,6 +155,7 @@ int CheckPackSong(const ConfigSongDataItem& song, const fs::path& pack, Difficul
       return 1;
     }
   }
+  if (analysed) return 0;
   if (!fs::exists(*notePath)) {
     std::fprintf(stderr, "tiles: the note file %s is missing\n", song.urlNoteData.c_str());
     return 1;
@@ -426,6 +431,11 @@ int StartBoard(const Options& options) {
   for (const auto& song : catalogue->Records()) {
     if (song->storeID == options.play || std::to_string(song->id) == options.play) chosen = song;
   }
+  OwnMusicPlay ownMusic;
+  if (OwnMusicPlay::Names(options.play)) {
+    if (const int code = ownMusic.Choose(options); code != 0) return code;
+    chosen = ownMusic.record;
+  }
   if (!chosen) {
     std::fprintf(stderr, "tiles: no song %s in the catalogue; songs:", options.play.c_str());
     for (const auto& song : catalogue->Records())
@@ -437,7 +447,7 @@ int StartBoard(const Options& options) {
   if (options.difficulty.empty()) difficulty = song->difficult;
   if (const int code = ApplyLevelFlags(options.dev, false, *song); code != 0) return code;
   const bool fromPack = options.contentUrl.empty();
-  if (fromPack) {
+  if (fromPack && !OwnMusicPlay::Names(options.play)) {
     if (const int code = CheckPackSong(*song, pack, difficulty); code != 0) return code;
   }
 
@@ -456,6 +466,7 @@ int StartBoard(const Options& options) {
   auto state = std::make_shared<Loading>(Loading::Running);
   host::GameObject* loaderObj = host::CurrentWorld().CreateObject("LevelLoader");
   auto* loader = loaderObj->AddComponent<LevelLoader>();
+  ownMusic.SetUp(*loader);
   loader->OnSongParsed.Add([state, loaderObj](bool) {
     *state = Loading::Ready;
     host::CurrentWorld().Destroy(loaderObj);

@@ -7,6 +7,7 @@
 #include "app/Display.hpp"
 #include "app/GameSound.hpp"
 #include "app/Options.hpp"
+#include "app/OwnMusicPlay.hpp"
 #include "app/PlayBoard.hpp"
 #include "app/Preflight.hpp"
 #include "audio/AudioEffectManager.hpp"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
   // Saves interrupted by a crash leave temporaries; the saved files themselves are whole.
   host::SweepStaleTemporaries(host::Platform::DataFolder());
   InstallStopHandlers();
+  if (options.listMusic) return ListOwnMusic(options);
 
   // Headless runs and screenshots step a fixed 1/60 s per frame so they are repeatable.
   host::EngineOptions engineOptions;

@@ -174,6 +174,12 @@ bool LevelLoader::SaveSongFile(std::string_view bytes, const fs::path& path) {
 
 void LevelLoader::FetchSongAudio(std::function<void(const fs::path&)> ready) {
   OnProgressChanged(0.0f);
+  if (!localAudioFile.empty()) {
+    ShowUIInfo(true, TextOf(kKeyPreparingAudio));
+    OnProgressChanged(1.0f);
+    ready(localAudioFile);
+    return;
+  }
   const ConfigSongDataItem& song = *currentItemSongPlay;
   const fs::path stored = song.GetLocalAudioFilePath();
   const bool isLocal = FileUtilities::IsFileExist(stored.string(), true);
@@ -249,7 +255,7 @@ void LevelLoader::DownloadAndAnalyzeSong() {
 }
 
 host::Routine LevelLoader::C_AnalyzeSong(fs::path audioFile) {
-  SongTileData tileData;
+  auto tileData = std::make_shared<SongTileData>();
   host::Log::Info("Analyzing song from clip " + audioFile.filename().string());
   std::string error;
   if (!songAnalyzer->AnalyzeSong(audioFile, tileData, &error)) {
@@ -258,11 +264,19 @@ host::Routine LevelLoader::C_AnalyzeSong(fs::path audioFile) {
     co_return;
   }
   co_await host::NextFrame{};
-  while (!songAnalyzer->isDoneAnalyzing()) co_await host::WaitForSeconds{0.5f};
-  host::Log::Info("Number of tiles analyzed = " + std::to_string(tileData.titledata.size()));
+  // A failed or overlong analysis never becomes done: it ends the wait with the audio's error.
+  while (!songAnalyzer->isDoneAnalyzing()) {
+    if (songAnalyzer->HasFailed(&error)) {
+      host::Log::Warning("The song audio cannot be analysed: " + error);
+      Fail(kKeyAudioFailed);
+      co_return;
+    }
+    co_await host::WaitForSeconds{0.5f};
+  }
+  host::Log::Info("Number of tiles analyzed = " + std::to_string(tileData->titledata.size()));
   std::vector<MidiNoteData> notes;
-  notes.reserve(tileData.titledata.size());
-  for (const TileData& tile : tileData.titledata) {
+  notes.reserve(tileData->titledata.size());
+  for (const TileData& tile : tileData->titledata) {
     MidiNoteData note;
     note.nodeID = 69;
     note.timeAppear = tile.startTime;

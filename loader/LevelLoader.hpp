@@ -39,8 +39,11 @@ class LevelLoader : public host::Component {
   int noteDataRetries = 2;
   float audioTimeout = 10.0f;
   int audioRetries = 3;
-  // The analysis for songs without note data; none until the game has one.
+  // The analysis for songs without note data; without one such songs report "145".
   ISongAnalyzer* songAnalyzer = nullptr;
+  // A song file already on this machine (the player's own music): used where it is, never
+  // fetched or copied into the data folder. Empty for catalogue songs.
+  std::filesystem::path localAudioFile;
   // The status key of the last error raised ("140" to "145"), for callers that act on the step
   // that failed; empty before any error.
   std::string lastErrorKey;

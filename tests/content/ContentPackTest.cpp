@@ -63,6 +63,11 @@ std::vector<NoteData> Level(const ConfigSongDataItem& song, Difficulty band) {
   return generator.BuildLevel(*read.file, band);
 }
 
+// The catalogue's songs without a note file: the game makes their levels from the audio.
+bool Analysed(const ConfigSongDataItem& song) {
+  return song.urlNoteData.empty();
+}
+
 // Note-file time → audio time through the segment map the tool recorded.
 double ToAudio(const nlohmann::json& song, double fileTime) {
   const nlohmann::json& segs = song["segments"];
@@ -81,16 +86,36 @@ TEST(ContentCatalogue, EveryRowLoadsWithItsFilesAndRisingSegments) {
   ASSERT_GE(table.count(), 12);
   std::set<int> ids;
   std::set<std::string> stores;
+  int analysed = 0;
   for (const auto& song : table.Records()) {
     SCOPED_TRACE(song->songName);
     EXPECT_TRUE(ids.insert(song->id).second);
     EXPECT_TRUE(stores.insert(song->storeID).second);
-    EXPECT_TRUE(fs::exists(Resolve(song->urlNoteData))) << song->urlNoteData;
     EXPECT_TRUE(fs::exists(Resolve(song->urlAudioFile))) << song->urlAudioFile;
-    EXPECT_EQ(song->urlNoteData, "songs/" + song->storeID + ".mid");
-    EXPECT_EQ(song->urlAudioFile, "songs/" + song->storeID + ".mp3");
     const auto& clip = song->SongTrackClip();
     const auto& speed = song->SongTrackSpeed();
+    if (Analysed(*song)) {
+      // The audio of another song of the pack; its tiles are in song time, so one segment at
+      // the song's own speed, and rows 0.2 s apart (the analysis' closest) just touch.
+      ++analysed;
+      const nlohmann::json* info = packtest::ManifestSong(song->storeID);
+      ASSERT_NE(info, nullptr);
+      EXPECT_TRUE(info->value("analysed", false));
+      const std::string audioOf = info->value("audioOf", "");
+      EXPECT_EQ(song->urlAudioFile, "songs/" + audioOf + ".mp3");
+      EXPECT_NE(packtest::ManifestSong(audioOf), nullptr) << audioOf;
+      EXPECT_EQ(clip, std::vector<float>{0.0f});
+      EXPECT_EQ(speed, std::vector<float>{1.0f});
+      EXPECT_EQ(song->beginDistanceBySecond, 2400.0f);
+      EXPECT_EQ(song->addExtraDistance, song->beginDistanceBySecond);
+      EXPECT_GE(song->Category, 1);
+      EXPECT_LE(song->Category, 3);
+      EXPECT_EQ(song->levelUnlock, 1);
+      continue;
+    }
+    EXPECT_TRUE(fs::exists(Resolve(song->urlNoteData))) << song->urlNoteData;
+    EXPECT_EQ(song->urlNoteData, "songs/" + song->storeID + ".mid");
+    EXPECT_EQ(song->urlAudioFile, "songs/" + song->storeID + ".mp3");
     ASSERT_GE(clip.size(), 3u);
     ASSERT_EQ(clip.size(), speed.size());
     EXPECT_EQ(clip[0], 0.0f);
@@ -109,6 +134,7 @@ TEST(ContentCatalogue, EveryRowLoadsWithItsFilesAndRisingSegments) {
       EXPECT_GT(song->priceRuby, 0);
     }
   }
+  EXPECT_EQ(analysed, 1) << "one song exercises the loader's analysis";
   EXPECT_EQ(table.Records().front()->id, 1) << "the tutorial plays the first song";
   for (const char* kind : {"HOT", "NEW", "NORMAL"})
     EXPECT_TRUE(table.FindRecordsByIndex<std::string>("typeSong", kind)) << kind;
@@ -121,6 +147,7 @@ TEST(ContentCatalogue, EveryRowLoadsWithItsFilesAndRisingSegments) {
 TEST(ContentNoteFiles, OneTempoAndEveryNoteInsideItsBand) {
   for (const auto& song : Catalogue().Records()) {
     SCOPED_TRACE(song->songName);
+    if (Analysed(*song)) continue;  // no note file
     auto read = MidiFile::Read(packtest::ReadBytes(Resolve(song->urlNoteData)));
     ASSERT_TRUE(read) << read.error;
     EXPECT_EQ(read.file->EventsOfKind(MidiMetaKind::SetTempo).size(), 1u);
@@ -143,6 +170,7 @@ TEST(ContentNoteFiles, OneTempoAndEveryNoteInsideItsBand) {
 TEST(ContentNoteFiles, EveryBandMakesALevelAndBandsGrowInDensity) {
   for (const auto& song : Catalogue().Records()) {
     SCOPED_TRACE(song->songName);
+    if (Analysed(*song)) continue;  // no note file
     size_t previous = 0;
     for (const BandRange& b : kBands) {
       std::vector<NoteData> level = Level(*song, b.band);
@@ -162,6 +190,7 @@ TEST(ContentNoteFiles, EveryBandMakesALevelAndBandsGrowInDensity) {
 TEST(ContentNoteFiles, AdvancedLevelHasEverySegmentAndTilesThatTouchWithoutOverlap) {
   for (const auto& song : Catalogue().Records()) {
     SCOPED_TRACE(song->songName);
+    if (Analysed(*song)) continue;  // no note file
     std::vector<NoteData> level = Level(*song, Difficulty::Advanced);
     ASSERT_GE(level.size(), 20u);
     const int segments = static_cast<int>(song->SongTrackClip().size());
@@ -223,6 +252,7 @@ TEST(ContentAudio, EverySongBeginsWithItsFirstTileWithinASecond) {
   // silent until its first note: neither may last more than about a second.
   for (const auto& song : Catalogue().Records()) {
     SCOPED_TRACE(song->songName);
+    if (Analysed(*song)) continue;  // no note file
     const nlohmann::json* info = packtest::ManifestSong(song->storeID);
     ASSERT_NE(info, nullptr);
     double firstTile = 1e9;
@@ -250,6 +280,7 @@ TEST(ContentAudio, EverySongBeginsWithItsFirstTileWithinASecond) {
 TEST(ContentAudio, AdvancedNotesFallOnTheOnsetsOfTheRenderedAudio) {
   for (const auto& song : Catalogue().Records()) {
     SCOPED_TRACE(song->songName);
+    if (Analysed(*song)) continue;  // no note file
     packtest::DecodedAudio audio = packtest::DecodeMp3(Resolve(song->urlAudioFile));
     ASSERT_TRUE(audio.error.empty()) << audio.error;
     auto onsets = packtest::DetectOnsets(audio);

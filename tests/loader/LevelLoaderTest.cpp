@@ -2,6 +2,7 @@
 // the rule that only complete, valid song files are stored inside the data folder.
 #include <gtest/gtest.h>
 
+#include "analysis/LevelAnalyzer.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/core/AtomicFile.hpp"
 #include "host/core/GameObject.hpp"
@@ -9,6 +10,7 @@
 #include "host/net/UrlPolicy.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
+#include "loader/LevelAnalyzerSongAnalyzer.hpp"
 #include "loader/LevelLoader.hpp"
 #include "online/GlobalService.hpp"
 #include "song/MidiWriter.hpp"
@@ -256,17 +258,19 @@ TEST_F(LevelLoaderTest, ASongWithoutNoteDataReports145UntilThereIsAnAnalysis) {
 // An analysis that "finds" a tile every second, to show the branch around it.
 class EverySecond : public ISongAnalyzer {
  public:
-  bool AnalyzeSong(const fs::path& audioFile, SongTileData& tileData, std::string*) override {
+  bool AnalyzeSong(const fs::path& audioFile, std::shared_ptr<SongTileData> tileData,
+                   std::string*) override {
     analysed = audioFile;
     for (int i = 0; i < 20; ++i) {
       TileData tile;
       tile.startTime = static_cast<float>(i);
       tile.duration = 0.2f;
-      tileData.titledata.push_back(tile);
+      tileData->titledata.push_back(tile);
     }
     return true;
   }
-  bool isDoneAnalyzing() const override { return true; }
+  bool isDoneAnalyzing() override { return true; }
+  bool HasFailed(std::string*) override { return false; }
   fs::path analysed;
 };
 
@@ -281,6 +285,62 @@ TEST_F(LevelLoaderTest, ASongWithoutNoteDataIsAnalysedFromItsAudioAndNoNoteFileI
   EXPECT_FALSE(fs::exists(dataDir / "lullaby.mid"));
   EXPECT_GE(TessaroGameplayData::Instance().notesData.size(), 10u);
   EXPECT_TRUE(log.Contains("Number of tiles analyzed = 20"));
+}
+
+TEST_F(LevelLoaderTest, TheOnsetAnalysisMakesTheLevelOfACatalogueSongWithoutNoteData) {
+  ChooseSong("jinglebells", [](ConfigSongDataItem& song) { song.urlNoteData.clear(); });
+  LevelAnalyzerSongAnalyzer analysis;
+  Seen seen = Load([&](LevelLoader& loader) { loader.songAnalyzer = &analysis; });
+  EXPECT_EQ(seen.errors, std::vector<std::string>{});
+  EXPECT_EQ(seen.parsed, 1);
+  EXPECT_EQ(analysis.AnalysesStarted(), 1);
+  EXPECT_FALSE(fs::exists(dataDir / "jinglebells.mid"));
+  EXPECT_TRUE(fs::exists(dataDir / "jinglebells.mp3"));
+  // A minute and a half of music with a note every beat or so.
+  const auto& tiles = TessaroGameplayData::Instance().notesData;
+  EXPECT_GE(tiles.size(), 60u);
+  for (std::size_t i = 1; i < tiles.size(); ++i) {
+    EXPECT_GE(tiles[i].timeAppear - tiles[i - 1].timeAppear, 0.18f) << i;
+  }
+  EXPECT_TRUE(log.Contains("Number of tiles analyzed = "));
+  EXPECT_TRUE(log.Contains("Frequency: 44100"));
+}
+
+TEST_F(LevelLoaderTest, AnAnalysisThatFailsOrRunsOutOfTimeReports145) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    const char* logged;
+  };
+  const std::vector<Case> cases = {
+      {"audio that does not decode",
+       [this] {
+         // Starts like an MP3 (a tag), so it is downloaded and stored, but holds no audio.
+         server->Clear("/songs/lullaby.mp3");
+         server->ServeBytes("/songs/lullaby.mp3",
+                            std::string("ID3\x03\0\0\0\0\0\x01", 10) + std::string(4000, '\x11'));
+       },
+       "Level analysis failed"},
+      {"an analysis past its time limit",
+       [] { LevelAnalyzer::Instance()->maxAnalysisSeconds = 0.0; },
+       "analysis took longer than 0 s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RestartGame();
+    c.arrange();
+    ChooseSong("lullaby", [](ConfigSongDataItem& song) { song.urlNoteData.clear(); });
+    LevelAnalyzerSongAnalyzer analysis;
+    Seen seen = Load([&](LevelLoader& loader) { loader.songAnalyzer = &analysis; });
+    EXPECT_EQ(seen.errors, std::vector<std::string>{"Song download failed"});
+    EXPECT_EQ(seen.parsed, 0);
+    EXPECT_TRUE(log.Contains(c.logged));
+    EXPECT_TRUE(log.Contains("The song audio cannot be analysed: "));
+    EXPECT_FALSE(fs::exists(dataDir / "lullaby.mid"));
+    server->Clear("/songs/lullaby.mp3");
+    server->ServeBytes("/songs/lullaby.mp3", PackFile("songs/lullaby.mp3"));
+    fs::remove(dataDir / "lullaby.mp3");
+  }
 }
 
 TEST_F(LevelLoaderTest, SongFilesStayInsideTheDataFolderWhateverTheStoreIdSays) {

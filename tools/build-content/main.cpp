@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -265,6 +266,83 @@ Built BuildSong(const Options& opt, const RenderSettings& settings, const fs::pa
   return b;
 }
 
+// A catalogue song without a note file: the game makes its level from the audio of a song
+// built before (`audio: STORE`). Its source is a header of `key: value` lines only.
+constexpr double kAnalysedDistancePerSecond = 2400;  // 480 over the analysis' 0.2 s spacing
+
+bool BuildAnalysedSong(const fs::path& file, const std::vector<CatalogueRow>& built,
+                       const Json& builtInfo, Built* out) {
+  std::map<std::string, std::string> header;
+  std::istringstream lines(ReadText(file));
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(lines, line)) {
+    ++lineNo;
+    if (line.empty() || line[0] == '#') continue;
+    const auto colon = line.find(':');
+    if (colon == std::string::npos) {
+      std::cerr << "error: " << file.string() << ":" << lineNo << ": expected key: value\n";
+      return false;
+    }
+    std::string value = line.substr(colon + 1);
+    value.erase(0, value.find_first_not_of(' '));
+    header[line.substr(0, colon)] = value;
+  }
+  const auto get = [&](const std::string& key, const std::string& fallback = {}) {
+    const auto it = header.find(key);
+    return it == header.end() ? fallback : it->second;
+  };
+  CatalogueRow& row = out->row;
+  row.id = std::atoi(get("id", "0").c_str());
+  row.songName = get("title");
+  row.storeID = get("store");
+  row.author = get("author");
+  const std::string audio = get("audio");
+  if (row.id <= 0 || row.songName.empty() || row.storeID.empty() || row.author.empty() ||
+      audio.empty()) {
+    std::cerr << "error: " << file.string()
+              << ": id, title, store, author and audio are required\n";
+    return false;
+  }
+  const Json* source = nullptr;
+  for (const Json& info : builtInfo) {
+    if (info["storeID"] == audio) source = &info;
+  }
+  const bool known = std::any_of(built.begin(), built.end(),
+                                 [&](const CatalogueRow& r) { return r.storeID == audio; });
+  if (source == nullptr || !known) {
+    std::cerr << "error: " << file.string() << ": audio names no song of the pack: " << audio
+              << "\n";
+    return false;
+  }
+  row.levelUnlock = std::atoi(get("unlock", "1").c_str());
+  row.priceRuby = std::atoi(get("price", "0").c_str());
+  row.urlNoteData.clear();
+  row.urlAudioFile = "songs/" + audio + ".mp3";
+  row.gameSpeedBegin = std::stod(get("speedBegin", "1"));
+  row.gameSpeedIncrease = std::stod(get("speedIncrease", "0.3"));
+  // Analysed tiles are in song time, so the level is one segment at the song's own speed.
+  row.clip = {0.0};
+  row.speed = {1.0};
+  row.beginDistanceBySecond = static_cast<int>(kAnalysedDistancePerSecond);
+  row.addExtraDistance = static_cast<int>(kAnalysedDistancePerSecond);
+  row.typeSong = get("kind", "NORMAL");
+  row.category = std::atoi(get("category", "1").c_str());
+  Json info;
+  info["id"] = row.id;
+  info["storeID"] = row.storeID;
+  info["title"] = row.songName;
+  info["analysed"] = true;
+  info["audioOf"] = audio;
+  info["seconds"] = (*source)["seconds"];
+  info["segments"] = Json::array({{{"audioStart", 0.0}, {"gameStart", 0.0}, {"speed", 1.0}}});
+  info["samples"] = (*source)["samples"];
+  info["sampleRate"] = (*source)["sampleRate"];
+  out->manifest = info;
+  out->ok = true;
+  return true;
+}
+
 bool BuildClip(const Options& opt, const RenderSettings& settings, const fs::path& file,
                const fs::path& work, Json* clips) {
   std::string error;
@@ -360,6 +438,20 @@ int main(int argc, char** argv) {
   for (const fs::path& file : SortedFiles(opt.src / "songs", ".song")) {
     Built b = BuildSong(opt, settings, file, work);
     if (!b.ok) {
+      ok = false;
+      continue;
+    }
+    if (!ids.insert(b.row.id).second || !stores.insert(b.row.storeID).second) {
+      std::cerr << "error: " << file.string() << ": id or store id used twice\n";
+      ok = false;
+      continue;
+    }
+    rows.push_back(b.row);
+    songs.push_back(b.manifest);
+  }
+  for (const fs::path& file : SortedFiles(opt.src / "songs", ".analysed")) {
+    Built b;
+    if (!BuildAnalysedSong(file, rows, songs, &b)) {
       ok = false;
       continue;
     }

@@ -1,0 +1,74 @@
+// `tiles --list-music` and `tiles --play music:...`: the player's own music on the command line,
+// and the analysis the level loader uses for songs without note data.
+#include "app/OwnMusicPlay.hpp"
+
+#include <cstdio>
+
+#include "loader/LevelAnalyzerSongAnalyzer.hpp"
+#include "loader/LevelLoader.hpp"
+#include "music/OwnMusicAnalyzer.hpp"
+#include "music/OwnMusicLibrary.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path MusicFolder(const Options& options) {
+  return options.musicDir.empty() ? OwnMusicLibrary::DefaultFolder() : fs::path(options.musicDir);
+}
+
+}  // namespace
+
+int ListOwnMusic(const Options& options) {
+  const fs::path folder = MusicFolder(options);
+  const std::vector<OwnMusicSong> songs = OwnMusicLibrary::Scan(folder);
+  std::printf("My music: %s (%zu songs)\n", folder.c_str(), songs.size());
+  for (const OwnMusicSong& song : songs) {
+    std::string title = song.title;
+    if (!song.artist.empty()) title += " - " + song.artist;
+    std::printf("%4d  %-10s  %s  (%s)", song.index, ToString(song.state), title.c_str(),
+                song.relativeName.c_str());
+    if (song.state == OwnMusicState::Unplayable) std::printf(": %s", song.reason.c_str());
+    std::printf("\n");
+  }
+  if (songs.empty()) {
+    std::printf("No .mp3 or .wav files there; --music-dir DIR names another folder.\n");
+  } else {
+    std::printf("Play one with: tiles --play music:N (or music:FILE-NAME)\n");
+  }
+  return 0;
+}
+
+bool OwnMusicPlay::Names(std::string_view play) {
+  return play.starts_with(OwnMusicLibrary::kIdPrefix);
+}
+
+int OwnMusicPlay::Choose(const Options& options) {
+  const fs::path folder = MusicFolder(options);
+  const std::vector<OwnMusicSong> songs = OwnMusicLibrary::Scan(folder);
+  Result<OwnMusicSong> found = OwnMusicLibrary::Find(songs, options.play);
+  if (!found) {
+    std::fprintf(stderr, "tiles: %s: %s\n", folder.c_str(), found.Error().c_str());
+    return 2;
+  }
+  if (found->state == OwnMusicState::Unplayable) {
+    std::fprintf(stderr, "tiles: %s cannot be played: %s\n", found->relativeName.c_str(),
+                 found->reason.c_str());
+    return 1;
+  }
+  file_ = found->file;
+  record = std::make_shared<const ConfigSongDataItem>(OwnMusicLibrary::RecordOf(*found));
+  return 0;
+}
+
+void OwnMusicPlay::SetUp(LevelLoader& loader) const {
+  // Both live as long as the process: a loader may poll them until its last frame.
+  static LevelAnalyzerSongAnalyzer catalogueAnalysis;
+  static OwnMusicAnalyzer ownMusicAnalysis;
+  if (file_.empty()) {
+    loader.songAnalyzer = &catalogueAnalysis;
+    return;
+  }
+  loader.songAnalyzer = &ownMusicAnalysis;
+  loader.localAudioFile = file_;
+}
