@@ -39,7 +39,7 @@ std::vector<std::int32_t> UserLevel::AddExperience(std::int32_t exp) {
     host::Log::Warning("Experience of " + std::to_string(exp) + " is lost: no player record");
     return {};
   }
-  const std::vector<std::int32_t> levels = record->AddExpLevel(std::max(exp, 0));
+  std::vector<std::int32_t> levels = record->AddExpLevel(std::max(exp, 0));
   for (const std::int32_t level : levels) service.AddRuby(RewardRuby(level));
   return levels;
 }
