@@ -20,6 +20,11 @@ namespace {
 constexpr const char* kNotSavedWhy =
     "today's quests are kept in memory and saved once the old file can be kept aside";
 
+bool HasRowsFor(const std::string& day) {
+  const std::shared_ptr<ConfigDailyQuest>& table = ConfigManager::Instance().configDailyQuest;
+  return table && !table->GetQuestsByDay(day).empty();
+}
+
 ConfigDailyQuest::RecordPtr RowOf(std::int32_t questId) {
   const std::shared_ptr<ConfigDailyQuest>& table = ConfigManager::Instance().configDailyQuest;
   return table ? table->GetQuestItemById(questId) : nullptr;
@@ -68,6 +73,10 @@ DailyQuestModel* DailyQuestService::GetDailyQuest() {
   if (!SameDay(now, dailyQuest->time_start)) {
     dailyQuest = std::make_unique<DailyQuestModel>(now);
     isNeedSave = true;
+  } else if (dailyQuest->quest_data.empty() && HasRowsFor(dailyQuest->day_of_week)) {
+    // Made while the table was missing: nothing to lose, so today's quests start now.
+    dailyQuest = std::make_unique<DailyQuestModel>(now);
+    isNeedSave = true;
   }
   if (isNeedSave) ForceSave();
   return dailyQuest.get();
@@ -100,6 +109,9 @@ void DailyQuestService::LoadOrCreate() {
                      (kept ? "moved aside to " + *kept
                            : "it could not be moved aside either, so it is not replaced: " +
                                  std::string(kNotSavedWhy)));
+  }
+  if (!ConfigManager::Instance().configDailyQuest) {
+    host::Log::Warning("No quest table: today's quests start once it is loaded");
   }
   dailyQuest = std::make_unique<DailyQuestModel>(clock_());
   isNeedSave = true;

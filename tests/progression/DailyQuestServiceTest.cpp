@@ -124,6 +124,25 @@ TEST_F(DailyQuestServiceTest, ANewDayStartsAFreshSet) {
   EXPECT_FALSE(service().OnClaim(1)) << "yesterday's finished quest is gone";
 }
 
+TEST_F(DailyQuestServiceTest, ASetMadeWithoutTheTableStartsOnceTheTableIsThere) {
+  const auto table = ConfigManager::Instance().configDailyQuest;
+  ConfigManager::Instance().configDailyQuest.reset();
+  EXPECT_TRUE(service().GetDailyQuest()->quest_data.empty());
+  EXPECT_TRUE(log.Contains(host::LogLevel::Warning, "No quest table"));
+  ConfigManager::Instance().configDailyQuest = table;
+  EXPECT_EQ(service().GetDailyQuest()->quest_data.size(), 3u);
+  EXPECT_EQ(Stored().quest_data.size(), 3u);
+  service().ReportDailyQuest(DAILYQUEST_PARAM::SCORE, 100);
+  EXPECT_EQ(service().GetDailyQuest()->quest_data[0].value, 100) << "a full set is kept";
+}
+
+TEST_F(DailyQuestServiceTest, AClockPutBackADayStartsAFreshSetToo) {
+  now = Thursday();
+  service().ReportDailyQuest(DAILYQUEST_PARAM::HEADPHONE, 1);
+  now = Wednesday();
+  EXPECT_EQ(service().GetDailyQuest()->day_of_week, "WEDNESDAY");
+}
+
 TEST_F(DailyQuestServiceTest, TheSameDayOfAnotherYearIsANewDay) {
   service().Init();
   now = DateTimeTicks::FromCivil(2027, 12, 23, 10);  // same day of the year, a year on
