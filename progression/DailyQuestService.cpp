@@ -185,11 +185,16 @@ bool DailyQuestService::OnClaim(std::int32_t questId) {
 DailyQuestClaimResult DailyQuestService::ClaimQuest(std::int32_t questId) {
   MessageBus::Annouce(Message(MessageBusType::OnClaimQuest));
   DailyQuestClaimResult result;
+  PlayerDataService& player = PlayerDataService::Instance();
+  // Without a player record the rewards would go nowhere: the quest stays claimable.
+  if (player.GetPlayerData() == nullptr) {
+    host::Log::Error("Quest " + std::to_string(questId) + " not claimed: no player record yet");
+    return result;
+  }
   if (!OnClaim(questId)) return result;
   result.claimed = true;
   result.rubyReward = GetRubyReward(questId);
   result.expReward = GetExpReward(questId);
-  PlayerDataService& player = PlayerDataService::Instance();
   player.AddRuby(result.rubyReward);
   result.levelsReached = UserLevel::AddExperience(result.expReward);
   if (!result.levelsReached.empty()) {

@@ -239,6 +239,18 @@ TEST_F(DailyQuestServiceTest, OnlyAFinishedQuestCanBeClaimedAndOnlyOnce) {
   EXPECT_EQ(player().ruby, rubyBefore + 10);
 }
 
+TEST_F(DailyQuestServiceTest, AClaimBeforeThePlayerRecordExistsKeepsTheQuestClaimable) {
+  service().ReportDailyQuest(DAILYQUEST_PARAM::SCORE, 700);
+  service().Save();
+  Restart();  // a fresh process: the quest table and clock again, but no player service yet
+  LoadQuests({{"WEDNESDAY", 1, "SCORE", 700, "ADD", 10, 50, 0}});
+  service().SetClock([this] { return now; });
+  EXPECT_FALSE(service().ClaimQuest(1).claimed);
+  EXPECT_TRUE(log.Contains(host::LogLevel::Error, "no player record"));
+  EXPECT_EQ(service().GetDailyQuest()->quest_data[0].status, DailyQuestStatus::Finished);
+  EXPECT_EQ(Stored().quest_data[0].status, DailyQuestStatus::Finished);
+}
+
 TEST_F(DailyQuestServiceTest, AClaimThatGainsLevelsPaysEachLevelOnceInOrder) {
   service().ReportDailyQuest(DAILYQUEST_PARAM::STAR_SONG, 3);
   // 250 experience from level 1 (need 100, then 200): level 2 with 50 missing.
