@@ -7,9 +7,15 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 jobs=${TILES_JOBS:-$(nproc)}
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan --target native_tests host_audio_tests util_tests analysis_tests \
-  host_net_tests loader_tests -j "$jobs" >/dev/null
+# Warnings are the main build's business (gcc's -O1 sanitizer builds raise false overflow
+# warnings in the standard library); this build only has to run the tests.
+cmake --preset tsan -DTILES_WERROR=OFF >/dev/null
+if ! cmake --build --preset tsan --target native_tests host_audio_tests util_tests analysis_tests \
+  host_net_tests loader_tests -j "$jobs" >build/tsan-build.log 2>&1; then
+  grep -E 'error|FAILED' build/tsan-build.log | head -n 40
+  echo "tsan: the build failed (build/tsan-build.log)"
+  exit 1
+fi
 
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy TILES_TEST=1
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"

@@ -9,16 +9,13 @@
 
 #include "song/MidiWriter.hpp"
 #include "tests/support/HostTest.hpp"
+#include "tests/support/ToolRun.hpp"
 
 #ifdef TILES_CHART_PATH
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using RunResult = testing_support::ToolResult;
 
 class TilesChartTest : public ::testing::Test {
  protected:
@@ -26,28 +23,11 @@ class TilesChartTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(folder); }
 
   std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const auto path = folder / name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return path.string();
+    return testing_support::WriteBytes(folder, name, bytes);
   }
 
   RunResult Run(const std::string& arguments) {
-    const auto errPath = folder / "stderr.txt";
-    const std::string command =
-        std::string("'") + TILES_CHART_PATH + "' " + arguments + " 2>'" + errPath.string() + "'";
-    RunResult r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream err(errPath);
-    r.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    return r;
+    return testing_support::RunTool(TILES_CHART_PATH, arguments, folder);
   }
 
   // 12 notes of the Normal band, 250 ms apart at 120 bpm, the fourth one long; two of another.
