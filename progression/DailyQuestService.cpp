@@ -1,0 +1,257 @@
+// The day's quests: the quest file, the day change, reports and claims.
+#include "progression/DailyQuestService.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include "host/core/Log.hpp"
+#include "player/DateTimeTicks.hpp"
+#include "player/Encryption.hpp"
+#include "player/FileUtilities.hpp"
+#include "player/GameConsts.hpp"
+#include "player/PlayerDataService.hpp"
+#include "progression/UserLevel.hpp"
+#include "startup/ConfigManager.hpp"
+#include "util/Message.hpp"
+#include "util/MessageBus.hpp"
+
+namespace {
+
+constexpr const char* kNotSavedWhy =
+    "today's quests are kept in memory and saved once the old file can be kept aside";
+
+bool HasRowsFor(const std::string& day) {
+  const std::shared_ptr<ConfigDailyQuest>& table = ConfigManager::Instance().configDailyQuest;
+  return table && !table->GetQuestsByDay(day).empty();
+}
+
+ConfigDailyQuest::RecordPtr RowOf(std::int32_t questId) {
+  const std::shared_ptr<ConfigDailyQuest>& table = ConfigManager::Instance().configDailyQuest;
+  return table ? table->GetQuestItemById(questId) : nullptr;
+}
+
+}  // namespace
+
+DailyQuestService::DailyQuestService() : clock_([] { return DateTimeTicks::LocalNow(); }) {}
+
+void DailyQuestService::Init() {
+  GetDailyQuest();
+}
+
+std::string DailyQuestService::EncodeQuests(const DailyQuestModel& model) {
+  return FileUtilities::EncodeData(FileUtilities::JSONSerializer::Serialize(model));
+}
+
+std::unique_ptr<DailyQuestModel> DailyQuestService::DecodeQuests(std::string_view bytes,
+                                                                 std::string* error) {
+  const std::string text = FileUtilities::DecodeData(Encryption::SanitizeUtf8(bytes));
+  auto model = std::make_unique<DailyQuestModel>();
+  std::string why;
+  if (!FileUtilities::JSONSerializer::PopulateObject(text, *model, &why)) {
+    if (error != nullptr) *error = why;
+    return nullptr;
+  }
+  // A record without its day is not one this game wrote.
+  if (!DailyQuestModel::IsDayName(model->day_of_week)) {
+    if (error != nullptr) *error = "day_of_week \"" + model->day_of_week + "\" is not a day name";
+    return nullptr;
+  }
+  return model;
+}
+
+bool DailyQuestService::SameDay(std::int64_t a, std::int64_t b) {
+  // The whole date, so a set from the same day of an earlier year is not taken for today's.
+  if (a < 0 || b < 0) return false;
+  const DateTimeTicks::Civil x = DateTimeTicks::ToCivil(a);
+  const DateTimeTicks::Civil y = DateTimeTicks::ToCivil(b);
+  return x.year == y.year && x.month == y.month && x.day == y.day;
+}
+
+DailyQuestModel* DailyQuestService::GetDailyQuest() {
+  if (!dailyQuest) LoadOrCreate();
+  const std::int64_t now = clock_();
+  if (!SameDay(now, dailyQuest->time_start)) {
+    dailyQuest = std::make_unique<DailyQuestModel>(now);
+    isNeedSave = true;
+  } else if (dailyQuest->quest_data.empty() && HasRowsFor(dailyQuest->day_of_week)) {
+    // Made while the table was missing: nothing to lose, so today's quests start now.
+    dailyQuest = std::make_unique<DailyQuestModel>(now);
+    isNeedSave = true;
+  }
+  if (isNeedSave) ForceSave();
+  return dailyQuest.get();
+}
+
+void DailyQuestService::LoadOrCreate() {
+  const std::string_view name = GameConsts::USER_DATA_DAILYQUEST;
+  protectOriginal_ = false;
+  rejectedBytes_.reset();
+  std::optional<std::string> bytes = FileUtilities::LoadFile(name);
+  if (bytes) {
+    std::string error;
+    dailyQuest = DecodeQuests(*bytes, &error);
+    if (dailyQuest) return;
+    host::Log::Error("Super Bug DailyMission decode");
+    rejectedBytes_ = std::move(*bytes);
+    protectOriginal_ = true;
+    const std::optional<std::string> kept = KeepRejectedFile();
+    host::Log::Error("Quest file rejected (" + error + "); starting today's quests afresh. " +
+                     (kept ? "The old file is kept at " + *kept
+                           : "The old file could not be kept, so it is not replaced: " +
+                                 std::string(kNotSavedWhy)));
+  } else if (FileUtilities::IsFileExist(name)) {
+    // There but unreadable: move it aside rather than write over it.
+    host::Log::Error("Super Bug DailyMission decode");
+    protectOriginal_ = true;
+    const std::optional<std::string> kept = KeepRejectedFile();
+    host::Log::Error("Quest file " + FileUtilities::GetWritablePath(name).string() +
+                     " cannot be read; " +
+                     (kept ? "moved aside to " + *kept
+                           : "it could not be moved aside either, so it is not replaced: " +
+                                 std::string(kNotSavedWhy)));
+  }
+  if (!ConfigManager::Instance().configDailyQuest) {
+    host::Log::Warning("No quest table: today's quests start once it is loaded");
+  }
+  dailyQuest = std::make_unique<DailyQuestModel>(clock_());
+  isNeedSave = true;
+}
+
+std::string DailyQuestService::RejectedQuestName(int index) {
+  std::string name(kRejectedQuestName);
+  if (index > 0) name += "." + std::to_string(index);
+  return name;
+}
+
+std::optional<std::string> DailyQuestService::KeepRejectedFile() {
+  namespace fs = std::filesystem;
+  const fs::path original = FileUtilities::GetWritablePath(GameConsts::USER_DATA_DAILYQUEST);
+  std::error_code ec;
+  if (fs::symlink_status(original, ec).type() == fs::file_type::not_found) {
+    protectOriginal_ = false;
+    return std::nullopt;
+  }
+  // Every earlier copy stays: the first free name of QuestService.bad, .bad.1, ...
+  for (int i = 0; i < kMaxRejectedCopies; ++i) {
+    const std::string name = RejectedQuestName(i);
+    const fs::path to = FileUtilities::GetWritablePath(name);
+    if (fs::symlink_status(to, ec).type() != fs::file_type::not_found) continue;
+    bool kept = false;
+    if (rejectedBytes_) {
+      kept = FileUtilities::SaveFile(*rejectedBytes_, name).has_value();
+    } else {
+      fs::rename(original, to, ec);
+      kept = !ec;
+    }
+    if (!kept) return std::nullopt;
+    protectOriginal_ = false;
+    rejectedBytes_.reset();
+    return to.string();
+  }
+  return std::nullopt;
+}
+
+bool DailyQuestService::WriteFile() {
+  if (protectOriginal_) {
+    const std::optional<std::string> kept = KeepRejectedFile();
+    if (protectOriginal_) {
+      host::Log::Error(std::string("The quests are not saved: ") + kNotSavedWhy);
+      return false;
+    }
+    if (kept) host::Log::Warning("The old quest file is now kept at " + *kept);
+  }
+  return FileUtilities::SaveFile(EncodeQuests(*dailyQuest), GameConsts::USER_DATA_DAILYQUEST)
+      .has_value();
+}
+
+void DailyQuestService::ReportDailyQuest(DAILYQUEST_PARAM param, std::int32_t valueData) {
+  DailyQuestModel* model = GetDailyQuest();
+  if (model->SetValueData(param, valueData)) isNeedSave = true;
+}
+
+bool DailyQuestService::OnClaim(std::int32_t questId) {
+  DailyQuestModel* model = GetDailyQuest();
+  for (QuestElementModel& quest : model->quest_data) {
+    if (quest.id != questId) continue;
+    if (quest.status != DailyQuestStatus::Finished) return false;
+    quest.status = DailyQuestStatus::Claimed;
+    isNeedSave = true;
+    ForceSave();
+    return true;
+  }
+  return false;
+}
+
+DailyQuestClaimResult DailyQuestService::ClaimQuest(std::int32_t questId) {
+  MessageBus::Annouce(Message(MessageBusType::OnClaimQuest));
+  DailyQuestClaimResult result;
+  PlayerDataService& player = PlayerDataService::Instance();
+  // Without a player record the rewards would go nowhere: the quest stays claimable.
+  if (player.GetPlayerData() == nullptr) {
+    host::Log::Error("Quest " + std::to_string(questId) + " not claimed: no player record yet");
+    return result;
+  }
+  if (!OnClaim(questId)) return result;
+  result.claimed = true;
+  result.rubyReward = GetRubyReward(questId);
+  result.expReward = GetExpReward(questId);
+  player.AddRuby(result.rubyReward);
+  result.levelsReached = UserLevel::AddExperience(result.expReward);
+  if (!result.levelsReached.empty()) {
+    MessageBus::Annouce(Message(MessageBusType::UserLevelChanged));
+  }
+  // Experience that reached no level is not written by AddRuby; keep it too.
+  player.Save();
+  return result;
+}
+
+std::int32_t DailyQuestService::GetRubyReward(std::int32_t questId) const {
+  if (!dailyQuest) return 0;
+  for (const QuestElementModel& quest : dailyQuest->quest_data) {
+    if (quest.id != questId) continue;
+    const ConfigDailyQuest::RecordPtr row = RowOf(questId);
+    return row ? row->rubyReward : 0;
+  }
+  return 0;
+}
+
+std::int32_t DailyQuestService::GetExpReward(std::int32_t questId) const {
+  if (!dailyQuest) return 0;
+  for (const QuestElementModel& quest : dailyQuest->quest_data) {
+    if (quest.id != questId) continue;
+    const ConfigDailyQuest::RecordPtr row = RowOf(questId);
+    return row ? row->expReward : 0;
+  }
+  return 0;
+}
+
+DailyQuestStatus DailyQuestService::GetQuestStatus() {
+  return GetDailyQuest()->status;
+}
+
+QuestElementModel* DailyQuestService::GetCurrentQuest() {
+  DailyQuestModel* model = GetDailyQuest();
+  for (QuestElementModel& quest : model->quest_data) {
+    if (quest.level == model->currentLevelQuest) return &quest;
+  }
+  return model->quest_data.empty() ? nullptr : &model->quest_data.back();
+}
+
+void DailyQuestService::Save() {
+  if (isNeedSave) ForceSave();
+}
+
+bool DailyQuestService::ForceSave() {
+  if (!dailyQuest) return false;
+  isNeedSave = false;
+  if (WriteFile()) return true;
+  // Still owed to the file; the next access tries again.
+  isNeedSave = true;
+  return false;
+}
+
+void DailyQuestService::SetNewData(DailyQuestModel quest) {
+  dailyQuest = std::make_unique<DailyQuestModel>(std::move(quest));
+  isNeedSave = true;
+  ForceSave();
+}

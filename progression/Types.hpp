@@ -1,0 +1,47 @@
+// Enumerations and small records of the progression subsystem (quests, weekly reward).
+#pragma once
+
+#include <cstdint>
+
+#include "util/JsonSerializer.hpp"
+
+// The game events that advance daily quests. The names are written to the quest file.
+enum class DAILYQUEST_PARAM : int {
+  PLAY_STAR = 0,
+  FINISH_SONG = 1,
+  COMBO = 2,
+  SONG_RATE = 3,
+  HEADPHONE = 4,
+  HIT_PERFECT = 5,
+  SCORE = 6,
+  STAR_SONG = 7,
+  BATTLE_WIN = 8,
+};
+TILES_JSON_ENUM(DAILYQUEST_PARAM, PLAY_STAR, FINISH_SONG, COMBO, SONG_RATE, HEADPHONE, HIT_PERFECT,
+                SCORE, STAR_SONG, BATTLE_WIN);
+
+// State of one quest and of the whole day's set.
+enum class DailyQuestStatus : int { Running = 0, Finished = 1, Claimed = 2, Lock = 3 };
+TILES_JSON_ENUM(DailyQuestStatus, Running, Finished, Claimed, Lock);
+
+// The challenge modes that carry a weekly reward.
+enum class WeeklyRewardType : int { beginner = 0, skilled = 1 };
+TILES_JSON_ENUM(WeeklyRewardType, beginner, skilled);
+
+// One weekly reward won in a challenge table: the pop-up's argument.
+struct DataWeeklyReward {
+  std::int32_t rubyReward = 0;
+  WeeklyRewardType type = WeeklyRewardType::beginner;
+
+  DataWeeklyReward() = default;
+  DataWeeklyReward(WeeklyRewardType rewardType, std::int32_t ruby)
+      : rubyReward(ruby), type(rewardType) {}
+};
+
+// The upper-case name of an event, as the quest table's paramEffect names it.
+inline std::string_view DailyQuestParamName(DAILYQUEST_PARAM param) {
+  for (const auto& entry : TilesJsonEnumNames(param)) {
+    if (entry.value == param) return entry.name;
+  }
+  return {};
+}
