@@ -120,3 +120,34 @@ std::optional<std::string> FileUtilities::ReadPasswordText(std::string_view file
   }
   return text;
 }
+
+std::string FileUtilities::RejectedCopyName(std::string_view copyName, int index) {
+  std::string name(copyName);
+  if (index > 0) name += "." + std::to_string(index);
+  return name;
+}
+
+FileUtilities::KeptCopy FileUtilities::KeepRejectedCopy(std::string_view fileName,
+                                                        std::string_view copyName,
+                                                        const std::optional<std::string>& bytes,
+                                                        int maxCopies) {
+  namespace fs = std::filesystem;
+  const fs::path original = GetWritablePath(fileName);
+  std::error_code ec;
+  if (fs::symlink_status(original, ec).type() == fs::file_type::not_found) return {true, {}};
+  for (int i = 0; i < maxCopies; ++i) {
+    const std::string name = RejectedCopyName(copyName, i);
+    const fs::path to = GetWritablePath(name);
+    if (fs::symlink_status(to, ec).type() != fs::file_type::not_found) continue;
+    bool kept = false;
+    if (bytes) {
+      kept = SaveFile(*bytes, name).has_value();
+    } else {
+      fs::rename(original, to, ec);
+      kept = !ec;
+    }
+    if (!kept) return {};
+    return {true, to.string()};
+  }
+  return {};
+}

@@ -33,6 +33,17 @@ class FileUtilities {
   static bool IsFileExist(std::string_view filePath, bool isAbsolutePath = false);
   static void DeleteFile(std::string_view filePath, bool isAbsolutePath = false);
 
+  // A stored file that could not be read is kept aside under the first free name of
+  // `copyName`, `copyName`.1, .2 ... (at most `maxCopies`), so no earlier copy is lost: its
+  // `bytes` are written there when they were read, otherwise the file itself is moved.
+  struct KeptCopy {
+    bool originalSafe = false;          // nothing left to protect: kept aside, or gone meanwhile
+    std::optional<std::string> keptAt;  // where it went
+  };
+  static std::string RejectedCopyName(std::string_view copyName, int index);
+  static KeptCopy KeepRejectedCopy(std::string_view fileName, std::string_view copyName,
+                                   const std::optional<std::string>& bytes, int maxCopies);
+
   // The encoded-text form under the build's secret key (the text itself when encryption is off).
   static std::string EncodeData(std::string_view rawText);
   // The decrypted text; the input unchanged when it does not decrypt (a plain JSON file).

@@ -100,38 +100,15 @@ void PlayerDataService::LoadOrCreate() {
 }
 
 std::string PlayerDataService::RejectedProfileName(int index) {
-  std::string name(kRejectedProfileName);
-  if (index > 0) name += "." + std::to_string(index);
-  return name;
+  return FileUtilities::RejectedCopyName(kRejectedProfileName, index);
 }
 
 std::optional<std::string> PlayerDataService::KeepRejectedProfile() {
-  namespace fs = std::filesystem;
-  const fs::path original = FileUtilities::GetWritablePath(GameConsts::USER_DATA_PROFILE);
-  std::error_code ec;
-  if (fs::symlink_status(original, ec).type() == fs::file_type::not_found) {
-    // Gone meanwhile: nothing left to protect.
-    protectOriginal_ = false;
-    return std::nullopt;
-  }
-  // Every earlier copy stays: the first free name of ProfileService.bad, .bad.1, .bad.2, ...
-  for (int i = 0; i < kMaxRejectedCopies; ++i) {
-    const std::string name = RejectedProfileName(i);
-    const fs::path to = FileUtilities::GetWritablePath(name);
-    if (fs::symlink_status(to, ec).type() != fs::file_type::not_found) continue;
-    bool kept = false;
-    if (rejectedBytes_) {
-      kept = FileUtilities::SaveFile(*rejectedBytes_, name).has_value();
-    } else {
-      fs::rename(original, to, ec);
-      kept = !ec;
-    }
-    if (!kept) return std::nullopt;
-    protectOriginal_ = false;
-    rejectedBytes_.reset();
-    return to.string();
-  }
-  return std::nullopt;
+  const FileUtilities::KeptCopy kept = FileUtilities::KeepRejectedCopy(
+      GameConsts::USER_DATA_PROFILE, kRejectedProfileName, rejectedBytes_, kMaxRejectedCopies);
+  if (kept.originalSafe) protectOriginal_ = false;
+  if (kept.keptAt) rejectedBytes_.reset();
+  return kept.keptAt;
 }
 void PlayerDataService::InitNewData() {
   host::Log::Warning("InitNewData PlayerDataService");
