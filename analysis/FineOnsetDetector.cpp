@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/MagnitudeSpectrum.hpp"
+#include "analysis/FrameMagnitudes.hpp"
 
 namespace {
 
@@ -74,7 +74,7 @@ void FineOnsetDetector::Analyze(std::span<const float> mono, std::vector<Spectra
   const std::size_t count = (mono.size() - 1) / static_cast<std::size_t>(hop_) + 1;
   frames.reserve(count);
 
-  MagnitudeSpectrum fft(size_);
+  FrameMagnitudes fft(size_);
   const int bins = fft.Bins();
   const int bands = Bands();
   const int lag = std::max(1, settings_.lag);

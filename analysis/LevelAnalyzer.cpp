@@ -8,7 +8,7 @@
 
 #include "analysis/AudioFileDecoder.hpp"
 #include "analysis/FineOnsetDetector.hpp"
-#include "analysis/MagnitudeSpectrum.hpp"
+#include "analysis/FrameMagnitudes.hpp"
 #include "host/audio/AudioClip.hpp"
 #include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
@@ -255,7 +255,7 @@ void LevelAnalyzer::SpectrumPass(const std::vector<float>& mono) {
   SetFrameRanges(n);
   const std::size_t frames = mono.size() / static_cast<std::size_t>(n);
   analyzer->spectralFluxSamples.reserve(frames);
-  MagnitudeSpectrum fft(n);
+  FrameMagnitudes fft(n);
   std::vector<float> spectrum(static_cast<std::size_t>(fft.Bins()));
   for (std::size_t k = 0; k < frames; ++k) {
     if (k % kCheckEvery == 0) CheckTime();

@@ -1,5 +1,5 @@
 // Hann-windowed real FFT of one frame and the magnitudes of its single-sided spectrum.
-#include "analysis/MagnitudeSpectrum.hpp"
+#include "analysis/FrameMagnitudes.hpp"
 
 #include <kiss_fftr.h>
 
@@ -8,13 +8,13 @@
 #include <numbers>
 #include <stdexcept>
 
-struct MagnitudeSpectrum::Plan {
+struct FrameMagnitudes::Plan {
   kiss_fftr_cfg cfg = nullptr;
   std::vector<kiss_fft_cpx> out;
   ~Plan() { kiss_fftr_free(cfg); }
 };
 
-MagnitudeSpectrum::MagnitudeSpectrum(int size) : size_(size), plan_(std::make_unique<Plan>()) {
+FrameMagnitudes::FrameMagnitudes(int size) : size_(size), plan_(std::make_unique<Plan>()) {
   if (size < 2 || size % 2 != 0) throw std::invalid_argument("FFT size must be even");
   window_.resize(static_cast<std::size_t>(size));
   for (int i = 0; i < size; ++i) {
@@ -27,9 +27,9 @@ MagnitudeSpectrum::MagnitudeSpectrum(int size) : size_(size), plan_(std::make_un
   plan_->out.resize(static_cast<std::size_t>(Bins()));
 }
 
-MagnitudeSpectrum::~MagnitudeSpectrum() = default;
+FrameMagnitudes::~FrameMagnitudes() = default;
 
-void MagnitudeSpectrum::Transform(std::span<const float> frame) {
+void FrameMagnitudes::Transform(std::span<const float> frame) {
   const std::size_t n = static_cast<std::size_t>(size_);
   for (std::size_t i = 0; i < n; ++i) {
     const double x = i < frame.size() ? static_cast<double>(frame[i]) : 0.0;
@@ -38,7 +38,7 @@ void MagnitudeSpectrum::Transform(std::span<const float> frame) {
   kiss_fftr(plan_->cfg, in_.data(), plan_->out.data());
 }
 
-void MagnitudeSpectrum::Compute(std::span<const float> frame, std::span<float> out) {
+void FrameMagnitudes::Compute(std::span<const float> frame, std::span<float> out) {
   Transform(frame);
   const std::size_t bins = std::min(out.size(), plan_->out.size());
   for (std::size_t k = 0; k < bins; ++k) {
@@ -47,7 +47,7 @@ void MagnitudeSpectrum::Compute(std::span<const float> frame, std::span<float> o
   }
 }
 
-void MagnitudeSpectrum::ComputePower(std::span<const float> frame, std::span<float> out) {
+void FrameMagnitudes::ComputePower(std::span<const float> frame, std::span<float> out) {
   Transform(frame);
   const std::size_t bins = std::min(out.size(), plan_->out.size());
   for (std::size_t k = 0; k < bins; ++k) {

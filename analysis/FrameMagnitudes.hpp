@@ -5,13 +5,13 @@
 #include <span>
 #include <vector>
 
-class MagnitudeSpectrum {
+class FrameMagnitudes {
  public:
   // `size` N must be even and at least 2: N samples in, N / 2 + 1 magnitudes out.
-  explicit MagnitudeSpectrum(int size);
-  ~MagnitudeSpectrum();
-  MagnitudeSpectrum(const MagnitudeSpectrum&) = delete;
-  MagnitudeSpectrum& operator=(const MagnitudeSpectrum&) = delete;
+  explicit FrameMagnitudes(int size);
+  ~FrameMagnitudes();
+  FrameMagnitudes(const FrameMagnitudes&) = delete;
+  FrameMagnitudes& operator=(const FrameMagnitudes&) = delete;
 
   int Size() const { return size_; }
   int Bins() const { return size_ / 2 + 1; }
