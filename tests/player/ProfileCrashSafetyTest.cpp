@@ -1,21 +1,18 @@
 // A game killed while it saves: the profile always reads back as the old or the new record.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "host/core/AtomicFile.hpp"
 #include "player/GameConsts.hpp"
 #include "player/PlayerDataService.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
 #include "tests/support/HostTest.hpp"
+#include "tests/support/KilledWriter.hpp"
 
 namespace {
 
@@ -23,20 +20,6 @@ namespace fs = std::filesystem;
 using testing_support::HostTest;
 
 class ProfileCrashSafetyTest : public HostTest {};
-
-// Reads the whole-number values the child announced; false when nothing came within the bound.
-bool ReadAnnounced(int fd, std::int32_t& last, int timeoutMs) {
-  bool any = false;
-  while (true) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, any ? 0 : timeoutMs) <= 0) return any;
-    std::int32_t value = 0;
-    const ssize_t n = ::read(fd, &value, sizeof value);
-    if (n != static_cast<ssize_t>(sizeof value)) return any;
-    last = value;
-    any = true;
-  }
-}
 
 TEST_F(ProfileCrashSafetyTest, KilledWritersNeverLeaveAHalfProfile) {
   player_test::LoadCatalogue({{11, 0}});
@@ -57,31 +40,14 @@ TEST_F(ProfileCrashSafetyTest, KilledWritersNeverLeaveAHalfProfile) {
   int interrupted = 0;
   std::int32_t lastStored = 0;
   for (int round = 0; round < 200; ++round) {
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(pipeFds[0]);
-      // Announce each value before its save starts: the file then holds it or the one before.
-      for (std::int32_t value = lastStored + 1;; ++value) {
-        if (::write(pipeFds[1], &value, sizeof value) != static_cast<ssize_t>(sizeof value)) {
-          ::_exit(2);
-        }
-        service.GetPlayerData()->ruby = value;
-        service.ForceSave();
-      }
-    }
-    ::close(pipeFds[1]);
-    std::int32_t announced = lastStored;
-    ASSERT_TRUE(ReadAnnounced(pipeFds[0], announced, 5000)) << "the writer never started";
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    const std::optional<std::int32_t> killedAt = testing_support::KillWriterMidway(
+        lastStored, std::chrono::microseconds(delayUs(random)), [&service](std::int32_t value) {
+          service.GetPlayerData()->ruby = value;
+          service.ForceSave();
+        });
+    ASSERT_TRUE(killedAt) << "the writer never started";
     ++kills;
-    ReadAnnounced(pipeFds[0], announced, 0);
-    ::close(pipeFds[0]);
+    const std::int32_t announced = *killedAt;
 
     const std::optional<std::string> bytes = host::ReadWholeFile(profile);
     ASSERT_TRUE(bytes) << "round " << round;

@@ -1,23 +1,20 @@
 // A game killed while it writes the day's quests: the file always reads back as the old or
 // the new set, never as a damaged one that would cost the day's progress.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "host/core/AtomicFile.hpp"
 #include "player/GameConsts.hpp"
 #include "progression/DailyQuestService.hpp"
 #include "tests/progression/DailyQuestTestSupport.hpp"
 #include "tests/support/HostTest.hpp"
+#include "tests/support/KilledWriter.hpp"
 
 namespace {
 
@@ -25,19 +22,6 @@ namespace fs = std::filesystem;
 using testing_support::HostTest;
 
 class DailyQuestCrashSafetyTest : public HostTest {};
-
-// The last progress value the child announced; false when nothing came within the bound.
-bool ReadAnnounced(int fd, std::int32_t& last, int timeoutMs) {
-  bool any = false;
-  while (true) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, any ? 0 : timeoutMs) <= 0) return any;
-    std::int32_t value = 0;
-    if (::read(fd, &value, sizeof value) != static_cast<ssize_t>(sizeof value)) return any;
-    last = value;
-    any = true;
-  }
-}
 
 TEST_F(DailyQuestCrashSafetyTest, KilledWritersNeverLeaveADamagedQuestFile) {
   std::vector<quest_test::Row> rows;
@@ -54,31 +38,16 @@ TEST_F(DailyQuestCrashSafetyTest, KilledWritersNeverLeaveADamagedQuestFile) {
   const fs::path file = dataDir / std::string(GameConsts::USER_DATA_DAILYQUEST);
   std::int32_t lastStored = 0;
   for (int round = 0; round < 100; ++round) {
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(pipeFds[0]);
-      service.GetDailyQuest()->quest_data[0].value = lastStored;
-      // Each value is announced before its write starts: the file holds it or the one before.
-      for (std::int32_t value = lastStored + 1;; ++value) {
-        if (::write(pipeFds[1], &value, sizeof value) != static_cast<ssize_t>(sizeof value)) {
-          ::_exit(2);
-        }
-        service.ReportDailyQuest(DAILYQUEST_PARAM::SCORE, 1);
-        service.Save();
-      }
-    }
-    ::close(pipeFds[1]);
-    std::int32_t announced = lastStored;
-    ASSERT_TRUE(ReadAnnounced(pipeFds[0], announced, 5000)) << "the writer never started";
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ReadAnnounced(pipeFds[0], announced, 0);
-    ::close(pipeFds[0]);
+    // The child's copy starts from what the file holds and reports one point before each save.
+    const std::optional<std::int32_t> killedAt = testing_support::KillWriterMidway(
+        lastStored, std::chrono::microseconds(delayUs(random)),
+        [&service, lastStored](std::int32_t value) {
+          if (value == lastStored + 1) service.GetDailyQuest()->quest_data[0].value = lastStored;
+          service.ReportDailyQuest(DAILYQUEST_PARAM::SCORE, 1);
+          service.Save();
+        });
+    ASSERT_TRUE(killedAt) << "the writer never started";
+    const std::int32_t announced = *killedAt;
 
     const std::optional<std::string> bytes = host::ReadWholeFile(file);
     ASSERT_TRUE(bytes) << "round " << round;
