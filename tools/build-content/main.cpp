@@ -435,19 +435,23 @@ int main(int argc, char** argv) {
   Json songs = Json::array();
   std::set<int> ids;
   std::set<std::string> stores;
+  // A built song joins the catalogue unless its id or store id is taken.
+  auto keep = [&](const fs::path& file, const Built& b) {
+    if (!ids.insert(b.row.id).second || !stores.insert(b.row.storeID).second) {
+      std::cerr << "error: " << file.string() << ": id or store id used twice\n";
+      ok = false;
+      return;
+    }
+    rows.push_back(b.row);
+    songs.push_back(b.manifest);
+  };
   for (const fs::path& file : SortedFiles(opt.src / "songs", ".song")) {
     Built b = BuildSong(opt, settings, file, work);
     if (!b.ok) {
       ok = false;
       continue;
     }
-    if (!ids.insert(b.row.id).second || !stores.insert(b.row.storeID).second) {
-      std::cerr << "error: " << file.string() << ": id or store id used twice\n";
-      ok = false;
-      continue;
-    }
-    rows.push_back(b.row);
-    songs.push_back(b.manifest);
+    keep(file, b);
   }
   for (const fs::path& file : SortedFiles(opt.src / "songs", ".analysed")) {
     Built b;
@@ -455,13 +459,7 @@ int main(int argc, char** argv) {
       ok = false;
       continue;
     }
-    if (!ids.insert(b.row.id).second || !stores.insert(b.row.storeID).second) {
-      std::cerr << "error: " << file.string() << ": id or store id used twice\n";
-      ok = false;
-      continue;
-    }
-    rows.push_back(b.row);
-    songs.push_back(b.manifest);
+    keep(file, b);
   }
   std::sort(rows.begin(), rows.end(),
             [](const CatalogueRow& a, const CatalogueRow& b) { return a.id < b.id; });
