@@ -1,0 +1,191 @@
+// House ad network: loading, showing, closing and reloading each kind of ad.
+#include "host/ads/AdManager.hpp"
+
+#include <utility>
+
+#include "host/ads/BannerView.hpp"
+#include "host/ads/InterstitialCard.hpp"
+#include "host/ads/RewardPreview.hpp"
+#include "host/core/Engine.hpp"
+#include "host/core/GameObject.hpp"
+#include "host/core/Log.hpp"
+#include "host/core/Settings.hpp"
+#include "host/core/World.hpp"
+#include "host/scene/SceneStack.hpp"
+
+namespace host {
+
+AdManager* AdManager::instance = nullptr;
+
+namespace {
+
+// The banner sits over pop-ups but under the loading shield; the full-screen ads over both.
+constexpr int kBannerOrder = SceneStack::kOverlayOrder - 1;
+constexpr int kFullScreenOrder = SceneStack::kOverlayOrder + 1;
+
+template <class T>
+void Run(std::function<T>& f) {
+  // Cleared before it runs, so a callback that shows another ad keeps that one's callback.
+  std::function<T> once = std::move(f);
+  f = nullptr;
+  if (once) once();
+}
+
+}  // namespace
+
+AdManager* AdManager::Get() {
+  if (instance != nullptr && !instance->IsDestroying()) return instance;
+  World& world = Engine::Get().world();
+  GameObject* object = world.CreateObject("AdManager");
+  world.DontDestroyOnLoad(object);
+  return object->AddComponent<AdManager>();
+}
+
+void AdManager::Awake() {
+  // A newer copy replaces the live one.
+  if (instance != nullptr && instance != this && !instance->IsDestroying()) {
+    instance->gameObject().world().Destroy(&instance->gameObject());
+  }
+  instance = this;
+  gameObject().world().DontDestroyOnLoad(&gameObject());
+  noAds_ = Settings::GetInt(kNoAdsKey, 0) == 1;
+}
+
+void AdManager::OnDestroy() {
+  World& world = gameObject().world();
+  for (Component* view : {static_cast<Component*>(banner_), static_cast<Component*>(inter_),
+                          static_cast<Component*>(reward_)}) {
+    if (view != nullptr && !view->IsDestroying()) world.Destroy(&view->gameObject());
+  }
+  banner_ = nullptr;
+  inter_ = nullptr;
+  reward_ = nullptr;
+  if (instance == this) instance = nullptr;
+}
+
+void AdManager::MakeViews() {
+  if (banner_ != nullptr) return;
+  banner_ = BannerView::Create(kBannerOrder);
+  banner_->SetVisible(false);
+  inter_ = InterstitialCard::Create(kFullScreenOrder);
+  inter_->onClosed.Add([this] { OnInterClosed(); });
+  reward_ = RewardPreview::Create(kFullScreenOrder + 1);
+  reward_->playAudio = [this](const std::shared_ptr<AudioClip>& clip) {
+    if (playPreviewAudio) playPreviewAudio(clip);
+  };
+  reward_->stopAudio = [this] {
+    if (stopPreviewAudio) stopPreviewAudio();
+  };
+  reward_->onEarned.Add([this] {
+    ++rewardEarned;
+    Run(callback);
+  });
+  reward_->onClosed.Add([this](bool earned) { OnRewardClosed(earned); });
+}
+
+void AdManager::Start() {
+  // The house network is ready at once; the requests follow in the network's order.
+  MakeViews();
+  started_ = true;
+  host::Log::Info("House ads ready");
+  if (useBanner) RequestBanner();
+  if (useInterstitial) RequestInterstitial();
+  if (useRewardAds) RequestRewardedAd();
+  if (useInterstitial) RequestInterReward();
+}
+
+std::optional<HouseAdCard> AdManager::CardFor(std::string_view unit) const {
+  if (cardSource) return cardSource(unit);
+  return HouseAdCard{"Tiles", "New songs are waiting in the song list.", "", "", {}};
+}
+
+void AdManager::RequestBanner() {
+  MakeViews();
+  ++bannerRequests;
+  const std::optional<HouseAdCard> card = CardFor(testMode ? bannerId_test : bannerId);
+  if (!card) return;  // not loaded, not retried
+  banner_->Show(*card);
+  banner_->SetVisible(!noAds_);
+}
+
+void AdManager::RequestInterstitial() {
+  interCard_ = CardFor(interId);
+  interLoaded_ = interCard_.has_value();
+}
+
+void AdManager::RequestRewardedAd() {
+  preview_ = previewSource ? previewSource() : std::nullopt;
+  rewardLoaded_ = preview_.has_value();
+}
+
+void AdManager::RequestInterReward() {
+  interRewardCard_ = CardFor(testMode ? interRewardId_test : interRewardId);
+  interRewardLoaded_ = interRewardCard_.has_value();
+}
+
+void AdManager::SetNoAds(bool on, bool save) {
+  noAds_ = on;
+  if (save) {
+    Settings::SetInt(kNoAdsKey, on ? 1 : 0);
+    Settings::Save();
+  }
+  if (banner_ != nullptr && bannerRequests > 0) banner_->SetVisible(!on);
+}
+
+void AdManager::ShowInterAd(std::function<void()> cb) {
+  MakeViews();
+  const bool busy = inter_->showing() || reward_->showing();
+  if (noAds_ || !interLoaded_ || busy) {
+    if (cb) cb();
+    return;
+  }
+  interCallback = std::move(cb);
+  interLoaded_ = false;
+  showingFallback_ = false;
+  ++interShown;
+  inter_->Show(*interCard_);
+}
+
+void AdManager::ShowRewardAd(std::function<void()> cb, std::function<void()> cbNotLoadedAd) {
+  MakeViews();
+  callback = std::move(cb);
+  if (inter_->showing() || reward_->showing()) return;
+  if (rewardLoaded_) {
+    rewardLoaded_ = false;
+    ++rewardShown;
+    reward_->Show(*preview_);
+    return;
+  }
+  // The stand-in pays too, so it shows even when full-screen ads are switched off.
+  if (interRewardLoaded_) {
+    interRewardCallback = callback;
+    interRewardLoaded_ = false;
+    showingFallback_ = true;
+    ++interRewardShown;
+    inter_->Show(*interRewardCard_);
+    return;
+  }
+  if (cbNotLoadedAd) cbNotLoadedAd();
+}
+
+void AdManager::OnInterClosed() {
+  if (showingFallback_) {
+    showingFallback_ = false;
+    callback = nullptr;  // paid through the fallback's own callback
+    Run(interRewardCallback);
+    RequestInterReward();
+    return;
+  }
+  RequestInterstitial();
+  Run(interCallback);
+}
+
+void AdManager::OnRewardClosed(bool earned) {
+  if (!earned) {
+    callback = nullptr;
+    if (onRewardClosedEarly) onRewardClosedEarly();
+  }
+  RequestRewardedAd();
+}
+
+}  // namespace host

@@ -1,0 +1,111 @@
+// The ad network wrapper, on a house network of our own: a banner strip, a full-screen card, a
+// reward "video" (a song preview) and a second full-screen card that stands in for the reward
+// video when none is ready. Only the ad source is ours; the operations are those of a network.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/ads/Types.hpp"
+#include "host/core/Component.hpp"
+
+namespace host {
+
+class BannerView;
+class InterstitialCard;
+class RewardPreview;
+
+class AdManager : public Component {
+ public:
+  // Settings-store key (int): 1 hides the banner and the full-screen ads (reward videos stay).
+  static constexpr std::string_view kNoAdsKey = "NO_ADS";
+
+  bool testMode = false;
+  bool useBanner = true;
+  bool useInterstitial = true;
+  bool useRewardAds = true;
+  // Units of the house network (the same for production and test).
+  std::string bannerId = "house-banner";
+  std::string bannerId_test = "house-banner";
+  std::string interId = "house-interstitial";
+  std::string interId_test = "house-interstitial";
+  std::string rewardId = "house-reward";
+  std::string rewardId_test = "house-reward";
+  std::string interRewardId = "house-interstitial";
+  std::string interRewardId_test = "house-interstitial";
+
+  // What the house network advertises: the game supplies them. A card source answering
+  // nothing leaves that ad unloaded; so does a preview source (no song to preview).
+  std::function<std::optional<HouseAdCard>(std::string_view unit)> cardSource;
+  std::function<std::optional<HousePreview>()> previewSource;
+  std::function<void(const std::shared_ptr<AudioClip>&)> playPreviewAudio;
+  std::function<void()> stopPreviewAudio;
+  // The reward video closed before its end (nothing earned).
+  std::function<void()> onRewardClosedEarly;
+
+  // The live copy, or none.
+  static AdManager* instance;
+  // The live copy, made on a kept object when there is none.
+  static AdManager* Get();
+
+  // Shows the interstitial and keeps `callback` for its closing; runs it at once when none is
+  // loaded or full-screen ads are switched off.
+  void ShowInterAd(std::function<void()> callback = {});
+  // Keeps `cb` for the earned reward; shows the reward video, else the fallback interstitial
+  // (which pays `cb` when it closes), else runs `cbNotLoadedAd`.
+  void ShowRewardAd(std::function<void()> cb, std::function<void()> cbNotLoadedAd = {});
+  bool IsRewardAdLoaded() const { return rewardLoaded_; }
+  bool IsInterLoaded() const { return interLoaded_; }
+  bool IsInterRewardLoaded() const { return interRewardLoaded_; }
+
+  // The banner and full-screen ads hidden (a setting, or --no-ads); saved when `save`.
+  void SetNoAds(bool on, bool save = true);
+  bool noAds() const { return noAds_; }
+
+  // Shown so far, by kind.
+  int bannerRequests = 0;
+  int interShown = 0;
+  int interRewardShown = 0;
+  int rewardShown = 0;
+  int rewardEarned = 0;
+
+  BannerView* banner() const { return banner_; }
+  InterstitialCard* interstitial() const { return inter_; }
+  RewardPreview* rewardVideo() const { return reward_; }
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  // Loading (the network's "request"): each kind loads again only after one of it closes.
+  void RequestBanner();
+  void RequestInterstitial();
+  void RequestRewardedAd();
+  void RequestInterReward();
+
+ private:
+  void MakeViews();
+  void OnInterClosed();
+  void OnRewardClosed(bool earned);
+  std::optional<HouseAdCard> CardFor(std::string_view unit) const;
+
+  BannerView* banner_ = nullptr;
+  InterstitialCard* inter_ = nullptr;
+  RewardPreview* reward_ = nullptr;
+  std::optional<HouseAdCard> interCard_;
+  std::optional<HouseAdCard> interRewardCard_;
+  std::optional<HousePreview> preview_;
+  bool interLoaded_ = false;
+  bool interRewardLoaded_ = false;
+  bool rewardLoaded_ = false;
+  bool showingFallback_ = false;
+  bool noAds_ = false;
+  bool started_ = false;
+  std::function<void()> callback;
+  std::function<void()> interCallback;
+  std::function<void()> interRewardCallback;
+};
+
+}  // namespace host

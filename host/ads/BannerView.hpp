@@ -1,0 +1,31 @@
+// The house banner: a strip along the bottom of the screen advertising one card.
+#pragma once
+
+#include "host/ads/Types.hpp"
+#include "host/core/Component.hpp"
+
+namespace host {
+
+class Button;
+class GameObject;
+class Label;
+class UISprite;
+
+class BannerView : public Component {
+ public:
+  static constexpr float kHeight = 84.0f;
+
+  UISprite* strip = nullptr;
+  Label* titleLabel = nullptr;
+  Label* textLabel = nullptr;
+  Button* button = nullptr;
+  HouseAdCard card;
+
+  // A banner on its own layer at canvas order `order`.
+  static BannerView* Create(int order);
+  void Show(const HouseAdCard& shown);
+  void SetVisible(bool visible);
+  bool visible() const;
+};
+
+}  // namespace host

@@ -1,0 +1,43 @@
+// The house full-screen ad: a card over everything whose close button appears after 3 s.
+#pragma once
+
+#include "host/ads/Types.hpp"
+#include "host/core/Component.hpp"
+#include "host/ui/Event.hpp"
+
+namespace host {
+
+class Button;
+class Label;
+class UISprite;
+
+class InterstitialCard : public Component {
+ public:
+  static constexpr float kCloseAfter = 3.0f;
+
+  UISprite* header = nullptr;
+  Label* titleLabel = nullptr;
+  Label* textLabel = nullptr;
+  Label* waitLabel = nullptr;  // "Close in 3" until the button shows
+  Button* actionButton = nullptr;
+  Label* actionLabel = nullptr;
+  Button* closeButton = nullptr;
+  HouseAdCard card;
+  Event<> onClosed;
+
+  static InterstitialCard* Create(int order);
+  void Show(const HouseAdCard& shown);
+  // Closes and tells onClosed; only once the close button is shown (or by the action button).
+  void Close();
+  bool showing() const;
+  float shownFor() const { return shownFor_; }
+
+  void Update() override;
+
+ private:
+  void ShowWait();
+  float shownFor_ = 0.0f;
+  int shownWait_ = -1;
+};
+
+}  // namespace host
