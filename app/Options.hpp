@@ -41,6 +41,7 @@ struct Options {
   std::string contentUrl;  // --content-url URL: an HTTP server with the pack's files
   std::string musicDir;    // --music-dir DIR: the player's own music (default: the XDG one)
   bool listMusic = false;  // --list-music: print the own-music songs and their state, then exit
+  bool noAds = false;      // --no-ads: hide the banner and the full-screen ads
   std::string error;       // set when the command line could not be read
   // Arguments this parser does not know; the game refuses them.
   std::vector<std::string> rest;

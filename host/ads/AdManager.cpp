@@ -105,7 +105,18 @@ void AdManager::RequestBanner() {
   const std::optional<HouseAdCard> card = CardFor(testMode ? bannerId_test : bannerId);
   if (!card) return;  // not loaded, not retried
   banner_->Show(*card);
-  banner_->SetVisible(!noAds_);
+  bannerLoaded_ = true;
+  ShowBannerIfWanted();
+}
+
+void AdManager::ShowBannerIfWanted() {
+  if (banner_ == nullptr || !bannerLoaded_) return;
+  const bool wanted = !noAds_ && !(bannerPaused && bannerPaused());
+  if (banner_->visible() != wanted) banner_->SetVisible(wanted);
+}
+
+void AdManager::Update() {
+  ShowBannerIfWanted();
 }
 
 void AdManager::RequestInterstitial() {
@@ -129,7 +140,7 @@ void AdManager::SetNoAds(bool on, bool save) {
     Settings::SetInt(kNoAdsKey, on ? 1 : 0);
     Settings::Save();
   }
-  if (banner_ != nullptr && bannerRequests > 0) banner_->SetVisible(!on);
+  ShowBannerIfWanted();
 }
 
 void AdManager::ShowInterAd(std::function<void()> cb) {
@@ -150,6 +161,9 @@ void AdManager::ShowRewardAd(std::function<void()> cb, std::function<void()> cbN
   MakeViews();
   callback = std::move(cb);
   if (inter_->showing() || reward_->showing()) return;
+  // A house preview loads from local files, so one missed at start (no catalogue yet) is
+  // tried again here rather than never.
+  if (!rewardLoaded_ && useRewardAds) RequestRewardedAd();
   if (rewardLoaded_) {
     rewardLoaded_ = false;
     ++rewardShown;

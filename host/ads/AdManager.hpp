@@ -42,6 +42,8 @@ class AdManager : public Component {
   std::function<std::optional<HousePreview>()> previewSource;
   std::function<void(const std::shared_ptr<AudioClip>&)> playPreviewAudio;
   std::function<void()> stopPreviewAudio;
+  // True while the banner must step aside (a run: it would cover the tiles being pressed).
+  std::function<bool()> bannerPaused;
   // The reward video closed before its end (nothing earned).
   std::function<void()> onRewardClosedEarly;
 
@@ -77,6 +79,7 @@ class AdManager : public Component {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
   // Loading (the network's "request"): each kind loads again only after one of it closes.
@@ -87,6 +90,7 @@ class AdManager : public Component {
 
  private:
   void MakeViews();
+  void ShowBannerIfWanted();
   void OnInterClosed();
   void OnRewardClosed(bool earned);
   std::optional<HouseAdCard> CardFor(std::string_view unit) const;
@@ -100,6 +104,7 @@ class AdManager : public Component {
   bool interLoaded_ = false;
   bool interRewardLoaded_ = false;
   bool rewardLoaded_ = false;
+  bool bannerLoaded_ = false;
   bool showingFallback_ = false;
   bool noAds_ = false;
   bool started_ = false;

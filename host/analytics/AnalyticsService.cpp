@@ -94,8 +94,19 @@ void AnalyticsService::Append(const AnalyticsEvent& event) {
       std::filesystem::remove(path, ec);
     }
   }
-  // Appended, not rewritten: a crash can cut only the last line, which readers skip.
+  // Appended, not rewritten: a crash can cut only the last line. The first write of a run
+  // ends such a line first, so only the cut event is lost, not the next one too.
+  bool endCutLine = false;
+  if (!checkedEnd_) {
+    checkedEnd_ = true;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (in && in.tellg() > 0) {
+      in.seekg(-1, std::ios::end);
+      endCutLine = in.get() != '\n';
+    }
+  }
   std::ofstream out(path, std::ios::binary | std::ios::app);
+  if (endCutLine) out << '\n';
   out << line;
   out.flush();
   if (!out && !warnedFile_) {

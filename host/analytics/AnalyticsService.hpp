@@ -81,6 +81,7 @@ class AnalyticsService : public Singleton<AnalyticsService> {
   std::int64_t sequence_ = 0;
   double lastSend_ = 0.0;
   bool warnedFile_ = false;
+  bool checkedEnd_ = false;
 };
 
 }  // namespace host

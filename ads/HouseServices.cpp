@@ -1,0 +1,108 @@
+// The services of ads, analytics and sharing, and the hooks that lead to them.
+#include "ads/HouseServices.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ads/AdHelper.hpp"
+#include "ads/SongPreviewSource.hpp"
+#include "analytics/AnalyticsHelper.hpp"
+#include "analytics/LogActionService.hpp"
+#include "audio/AudioEffectManager.hpp"
+#include "gameplay/InGameUIController.hpp"
+#include "host/ads/AdManager.hpp"
+#include "host/analytics/AnalyticsService.hpp"
+#include "host/audio/AudioSource.hpp"
+#include "host/core/Engine.hpp"
+#include "host/core/Log.hpp"
+#include "menus/SceneManager.hpp"
+#include "player/PlayerDataService.hpp"
+#include "social/FacebookManager.hpp"
+#include "social/ShareFacebookPopUp.hpp"
+#include "startup/ConfigManager.hpp"
+
+namespace {
+
+// The house cards advertise a song the player can still unlock, else the game itself.
+std::optional<host::HouseAdCard> SongCard(std::string_view /*unit*/) {
+  host::HouseAdCard card{"Tiles", "New songs are waiting in the song list.", "", "", {}};
+  const std::shared_ptr<ConfigSongData>& table = ConfigManager::Instance().configSongData;
+  if (!table) return card;
+  for (const ConfigSongData::RecordPtr& song : table->GetAllSong()) {
+    if (!song || !SongPreviewSource::IsLocked(*song)) continue;
+    card.title = song->songName;
+    card.text = "by " + song->author + ". Reach level " + std::to_string(song->levelUnlock) +
+                " or unlock it for " + std::to_string(song->priceRuby) + " diamonds.";
+    const host::HousePreview cover = SongPreviewSource::Cover(*song);
+    card.accent = cover.coverTop;
+    break;
+  }
+  return card;
+}
+
+void PlayPreview(const std::shared_ptr<host::AudioClip>& clip) {
+  // The menu music's own source plays the preview, so the two never sound together.
+  AudioEffectManager* audio = AudioEffectManager::Instance();
+  if (audio->bgAu == nullptr) return;
+  audio->bgAu->Stop();
+  audio->bgAu->clip = clip;
+  audio->bgAu->SetLoop(false);
+  audio->bgAu->SetVolume(0.8f);
+  audio->bgAu->Play();
+}
+
+void StopPreview() {
+  if (!AudioEffectManager::HasInstance()) return;
+  AudioEffectManager* audio = AudioEffectManager::Instance();
+  if (audio->bgAu == nullptr) return;
+  audio->bgAu->Stop();
+  audio->bgAu->clip = audio->bgEffect;
+  audio->PlayBG(0.0f);
+}
+
+}  // namespace
+
+bool HouseServices::InRun() {
+  // A board on screen is a run, whether a scene opened it or the command line did.
+  if (InGameUIController::HasInstance() &&
+      InGameUIController::Instance()->gameObject().activeInHierarchy()) {
+    return true;
+  }
+  if (!SceneManager::HasInstance()) return false;
+  const Scenes scene = SceneManager::Instance()->CurrentScene;
+  return scene == Scenes::MainGame || scene == Scenes::OnlineMainGame;
+}
+
+void HouseServices::WireSceneManager() {
+  SceneManagerServices& hooks = SceneManager::Instance()->services;
+  hooks.logOpenScene = [](const std::string& name) {
+    AnalyticsHelper::Instance()->LogOpenScene(name);
+  };
+  hooks.showFullScreenAd = [] { AdHelper::Instance()->ShowFullScreenAd(); };
+}
+
+void HouseServices::Start(const HouseServicesOptions& options) {
+  host::AnalyticsService& analytics = host::AnalyticsService::Instance();
+  analytics.Install(host::Engine::Get());
+  analytics.isBusy = [] { return InRun(); };
+  AnalyticsHelper::Instance();
+  LogActionService::Instance().Init();
+  FacebookManager::Instance()->Init();
+
+  host::AdManager* ads = host::AdManager::Get();
+  if (options.noAds) ads->SetNoAds(true, false);
+  auto previews = std::make_shared<SongPreviewSource>();
+  previews->contentFolder = options.contentFolder;
+  ads->cardSource = SongCard;
+  ads->previewSource = [previews] { return previews->Next(); };
+  ads->playPreviewAudio = PlayPreview;
+  ads->stopPreviewAudio = StopPreview;
+  ads->bannerPaused = [] { return InRun(); };
+  AdHelper::Instance();
+
+  ShareFacebookPopUp::Register();
+  WireSceneManager();
+  host::Log::Info(std::string("Ads, analytics and sharing started") +
+                  (ads->noAds() ? " (banner and full-screen ads off)" : ""));
+}

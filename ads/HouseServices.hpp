@@ -1,0 +1,20 @@
+// Starts the analytics, action log, ads and sharing services and connects them to the scene
+// manager's hooks, so screens built elsewhere reach them by name.
+#pragma once
+
+#include <filesystem>
+
+struct HouseServicesOptions {
+  bool noAds = false;                   // --no-ads: this run only, the setting is left as it is
+  std::filesystem::path contentFolder;  // the content pack (song audio for previews)
+};
+
+class HouseServices {
+ public:
+  // Once, after the scene stack and the sound are up.
+  static void Start(const HouseServicesOptions& options);
+  // Sets the scene manager's hooks that lead here (also used by tests).
+  static void WireSceneManager();
+  // Whether a run is on (nothing is sent to an analytics backend then).
+  static bool InRun();
+};
