@@ -38,7 +38,7 @@ InterstitialCard* InterstitialCard::Create(int order) {
   c->actionButton = AdLayout::ButtonOn(action);
   c->actionButton->onClick.Add([c] {
     if (!c->card.url.empty()) Platform::OpenURL(c->card.url);
-    c->Close();
+    c->Finish();
   });
   auto* closeFace =
       AdLayout::Face(layer, "Close", {215, 420}, {64, 64}, {0.2f, 0.2f, 0.26f, 1}, 32);
@@ -90,6 +90,11 @@ void InterstitialCard::Update() {
 }
 
 void InterstitialCard::Close() {
+  if (shownFor_ < kCloseAfter) return;
+  Finish();
+}
+
+void InterstitialCard::Finish() {
   if (!showing()) return;
   gameObject().SetActive(false);
   onClosed.Invoke();

@@ -27,7 +27,7 @@ class InterstitialCard : public Component {
 
   static InterstitialCard* Create(int order);
   void Show(const HouseAdCard& shown);
-  // Closes and tells onClosed; only once the close button is shown (or by the action button).
+  // Closes and tells onClosed; ignored until the close button is shown.
   void Close();
   bool showing() const;
   float shownFor() const { return shownFor_; }
@@ -36,6 +36,8 @@ class InterstitialCard : public Component {
 
  private:
   void ShowWait();
+  // Closes now (the action button: the player followed the ad).
+  void Finish();
   float shownFor_ = 0.0f;
   int shownWait_ = -1;
 };
