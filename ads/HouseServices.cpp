@@ -22,11 +22,12 @@
 #include "social/ShareFacebookPopUp.hpp"
 #include "startup/ConfigManager.hpp"
 
-namespace {
+namespace {}  // namespace
 
-// The house cards advertise a song the player can still unlock, else the game itself.
-std::optional<host::HouseAdCard> SongCard(std::string_view /*unit*/) {
-  host::HouseAdCard card{"Tiles", "New songs are waiting in the song list.", "", "", {}};
+std::optional<host::HouseAdCard> HouseServices::SongCard(std::string_view /*unit*/) {
+  host::HouseAdCard card;
+  card.title = "Tiles";
+  card.text = "New songs are waiting in the song list.";
   const std::shared_ptr<ConfigSongData>& table = ConfigManager::Instance().configSongData;
   if (!table) return card;
   for (const ConfigSongData::RecordPtr& song : table->GetAllSong()) {
@@ -40,6 +41,8 @@ std::optional<host::HouseAdCard> SongCard(std::string_view /*unit*/) {
   }
   return card;
 }
+
+namespace {
 
 void PlayPreview(const std::shared_ptr<host::AudioClip>& clip) {
   // The menu music's own source plays the preview, so the two never sound together.

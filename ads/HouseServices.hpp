@@ -3,6 +3,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "host/ads/Types.hpp"
 
 struct HouseServicesOptions {
   bool noAds = false;                   // --no-ads: this run only, the setting is left as it is
@@ -15,6 +19,8 @@ class HouseServices {
   static void Start(const HouseServicesOptions& options);
   // Sets the scene manager's hooks that lead here (also used by tests).
   static void WireSceneManager();
+  // The house cards advertise a song the player can still unlock, else the game itself.
+  static std::optional<host::HouseAdCard> SongCard(std::string_view unit);
   // Whether a run is on (nothing is sent to an analytics backend then).
   static bool InRun();
 };

@@ -69,6 +69,7 @@ void ShareFacebookPopUp::OnSet(const std::any& data) {
   if (image == nullptr) return;
   uiScreenShot->style.image = image;
   uiScreenShot->style.kind = host::ShapeKind::Image;
+  uiScreenShot->color = host::Color::White();  // drawn as taken, not tinted
   // The whole picture, as large as the frame allows, its shape kept.
   const float w = static_cast<float>(std::max(1, image->width()));
   const float h = static_cast<float>(std::max(1, image->height()));

@@ -41,10 +41,6 @@ std::optional<fs::path> UserPicturesFolder::FromUserDirs(std::string_view text,
     }
     folder = folder.lexically_normal();
     if (folder.has_parent_path() && folder.filename().empty()) folder = folder.parent_path();
-    // A line that climbs out of where it starts is not a folder the desktop would name.
-    bool climbs = false;
-    for (const fs::path& part : folder) climbs = climbs || part == "..";
-    if (climbs) continue;
     found = folder;  // the last line wins, as xdg-user-dir reads it
   }
   return found;

@@ -96,7 +96,10 @@ void AdManager::Start() {
 
 std::optional<HouseAdCard> AdManager::CardFor(std::string_view unit) const {
   if (cardSource) return cardSource(unit);
-  return HouseAdCard{"Tiles", "New songs are waiting in the song list.", "", "", {}};
+  HouseAdCard card;
+  card.title = "Tiles";
+  card.text = "New songs are waiting in the song list.";
+  return card;
 }
 
 void AdManager::RequestBanner() {

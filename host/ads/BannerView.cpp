@@ -21,11 +21,13 @@ BannerView* BannerView::Create(int order) {
   GameObject* s = &strip->gameObject();
   auto* tag = AdLayout::Face(s, "Tag", {-236, 22}, {44, 24}, {0.98f, 0.78f, 0.25f, 1.0f}, 6);
   AdLayout::Text(&tag->gameObject(), "Label", "AD", {0, 0}, 16, {40, 22}, {0.1f, 0.1f, 0.1f, 1});
-  view->titleLabel = AdLayout::Text(s, "Title", "", {-40, 14}, 24, {330, 32}, Color::White());
+  view->titleLabel = AdLayout::Text(s, "Title", "", {-35, 16}, 24, {340, 32}, Color::White());
   view->titleLabel->align = HAlign::Left;
+  view->titleLabel->wrap = false;
   view->textLabel =
-      AdLayout::Text(s, "Text", "", {-40, -18}, 18, {330, 28}, {0.75f, 0.77f, 0.85f, 1.0f});
+      AdLayout::Text(s, "Text", "", {-35, -18}, 16, {340, 26}, {0.75f, 0.77f, 0.85f, 1.0f});
   view->textLabel->align = HAlign::Left;
+  view->textLabel->wrap = false;
   auto* face = AdLayout::Face(s, "Button", {200, 0}, {110, 52}, {0.30f, 0.45f, 0.95f, 1.0f}, 26);
   AdLayout::Text(&face->gameObject(), "Label", "Open", {0, 0}, 22, {100, 40}, Color::White());
   view->button = AdLayout::ButtonOn(face);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ads/AdHelper.hpp"
+#include "ads/HouseServices.hpp"
 #include "ads/SongPreviewSource.hpp"
 #include "host/ads/AdManager.hpp"
 #include "host/ads/InterstitialCard.hpp"
@@ -111,6 +112,7 @@ class AdsTest : public testing_support::HostTest {
     previews->contentFolder = contentDir;
     auto source = previews;
     ads->previewSource = [source] { return source->Next(); };
+    ads->cardSource = HouseServices::SongCard;
     ads->playPreviewAudio = [this](const std::shared_ptr<host::AudioClip>& clip) {
       playing = clip;
     };

@@ -119,7 +119,7 @@ TEST_F(InterstitialTest, TheBannerIsAtTheBottomUnlessSwitchedOffOrARunIsOn) {
   host::BannerView* banner = ads->banner();
   EXPECT_TRUE(banner->visible());
   EXPECT_EQ(ads->bannerRequests, 1);
-  EXPECT_EQ(banner->titleLabel->text(), "Tiles");
+  EXPECT_EQ(banner->titleLabel->text(), "Minuet in G") << "the first locked song";
   bool inRun = true;
   ads->bannerPaused = [&inRun] { return inRun; };
   Frames(1);
