@@ -7,8 +7,9 @@ namespace host {
 
 void to_json(nlohmann::json& j, const AnalyticsEvent& event) {
   nlohmann::json params = nlohmann::json::object();
-  for (const auto& [key, value] : event.parameters) {
-    std::visit([&params, &key](const auto& v) { params[key] = v; }, value);
+  for (const auto& entry : event.parameters) {
+    const std::string& key = entry.first;
+    std::visit([&params, &key](const auto& v) { params[key] = v; }, entry.second);
   }
   j = nlohmann::json{{"name", event.name},
                      {"parameters", std::move(params)},
