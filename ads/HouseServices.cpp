@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ads/AdHelper.hpp"
+#include "ads/AdsPopUpController.hpp"
 #include "ads/SongPreviewSource.hpp"
 #include "analytics/AnalyticsHelper.hpp"
 #include "analytics/LogActionService.hpp"
@@ -105,6 +106,7 @@ void HouseServices::Start(const HouseServicesOptions& options) {
   AdHelper::Instance();
 
   ShareFacebookPopUp::Register();
+  AdsPopUpController::Register();
   WireSceneManager();
   host::Log::Info(std::string("Ads, analytics and sharing started") +
                   (ads->noAds() ? " (banner and full-screen ads off)" : ""));
