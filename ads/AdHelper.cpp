@@ -46,6 +46,9 @@ void AdHelper::ShowRewardedVideoAds(TypeReward type) {
 host::Routine AdHelper::TimeoutRoutine(std::int32_t n) {
   co_await host::WaitForSeconds{kRewardTimeout};
   if (n != indexTimeout || !isClicked) co_return;
+  // An ad on screen ends the request itself when it closes (paid, or closed early); a message
+  // saying there is no video would be wrong over it.
+  if (host::AdManager::Get()->IsShowingAd()) co_return;
   isClicked = false;
   isAllowShowReward = false;
   SceneManager::Instance()->SetLoadingVisible(false);

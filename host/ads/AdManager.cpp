@@ -137,6 +137,10 @@ void AdManager::RequestInterReward() {
   interRewardLoaded_ = interRewardCard_.has_value();
 }
 
+bool AdManager::IsShowingAd() const {
+  return (inter_ != nullptr && inter_->showing()) || (reward_ != nullptr && reward_->showing());
+}
+
 void AdManager::SetNoAds(bool on, bool save) {
   noAds_ = on;
   if (save) {

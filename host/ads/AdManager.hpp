@@ -61,6 +61,8 @@ class AdManager : public Component {
   bool IsRewardAdLoaded() const { return rewardLoaded_; }
   bool IsInterLoaded() const { return interLoaded_; }
   bool IsInterRewardLoaded() const { return interRewardLoaded_; }
+  // A full-screen ad or a reward video is on screen.
+  bool IsShowingAd() const;
 
   // The banner and full-screen ads hidden (a setting, or --no-ads); saved when `save`.
   void SetNoAds(bool on, bool save = true);

@@ -166,6 +166,21 @@ TEST_F(RewardVideoTest, WithOnlyTheStandInCardReadyClosingItPays) {
   EXPECT_TRUE(ads->IsInterRewardLoaded()) << "a new stand-in is loaded";
 }
 
+TEST_F(RewardVideoTest, AStandInCardLeftOpenPastTheTimeOutStillPaysAndSaysNothingElse) {
+  record().Level(20);
+  host::AdManager* ads = StartAds();
+  const std::int32_t ruby = record().ruby;
+  helper().ShowRewardedVideoAds(TypeReward::Ruby);
+  Seconds(30);
+  EXPECT_TRUE(ads->interstitial()->showing());
+  EXPECT_FALSE(MessageBoxOpen()) << "no 'no video' message over the card";
+  ads->interstitial()->closeButton->Click();
+  Frames(1);
+  EXPECT_EQ(record().ruby, ruby + 10);
+  EXPECT_FALSE(helper().isClicked);
+  EXPECT_EQ(host::SceneStack::Instance().loadingCount(), 0);
+}
+
 TEST_F(RewardVideoTest, RewardVideosStayWhenAdsAreSwitchedOff) {
   host::AdManager* ads = StartAds();
   ads->SetNoAds(true);
