@@ -111,9 +111,10 @@ Result<std::vector<JourneyScript::Step>> JourneyScript::Parse(std::string_view t
       step.seconds = verb == "click" ? kDefaultClickLimit : kDefaultWaitLimit;
       if (!SplitLimit(argument, step.argument, step.seconds)) return fail("a bad time limit");
       if (step.argument.empty()) return fail(std::string(verb) + " needs a name");
-    } else if (verb == "expect-scene" || verb == "type" || verb == "screenshot") {
+    } else if (verb == "expect-scene" || verb == "type" || verb == "screenshot" || verb == "open") {
       step.verb = verb == "type"         ? Verb::Type
                   : verb == "screenshot" ? Verb::Screenshot
+                  : verb == "open"       ? Verb::Open
                                          : Verb::ExpectScene;
       step.argument = std::string(argument);
       if (step.argument.empty()) return fail(std::string(verb) + " needs an argument");
