@@ -17,6 +17,8 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/UIRoot.hpp"
 #include "host/ui/Widget.hpp"
+#include "menus/SceneManager.hpp"
+#include "menus/Scenes.hpp"
 
 namespace {
 
@@ -109,9 +111,10 @@ Result<std::vector<JourneyScript::Step>> JourneyScript::Parse(std::string_view t
       step.seconds = verb == "click" ? kDefaultClickLimit : kDefaultWaitLimit;
       if (!SplitLimit(argument, step.argument, step.seconds)) return fail("a bad time limit");
       if (step.argument.empty()) return fail(std::string(verb) + " needs a name");
-    } else if (verb == "expect-scene" || verb == "type" || verb == "screenshot") {
+    } else if (verb == "expect-scene" || verb == "type" || verb == "screenshot" || verb == "open") {
       step.verb = verb == "type"         ? Verb::Type
                   : verb == "screenshot" ? Verb::Screenshot
+                  : verb == "open"       ? Verb::Open
                                          : Verb::ExpectScene;
       step.argument = std::string(argument);
       if (step.argument.empty()) return fail(std::string(verb) + " needs an argument");
@@ -228,10 +231,33 @@ bool JourneyScript::RunStep(const Step& step) {
       if (!screenshotResult_.empty()) Fail(step, screenshotResult_);
       return true;
     }
+    case Verb::Open:
+      Open(step);
+      return true;
     case Verb::Quit:
       return true;
   }
   return true;
+}
+
+// A screen opens through the scene manager, as a button's would; a pop-up goes on the stack.
+void JourneyScript::Open(const Step& step) {
+  auto& stack = host::SceneStack::Instance();
+  if (!stack.IsRegistered(step.argument)) {
+    Fail(step, "no scene named " + step.argument);
+    return;
+  }
+  if (!SceneNames::IsScreen(step.argument)) {
+    stack.PushPopup(step.argument);
+    return;
+  }
+  for (int value = 1; value < static_cast<int>(Scenes::END); ++value) {
+    if (SceneNames::GetSceneName(value) == step.argument) {
+      SceneManager::Instance()->OpenScene(static_cast<Scenes>(value));
+      return;
+    }
+  }
+  stack.ReplaceScreen(step.argument);  // a screen of our own, outside the game's scene list
 }
 
 // Taps the centre of the topmost active, interactable button that shows the step's text: the

@@ -1,6 +1,7 @@
 // A written journey played through the running game, one step a line: wait for a scene, click a
-// button by its text, press keys, type, take a screenshot. `tiles --script FILE` runs one; the
-// journey tests use it to drive the real game from process start with injected input.
+// button by its text, press keys, type, open a scene by name, take a screenshot. `tiles --script
+// FILE` runs one; the journey tests use it to drive the real game from process start with injected
+// input.
 #pragma once
 
 #include <filesystem>
@@ -13,7 +14,7 @@
 
 class JourneyScript : public host::Component {
  public:
-  enum class Verb { WaitScene, ExpectScene, Wait, Click, Key, Type, Screenshot, Quit };
+  enum class Verb { WaitScene, ExpectScene, Wait, Click, Key, Type, Screenshot, Open, Quit };
   struct Step {
     int line = 0;
     Verb verb = Verb::Wait;
@@ -40,6 +41,7 @@ class JourneyScript : public host::Component {
   bool RunStep(const Step& step);  // true when the step is done
   void Fail(const Step& step, const std::string& why);
   bool ClickButton(const Step& step);
+  void Open(const Step& step);
 
   std::vector<Step> steps_;
   std::size_t next_ = 0;

@@ -286,7 +286,7 @@ constexpr std::array kFlags = {
          }},
     Flag{"--script", "FILE",
          "play a journey written in FILE through the game (wait-scene, click, key,\n"
-         "type, wait, expect-scene, screenshot, quit; one step a line), then exit",
+         "type, wait, open, expect-scene, screenshot, quit; one step a line), then exit",
          [](Options& o, std::string_view v) -> std::string {
            o.script = v;
            return {};

@@ -28,7 +28,7 @@ TEST(JourneyScriptParse, AcceptsTheVerbsAndNamesTheBadLine) {
       {"wait-scene HomeUI\nclick Play\nkey Enter\n", ""},
       {"# a comment\n\n  wait 1.5   # trailing\nquit\n", ""},
       {"wait-scene SongList within 30\nclick Buy within 2\n", ""},
-      {"type Hello world\nscreenshot /tmp/x.png\nexpect-scene ResultUI\n", ""},
+      {"type Hello world\nscreenshot /tmp/x.png\nexpect-scene ResultUI\nopen LivesPopup\n", ""},
       {"wait-scene HomeUI\nfly away\n", "line 2: unknown step \"fly\""},
       {"key Q\n", "line 1: no key named \"Q\""},
       {"wait -1\n", "line 1: wait needs seconds (0 to 3600)"},
