@@ -102,7 +102,7 @@ void HouseServices::Start(const HouseServicesOptions& options) {
   ads->previewSource = [previews] { return previews->Next(); };
   ads->playPreviewAudio = PlayPreview;
   ads->stopPreviewAudio = StopPreview;
-  ads->bannerPaused = [] { return InRun(); };
+  ads->inRun = [] { return InRun(); };
   AdHelper::Instance();
 
   ShareFacebookPopUp::Register();

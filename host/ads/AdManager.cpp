@@ -114,7 +114,7 @@ void AdManager::RequestBanner() {
 
 void AdManager::ShowBannerIfWanted() {
   if (banner_ == nullptr || !bannerLoaded_) return;
-  const bool wanted = !noAds_ && !(bannerPaused && bannerPaused());
+  const bool wanted = !noAds_ && !(inRun && inRun());
   if (banner_->visible() != wanted) banner_->SetVisible(wanted);
 }
 
@@ -128,6 +128,12 @@ void AdManager::RequestInterstitial() {
 }
 
 void AdManager::RequestRewardedAd() {
+  if (inRun && inRun()) {
+    // Loaded when asked for instead (ShowRewardAd tries again).
+    preview_.reset();
+    rewardLoaded_ = false;
+    return;
+  }
   preview_ = previewSource ? previewSource() : std::nullopt;
   rewardLoaded_ = preview_.has_value();
 }

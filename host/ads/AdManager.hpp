@@ -42,8 +42,9 @@ class AdManager : public Component {
   std::function<std::optional<HousePreview>()> previewSource;
   std::function<void(const std::shared_ptr<AudioClip>&)> playPreviewAudio;
   std::function<void()> stopPreviewAudio;
-  // True while the banner must step aside (a run: it would cover the tiles being pressed).
-  std::function<bool()> bannerPaused;
+  // True while a run is on: the banner steps aside (it would cover the tiles being pressed) and
+  // no preview is decoded (it takes a noticeable part of a second).
+  std::function<bool()> inRun;
   // The reward video closed before its end (nothing earned).
   std::function<void()> onRewardClosedEarly;
 

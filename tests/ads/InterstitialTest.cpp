@@ -121,7 +121,9 @@ TEST_F(InterstitialTest, TheBannerIsAtTheBottomUnlessSwitchedOffOrARunIsOn) {
   EXPECT_EQ(ads->bannerRequests, 1);
   EXPECT_EQ(banner->titleLabel->text(), "Minuet in G") << "the first locked song";
   bool inRun = true;
-  ads->bannerPaused = [&inRun] { return inRun; };
+  ads->inRun = [&inRun] { return inRun; };
+  ads->RequestRewardedAd();
+  EXPECT_FALSE(ads->IsRewardAdLoaded()) << "no preview is decoded during a run";
   Frames(1);
   EXPECT_FALSE(banner->visible()) << "it would cover the tiles";
   inRun = false;
