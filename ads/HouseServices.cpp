@@ -23,8 +23,6 @@
 #include "social/ShareFacebookPopUp.hpp"
 #include "startup/ConfigManager.hpp"
 
-namespace {}  // namespace
-
 std::optional<host::HouseAdCard> HouseServices::SongCard(std::string_view /*unit*/) {
   host::HouseAdCard card;
   card.title = "Tiles";
@@ -43,9 +41,7 @@ std::optional<host::HouseAdCard> HouseServices::SongCard(std::string_view /*unit
   return card;
 }
 
-namespace {
-
-void PlayPreview(const std::shared_ptr<host::AudioClip>& clip) {
+void HouseServices::PlayPreview(const std::shared_ptr<host::AudioClip>& clip) {
   // The menu music's own source plays the preview, so the two never sound together.
   AudioEffectManager* audio = AudioEffectManager::Instance();
   if (audio->bgAu == nullptr) return;
@@ -56,7 +52,7 @@ void PlayPreview(const std::shared_ptr<host::AudioClip>& clip) {
   audio->bgAu->Play();
 }
 
-void StopPreview() {
+void HouseServices::StopPreview() {
   if (!AudioEffectManager::HasInstance()) return;
   AudioEffectManager* audio = AudioEffectManager::Instance();
   if (audio->bgAu == nullptr) return;
@@ -64,8 +60,6 @@ void StopPreview() {
   audio->bgAu->clip = audio->bgEffect;
   audio->PlayBG(0.0f);
 }
-
-}  // namespace
 
 bool HouseServices::InRun() {
   // A board on screen is a run, whether a scene opened it or the command line did.
@@ -100,8 +94,8 @@ void HouseServices::Start(const HouseServicesOptions& options) {
   previews->contentFolder = options.contentFolder;
   ads->cardSource = SongCard;
   ads->previewSource = [previews] { return previews->Next(); };
-  ads->playPreviewAudio = PlayPreview;
-  ads->stopPreviewAudio = StopPreview;
+  ads->playPreviewAudio = HouseServices::PlayPreview;
+  ads->stopPreviewAudio = HouseServices::StopPreview;
   ads->inRun = [] { return InRun(); };
   AdHelper::Instance();
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -21,6 +22,9 @@ class HouseServices {
   static void WireSceneManager();
   // The house cards advertise a song the player can still unlock, else the game itself.
   static std::optional<host::HouseAdCard> SongCard(std::string_view unit);
+  // The preview's sound on the menu music's own source, and the menu music back after it.
+  static void PlayPreview(const std::shared_ptr<host::AudioClip>& clip);
+  static void StopPreview();
   // Whether a run is on (nothing is sent to an analytics backend then).
   static bool InRun();
 };

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioEffectManager.hpp"
+#include "host/audio/AudioSource.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "menus/MessageBoxController.hpp"
@@ -179,6 +181,27 @@ TEST_F(RewardVideoTest, AStandInCardLeftOpenPastTheTimeOutStillPaysAndSaysNothin
   EXPECT_EQ(record().ruby, ruby + 10);
   EXPECT_FALSE(helper().isClicked);
   EXPECT_EQ(host::SceneStack::Instance().loadingCount(), 0);
+}
+
+TEST_F(RewardVideoTest, ThePreviewSoundsOnTheMenuMusicSourceAndTheMusicComesBack) {
+  AudioEffectManager* audio = AudioEffectManager::Instance();
+  audio->bgEffect =
+      host::AudioClip::FromSamples("menu", std::vector<float>(48000 * 2, 0.1f), 48000);
+  audio->PlayBG(0.0f);
+  host::AdManager* ads = StartAds();
+  ads->playPreviewAudio = HouseServices::PlayPreview;
+  ads->stopPreviewAudio = HouseServices::StopPreview;
+  helper().ShowRewardedVideoAds(TypeReward::Ruby);
+  Seconds(2);
+  ASSERT_NE(audio->bgAu->clip, nullptr);
+  EXPECT_NE(audio->bgAu->clip, audio->bgEffect) << "the menu music gave way";
+  EXPECT_NEAR(audio->bgAu->clip->length(), 15.0f, 0.05f);
+  EXPECT_TRUE(audio->bgAu->isPlaying());
+  // The device runs on real time while the test's frames run faster: it has only started.
+  EXPECT_GT(audio->bgAu->time(), 0.0f) << "it is heard";
+  Seconds(13.2);
+  EXPECT_EQ(audio->bgAu->clip, audio->bgEffect) << "the menu music is back";
+  EXPECT_TRUE(audio->bgAu->isPlaying());
 }
 
 TEST_F(RewardVideoTest, RewardVideosStayWhenAdsAreSwitchedOff) {
