@@ -91,8 +91,8 @@ TEST_F(TutorialSyncTest, TheSongWaitsWithTheBoardAtEachStopAndKeepsStepAfterTheT
   const auto& errors = meter.errors();
   ASSERT_GE(errors.size(), 8u);
   for (std::size_t i = 0; i < errors.size(); ++i) {
-    EXPECT_LE(std::fabs(errors[i]), kLimitMs) << "press " << i << " is " << errors[i]
-                                              << " ms of song off its tile";
+    EXPECT_LE(std::fabs(errors[i]), kLimitMs)
+        << "press " << i << " is " << errors[i] << " ms of song off its tile";
   }
   const BoardSyncMeter::Summary summary = meter.Summarise();
   std::printf("tutorial sync over %d presses: median %.2f ms, max %.2f ms, %d anchors\n",

@@ -258,6 +258,44 @@ TEST_F(TutorialTest, ATapWithinOneAndAHalfSecondsOfTheSpotlightDoesNothing) {
   EXPECT_FALSE(spotlight().sphare->activeSelf());
 }
 
+TEST_F(TutorialTest, TheTapMarkerBlinksAtTheFirstStopsAndTheLastStopNeedsNoTap) {
+  OpenTutorial(true);
+  AddPlayer();
+  ASSERT_TRUE(UntilStop());
+  host::GameObject* marker = spotlight().diem_click1;
+  int toggles = 0;
+  bool shown = marker->activeSelf();
+  for (int i = 0; i < 60; ++i) {  // one second: the marker changes every half second
+    Frames(1);
+    if (marker->activeSelf() != shown) ++toggles;
+    shown = marker->activeSelf();
+  }
+  EXPECT_EQ(toggles, 2);
+  ASSERT_TRUE(RunUntil([&] { return ui().currenTileTutorial > 8 || gameOvers > 0; }, 6000));
+  EXPECT_TRUE(spotlight().sphare->activeSelf());
+  EXPECT_FALSE(spotlight().startAniClick);
+  EXPECT_FALSE(marker->activeSelf());
+  EXPECT_TRUE(spotlight().finishAnimation);
+  EXPECT_EQ(spotlight().lblTutorial->text, host::Localization::Instance().Get("157"));
+}
+
+TEST_F(TutorialTest, LosingFocusDuringTheClosingStopLeavesTheBoardStill) {
+  OpenTutorial(false);
+  ui().objTutorial->acceptButton->Click();
+  AddPlayer();
+  ASSERT_TRUE(RunUntil([&] { return ui().currenTileTutorial > 8 || gameOvers > 0; }, 6000));
+  ASSERT_EQ(state(), GameState::Paused);
+  engine().SetApplicationFocused(false);
+  Frames(30);
+  engine().SetApplicationFocused(true);
+  Frames(60 * 4);  // a count-in would have set the board going again by now
+  EXPECT_EQ(gameOvers, 0);
+  EXPECT_EQ(TessaroGameplayData::Instance().gameMode, GameMode::NORMAL);
+  EXPECT_EQ(run().numTileGenerated, 6);  // the real run is set up, waiting for its start tile
+  EXPECT_NE(state(), GameState::Playing);
+  EXPECT_TRUE(ui().startObj->IsClickable());
+}
+
 TEST_F(TutorialTest, AWrongPressNeverEndsATutorialRun) {
   OpenTutorial(true);
   AddPlayer();
