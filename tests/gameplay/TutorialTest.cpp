@@ -196,6 +196,7 @@ TEST_F(TutorialTest, AcceptedTutorialStopsAtZeroAndFourPlaysOneToThreeItselfAndE
   EXPECT_EQ(Counter::bad, 3);
   EXPECT_EQ(TessaroGameplayData::Instance().inGamePointPress, 8);
   EXPECT_GE(player->tutorialTaps, 2);
+  EXPECT_GE(player->presses, 6);  // it did press on tiles 1-3 at the line, as on 5-7
   EXPECT_EQ(ui().isTutorial, 0);
   EXPECT_EQ(host::Settings::GetInt("tutorial2", 0), 1);
 
