@@ -155,6 +155,16 @@ constexpr std::array kFlags = {
            o.autoplay = true;
            return {};
          }},
+    Flag{"--tutorial", "", "with --play: the guided tutorial run (as the welcome screen starts it)",
+         [](Options& o, std::string_view) -> std::string {
+           o.tutorial = true;
+           return {};
+         }},
+    Flag{"--listen", "", "with --play: listening mode (the song plays itself, nothing is scored)",
+         [](Options& o, std::string_view) -> std::string {
+           o.listen = true;
+           return {};
+         }},
     Flag{"--music-dir", "DIR",
          "the player's own music: .mp3 and .wav files under DIR (default: the\n"
          "desktop's music folder, XDG_MUSIC_DIR of user-dirs.dirs, else ~/Music)",

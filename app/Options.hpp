@@ -23,6 +23,8 @@ struct Options {
   // it whatever case it was given in.
   std::string difficulty;
   bool autoplay = false;   // --autoplay: the board plays itself with perfect presses
+  bool tutorial = false;   // --tutorial: the run is the guided tutorial
+  bool listen = false;     // --listen: listening mode, the song plays itself unscored
   std::string contentDir;  // --content DIR: the content pack folder
 
   // ---- Developer runs (`--play FILE.mid --audio FILE ... --bot NAME --seconds N`): a level of
