@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "host/core/Log.hpp"
 #include "player/DateTimeTicks.hpp"
 #include "player/Encryption.hpp"
@@ -171,6 +172,9 @@ DailyQuestClaimResult DailyQuestService::ClaimQuest(std::int32_t questId) {
   }
   if (!OnClaim(questId)) return result;
   result.claimed = true;
+  if (const ConfigDailyQuest::RecordPtr row = RowOf(questId)) {
+    AnalyticsHelper::Instance()->LogQuest(row->description);
+  }
   result.rubyReward = GetRubyReward(questId);
   result.expReward = GetExpReward(questId);
   player.AddRuby(result.rubyReward);
