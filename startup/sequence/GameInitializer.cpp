@@ -88,13 +88,7 @@ void GameInitializer::Start() {
   SceneManager::Instance()->Initialize();
   host::Log::Info("Game is starting...");
   // Until the configuration steps ran, a failure is shown in the built-in copy's words.
-  host::Localization& texts = host::Localization::Instance();
-  if (!texts.loaded() && !Settings().builtInResourceFolder.empty()) {
-    if (auto builtIn = host::ReadWholeFile(Settings().builtInResourceFolder /
-                                           GameSettingInitial::LOCALIZATION_RESOURCE_FILE)) {
-      texts.LoadCSV(*builtIn);
-    }
-  }
+  Settings().LoadBuiltInLocalization();
   // Step 3.
   StartupServices& services = StartupServices::Instance();
   services.Call(services.socialInit, "social network Init");

@@ -7,6 +7,7 @@
 #include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
 #include "host/net/UrlPolicy.hpp"
+#include "host/ui/Localization.hpp"
 #include "loader/AssetDownloader.hpp"
 #include "loader/DownloadFileUtil.hpp"
 #include "player/Encryption.hpp"
@@ -34,6 +35,14 @@ void GameSettingInitial::Awake() {
 
 void GameSettingInitial::Initialize() {
   if (gameversionWritePath.empty()) Awake();
+}
+
+void GameSettingInitial::LoadBuiltInLocalization() {
+  host::Localization& texts = host::Localization::Instance();
+  if (texts.loaded() || builtInResourceFolder.empty()) return;
+  if (auto builtIn = host::ReadWholeFile(builtInResourceFolder / LOCALIZATION_RESOURCE_FILE)) {
+    texts.LoadCSV(*builtIn);
+  }
 }
 
 std::optional<GameVersionModel> GameSettingInitial::ParseGameVersions(std::string_view text,

@@ -49,6 +49,10 @@ class GameSettingInitial : public host::SingletonMono<GameSettingInitial> {
   // cleared window).
   void Initialize();
 
+  // Gives the localisation system the built-in table when it has none yet, so the splash's
+  // texts (and a failure before the localisation step) read as words, not keys.
+  void LoadBuiltInLocalization();
+
   void LoadLocalGameVersions();
   void RefreshGameVersionsData(std::function<void()> onComplete,
                                std::function<void(const std::string&)> onError);

@@ -232,6 +232,7 @@ void SplashScreenController::SplashScreenFinished() {
     }
     target = Scenes::OnBoarding;
   }
+  host::Settings::Save();
   entered = true;
   enteredScene = target;
   host::Log::Info("Start-up finished; opening " + GetName(target));
