@@ -292,6 +292,11 @@ constexpr std::array kFlags = {
            o.dev.seeded = true;
            return {};
          }},
+    Flag{"--version", "", "print the game's version and exit",
+         [](Options& o, std::string_view) -> std::string {
+           o.version = true;
+           return {};
+         }},
     Flag{"--help", "", "show this text",
          [](Options& o, std::string_view) -> std::
                                               string {

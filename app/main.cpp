@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("tiles %s\n", TILES_VERSION);
+    return 0;
+  }
   for (const auto& unknown : options.rest) {
     std::fprintf(stderr, "tiles: unknown option %s\n(tiles --help lists the options)\n",
                  unknown.c_str());
