@@ -1,6 +1,8 @@
 // The three configuration refreshes with their fallbacks, the two cache files and the font.
 #include "startup/sequence/GameSettingInitial.hpp"
 
+#include <SDL.h>
+
 #include <utility>
 
 #include "host/core/AtomicFile.hpp"
@@ -31,6 +33,9 @@ std::string Absolute(std::string_view url) {
 void GameSettingInitial::Awake() {
   gameconfigWritePath = FileUtilities::GetWritablePath(GAME_CONFIG_FILE);
   gameversionWritePath = FileUtilities::GetWritablePath(GAME_VERSION_DATA_FILE);
+  // A player watching the splash or a song does not touch anything: the screen stays on. (The
+  // frame rate is the engine's, 60 unless it was made otherwise.)
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_DisableScreenSaver();
 }
 
 void GameSettingInitial::Initialize() {
