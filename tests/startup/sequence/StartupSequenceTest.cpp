@@ -5,21 +5,32 @@
 #include <string>
 #include <vector>
 
+#include "host/core/Platform.hpp"
 #include "host/core/Settings.hpp"
+#include "host/render/FontLibrary.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
 #include "player/DateTimeTicks.hpp"
 #include "player/GameConsts.hpp"
+#include "player/PlayerDataService.hpp"
 #include "progression/LivesManager.hpp"
 #include "startup/ConfigManager.hpp"
+#include "startup/sequence/GameSettingInitial.hpp"
+#include "startup/sequence/StartupServices.hpp"
 #include "tests/startup/sequence/StartupFixture.hpp"
 
 namespace {
 
 using startup_test::StartupFixture;
 
-class StartupSequenceTest : public StartupFixture {};
+class StartupSequenceTest : public StartupFixture {
+ protected:
+  static std::string ReferenceFont() {
+    host::FontLibrary& fonts = host::FontLibrary::Instance();
+    return fonts.Name(fonts.ReferenceReplacement());
+  }
+};
 
 const char* kVersionsPath = "/versions.json";
 
@@ -176,6 +187,105 @@ TEST_F(StartupSequenceTest, OpeningsAreCountedOncePerSessionTime) {
     const bool counted = c.counted == 2;
     EXPECT_EQ(host::Settings::GetString("sessionTime") != first, counted);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupSequenceTest, TheFirstRunTakesTheDeviceLanguageAndLaterStartsKeepIt) {
+  struct Case {
+    const char* device;
+    std::string expected;  // the language selected
+    std::string_view font;
+  };
+  const Case cases[] = {
+      {"Japanese", "Japanese", GameSettingInitial::FONT_RESOURCE_ARIAL},
+      {"Russian", "Russian", GameSettingInitial::FONT_RESOURCE_ARIAL},
+      {"Vietnamese", "Vietnamese", GameSettingInitial::FONT_RESOURCE_DEFAULT},
+      {"Klingon", "English", GameSettingInitial::FONT_RESOURCE_DEFAULT},  // not offered
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    TearDown();
+    SetUp();
+    host::PlatformOverrides overrides = host::Platform::Overrides();
+    overrides.language = c.device;
+    host::Platform::SetOverrides(overrides);
+    ASSERT_TRUE(StartGame());
+    ASSERT_TRUE(splash()->entered);
+    EXPECT_EQ(host::Localization::Instance().language(), c.expected);
+    EXPECT_EQ(ReferenceFont(), c.font);
+    EXPECT_EQ(host::Settings::GetInt("CHECK_LANGUAGE"), 1);
+
+    // The device's language changes later: the game keeps the one it chose.
+    overrides.language = "English";
+    host::Platform::SetOverrides(overrides);
+    RestartGame();
+    ASSERT_TRUE(StartGame());
+    EXPECT_EQ(host::Localization::Instance().language(), c.expected);
+    EXPECT_EQ(ReferenceFont(), c.font);
+  }
+}
+
+TEST_F(StartupSequenceTest, TheDownloadedLocalisationReplacesTheBuiltInCopyWhenItIsNewer) {
+  std::string table = PackFile("localization.csv");
+  const std::string line = "122,The game could not start.";
+  ASSERT_NE(table.find(line), std::string::npos);
+  table.replace(table.find(line), line.size(), "122,Served text.");
+  server->ServeBytes("/localization.csv", table);
+  ASSERT_TRUE(StartGame());
+  EXPECT_EQ(host::Localization::Instance().Get("122").substr(0, 12), "Served text.");
+
+  // The same version again: the stored copy, without a request, even after the server changed.
+  RestartGame();
+  server->ServeBytes("/localization.csv", PackFile("localization.csv"));
+  ASSERT_TRUE(StartGame());
+  EXPECT_EQ(server->RequestCount("/localization.csv"), 1);
+  EXPECT_EQ(host::Localization::Instance().Get("122").substr(0, 12), "Served text.");
+
+  // A raised version fetches it again.
+  RestartGame();
+  std::string versions = PackFile("versions.json");
+  const std::string key = "\"localization\": 2";
+  ASSERT_NE(versions.find(key), std::string::npos);
+  versions.replace(versions.find(key), key.size(), "\"localization\": 3");
+  server->ServeBytes("/versions.json", versions);
+  ASSERT_TRUE(StartGame());
+  EXPECT_EQ(server->RequestCount("/localization.csv"), 2);
+  EXPECT_EQ(host::Localization::Instance().Get("122"),
+            "The game could not start. Check your connection and try again.");
+
+  // Offline with a raised version and no stored copy of it: the built-in copy, no failure.
+  RestartGame();
+  SetNetwork(false);
+  server->AnswerStatus("/localization.csv", 503);
+  versions.replace(versions.find("\"localization\": 3"), key.size(), "\"localization\": 4");
+  server->ServeBytes("/versions.json", versions);
+  ASSERT_TRUE(StartGame());
+  EXPECT_TRUE(splash()->entered);
+}
+
+TEST_F(StartupSequenceTest, APlayerWithASocialIdLogsInThereBeforeTheLivesStart) {
+  ASSERT_TRUE(StartGame());
+  PlayerDataService::Instance().GetPlayerData()->FacebookId("1234");
+  PlayerDataService::Instance().ForceSave();
+  RestartGame();
+  std::function<void()> reportBack;
+  int guest = 0;
+  StartupServices::Instance().loginAsGuest = [&guest] { ++guest; };
+  StartupServices::Instance().loginWithSocialNetwork = [&reportBack](std::function<void()> done) {
+    reportBack = std::move(done);
+  };
+  Launch();
+  ASSERT_TRUE(RunUntil([&reportBack] { return static_cast<bool>(reportBack); }));
+  Frames(20);
+  EXPECT_FALSE(splash()->entered) << "waits for the login to report back";
+  EXPECT_FALSE(LivesManager::Instance()->isInit);
+  reportBack();
+  ASSERT_TRUE(RunUntil([this] { return splash()->entered; }));
+  EXPECT_TRUE(LivesManager::Instance()->isInit);
+  EXPECT_EQ(guest, 0);
 }
 
 }  // namespace
