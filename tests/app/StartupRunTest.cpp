@@ -22,8 +22,8 @@ struct GameRun {
 };
 
 GameRun RunStartup(const fs::path& data, const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> args = {TILES_EXE,    "--headless", "--until-home", "--frames",
-                                   "3000",       "--data-dir", data.string()};
+  std::vector<std::string> args = {TILES_EXE, "--headless", "--until-home", "--frames",
+                                   "3000",    "--data-dir", data.string()};
   args.insert(args.end(), extra.begin(), extra.end());
   testing_support::ChildProcess child;
   GameRun run;
@@ -92,8 +92,7 @@ TEST_F(StartupRunTest, TheContentUrlSettingPointsEveryStartAtTheServer) {
                         "{\"CONTENT_URL\":\"" + server->BaseUrl() + "\"}");
   GameRun run = RunStartup(data);
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("Content from " + server->BaseUrl()), std::string::npos)
-      << run.output;
+  EXPECT_NE(run.output.find("Content from " + server->BaseUrl()), std::string::npos) << run.output;
   EXPECT_EQ(server->RequestCount("/songs.tsv"), 1);
 }
 
