@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/TessaroGameplayData.hpp"
+#include "host/core/GameObject.hpp"
 #include "host/core/Platform.hpp"
 #include "host/core/Settings.hpp"
 #include "host/render/FontLibrary.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
+#include "online/GlobalService.hpp"
 #include "player/DateTimeTicks.hpp"
 #include "player/GameConsts.hpp"
 #include "player/PlayerDataService.hpp"
@@ -286,6 +289,31 @@ TEST_F(StartupSequenceTest, APlayerWithASocialIdLogsInThereBeforeTheLivesStart) 
   ASSERT_TRUE(RunUntil([this] { return splash()->entered; }));
   EXPECT_TRUE(LivesManager::Instance()->isInit);
   EXPECT_EQ(guest, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupSequenceTest, TheTutorialRunStartsTheFirstSongOnlyWithALifeLeft) {
+  host::SceneStack::Instance().Register(
+      GetName(Scenes::MainGame), host::SceneKind::Screen,
+      [](host::GameObject& root) { return root.AddComponent<host::SceneController>(); });
+  ASSERT_TRUE(StartGame());
+  ASSERT_TRUE(splash()->entered);
+  PlayerDataService::Instance().GetPlayerData()->Life(0);
+  splash()->ShowTutorial();
+  EXPECT_TRUE(log.Contains(host::LogLevel::Error, "ShowTutorial Can't Play Song"));
+  EXPECT_EQ(TessaroGameplayData::Instance().gameMode, GameMode::NORMAL);
+
+  PlayerDataService::Instance().GetPlayerData()->Life(3);
+  splash()->ShowTutorial();
+  EXPECT_EQ(TessaroGameplayData::Instance().gameMode, GameMode::TUTORIAL);
+  EXPECT_EQ(TessaroGameplayData::Instance().btnFunc, BtnFunc::Tutorial);
+  EXPECT_EQ(GlobalService::Instance()->CurrentSongPlay()->id,
+            ConfigManager::Instance().FirstSong()->id);
+  ASSERT_TRUE(RunUntil([] { return host::SceneStack::Instance().currentScreen() == "MainGame"; },
+                       std::chrono::seconds(5)));
 }
 
 }  // namespace
