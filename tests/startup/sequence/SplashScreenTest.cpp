@@ -40,6 +40,17 @@ class SplashScreenTest : public StartupFixture {
     }
     return n;
   }
+  // Pixels tinted blue at all (a loading key even at its dimmest) in a band of rows.
+  static int Tinted(const std::vector<Uint32>& px, int fromY, int toY) {
+    int n = 0;
+    for (int y = fromY; y < toY; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const Uint32 c = px[static_cast<std::size_t>(y) * kW + x];
+        if (static_cast<int>(c & 0xFF) - static_cast<int>((c >> 16) & 0xFF) > 0x30) ++n;
+      }
+    }
+    return n;
+  }
 };
 
 TEST_F(SplashScreenTest, TheSplashShowsTheLogoAndTheLoadingThenTheRetryState) {
@@ -53,7 +64,7 @@ TEST_F(SplashScreenTest, TheSplashShowsTheLogoAndTheLoadingThenTheRetryState) {
   ASSERT_EQ(host::Renderer::Instance().SaveScreenshotNow(ShotFolder() / "splash-loading.png"), "");
   std::vector<Uint32> px = Pixels();
   // The loading keys sit at y = 480 + 170 in screen rows; the retry button is not there yet.
-  EXPECT_GT(Accent(px, 630, 670), 200) << "the loading animation";
+  EXPECT_GT(Tinted(px, 630, 670), 4 * 600) << "the four loading keys";
   EXPECT_EQ(Accent(px, 700, 760), 0) << "no retry button while loading";
   EXPECT_GT(Accent(px, 180, 420), 3000) << "the lit tile of the logo";
 
@@ -71,7 +82,7 @@ TEST_F(SplashScreenTest, TheSplashShowsTheLogoAndTheLoadingThenTheRetryState) {
   ASSERT_EQ(host::Renderer::Instance().SaveScreenshotNow(ShotFolder() / "splash-retry.png"), "");
   px = Pixels();
   EXPECT_GT(Accent(px, 700, 760), 3000) << "the retry button";
-  EXPECT_EQ(Accent(px, 630, 670), 0) << "the loading animation is hidden";
+  EXPECT_EQ(Tinted(px, 630, 670), 0) << "the loading animation is hidden";
   int light = 0;
   for (int y = 560; y < 660; ++y) {
     for (int x = 0; x < kW; ++x) {
