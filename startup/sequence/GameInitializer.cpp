@@ -184,9 +184,11 @@ void GameInitializer::Step5() {
         "the Internet");
     return;
   }
+  ++Settings().downloadsInFlight;
   DownloadFileUtil::Instance()->OnDownloadFile(
       url,
       [this](const WebRequestPtr& request) {
+        --Settings().downloadsInFlight;
         if (!request || !request->error().empty()) {
           host::Log::Warning("Fail To downloaded from server");
           OnInitFailed(kNoConnection);
@@ -250,9 +252,11 @@ void GameInitializer::DownloadGameConfig(std::function<void(ConfigCallBack)> con
     configCallback(ConfigCallBack{});
     return;
   }
+  ++Settings().downloadsInFlight;
   DownloadFileUtil::Instance()->OnDownloadFile(
       url,
       [configCallback](const WebRequestPtr& request) {
+        --Settings().downloadsInFlight;
         if (!request || !request->error().empty()) {
           host::Log::Warning("Fail To downloaded from server");
           configCallback(ConfigCallBack{});

@@ -125,7 +125,8 @@ void GameSettingInitial::RefreshGameVersionsData(std::function<void()> onComplet
     }
     return;
   }
-  auto fail = [needDownload, onComplete, onError](const std::string& message) {
+  auto fail = [this, needDownload, onComplete, onError](const std::string& message) {
+    --downloadsInFlight;
     if (needDownload) {
       onError("Error trying to download game versions data \n " + message);
     } else {
@@ -134,9 +135,11 @@ void GameSettingInitial::RefreshGameVersionsData(std::function<void()> onComplet
       onComplete();
     }
   };
+  ++downloadsInFlight;
   AssetDownloader::Instance()->DownloadAsset(
       url, {}, fail,
       [this, needDownload, onComplete, onError](const WebRequestPtr& request) {
+        --downloadsInFlight;
         host::Log::Info("Successfully download game versions from the internet");
         std::string error;
         std::optional<GameVersionModel> parsed = ParseGameVersions(request->text(), &error);
@@ -184,9 +187,11 @@ void GameSettingInitial::RefreshGameConfigData(std::function<void(bool)> onCompl
   }
   host::Log::Warning("Load new Config:" + configPIURL + "," + std::to_string(stored) + "," +
                      std::to_string(current));
+  ++downloadsInFlight;
   DownloadFileUtil::Instance()->OnDownloadFile(
       url,
       [this, needDownload, current, onComplete, onError](const WebRequestPtr& request) {
+        --downloadsInFlight;
         if (!request || !request->error().empty()) {
           if (needDownload) {
             onError("Error trying to download config data \n ");
@@ -250,9 +255,15 @@ void GameSettingInitial::RefreshLocalizationData(std::function<void()> onComplet
     fail("the game config names no localization address");
     return;
   }
+  ++downloadsInFlight;
   AssetDownloader::Instance()->DownloadAndCacheAsset(
-      Absolute(address), version, {}, fail,
+      Absolute(address), version, {},
+      [this, fail](const std::string& message) {
+        --downloadsInFlight;
+        fail(message);
+      },
       [this, onComplete](const WebRequestPtr& request) {
+        --downloadsInFlight;
         host::Log::Info("Successfully download game localization from the Internet");
         LocalizationData = request->bytes();
         onComplete();

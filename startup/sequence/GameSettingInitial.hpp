@@ -68,6 +68,11 @@ class GameSettingInitial : public host::SingletonMono<GameSettingInitial> {
   // Switches the reference font for the language; false (logged) when no font could be loaded.
   bool SetupGameFont(std::string_view language);
 
+  // Downloads of the start-up (these refreshes and the tables) that have not answered yet. A
+  // headless run on the virtual clock lets real time pass while one is out, so its stall
+  // count, kept in the clock's real time, is not fooled by frames far faster than real ones.
+  int downloadsInFlight = 0;
+
   // Whether a game configuration was read from the cache or downloaded in this process.
   bool configsHeld() const { return configsHeld_; }
 
