@@ -13,6 +13,7 @@
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
+#include "menus/MessageBoxController.hpp"
 #include "online/GlobalService.hpp"
 #include "player/DateTimeTicks.hpp"
 #include "player/GameConsts.hpp"
@@ -166,6 +167,16 @@ TEST_F(StartupSequenceTest, ABuildBelowTheForcedUpdateStopsAtTheNotice) {
     if (c.stops) {
       EXPECT_EQ(host::SceneStack::Instance().topScene(), "MessageInviteFriends");
       EXPECT_EQ(host::SceneStack::Instance().currentScreen(), "SplashScreen");
+      auto* notice = dynamic_cast<MessageInviteFriends*>(host::SceneStack::Instance().Top());
+      ASSERT_NE(notice, nullptr);
+      EXPECT_EQ(notice->titleLabel->text(), host::Localization::Instance().Get("239"));
+      std::string opened;
+      StartupServices::Instance().openUrl = [&opened](const std::string& url) { opened = url; };
+      notice->Close();
+      EXPECT_EQ(opened, ConfigManager::Instance().configs.linkUpdateGame);
+      EXPECT_FALSE(opened.empty());
+      Frames(10);
+      EXPECT_EQ(host::SceneStack::Instance().topScene(), "MessageInviteFriends") << "it stays";
     }
   }
 }
