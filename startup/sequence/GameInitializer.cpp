@@ -131,6 +131,7 @@ void GameInitializer::Step4Finish() {
       host::Log::Warning("The localization table cannot be read (" + error +
                          "); keeping the one in use");
     }
+    settings.RegisterLanguageFonts();
     if (host::Settings::GetInt(kCheckLanguageKey, 0) == 0) {
       host::Settings::SetInt(kCheckLanguageKey, 1);
       const std::string device = host::Platform::SystemLanguage();

@@ -271,18 +271,32 @@ void GameSettingInitial::RefreshLocalizationData(std::function<void()> onComplet
       kLocalizationTimeout);
 }
 
-bool GameSettingInitial::SetupGameFont(std::string_view language) {
-  host::FontLibrary& fonts = host::FontLibrary::Instance();
+host::FontId GameSettingInitial::FontFor(std::string_view language) {
   const bool latin = language.find("Vietnamese") != std::string_view::npos ||
                      language.find("English") != std::string_view::npos;
   host::FontId& chosen = latin ? defaultFont : ArialFont;
   if (chosen == host::kNoFont) {
-    chosen = fonts.LoadResource(latin ? FONT_RESOURCE_DEFAULT : FONT_RESOURCE_ARIAL);
+    chosen = host::FontLibrary::Instance().LoadResource(latin ? FONT_RESOURCE_DEFAULT
+                                                              : FONT_RESOURCE_ARIAL);
   }
+  return chosen;
+}
+
+bool GameSettingInitial::SetupGameFont(std::string_view language) {
+  const host::FontId chosen = FontFor(language);
   if (chosen == host::kNoFont) {
     host::Log::Error("Can't load default font from resource. No text will be shown");
     return false;
   }
-  fonts.SetReferenceReplacement(chosen);
+  host::FontLibrary::Instance().SetReferenceReplacement(chosen);
   return true;
+}
+
+void GameSettingInitial::RegisterLanguageFonts() {
+  host::Localization& texts = host::Localization::Instance();
+  for (const std::string& language : texts.languages()) {
+    if (const host::FontId font = FontFor(language); font != host::kNoFont) {
+      texts.SetLanguageFont(language, font);
+    }
+  }
 }

@@ -67,6 +67,11 @@ class GameSettingInitial : public host::SingletonMono<GameSettingInitial> {
   void LoadGameConfigDataFromLocal();
   // Switches the reference font for the language; false (logged) when no font could be loaded.
   bool SetupGameFont(std::string_view language);
+  // The font of a language by the same rule (loaded on first need); kNoFont when it cannot be.
+  host::FontId FontFor(std::string_view language);
+  // Tells the localisation system each language's font, so a later switch of language (the
+  // language chooser) changes the font with it.
+  void RegisterLanguageFonts();
 
   // Downloads of the start-up (these refreshes and the tables) that have not answered yet. A
   // headless run on the virtual clock lets real time pass while one is out, so its stall

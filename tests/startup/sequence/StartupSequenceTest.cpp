@@ -231,6 +231,11 @@ TEST_F(StartupSequenceTest, TheFirstRunTakesTheDeviceLanguageAndLaterStartsKeepI
     EXPECT_EQ(host::Localization::Instance().language(), c.expected);
     EXPECT_EQ(ReferenceFont(), c.font);
     EXPECT_EQ(host::Settings::GetInt("CHECK_LANGUAGE"), 1);
+    // A later switch of language (the language chooser's) brings its font along.
+    host::Localization::Instance().SetLanguage("Japanese");
+    EXPECT_EQ(ReferenceFont(), GameSettingInitial::FONT_RESOURCE_ARIAL);
+    host::Localization::Instance().SetLanguage(c.expected);
+    EXPECT_EQ(ReferenceFont(), c.font);
 
     // The device's language changes later: the game keeps the one it chose.
     overrides.language = "English";
