@@ -197,8 +197,9 @@ constexpr std::array kFlags = {
            return {};
          }},
     Flag{"--content-url", "URL",
-         "fetch the songs' files from an HTTP server serving the pack's files\n"
-         "(http:// or https://) instead of the pack folder; kept in the data folder",
+         "fetch the configuration and the songs' files from an HTTP server serving\n"
+         "the pack's files (http:// or https://) instead of the pack folder; kept in\n"
+         "the data folder (the setting CONTENT_URL does the same for every start)",
          [](Options& o, std::string_view v) -> std::string {
            if (!v.starts_with("http://") && !v.starts_with("https://")) {
              return "--content-url needs an http:// or https:// address (got " + std::string(v) +
@@ -218,6 +219,13 @@ constexpr std::array kFlags = {
                     ")";
            }
            o.screenshot = v;
+           return {};
+         }},
+    Flag{"--until-home", "",
+         "stop once the start-up has opened the home screen (or onboarding) and\n"
+         "print how long it took from the process start",
+         [](Options& o, std::string_view) -> std::string {
+           o.untilHome = true;
            return {};
          }},
     // ---- developer runs: a test player, a time limit and one JSON result line

@@ -46,6 +46,7 @@ struct Options {
   std::string musicDir;    // --music-dir DIR: the player's own music (default: the XDG one)
   bool listMusic = false;  // --list-music: print the own-music songs and their state, then exit
   bool noAds = false;      // --no-ads: hide the banner and the full-screen ads
+  bool untilHome = false;  // --until-home: stop once the start-up reached the home screen
   std::string error;       // set when the command line could not be read
   // Arguments this parser does not know; the game refuses them.
   std::vector<std::string> rest;
