@@ -1,6 +1,7 @@
 // The services of ads, analytics and sharing, and the hooks that lead to them.
 #include "ads/HouseServices.hpp"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "social/FacebookManager.hpp"
 #include "social/ShareFacebookPopUp.hpp"
 #include "startup/ConfigManager.hpp"
+#include "startup/sequence/StartupServices.hpp"
 
 std::optional<host::HouseAdCard> HouseServices::SongCard(std::string_view /*unit*/) {
   host::HouseAdCard card;
@@ -80,13 +82,31 @@ void HouseServices::WireSceneManager() {
   hooks.showFullScreenAd = [] { AdHelper::Instance()->ShowFullScreenAd(); };
 }
 
+void HouseServices::WireStartup() {
+  StartupServices& startup = StartupServices::Instance();
+  startup.socialInit = [] { FacebookManager::Instance()->Init(); };
+  startup.socialRefreshToken = [] { FacebookManager::Instance()->RefreshToken(); };
+  startup.chooseCrossPromotion = [] {
+    std::optional<NativeAdConfig>& cross = ConfigManager::Instance().GameConfigs().crosspromotion;
+    if (cross) cross->ResetAndRandomNewCross();
+  };
+  startup.setupAnalytics = [](const std::array<std::string, 3>& ids) {
+    AnalyticsHelper* helper = AnalyticsHelper::Instance();
+    helper->SetGAID(ids[0], ids[1], ids[2], true);
+    helper->Initialize();
+  };
+  startup.logGameOpened = [] { AnalyticsHelper::Instance()->LogGameOpened(); };
+  startup.logABOnBoarding = [](const std::string& value) {
+    AnalyticsHelper::Instance()->LogABOnBoarding(value);
+  };
+  startup.logActionInit = [] { LogActionService::Instance().Init(); };
+}
+
 void HouseServices::Start(const HouseServicesOptions& options) {
   host::AnalyticsService& analytics = host::AnalyticsService::Instance();
   analytics.Install(host::Engine::Get());
   analytics.isBusy = [] { return InRun(); };
   AnalyticsHelper::Instance();
-  LogActionService::Instance().Init();
-  FacebookManager::Instance()->Init();
 
   host::AdManager* ads = host::AdManager::Get();
   if (options.noAds) ads->SetNoAds(true, false);
@@ -102,6 +122,7 @@ void HouseServices::Start(const HouseServicesOptions& options) {
   ShareFacebookPopUp::Register();
   AdsPopUpController::Register();
   WireSceneManager();
+  WireStartup();
   host::Log::Info(std::string("Ads, analytics and sharing started") +
                   (ads->noAds() ? " (banner and full-screen ads off)" : ""));
 }

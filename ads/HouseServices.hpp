@@ -20,6 +20,9 @@ class HouseServices {
   static void Start(const HouseServicesOptions& options);
   // Sets the scene manager's hooks that lead here (also used by tests).
   static void WireSceneManager();
+  // Sets the start-up sequence's hooks that lead here (social network, cross-promotion,
+  // analytics set-up and events, the action log).
+  static void WireStartup();
   // The house cards advertise a song the player can still unlock, else the game itself.
   static std::optional<host::HouseAdCard> SongCard(std::string_view unit);
   // The preview's sound on the menu music's own source, and the menu music back after it.
