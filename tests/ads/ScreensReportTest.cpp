@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ads/HouseServices.hpp"
+#include "analytics/AnalyticsHelper.hpp"
 #include "host/ui/Button.hpp"
 #include "intro/BadMessagePopup.hpp"
 #include "intro/IntroScenes.hpp"
@@ -13,6 +14,8 @@
 #include "progression/LivesExchangeItem.hpp"
 #include "progression/LivesManager.hpp"
 #include "progression/LivesPopUpController.hpp"
+#include "startup/NativeAdConfig.hpp"
+#include "startup/sequence/StartupServices.hpp"
 #include "tests/ads/AdsTestSupport.hpp"
 #include "tests/analytics/AnalyticsFile.hpp"
 #include "tests/progression/DailyQuestTestSupport.hpp"
@@ -71,6 +74,30 @@ TEST_F(ScreensReportTest, TheTutorialOfferReportsItsButtons) {
   popup->OnOkayClick();
   Frames(1);
   EXPECT_EQ(Sent(), (std::vector<std::string>{"BadPopupClick BadPopupClick=OkIknewIt"}));
+}
+
+TEST_F(ScreensReportTest, TheStartUpHooksReachAnalyticsTheActionLogAndTheCrossPromotion) {
+  HouseServices::WireStartup();
+  StartupServices& startup = StartupServices::Instance();
+  NativeAdConfig cross;
+  CrossPromotionModel entry;
+  entry.crossname = "other";
+  entry.enableinandroid = true;
+  cross.data = {entry};
+  ConfigManager::Instance().GameConfigs().crosspromotion = cross;
+  startup.Call(startup.socialInit, "social network Init");
+  startup.Call(startup.chooseCrossPromotion, "cross-promotion choice");
+  startup.setupAnalytics({"a", "b", "c"});
+  startup.Call(startup.logGameOpened, "game started");
+  startup.logABOnBoarding("ab_onboarding_new");
+  startup.Call(startup.logActionInit, "action log Init");
+  EXPECT_EQ(ConfigManager::Instance().GameConfigs().crosspromotion->currentcross->crossname,
+            "other");
+  EXPECT_EQ(AnalyticsHelper::Instance()->otherGAID, "c");
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"game started",
+                                              "AB_Onboarding AB_Onboarding=ab_onboarding_new"}));
+  EXPECT_TRUE(std::filesystem::exists(dataDir / "ActionService"));
+  EXPECT_FALSE(log.Contains("in this build"));
 }
 
 }  // namespace
