@@ -52,6 +52,10 @@ void AdManager::Awake() {
 }
 
 void AdManager::OnDestroy() {
+  if (listening_ && SceneStack::HasInstance()) {
+    SceneStack::Instance().onSceneFocused.Remove(focusListener_);
+  }
+  listening_ = false;
   World& world = gameObject().world();
   for (Component* view : {static_cast<Component*>(banner_), static_cast<Component*>(inter_),
                           static_cast<Component*>(reward_)}) {
@@ -86,6 +90,12 @@ void AdManager::MakeViews() {
 void AdManager::Start() {
   // The house network is ready at once; the requests follow in the network's order.
   MakeViews();
+  // What the house cards advertise changes with the game (the catalogue arrives during the
+  // start-up, songs get unlocked), so each new screen brings the banner and the waiting card
+  // up to date, as a network's banners refresh themselves.
+  focusListener_ =
+      SceneStack::Instance().onSceneFocused.Add([this](const std::string&) { RefreshCards(); });
+  listening_ = true;
   started_ = true;
   host::Log::Info("House ads ready");
   if (useBanner) RequestBanner();
@@ -100,6 +110,17 @@ std::optional<HouseAdCard> AdManager::CardFor(std::string_view unit) const {
   card.title = "Tiles";
   card.text = "New songs are waiting in the song list.";
   return card;
+}
+
+void AdManager::RefreshCards() {
+  if (bannerLoaded_) {
+    if (std::optional<HouseAdCard> card = CardFor(testMode ? bannerId_test : bannerId)) {
+      banner_->Show(*card);
+      ShowBannerIfWanted();
+    }
+  }
+  if (interLoaded_ && !inter_->showing()) RequestInterstitial();
+  if (interRewardLoaded_ && !inter_->showing()) RequestInterReward();
 }
 
 void AdManager::RequestBanner() {

@@ -10,6 +10,7 @@
 
 #include "host/ads/Types.hpp"
 #include "host/core/Component.hpp"
+#include "host/ui/Event.hpp"
 
 namespace host {
 
@@ -90,6 +91,8 @@ class AdManager : public Component {
   void RequestInterstitial();
   void RequestRewardedAd();
   void RequestInterReward();
+  // Brings the banner and the waiting cards up to date (a new screen was shown).
+  void RefreshCards();
 
  private:
   void MakeViews();
@@ -111,6 +114,8 @@ class AdManager : public Component {
   bool showingFallback_ = false;
   bool noAds_ = false;
   bool started_ = false;
+  bool listening_ = false;
+  host::Event<const std::string&>::Id focusListener_ = 0;
   std::function<void()> callback;
   std::function<void()> interCallback;
   std::function<void()> interRewardCallback;

@@ -144,6 +144,17 @@ TEST_F(InterstitialTest, TheBannerIsAtTheBottomUnlessSwitchedOffOrARunIsOn) {
   EXPECT_TRUE(again->banner()->visible());
 }
 
+TEST_F(InterstitialTest, TheCardsFollowTheGameWhenANewScreenShows) {
+  EXPECT_EQ(ads->banner()->titleLabel->text(), "Minuet in G");
+  record().Level(3);  // Minuet in G is unlocked now
+  Open(Scenes::HomeUI);
+  EXPECT_EQ(ads->banner()->titleLabel->text(), "Canon in D");
+  ads->ShowInterAd();
+  Frames(1);
+  EXPECT_EQ(ads->interstitial()->titleLabel->text(), "Canon in D");
+  EXPECT_EQ(ads->bannerRequests, 1) << "refreshed, not requested again";
+}
+
 TEST_F(InterstitialTest, ANewerManagerReplacesTheLiveOne) {
   host::GameObject* other = world().CreateObject("second");
   auto* second = other->AddComponent<host::AdManager>();
