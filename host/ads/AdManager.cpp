@@ -59,7 +59,12 @@ void AdManager::OnDestroy() {
   World& world = gameObject().world();
   for (Component* view : {static_cast<Component*>(banner_), static_cast<Component*>(inter_),
                           static_cast<Component*>(reward_)}) {
-    if (view != nullptr && !view->IsDestroying()) world.Destroy(&view->gameObject());
+    if (view == nullptr) continue;
+    // The views must not call back into this manager once it is gone.
+    if (auto* b = dynamic_cast<BannerView*>(view)) b->onGone = nullptr;
+    if (auto* c = dynamic_cast<InterstitialCard*>(view)) c->onGone = nullptr;
+    if (auto* r = dynamic_cast<RewardPreview*>(view)) r->onGone = nullptr;
+    if (!view->IsDestroying()) world.Destroy(&view->gameObject());
   }
   banner_ = nullptr;
   inter_ = nullptr;
@@ -70,10 +75,13 @@ void AdManager::OnDestroy() {
 void AdManager::MakeViews() {
   if (banner_ != nullptr) return;
   banner_ = BannerView::Create(kBannerOrder);
+  banner_->onGone = [this] { banner_ = nullptr; };
   banner_->SetVisible(false);
   inter_ = InterstitialCard::Create(kFullScreenOrder);
+  inter_->onGone = [this] { inter_ = nullptr; };
   inter_->onClosed.Add([this] { OnInterClosed(); });
   reward_ = RewardPreview::Create(kFullScreenOrder + 1);
+  reward_->onGone = [this] { reward_ = nullptr; };
   reward_->playAudio = [this](const std::shared_ptr<AudioClip>& clip) {
     if (playPreviewAudio) playPreviewAudio(clip);
   };

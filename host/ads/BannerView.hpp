@@ -1,6 +1,8 @@
 // The house banner: a strip along the bottom of the screen advertising one card.
 #pragma once
 
+#include <functional>
+
 #include "host/ads/Types.hpp"
 #include "host/core/Component.hpp"
 
@@ -22,6 +24,12 @@ class BannerView : public Component {
   HouseAdCard card;
 
   // A banner on its own layer at canvas order `order`.
+  // Told when this view goes (its owner then forgets it).
+  std::function<void()> onGone;
+  void OnDestroy() override {
+    if (onGone) onGone();
+  }
+
   static BannerView* Create(int order);
   void Show(const HouseAdCard& shown);
   void SetVisible(bool visible);

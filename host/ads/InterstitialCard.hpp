@@ -1,6 +1,8 @@
 // The house full-screen ad: a card over everything whose close button appears after 3 s.
 #pragma once
 
+#include <functional>
+
 #include "host/ads/Types.hpp"
 #include "host/core/Component.hpp"
 #include "host/ui/Event.hpp"
@@ -24,6 +26,12 @@ class InterstitialCard : public Component {
   Button* closeButton = nullptr;
   HouseAdCard card;
   Event<> onClosed;
+
+  // Told when this view goes (its owner then forgets it).
+  std::function<void()> onGone;
+  void OnDestroy() override {
+    if (onGone) onGone();
+  }
 
   static InterstitialCard* Create(int order);
   void Show(const HouseAdCard& shown);

@@ -34,6 +34,12 @@ class RewardPreview : public Component {
   Event<> onEarned;      // played to the end
   Event<bool> onClosed;  // closed, with whether it was earned
 
+  // Told when this view goes (its owner then forgets it).
+  std::function<void()> onGone;
+  void OnDestroy() override {
+    if (onGone) onGone();
+  }
+
   static RewardPreview* Create(int order);
   void Show(const HousePreview& shown);
   // The player closes it before the end: nothing earned.
