@@ -127,8 +127,14 @@ int main(int argc, char** argv) {
     AudioEffectManager::Instance()->PlayBG(0.0f);
   }
 
-  // With nothing else asked for, the game opens on a run of the first song.
-  if (!options.play.empty() || (options.scene.empty() && !options.headless)) {
+  // --song opens the game screen for a catalogue song, as the song list does.
+  if (!options.song.empty()) {
+    if (const int code = StartSongScene(options); code != 0) {
+      host::ResetProcessState();
+      return code;
+    }
+  } else if (!options.play.empty() || (options.scene.empty() && !options.headless)) {
+    // With nothing else asked for, the game opens on a run of the first song.
     if (const int code = StartBoard(options); code != 0) {
       host::ResetProcessState();
       return code;

@@ -135,6 +135,17 @@ void ChordiaGamePlay::SetAway(unsigned reason, bool away) {
   }
 }
 
+void ChordiaGamePlay::ReleaseHold() {
+  if (countIn_ != 0) {
+    StopCoroutine(countIn_);
+    countIn_ = 0;
+  }
+  away_ = 0;
+  if (IsHeldForPause()) currentState = resumeState_;
+  resumeState_ = GameState::Invalid;
+  if (countInLabel != nullptr) countInLabel->gameObject().SetActive(false);
+}
+
 host::Routine ChordiaGamePlay::CountIn() {
   for (int left = kCountInSeconds; left > 0; --left) {
     if (countInLabel != nullptr) {
