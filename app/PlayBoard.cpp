@@ -579,7 +579,17 @@ int StartSongScene(const Options& options) {
     if (const int code = CheckPackSong(*song, pack, song->difficult); code != 0) return code;
   }
 
-  // What start-up has done by the time the song list can start a song.
+  // What start-up has done by the time the song list can start a song: the game settings
+  // (prices, lives, continue rules) among them.
+  if (const auto text = host::ReadWholeFile(pack / "config.json")) {
+    std::string error;
+    if (auto configs = GameConfigModel::FromJsonText(*text, &error)) {
+      ConfigManager::Instance().GameConfigs() = std::move(*configs);
+    } else {
+      host::Log::Warning("The pack's game settings cannot be read (" + error +
+                         "); the built-in ones are used");
+    }
+  }
   GlobalService::Instance()->SetCurrentSongPlay(song);
   PlayerDataService::Instance().Init();
   LivesManager::Instance()->Initial();

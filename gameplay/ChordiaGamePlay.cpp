@@ -144,6 +144,9 @@ void ChordiaGamePlay::ReleaseHold() {
   if (IsHeldForPause()) currentState = resumeState_;
   resumeState_ = GameState::Invalid;
   if (countInLabel != nullptr) countInLabel->gameObject().SetActive(false);
+  // The song lets go of its hold too, or the next pause would find it still held and leave it
+  // playing.
+  Board().sound.ResumeAfterPause();
 }
 
 host::Routine ChordiaGamePlay::CountIn() {
