@@ -171,6 +171,7 @@ void ContinuePopUpController::ContinueGame() {
     return;
   }
   service.AddRuby(-priceToContinue);
+  // The analytics click "Continue Game" belongs here once analytics is wired.
   countdown->Stop();
   MainGameSceneController* scene = maingame;
   SceneManager::Instance()->CloseScene();
@@ -178,6 +179,7 @@ void ContinuePopUpController::ContinueGame() {
 }
 
 void ContinuePopUpController::FinishGame() {
+  // The analytics click "Finish Game" belongs here once analytics is wired.
   countdown->Stop();
   MainGameSceneController* scene = maingame;
   SceneManager::Instance()->CloseScene();

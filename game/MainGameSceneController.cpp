@@ -225,6 +225,7 @@ void MainGameSceneController::StartNewGame() {
     LivesManager::Instance()->ReduceLife();
   }
   auto song = GlobalService::Instance()->CurrentSongPlay();
+  // The analytics song start (with the song's name) belongs here once analytics is wired.
   host::Log::Info("Song start: " + (song ? song->songName : std::string()));
   ChangeState(UIState::TransitioningToGamePlay);
   if (loadingPanel != nullptr) loadingPanel->SetActive(false);
