@@ -237,6 +237,8 @@ void MainGameSceneController::StartNewGame() {
 
 void MainGameSceneController::ContinueGame(bool afterPause) {
   if (!HasBoard()) return;
+  // Back from another screen the run was let go; it is the screen's run again.
+  board_.board->gameStarted = true;
   board_.board->canTouch = true;
   gamelogic->ContinueGame(afterPause);
 }

@@ -12,6 +12,7 @@
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Settings.hpp"
+#include "host/input/Input.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
@@ -97,6 +98,42 @@ TEST_F(MainGameSceneTest, ReplayFromTheResultScreenStartsAtOnceForOneMoreLife) {
   EXPECT_TRUE(scene->Board().root->activeSelf()) << "the board is back";
   ASSERT_TRUE(PlayToGameOver(3));
   EXPECT_EQ(TessaroGameplayData::Instance().inGamePointPress, 2);
+}
+
+TEST_F(MainGameSceneTest, ContinueFromAnotherScreenResumesTheSameRunForNoLife) {
+  host::SceneStack::Instance().Register(
+      "SettingUI", host::SceneKind::Screen,
+      [](host::GameObject& root) { return root.AddComponent<host::SceneController>(); });
+  ASSERT_NE(StartRun(), nullptr);
+  AddPlayer();
+  ASSERT_TRUE(RunUntil([] { return TessaroGameplayData::Instance().inGamePointPress >= 5; }, 30.0));
+  const int presses = TessaroGameplayData::Instance().inGamePointPress;
+  // The player lets go of the board (a long tile may be held) and goes to the settings.
+  world().Destroy(playerObj);
+  playerObj = nullptr;
+  for (int finger = 11; finger < 15; ++finger) host::Input::InjectTouchEnd(finger, {0.0f, 0.0f});
+  Frames(1);
+  SceneManager::Instance()->OpenScene(Scenes::SettingUI);
+  Frames(60);
+  EXPECT_FALSE(scene->Board().root->activeSelf()) << "the board goes with the screen";
+  EXPECT_EQ(opened.resultUI, 0) << "leaving is not losing";
+
+  SceneManager::Instance()->OpenScene(Scenes::MainGame, std::string("continue"));
+  ASSERT_TRUE(
+      RunUntil([this] { return scene->Board().stream->currentState == GameState::Continue; }, 2.0));
+  EXPECT_EQ(scene->Board().stream->numContinue, 0) << "not a paid continue";
+  EXPECT_EQ(log.Count("Song start: Lullaby"), 1) << "the same run, not a new one";
+  host::Input::InjectTouchBegin(3, {30.0f, 940.0f});
+  host::Input::InjectTouchEnd(3, {30.0f, 940.0f});
+  AddPlayer();
+  ASSERT_TRUE(RunUntil(
+      [&] { return TessaroGameplayData::Instance().inGamePointPress >= presses + 4; }, 30.0))
+      << "state " << ToString(scene->Board().stream->currentState) << ", lost " << gameOvers
+      << ", presses " << TessaroGameplayData::Instance().inGamePointPress << " from " << presses
+      << (scene->Board().board->lastGameOver == InGameUIController::GameOverCause::Missed
+              ? " missed"
+              : " wrong");
+  EXPECT_EQ(record().life, 14);
 }
 
 TEST_F(MainGameSceneTest, ChallengeListeningAndJustAfterTheTutorialALostRunGoesToTheResult) {
