@@ -3,7 +3,9 @@
 // the song player's own position); restart and the way back to the song list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "audio/TessaroNativeAudio.hpp"
@@ -45,10 +47,14 @@ class PauseMenuTest : public GameSceneTest {
   void ExpectInStep(std::size_t from, const char* when) {
     const auto& errors = meter.errors();
     ASSERT_GT(errors.size(), from) << when << ": no press measured";
+    double worst = 0.0;
     for (std::size_t i = from; i < errors.size(); ++i) {
       EXPECT_LE(std::fabs(errors[i]), kInStepMs)
           << when << ": press " << i << " is " << errors[i] << " ms of song off its tile";
+      worst = std::max(worst, std::fabs(errors[i]));
     }
+    std::printf("%s: %zu presses, first %.2f ms, worst %.2f ms of song off their tiles\n", when,
+                errors.size() - from, errors[from], worst);
   }
   BoardSyncMeter meter;
 };
