@@ -157,10 +157,16 @@ TEST_F(ContinuePopUpTest, TheMessageTellsHowFarTheBestOrTheNextAwardIs) {
     offer->OnSet(scene);
     EXPECT_EQ(offer->lbEncourageMessage->gameObject().activeSelf(), !c.encourage.empty());
     EXPECT_EQ(offer->lbSupportiveMessage->gameObject().activeSelf(), !c.supportive.empty());
-    if (!c.encourage.empty()) EXPECT_EQ(offer->lbEncourageMessage->text(), c.encourage);
-    if (!c.supportive.empty()) EXPECT_EQ(offer->lbSupportiveMessage->text(), c.supportive);
+    if (!c.encourage.empty()) {
+      EXPECT_EQ(offer->lbEncourageMessage->text(), c.encourage);
+    }
+    if (!c.supportive.empty()) {
+      EXPECT_EQ(offer->lbSupportiveMessage->text(), c.supportive);
+    }
     EXPECT_EQ(offer->starView->gameObject().activeSelf(), c.starShown);
-    if (c.starShown) EXPECT_EQ(offer->starView->text(), "Star " + std::to_string(star + 1));
+    if (c.starShown) {
+      EXPECT_EQ(offer->starView->text(), "Star " + std::to_string(star + 1));
+    }
     EXPECT_FALSE(offer->crownView->gameObject().activeSelf());
   }
 }
