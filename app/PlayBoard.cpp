@@ -548,11 +548,27 @@ namespace {
 
 // While the game screen loads on a headless run's fast virtual frames, each frame also takes its
 // step on the wall, so the loader's stall checks (in real time) see a download at its own pace.
+// Set when a developer run's song could not be loaded: the process ends with 1.
+bool songSceneFailed = false;
+
 class LoadPacer : public host::Component {
  public:
   MainGameSceneController* scene = nullptr;
+  // A developer run has nobody to press retry: a failed load ends it.
+  bool devRun = false;
   void Update() override {
     if (scene == nullptr || scene->currentState == UIState::TransitioningToGamePlay) return;
+    if (devRun && (scene->currentState == UIState::DownloadError ||
+                   scene->currentState == UIState::ParseError)) {
+      if (!songSceneFailed) {
+        const auto song = GlobalService::Instance()->CurrentSongPlay();
+        std::fprintf(stderr, "tiles: %s cannot be played; the reason is in the log above\n",
+                     song ? song->songName.c_str() : "the song");
+      }
+      songSceneFailed = true;
+      host::Engine::Get().RequestQuit();
+      return;
+    }
     host::Clock& clock = host::Engine::Get().clock();
     if (clock.mode() != host::Clock::Mode::Virtual) return;
     std::this_thread::sleep_for(std::chrono::duration<double>(clock.virtualStep()));
@@ -609,6 +625,7 @@ int StartSongScene(const Options& options) {
   MainGameSceneController::Register([options, song, dev](MainGameSceneController& scene) {
     auto* pacer = scene.gameObject().AddComponent<LoadPacer>();
     pacer->scene = &scene;
+    pacer->devRun = IsDevRun(options);
     if (!dev) return;
     scene.onRunStarted.Add([options, song, &scene] {
       const bool first = Run().board.stream == nullptr;
@@ -635,6 +652,7 @@ int StartSongScene(const Options& options) {
 }
 
 int FinishBoard(const Options& options) {
+  if (songSceneFailed) return 1;
   RunState& run = Run();
   if (run.board.stream == nullptr) return 0;
   if (IsDevRun(options)) {

@@ -145,7 +145,10 @@ void MainGameSceneController::OnHidden() {
   if (pauseOverlay != nullptr) pauseOverlay->Hide();
   LeaveRun();
   // Hidden from inside the board's own game-over step: the board goes away after that frame.
-  host::Tweens().DelayedCall(0.0f, [this] { SetBoardShown(false); }).SetUpdate(true);
+  host::Tweens()
+      .DelayedCall(0.0f, [this] { SetBoardShown(false); })
+      .SetUpdate(true)
+      .SetLink(&gameObject());
 }
 
 void MainGameSceneController::Listen(bool on) {

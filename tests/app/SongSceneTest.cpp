@@ -64,6 +64,19 @@ TEST_F(SongSceneTest, TheTestPlayerPlaysTheGameScreenAndEachRunCostsALife) {
   }
 }
 
+TEST_F(SongSceneTest, ADeveloperRunWhoseSongCannotLoadEndsWithTheReason) {
+  // A copy of the pack whose first song has lost its audio.
+  const fs::path pack = tmp / "pack";
+  fs::copy(fs::path(TILES_SOURCE_DIR) / "content" / "pack", pack, fs::copy_options::recursive);
+  fs::remove(pack / "songs" / "lullaby.mp3");
+  ChildProcess& run = Run({"--headless", "--content", pack.string(), "--song", "lullaby", "--bot",
+                           "perfect", "--seconds", "5"});
+  EXPECT_EQ(run.exitCode(), 1) << run.Describe();
+  EXPECT_NE(run.err().find("Song download failed with error: "), std::string::npos) << run.err();
+  EXPECT_NE(run.err().find("tiles: Lullaby cannot be played"), std::string::npos) << run.err();
+  EXPECT_EQ(run.out().find("\"song\""), std::string::npos) << "no result line for no run";
+}
+
 TEST_F(SongSceneTest, UnknownSongsAndTwoRunsAtOnceAreRefused) {
   struct Case {
     std::vector<std::string> args;
