@@ -148,7 +148,7 @@ void MainGameSceneController::OnHidden() {
   host::Tweens()
       .DelayedCall(0.0f, [this] { SetBoardShown(false); })
       .SetUpdate(true)
-      .SetLink(&gameObject());
+      .SetLink(board_.root);
 }
 
 void MainGameSceneController::Listen(bool on) {
