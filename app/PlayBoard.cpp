@@ -303,8 +303,11 @@ void AttachPlayers(const Options& options, const std::shared_ptr<ConfigSongDataI
 void BuildBoard(const Options& options, const std::shared_ptr<ConfigSongDataItem>& song) {
   const Difficulty difficulty = TessaroGameplayData::Instance().difficult;
   RunState& run = Run();
+  // The mode is asked for as the menus ask for it; the board turns it into the run's mode.
+  if (options.tutorial) TessaroGameplayData::Instance().btnFunc = BtnFunc::Tutorial;
   run.board = BoardStart::Build();
   BoardStart::StartRun(run.board);
+  if (options.listen) run.board.board->PlayAutoGame();
   NoteRunStart(song);
   AttachPlayers(options, song);
   if (!IsDevRun(options)) {
@@ -626,6 +629,9 @@ int StartSongScene(const Options& options) {
     auto* pacer = scene.gameObject().AddComponent<LoadPacer>();
     pacer->scene = &scene;
     pacer->devRun = IsDevRun(options);
+    if (options.listen) {
+      scene.onRunStarted.Add([&scene] { scene.Board().board->PlayAutoGame(); });
+    }
     if (!dev) return;
     scene.onRunStarted.Add([options, song, &scene] {
       const bool first = Run().board.stream == nullptr;
@@ -646,6 +652,8 @@ int StartSongScene(const Options& options) {
     LivesManager::Instance()->SuggestRechargeLives();
     return 0;
   }
+  // The mode is asked for as the menus ask for it; the board turns it into the run's mode.
+  if (options.tutorial) TessaroGameplayData::Instance().btnFunc = BtnFunc::Tutorial;
   SceneManager::Instance()->OpenScene(Scenes::MainGame);
   host::Log::Info("Opening the game screen for " + song->songName);
   return 0;

@@ -120,8 +120,9 @@ void MainGameSceneController::OnShown() {
   Listen(true);
   EnsureBoard();
   SetBoardShown(true);
-  // The tutorial's set-up of the board (SetTutorial) goes here once the board has it; the mode
-  // itself is chosen by the board when it is shown.
+  // The run's mode from the one asked for, and the tutorial's set-up: the board does both when
+  // it is shown (SetTutorial with them); asking again for the mode changes nothing.
+  board_.board->ChooseGameMode();
   const std::string asked = command;
   command.clear();
   // The argument is acted on once the screen is up, so a replay does not load the song again
