@@ -80,6 +80,15 @@ void HouseServices::WireSceneManager() {
     AnalyticsHelper::Instance()->LogOpenScene(name);
   };
   hooks.showFullScreenAd = [] { AdHelper::Instance()->ShowFullScreenAd(); };
+  hooks.showRewardVideo = [](int rewardType) {
+    // Only the two kinds the helper pays; anything else would pay the wrong thing.
+    if (rewardType != static_cast<int>(TypeReward::Life) &&
+        rewardType != static_cast<int>(TypeReward::Ruby)) {
+      host::Log::Error("A reward video of unknown kind " + std::to_string(rewardType));
+      return;
+    }
+    AdHelper::Instance()->ShowRewardedVideoAds(static_cast<TypeReward>(rewardType));
+  };
 }
 
 void HouseServices::WireStartup() {

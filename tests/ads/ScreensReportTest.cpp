@@ -53,6 +53,27 @@ TEST_F(ScreensReportTest, BuyingLivesInTheLivesPopUpIsAPurchaseEvent) {
   EXPECT_EQ(Sent().size(), 2u);
 }
 
+TEST_F(ScreensReportTest, TheLivesPopUpsVideoButtonPlaysAPreviewThatPaysLives) {
+  HouseServices::WireSceneManager();
+  LivesPopUpController::Register();
+  StartAds();
+  const std::int32_t life = record().life;
+  SceneManager::Instance()->OpenPopup(Scenes::LivesPopup);
+  Frames(2);
+  auto* popup = dynamic_cast<LivesPopUpController*>(host::SceneStack::Instance().Top());
+  ASSERT_NE(popup, nullptr);
+  popup->videoButton->Click();
+  Frames(1);
+  ASSERT_TRUE(host::AdManager::Get()->rewardVideo()->showing());
+  Seconds(15.1);
+  EXPECT_EQ(record().life, life + 2);
+  EXPECT_EQ(Sent().back(), "Rewarded video finish");
+  // A kind the helper does not pay is refused.
+  SceneManager::Instance()->services.showRewardVideo(7);
+  EXPECT_FALSE(AdHelper::Instance()->isClicked);
+  EXPECT_TRUE(log.Contains(host::LogLevel::Error, "unknown kind 7"));
+}
+
 TEST_F(ScreensReportTest, AClaimedQuestIsReportedByItsDescription) {
   quest_test::LoadQuests({{"WEDNESDAY", 1, "SCORE", 10, "ADD", 5, 10, 0}});
   DailyQuestService& quests = DailyQuestService::Instance();
