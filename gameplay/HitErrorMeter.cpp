@@ -75,8 +75,8 @@ void HitErrorMeter::Update() {
   // A new run resets the record: start counting from it.
   if (timing.Recorded() < seen_) seen_ = 0;
   const std::uint64_t fresh = timing.Recorded() - seen_;
-  const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(
-      fresh, std::min<std::uint64_t>(kTicks, timing.Count())));
+  const std::size_t take = static_cast<std::size_t>(
+      std::min<std::uint64_t>(fresh, std::min<std::uint64_t>(kTicks, timing.Count())));
   for (std::size_t k = take; k > 0; --k) {
     const PressTiming::Press& press = timing.At(timing.Count() - k);
     host::SpriteRenderer* tick = ticks[next_];

@@ -79,8 +79,7 @@ void AchivementInHomeItem::Refresh() {
     const ConfigDailyQuest::RecordPtr row = table ? table->GetQuestItemById(quest->id) : nullptr;
     std::string effect = row ? row->paramEffect : std::string();
     for (char& ch : effect) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    const bool headphoneQuest = effect == "HEADPHONE" &&
-                                quest->status == DailyQuestStatus::Running;
+    const bool headphoneQuest = effect == "HEADPHONE" && quest->status == DailyQuestStatus::Running;
     if (headphoneQuest && !watch->watching()) watch->Begin();
     if (!headphoneQuest) watch->Stop();
   }

@@ -117,10 +117,9 @@ void ProfilePopup::LoadInfo() {
   if (record->level == 1 && record->exp_next_level == 0 && need != 0) {
     record->ExpNextLevel(need);
   }
-  const float fill =
-      need > 0 ? std::max(0.0f, 1.0f - static_cast<float>(record->exp_next_level) /
-                                           static_cast<float>(need))
-               : 0.0f;
+  const float fill = need > 0 ? std::max(0.0f, 1.0f - static_cast<float>(record->exp_next_level) /
+                                                          static_cast<float>(need))
+                              : 0.0f;
   expBar->SetValue(std::min(fill, 1.0f));
   const std::int32_t gained = std::max(0, need - record->exp_next_level);
   if (gained >= need && need > 0) {

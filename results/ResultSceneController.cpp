@@ -82,10 +82,8 @@ host::SceneController* ResultSceneController::Build(host::GameObject& root) {
   // The song tile's awards: three stars, or up to three crowns in their place.
   for (int i = 0; i < 3; ++i) {
     const float x = static_cast<float>(i - 1) * 70.0f;
-    c->starIcons[static_cast<std::size_t>(i)] =
-        Rounded(p, "Star", {x, 215}, {50, 50}, kGrey, 25);
-    c->crownIcons[static_cast<std::size_t>(i)] =
-        Rounded(p, "Crown", {x, 215}, {56, 42}, kGold, 8);
+    c->starIcons[static_cast<std::size_t>(i)] = Rounded(p, "Star", {x, 215}, {50, 50}, kGrey, 25);
+    c->crownIcons[static_cast<std::size_t>(i)] = Rounded(p, "Crown", {x, 215}, {56, 42}, kGold, 8);
   }
   c->scoreLabel = Text(p, "Score", "0", {0, 140}, 76, {440, 90});
   c->bestScoreLabel = Text(p, "BestScore", "", {0, 82}, 26, {440, 34}, kSoftInk);
@@ -181,7 +179,8 @@ void ResultSceneController::RunSequence() {
   rankAnimationIn_ = kRankAnimationDelay;
   // 2. Headphones.
   DailyQuestService& quests = DailyQuestService::Instance();
-  if (host::Platform::HeadphonesConnected()) quests.ReportDailyQuest(DAILYQUEST_PARAM::HEADPHONE, 1);
+  if (host::Platform::HeadphonesConnected())
+    quests.ReportDailyQuest(DAILYQUEST_PARAM::HEADPHONE, 1);
   // 3.
   Listen(true);
   GameConsts::isPlayAuto = false;
@@ -425,16 +424,15 @@ void ResultSceneController::getSortGlobally() {
   const int mode = ModeOf(TessaroGameplayData::Instance());
   const std::string type = mode == 1 ? "beginner" : mode == 2 ? "skilled" : "master";
   host::Label* label = playersGloballyLabel;
-  hooks.Run(
-      "the backend function SortGlobally", hooks.sortGlobally, score, totalUser, type,
-      std::function<void(const std::string&)>([label](const std::string& answer) {
-        if (ResultSceneController::Instance == nullptr) return;
-        label->SetText(GloballyText(host::Localization::Instance().Get("158"), answer));
-      }),
-      std::function<void(const std::string&)>([label](const std::string& /*error*/) {
-        if (ResultSceneController::Instance == nullptr) return;
-        label->SetKey("126");
-      }));
+  hooks.Run("the backend function SortGlobally", hooks.sortGlobally, score, totalUser, type,
+            std::function<void(const std::string&)>([label](const std::string& answer) {
+              if (ResultSceneController::Instance == nullptr) return;
+              label->SetText(GloballyText(host::Localization::Instance().Get("158"), answer));
+            }),
+            std::function<void(const std::string&)>([label](const std::string& /*error*/) {
+              if (ResultSceneController::Instance == nullptr) return;
+              label->SetKey("126");
+            }));
 }
 
 void ResultSceneController::RefreshLevelRanking() {
@@ -485,7 +483,8 @@ void ResultSceneController::ShowRankingInfo() {
 
 void ResultSceneController::Replay() {
   ResultServices& hooks = Hooks();
-  if (hooks.Call("the share component (isTakingScreenshot)", hooks.isTakingScreenshot, false)) return;
+  if (hooks.Call("the share component (isTakingScreenshot)", hooks.isTakingScreenshot, false))
+    return;
   LivesManager* lives = LivesManager::Instance();
   if (!lives->CanPlaySong()) {
     lives->SuggestRechargeLives();
@@ -513,7 +512,8 @@ void ResultSceneController::Replay() {
 
 void ResultSceneController::Menu() {
   ResultServices& hooks = Hooks();
-  if (hooks.Call("the share component (isTakingScreenshot)", hooks.isTakingScreenshot, false)) return;
+  if (hooks.Call("the share component (isTakingScreenshot)", hooks.isTakingScreenshot, false))
+    return;
   SceneManager::Instance()->OpenScene(challenge_ ? Scenes::ChallengeListUI : Scenes::SongList);
 }
 

@@ -12,8 +12,6 @@ struct ChallengeBestScore {
   std::int32_t master = 0;
 
   // Mode 1 is beginner, 2 skilled, anything else master.
-  std::int32_t& ForMode(int mode) {
-    return mode == 1 ? beginner : mode == 2 ? skilled : master;
-  }
+  std::int32_t& ForMode(int mode) { return mode == 1 ? beginner : mode == 2 ? skilled : master; }
 };
 TILES_JSON_RECORD(ChallengeBestScore, beginner, skilled, master);

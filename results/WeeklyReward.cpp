@@ -25,7 +25,8 @@ host::SceneController* WeeklyReward::Build(host::GameObject& root) {
   Text(&c->skilledPicture->gameObject(), "Label", "SKILLED", {0, 0}, 28, {170, 40},
        host::Color::White());
   auto* ruby = Rounded(p, "Reward", {0, -75}, {220, 64}, kDiamond, 32);
-  c->rubyLabel = Text(&ruby->gameObject(), "Ruby", "+50", {0, 0}, 34, {200, 54}, host::Color::White());
+  c->rubyLabel =
+      Text(&ruby->gameObject(), "Ruby", "+50", {0, 0}, 34, {200, 54}, host::Color::White());
   c->collectButton = LabelledButton(p, "Collect", "Collect", {0, -180}, {240, 70}, kGreen, 30);
   c->collectButton->onClick.Add([c] { c->OnClickCollect(); });
   return c;
