@@ -141,7 +141,7 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   host::GameObject* perfectRoot = world.CreateObject("PerfectRoot", camObj);
   host::GameObject* perfectImage = world.CreateObject("PerfectImage", perfectRoot);
   Sprite(perfectImage, "glow", {1088.0f, 10.0f}, {0, 0, 0}, {0.55f, 0.90f, 1.0f, 0.55f}, 30);
-  HitErrorMeter::Attach(perfectImage, 40.0f);
+  HitErrorMeter::Attach(perfectRoot, 70.0f);
   auto* perfect = perfectRoot->AddComponent<PerfectControl>();
   for (int i = 0; i < 4; ++i) {
     host::GameObject* slot = world.CreateObject("PerfectEffect", perfectRoot);

@@ -56,10 +56,10 @@ HitErrorMeter* HitErrorMeter::Attach(host::GameObject* parent, float below) {
   host::GameObject* root = parent->world().CreateObject("HitErrorMeter", parent);
   root->localPosition = {0.0f, -below, 0.0f};
   auto* meter = root->AddComponent<HitErrorMeter>();
-  meter->bar = Piece(root, "bar", {2.0f * kHalfWidth, 6.0f}, kBar, kOrder);
-  meter->middle = Piece(root, "middle", {4.0f, 30.0f}, kMiddle, kOrder + 1);
+  meter->bar = Piece(root, "bar", {2.0f * kHalfWidth, 10.0f}, kBar, kOrder);
+  meter->middle = Piece(root, "middle", {6.0f, 44.0f}, kMiddle, kOrder + 1);
   for (std::size_t i = 0; i < kTicks; ++i) {
-    meter->ticks[i] = Piece(root, "tick", {6.0f, 24.0f}, TickColour(3), kOrder + 2);
+    meter->ticks[i] = Piece(root, "tick", {10.0f, 40.0f}, TickColour(3), kOrder + 2);
     meter->ticks[i]->gameObject().SetActive(false);
   }
   return meter;

@@ -20,8 +20,10 @@ host::SceneController* AchivementController::Build(host::GameObject& root) {
   Text(p, "Title", "Daily quests", {0, 345}, 36, {400, 50});
   c->closeButton = LabelledButton(p, "Close", "X", {210, 350}, {56, 56}, kGrey, 28);
   c->closeButton->onClick.Add([c] { c->Close(); });
-  c->listRoot = p->world().CreateObject("List", p);
-  c->listRoot->localPosition = {0, 260, 0};
+  auto* list = host::ui::Create<host::Widget>(p, "List");
+  list->size = {460, 640};
+  list->gameObject().localPosition = {0, 260, 0};
+  c->listRoot = &list->gameObject();
   c->watch = p->AddComponent<HeadphoneWatch>();
   c->watch->onReported = [c] { c->Refresh(); };
   return c;

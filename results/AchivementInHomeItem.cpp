@@ -16,7 +16,9 @@
 using namespace result_ui;
 
 AchivementInHomeItem* AchivementInHomeItem::Build(host::GameObject* parent, float x, float y) {
-  host::GameObject* root = parent->world().CreateObject("AchivementInHomeItem", parent);
+  auto* frame = host::ui::Create<host::Widget>(parent, "AchivementInHomeItem");
+  frame->size = {440, 96};
+  host::GameObject* root = &frame->gameObject();
   root->localPosition = {x, y, 0};
   // Components of the children first, so the widget's OnEnable finds them.
   AchivementItem* item = AchivementItem::Build(root, 0);

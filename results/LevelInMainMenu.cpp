@@ -17,7 +17,9 @@ constexpr float kEffectSeconds = 1.2f;
 }
 
 LevelInMainMenu* LevelInMainMenu::Build(host::GameObject* parent, float x, float y) {
-  host::GameObject* root = parent->world().CreateObject("LevelInMainMenu", parent);
+  auto* frame = host::ui::Create<host::Widget>(parent, "LevelInMainMenu");
+  frame->size = {220, 64};
+  host::GameObject* root = &frame->gameObject();
   root->localPosition = {x, y, 0};
   auto* face = Rounded(root, "Face", {0, 0}, {220, 64}, {0.18f, 0.20f, 0.32f, 0.9f}, 32);
   host::GameObject* f = &face->gameObject();

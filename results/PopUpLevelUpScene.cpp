@@ -25,10 +25,10 @@ host::SceneController* PopUpLevelUpScene::Build(host::GameObject& root) {
   c->captionLabel = Text(p, "Caption", "", {0, 90}, 40, {440, 56});
   auto* ruby = Rounded(p, "Reward", {0, 25}, {200, 60}, kDiamond, 30);
   c->rubyLabel = Text(&ruby->gameObject(), "Ruby", "", {0, 0}, 32, {180, 50}, host::Color::White());
-  c->unlockCaption = Text(p, "UnlockCaption", "New songs", {0, -35}, 26, {440, 36}, kSoftInk);
+  c->unlockCaption = Text(p, "UnlockCaption", "New songs", {0, -22}, 26, {440, 36}, kSoftInk);
   auto* grid = host::ui::Create<host::Widget>(p, "Songs");
   grid->size = {420, 200};
-  grid->gameObject().localPosition = {0, -130, 0};
+  grid->gameObject().localPosition = {0, -142, 0};
   c->songGrid = grid;
   for (int i = 0; i < kMaxSongRows; ++i) {
     auto* row = Rounded(&grid->gameObject(), "SongItemLevelUnlock",

@@ -24,10 +24,10 @@ host::Color BinColour(int bin) {
 }  // namespace
 
 TimingSummary* TimingSummary::Build(host::GameObject* parent, float x, float y) {
-  auto* panel = Rounded(parent, "TimingSummary", {x, y}, {440, 200}, {0.93f, 0.94f, 0.99f, 1}, 18);
+  auto* panel = Rounded(parent, "TimingSummary", {x, y}, {440, 210}, {0.93f, 0.94f, 0.99f, 1}, 18);
   host::GameObject* p = &panel->gameObject();
   auto* summary = p->AddComponent<TimingSummary>();
-  summary->countsLabel = Text(p, "Counts", "", {0, 72}, 24, {420, 34});
+  summary->countsLabel = Text(p, "Counts", "", {0, 76}, 24, {420, 34});
   const float left = -kBinWidth * static_cast<float>(kBins) / 2.0f;
   const float base = -45.0f;
   Rounded(p, "Baseline", {0, base - 2.0f}, {kBinWidth * kBins + 8.0f, 3.0f}, kGrey, 1);
@@ -38,9 +38,9 @@ TimingSummary* TimingSummary::Build(host::GameObject* parent, float x, float y) 
                         {kBinWidth - 4.0f, 0.0f}, BinColour(i), 3);
     summary->bars[static_cast<std::size_t>(i)] = bar;
   }
-  Text(p, "Early", "early", {left - 10.0f, base - 24.0f}, 18, {70, 24}, kSoftInk);
-  Text(p, "Late", "late", {-left + 10.0f, base - 24.0f}, 18, {70, 24}, kSoftInk);
-  summary->tendencyLabel = Text(p, "Tendency", "", {0, -82}, 20, {420, 28}, kSoftInk);
+  Text(p, "Early", "early", {left - 10.0f, base - 18.0f}, 17, {70, 24}, kSoftInk);
+  Text(p, "Late", "late", {-left + 10.0f, base - 18.0f}, 17, {70, 24}, kSoftInk);
+  summary->tendencyLabel = Text(p, "Tendency", "", {0, -88}, 20, {420, 26}, kSoftInk);
   return summary;
 }
 
