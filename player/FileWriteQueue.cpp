@@ -8,6 +8,8 @@
 #include "util/DoOnMainThread.hpp"
 
 void FileWriteQueue::Submit(std::filesystem::path path, std::string bytes, OnFailure onFailure) {
+  // Asked on the main thread: make sure the queue that carries a failure back is there.
+  if (onFailure) DoOnMainThread::Ensure();
   std::lock_guard<std::mutex> hold(lock_);
   if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   if (!jobs_.empty() && jobs_.back().path == path && !jobs_.back().remove) {

@@ -22,8 +22,9 @@ class FileWriteQueue : public host::Singleton<FileWriteQueue> {
   // through it, so an earlier write can never land after a later one).
   static bool InUse() { return HasInstance(); }
 
-  // Queues `bytes` for `path`. When the last write waiting is of the same file, this one
-  // replaces it; writes are never reordered, so a file written after another lands after it.
+  // Main thread only. Queues `bytes` for `path`. When the last write waiting is of the same file,
+  // this one replaces it; writes are never reordered, so a file written after another lands after
+  // it.
   void Submit(std::filesystem::path path, std::string bytes, OnFailure onFailure = {});
   // Queues the removal of `path`, in order with the writes.
   void SubmitRemove(std::filesystem::path path);

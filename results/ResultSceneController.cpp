@@ -20,6 +20,7 @@
 #include "menus/SceneManager.hpp"
 #include "online/GlobalService.hpp"
 #include "player/FileUtilities.hpp"
+#include "player/FileWriteQueue.hpp"
 #include "player/GameConsts.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/DailyQuestService.hpp"
@@ -167,7 +168,9 @@ void ResultSceneController::OnShown() {
 }
 
 void ResultSceneController::RunSequence() {
-  // Every change of the player record below is written once, off the frame, at the end.
+  // Every change of the player record below is written once, off the frame, at the end; from
+  // now on the quest file is written by the same writer thread.
+  FileWriteQueue::Instance();
   PlayerDataService::OffFrameSave hold;
   const Scenes before = PreviousScene();
   lastLevelsReached.clear();

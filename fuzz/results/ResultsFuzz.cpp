@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::string answer(bytes);
-  const std::string shown = ResultSceneController::GloballyText("Better than -% of players", answer);
+  const std::string shown =
+      ResultSceneController::GloballyText("Better than -% of players", answer);
   // Either the answer as it came or the template around a number with two decimals.
   if (shown != answer && shown.rfind("Better than ", 0) != 0) __builtin_trap();
   (void)ResultSceneController::GloballyText(answer, "12.5");

@@ -179,8 +179,8 @@ TEST_F(QuestScreensTest, AClaimCutShortByAStoppedGameIsNeitherLostNorPaidTwice) 
   const std::int32_t ruby = record().ruby;
   ASSERT_TRUE(DailyQuestService::Instance().ClaimQuest(1).claimed);
   PlayerDataService::Instance().FlushWrites();
-  const std::string journalBytes = FileUtilities::JSONSerializer::Serialize(QuestClaimJournal{
-      1, Quests().time_start, 0, 1, 0});
+  const std::string journalBytes =
+      FileUtilities::JSONSerializer::Serialize(QuestClaimJournal{1, Quests().time_start, 0, 1, 0});
   const std::string profilePaid = *host::ReadWholeFile(profile);
 
   struct Case {
@@ -200,7 +200,8 @@ TEST_F(QuestScreensTest, AClaimCutShortByAStoppedGameIsNeitherLostNorPaidTwice) 
       {"stopped before anything", false, false, false, DailyQuestStatus::Finished, ruby},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(host::WriteFileAtomic(profile, c.profilePaidOnDisk ? profilePaid : profileBefore), "");
+    ASSERT_EQ(host::WriteFileAtomic(profile, c.profilePaidOnDisk ? profilePaid : profileBefore),
+              "");
     if (c.questClaimedOnDisk) {
       // the quest file as the claim wrote it
       DailyQuestModel claimed = *DailyQuestService::DecodeQuests(questsBefore, nullptr);
