@@ -299,6 +299,7 @@ bool PlayerDataService::WriteProfile() {
   }
   if (FileWriteQueue::InUse() && FileWriteQueue::Instance().Pending() > 0) {
     // Writes still queued must not land after this one: queue it behind them and wait.
+    ++syncWrites_;
     FileWriteQueue& queue = FileWriteQueue::Instance();
     const std::uint64_t failedBefore = queue.Failed();
     queue.Submit(FileUtilities::GetWritablePath(GameConsts::USER_DATA_PROFILE),
@@ -310,6 +311,7 @@ bool PlayerDataService::WriteProfile() {
     }
     return true;
   }
+  ++syncWrites_;
   if (FileUtilities::SaveFile(EncodeProfile(*playerData), GameConsts::USER_DATA_PROFILE)) {
     return true;
   }
@@ -333,6 +335,7 @@ void PlayerDataService::SaveOffFrame() {
   if (record == nullptr || !record->is_need_save) return;
   if (!OriginalMayBeReplaced()) return;
   record->is_need_save = false;
+  ++offFrameWrites_;
   FileWriteQueue::Instance().Submit(FileUtilities::GetWritablePath(GameConsts::USER_DATA_PROFILE),
                                     EncodeProfile(*record), ReportFailure());
 }

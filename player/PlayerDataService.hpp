@@ -83,6 +83,9 @@ class PlayerDataService : public host::Singleton<PlayerDataService> {
   void FlushWrites();
   // Writes the writer thread reported as failed (on the main thread), and the last reason.
   int writeFailures() const { return writeFailures_; }
+  // Profile writes made by the calling frame (waited for) and handed to the writer thread.
+  int syncWrites() const { return syncWrites_; }
+  int offFrameWrites() const { return offFrameWrites_; }
   const std::string& lastWriteError() const { return lastWriteError_; }
 
   bool IsLoginedFacebook();
@@ -121,6 +124,8 @@ class PlayerDataService : public host::Singleton<PlayerDataService> {
   std::function<std::int64_t()> clock_;
   int holdDepth_ = 0;
   int writeFailures_ = 0;
+  int syncWrites_ = 0;
+  int offFrameWrites_ = 0;
   std::string lastWriteError_;
   // The refused profile may be written over now (a copy is kept); false with the reason logged.
   bool OriginalMayBeReplaced();

@@ -65,13 +65,12 @@ TEST_F(OffFrameSaveTest, AFailedWriteIsReportedOnTheMainThreadAndWrittenAgainLat
 TEST_F(OffFrameSaveTest, TheResultScreenHandsTheProfileToTheWriterInOneWrite) {
   record().ExpNextLevel(100);
   FakeRun(350, 4, 30, 2, 1);  // two level-ups, a new best, quest reports
-  const std::uint64_t before = FileWriteQueue::InUse() ? FileWriteQueue::Instance().Written() : 0;
+  PlayerDataService& service = PlayerDataService::Instance();
+  const int syncBefore = service.syncWrites();
   OpenResult();
-  PlayerDataService::Instance().FlushWrites();
-  FileWriteQueue& queue = FileWriteQueue::Instance();
-  // The profile once (levels, diamonds and the song record together) and the quest file.
-  EXPECT_LE(queue.Written() - before, 2u);
-  EXPECT_GE(queue.Written() - before, 1u);
+  EXPECT_EQ(service.syncWrites(), syncBefore) << "no profile write waited for in the frame";
+  EXPECT_EQ(service.offFrameWrites(), 1) << "levels, diamonds and the song record together";
+  service.FlushWrites();
   EXPECT_FALSE(record().is_need_save);
   std::string error;
   auto stored = PlayerDataService::DecodeProfile(

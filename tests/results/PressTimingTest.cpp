@@ -115,7 +115,9 @@ TEST_F(PressTimingTest, TheMeterShowsATickPerPressLeftWhenEarlyAndTheTicksFade) 
   Frames(110);
   EXPECT_EQ(meter->VisibleTicks(), 3);
   for (host::SpriteRenderer* tick : meter->ticks) {
-    if (tick->gameObject().activeSelf()) EXPECT_LT(tick->color.a, 1.0f);
+    if (tick->gameObject().activeSelf()) {
+      EXPECT_LT(tick->color.a, 1.0f);
+    }
   }
   Frames(80);
   EXPECT_EQ(meter->VisibleTicks(), 0);

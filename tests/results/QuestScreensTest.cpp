@@ -66,7 +66,10 @@ TEST_F(QuestScreensTest, TheListShowsEachQuestInOrderWithItsStateAndClaimsPayOnc
 
   record().ExpNextLevel(30);
   const std::int32_t ruby = record().ruby;
+  const int syncWrites = PlayerDataService::Instance().syncWrites();
   list->items[0]->claimButton->Click();
+  EXPECT_EQ(PlayerDataService::Instance().syncWrites(), syncWrites)
+      << "the claim saves off the frame";
   Frames(3);
   EXPECT_EQ(record().ruby, ruby + 10 + 7) << "the quest's 10 and level 2's 7";
   EXPECT_EQ(record().level, 2);
@@ -211,7 +214,9 @@ TEST_F(QuestScreensTest, AClaimCutShortByAStoppedGameIsNeitherLostNorPaidTwice) 
       ASSERT_EQ(host::WriteFileAtomic(quests, questsBefore), "");
     }
     std::filesystem::remove(journal);
-    if (c.journal) ASSERT_EQ(host::WriteFileAtomic(journal, journalBytes), "");
+    if (c.journal) {
+      ASSERT_EQ(host::WriteFileAtomic(journal, journalBytes), "");
+    }
     Restart();
     Prepare();
     EXPECT_EQ(Quests().quest_data[0].status, c.after) << c.name;
