@@ -6,6 +6,7 @@
 # music folder setting, the stored daily quests with the weekly reward answer, the start-up's
 # versions record and cache files, the action log with the analytics file's lines, and the
 # invited-friends file with the pictures folder setting (about 30 s each).
+# Also the result screen's backend answer, best challenge scores and quest claim journal.
 # Skipped when clang is missing; fails when a fuzzer finds a crash.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -19,7 +20,7 @@ fi
 cmake --preset fuzz -DTILES_WERROR=OFF >/dev/null
 cmake --build --preset fuzz --target midi_fuzz config_table_fuzz profile_fuzz options_fuzz wav_fuzz \
   downloads_fuzz game_config_fuzz music_tags_fuzz quests_fuzz journey_fuzz startup_caches_fuzz \
-  action_log_fuzz social_fuzz \
+  action_log_fuzz social_fuzz results_fuzz \
   -j "${TILES_JOBS:-$(nproc)}" >/dev/null
 mkdir -p build/fuzz/artifacts
 
@@ -57,5 +58,6 @@ run music_tags_fuzz music-tags 16384 "$short"
 run quests_fuzz quests 16384 "$short"
 run journey_fuzz journey 4096 "$short"
 run startup_caches_fuzz startup-caches 16384 "$short"
+run results_fuzz results 4096 "$short"
 run action_log_fuzz action-log 16384 "$short"
 run social_fuzz social 16384 "$short"
