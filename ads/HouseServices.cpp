@@ -18,10 +18,15 @@
 #include "host/audio/AudioSource.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
+#include "host/scene/SceneStack.hpp"
+#include "host/ui/Button.hpp"
 #include "menus/SceneManager.hpp"
 #include "player/PlayerDataService.hpp"
+#include "results/ResultSceneController.hpp"
+#include "results/ResultServices.hpp"
 #include "social/FacebookManager.hpp"
 #include "social/ShareFacebookPopUp.hpp"
+#include "social/SocialPost.hpp"
 #include "startup/ConfigManager.hpp"
 #include "startup/sequence/StartupServices.hpp"
 
@@ -63,6 +68,34 @@ void HouseServices::StopPreview() {
   audio->PlayBG(0.0f);
 }
 
+SocialPost* HouseServices::ResultShare() {
+  if (!host::SceneStack::HasInstance()) return nullptr;
+  auto* screen = dynamic_cast<ResultSceneController*>(
+      host::SceneStack::Instance().Find(GetName(Scenes::ResultUI)));
+  if (screen == nullptr || screen->shareButton == nullptr) return nullptr;
+  return SocialPost::AttachTo(&screen->shareButton->gameObject());
+}
+
+void HouseServices::WireResults() {
+  ResultServices& results = ResultServices::Instance();
+  results.shareResult = [] {
+    if (SocialPost* post = ResultShare()) post->ShareScreenshot();
+  };
+  results.isTakingScreenshot = [] {
+    const SocialPost* post = ResultShare();
+    return post != nullptr && post->isTakingScreenshot;
+  };
+  results.shareProgress = [](const std::string& text) {
+    if (SocialPost* post = ResultShare()) post->ShareProgress(text);
+  };
+  results.shareCancel = [] {
+    if (SocialPost* post = ResultShare()) post->SendCancel();
+  };
+  results.showRewardVideoForDiamonds = [] {
+    AdHelper::Instance()->ShowRewardedVideoAds(TypeReward::Ruby);
+  };
+}
+
 bool HouseServices::InRun() {
   // A board on screen is a run, whether a scene opened it or the command line did.
   if (InGameUIController::HasInstance() &&
@@ -78,6 +111,10 @@ void HouseServices::WireSceneManager() {
   SceneManagerServices& hooks = SceneManager::Instance()->services;
   hooks.logOpenScene = [](const std::string& name) {
     AnalyticsHelper::Instance()->LogOpenScene(name);
+    // The result screen shown again starts without the last share's bubble.
+    if (name == GetName(Scenes::ResultUI)) {
+      if (SocialPost* post = ResultShare()) post->OnResultUIEnable();
+    }
   };
   hooks.showFullScreenAd = [] { AdHelper::Instance()->ShowFullScreenAd(); };
   hooks.showRewardVideo = [](int rewardType) {
@@ -126,12 +163,18 @@ void HouseServices::Start(const HouseServicesOptions& options) {
   ads->playPreviewAudio = HouseServices::PlayPreview;
   ads->stopPreviewAudio = HouseServices::StopPreview;
   ads->inRun = [] { return InRun(); };
+  // The result screen's bottom row of buttons lies where the banner goes.
+  ads->bannerAside = [] {
+    return SceneManager::HasInstance() &&
+           SceneManager::Instance()->CurrentScene == Scenes::ResultUI;
+  };
   AdHelper::Instance();
 
   ShareFacebookPopUp::Register();
   AdsPopUpController::Register();
   WireSceneManager();
   WireStartup();
+  WireResults();
   host::Log::Info(std::string("Ads, analytics and sharing started") +
                   (ads->noAds() ? " (banner and full-screen ads off)" : ""));
 }

@@ -9,6 +9,8 @@
 
 #include "host/ads/Types.hpp"
 
+class SocialPost;
+
 struct HouseServicesOptions {
   bool noAds = false;                   // --no-ads: this run only, the setting is left as it is
   std::filesystem::path contentFolder;  // the content pack (song audio for previews)
@@ -23,6 +25,11 @@ class HouseServices {
   // Sets the start-up sequence's hooks that lead here (social network, cross-promotion,
   // analytics set-up and events, the action log).
   static void WireStartup();
+  // Sets the result screen's hooks: sharing and the reward video for diamonds.
+  static void WireResults();
+  // The share component of the result screen (made beside its share button), or none while
+  // that screen has not been built.
+  static SocialPost* ResultShare();
   // The house cards advertise a song the player can still unlock, else the game itself.
   static std::optional<host::HouseAdCard> SongCard(std::string_view unit);
   // The preview's sound on the menu music's own source, and the menu music back after it.

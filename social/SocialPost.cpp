@@ -41,6 +41,36 @@ SocialPost* SocialPost::Build(host::GameObject* parent) {
   return post;
 }
 
+SocialPost* SocialPost::AttachTo(host::GameObject* shareButton) {
+  using host::AdLayout;
+  if (shareButton == nullptr || shareButton->parent() == nullptr) return nullptr;
+  host::GameObject* row = shareButton->parent();
+  for (host::GameObject* child : row->children()) {
+    if (auto* post = child->GetComponent<SocialPost>()) return post;
+  }
+  auto* holder = host::ui::Create<host::Widget>(row, "SocialPost");
+  const host::Vec3 at = shareButton->localPosition;
+  holder->gameObject().localPosition = at;
+  auto* post = holder->gameObject().AddComponent<SocialPost>();
+  host::GameObject* p = &holder->gameObject();
+  host::Vec2 size{150, 80};
+  if (auto* face = shareButton->GetComponent<host::UISprite>()) size = face->size;
+  auto* waiting = AdLayout::Face(p, "Waiting", {0, 0}, size, {0.55f, 0.57f, 0.62f, 1}, size.y / 2);
+  AdLayout::Text(&waiting->gameObject(), "Label", "...", {0, 0}, 30, {size.x - 10, size.y - 10},
+                 host::Color::White());
+  post->waitingObject = &waiting->gameObject();
+  post->waitingObject->SetActive(false);
+  post->shareIcon = shareButton;
+  // The bubble sits over the buttons, across the screen's middle.
+  auto* bubble =
+      AdLayout::Face(p, "TextArea", {-at.x, size.y / 2 + 50}, {500, 70}, {1, 1, 1, 0.96f}, 14);
+  post->textAreaLabel = AdLayout::Text(&bubble->gameObject(), "Label", "", {0, 0}, 18, {480, 64},
+                                       {0.15f, 0.15f, 0.2f, 1});
+  post->textAreaScript = &bubble->gameObject();
+  post->textAreaScript->SetActive(false);
+  return post;
+}
+
 void SocialPost::OnResultUIEnable() {
   if (textAreaScript != nullptr) textAreaScript->SetActive(false);
 }

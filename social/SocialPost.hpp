@@ -38,6 +38,9 @@ class SocialPost : public host::Component {
 
   // A share button with its indicator and bubble under `parent` (for screens that have none).
   static SocialPost* Build(host::GameObject* parent);
+  // The share component of a screen that has its own share button: the waiting indicator takes
+  // the button's place while a share is on, the bubble shows above it. Made once per button.
+  static SocialPost* AttachTo(host::GameObject* shareButton);
 
  private:
   void OnCaptured(std::string png, const std::string& error);

@@ -143,7 +143,7 @@ void AdManager::RequestBanner() {
 
 void AdManager::ShowBannerIfWanted() {
   if (banner_ == nullptr || !bannerLoaded_) return;
-  const bool wanted = !noAds_ && !(inRun && inRun());
+  const bool wanted = !noAds_ && !(inRun && inRun()) && !(bannerAside && bannerAside());
   if (banner_->visible() != wanted) banner_->SetVisible(wanted);
 }
 

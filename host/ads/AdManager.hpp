@@ -46,6 +46,8 @@ class AdManager : public Component {
   // True while a run is on: the banner steps aside (it would cover the tiles being pressed) and
   // no preview is decoded (it takes a noticeable part of a second).
   std::function<bool()> inRun;
+  // True while the current screen has its own controls where the banner would be.
+  std::function<bool()> bannerAside;
   // The reward video closed before its end (nothing earned).
   std::function<void()> onRewardClosedEarly;
 
