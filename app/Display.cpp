@@ -18,6 +18,7 @@
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
 #include "progression/LivesPopUpController.hpp"
+#include "results/ResultScenes.hpp"
 
 namespace {
 
@@ -90,6 +91,7 @@ int StartDisplay(Options& options, host::Engine& engine) {
   MainGameSceneController::Register();
   LivesPopUpController::Register();
   RegisterIntroScenes();
+  RegisterResultScenes();
   SceneManager::Instance();
   if (!options.scene.empty()) {
     auto& stack = host::SceneStack::Instance();
