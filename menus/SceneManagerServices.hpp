@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 
 struct SceneManagerServices {
   std::function<void(const std::string&)> logOpenScene;  // analytics "Open Scene"
@@ -12,4 +14,17 @@ struct SceneManagerServices {
   std::function<void()> playGoToGameSound;
   std::function<void()> playTabChangeSound;
   std::function<void()> showFullScreenAd;
+  // A reward video paying diamonds (the home screen's free-diamonds button).
+  std::function<void()> showRewardVideo;
+  // Saves one object of `className` with these text fields on the backend; `done` gets true
+  // once it is stored, or false with the reason (no connection, refused). May call back later.
+  using BackendDone = std::function<void(bool stored, const std::string& reason)>;
+  std::function<void(const std::string& className, const std::map<std::string, std::string>& fields,
+                     BackendDone done)>
+      saveBackendObject;
+  // The font for a language (start-up's font choice); without it the menus choose themselves.
+  std::function<void(const std::string& language)> setupGameFont;
 };
+
+// Logs, once per hook and process, that a hook nobody set was skipped.
+void NoteUnsetHook(std::string_view name);
