@@ -138,9 +138,16 @@ void SongListSceneController::SoundEffectTab() {
   if (manager->services.playTabChangeSound) manager->services.playTabChangeSound();
 }
 
+Scenes SongListSceneController::PreviousScene() {
+  // While the screen is being shown the manager has not moved on yet: its current scene is
+  // still the one being left.
+  SceneManager* manager = SceneManager::Instance();
+  return manager->CurrentScene == Scenes::SongList ? manager->BeforeScene : manager->CurrentScene;
+}
+
 void SongListSceneController::OnShown() {
   SceneManager* manager = SceneManager::Instance();
-  lastTrigger = manager->BeforeScene == Scenes::HomeUI ? "showtoleft" : "showtoright";
+  lastTrigger = PreviousScene() == Scenes::HomeUI ? "showtoleft" : "showtoright";
   CheckShowRatePopup();
   if (!listening_) {
     sceneChange_ = manager->onSceneChange.Add([this](Scenes s) { OnSceneChange(s); });
@@ -167,7 +174,7 @@ void SongListSceneController::OnSceneChange(Scenes scene) {
 
 void SongListSceneController::CheckShowRatePopup() {
   SceneManager* manager = SceneManager::Instance();
-  if (manager->BeforeScene != Scenes::ResultUI) return;
+  if (PreviousScene() != Scenes::ResultUI) return;
   const std::string rating = host::Settings::GetString("rating", "");
   const std::string login = host::Settings::GetString("loginFbPopup", "");
   if (rating == "CLOSED" && !login.empty()) return;

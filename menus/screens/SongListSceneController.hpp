@@ -35,6 +35,8 @@ class SongListSceneController : public host::SceneController {
   void CheckShowRatePopup();
   void OnSceneChange(Scenes scene);
   void SoundEffectTab();
+  // The screen shown before this one.
+  static Scenes PreviousScene();
   // Applies the search text to every tab.
   void SetFilter(const std::string& text);
 

@@ -35,6 +35,7 @@ SongListView* SongListView::Build(host::GameObject* parent, int category, float 
 }
 
 void SongListView::OnEnable() {
+  if (itemScrollList == nullptr) return;  // still being built
   if (!subscribed_ && indexCategory == 0) {
     MessageBus::Instance()->Subscribe(MessageBusType::ResetSongsList, reset_);
     subscribed_ = true;
