@@ -44,6 +44,7 @@ void DataAvatarManager::OnDisable() {
 }
 
 void DataAvatarManager::Refresh() {
+  if (picture == nullptr) return;  // still being built
   picture->SetActive(false);
   loading->SetActive(false);
   // The friends ranking needs the social network, which reports no friends in this game: with

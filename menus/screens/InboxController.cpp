@@ -34,6 +34,7 @@ int InboxController::UnreadCount() {
 }
 
 void InboxController::Refresh() {
+  if (badge == nullptr) return;  // still being built
   const int count = UnreadCount();
   badge->SetActive(count > 0);
   if (count > 0) badgeCount->SetText(std::to_string(count));

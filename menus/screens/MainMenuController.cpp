@@ -128,6 +128,7 @@ void MainMenuController::Start() {
 }
 
 void MainMenuController::OnEnable() {
+  if (lbCrown == nullptr) return;  // still being built
   Listen(true);
   OnUserDataChanged(Message(MessageBusType::UserDataChanged));
 }
