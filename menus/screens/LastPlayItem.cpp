@@ -18,22 +18,22 @@ LastPlayItem* LastPlayItem::Build(host::GameObject* parent) {
   card->style.gradient = true;
   host::GameObject* c = &card->gameObject();
   auto* item = c->AddComponent<LastPlayItem>();
-  MenuStyle::Key(c, "Caption", "menu_last_played", {60, 72}, 20, {340, 28}, MenuStyle::kDim)
+  MenuStyle::Key(c, "Caption", "menu_last_played", {85, 72}, 20, {290, 28}, MenuStyle::kDim)
       ->align = host::HAlign::Left;
   auto* coverFace = MenuStyle::Rounded(c, "Cover", {-170, 0}, {150, 150}, MenuStyle::kAccent, 24);
   coverFace->raycastTarget = false;
   MenuStyle::Text(&coverFace->gameObject(), "Note", "\xE2\x99\xAB", {0, 0}, 90, {140, 140});
   item->cover = &coverFace->gameObject();
   auto* titleBox = host::ui::Create<host::Widget>(c, "TitleBox");
-  titleBox->size = {340, 90};
-  titleBox->gameObject().localPosition = {60, 20, 0};
+  titleBox->size = {290, 90};
+  titleBox->gameObject().localPosition = {85, 20, 0};
   item->titleObject = &titleBox->gameObject();
-  item->title = MenuStyle::Text(item->titleObject, "Title", "", {0, 12}, 30, {340, 40});
+  item->title = MenuStyle::Text(item->titleObject, "Title", "", {0, 12}, 30, {290, 40});
   item->title->align = host::HAlign::Left;
-  item->author = MenuStyle::Text(item->titleObject, "Author", "", {0, -24}, 20, {340, 28},
+  item->author = MenuStyle::Text(item->titleObject, "Author", "", {0, -24}, 20, {290, 28},
                                  MenuStyle::kDim);
   item->author->align = host::HAlign::Left;
-  auto* tray = MenuStyle::Rounded(c, "Tray", {60, -60}, {340, 60}, {0, 0, 0, 0.25f}, 30);
+  auto* tray = MenuStyle::Rounded(c, "Tray", {85, -60}, {300, 60}, {0, 0, 0, 0.25f}, 30);
   tray->raycastTarget = false;
   item->tray = &tray->gameObject();
   item->trayStart = item->tray->localPosition;

@@ -91,6 +91,7 @@ host::SceneController* MainMenuController::Build(host::GameObject& root) {
     toggle->checkmark = &on->gameObject();
     toggle->SetGroup(group);
     toggle->Set(false, false);
+    toggle->ShowMarks();
     group->allowSwitchOff = true;
     auto* nav = face->gameObject().AddComponent<SceneNavigationButton>();
     nav->navigateTo = targets[i];
@@ -125,16 +126,29 @@ void MainMenuController::OnSet(const std::any& /*data*/) {
 
 void MainMenuController::Start() {
   btnHome->Set(true, false);
+  btnHome->ShowMarks();
 }
 
 void MainMenuController::OnEnable() {
   if (lbCrown == nullptr) return;  // still being built
+  if (!focusListening_) {
+    // The scene manager sets the tabs for the song screens only; the settings tab follows the
+    // settings screen gaining focus, however it was opened (a tab, a key, the code).
+    focus_ = host::SceneStack::Instance().onSceneFocused.Add([this](const std::string& name) {
+      if (name == GetName(Scenes::SettingUI)) ShowTabs(Scenes::SettingUI, false);
+    });
+    focusListening_ = true;
+  }
   Listen(true);
   OnUserDataChanged(Message(MessageBusType::UserDataChanged));
 }
 
 void MainMenuController::OnDisable() {
   Listen(false);
+  if (focusListening_ && host::SceneStack::HasInstance()) {
+    host::SceneStack::Instance().onSceneFocused.Remove(focus_);
+  }
+  focusListening_ = false;
 }
 
 void MainMenuController::Listen(bool on) {
@@ -258,9 +272,13 @@ void MainMenuController::SetMenuState(MainMenuState next) {
 }
 
 void MainMenuController::SetSonglist(bool isSongList) {
-  const Scenes current = SceneManager::Instance()->CurrentScene;
+  ShowTabs(SceneManager::Instance()->CurrentScene, isSongList);
+}
+
+void MainMenuController::ShowTabs(Scenes current, bool isSongList) {
   btnSongList->Set(isSongList, false);
   btnchallenge->Set(false, false);
+  btnchallenge->ShowMarks();
   btnHome->Set(current == Scenes::HomeUI, false);
   btnSetting->Set(current == Scenes::SettingUI, false);
   if (current == Scenes::ChallengeListUI) btnchallenge->Set(true, false);

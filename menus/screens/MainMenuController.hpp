@@ -7,6 +7,7 @@
 
 #include "host/core/Tween.hpp"
 #include "host/scene/SceneController.hpp"
+#include "host/ui/Event.hpp"
 #include "menus/MainMenuState.hpp"
 #include "menus/Scenes.hpp"
 #include "util/MessageBus.hpp"
@@ -70,6 +71,9 @@ class MainMenuController : public host::SceneController, public IMainMenu {
 
  private:
   void Listen(bool on);
+  void ShowTabs(Scenes current, bool isSongList);
+  host::Event<const std::string&>::Id focus_ = 0;
+  bool focusListening_ = false;
   void Pulse(host::GameObject* target);
   host::Routine CrownsNextFrame();
   host::TweenHandle countUp_;

@@ -59,6 +59,7 @@ host::SceneController* SettingSceneController::Build(host::GameObject& root) {
   c->soundToggle->checkmark = &knobOn->gameObject();
   c->soundToggle->offMark = &knobOff->gameObject();
   c->soundToggle->Set(true, false);
+  c->soundToggle->ShowMarks();
   c->soundToggle->onValueChanged.Add([c](bool on) { c->OnSoundTogglePressed(on); });
 
   auto pill = [g](const char* name, const char* key, host::Color colour) {

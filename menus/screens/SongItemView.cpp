@@ -40,6 +40,7 @@ std::array<host::Toggle*, 3> Marks(host::GameObject* parent, const char* symbol,
     t->checkmark = &on->gameObject();
     t->offMark = &off->gameObject();
     t->Set(false, false);
+    t->ShowMarks();
     out[static_cast<std::size_t>(i)] = t;
   }
   return out;
@@ -117,6 +118,7 @@ SongItemView* SongItemView::Build(host::GameObject* parent, const char* name) {
   v->favorite->checkmark = &heartOn->gameObject();
   v->favorite->offMark = &heartOff->gameObject();
   v->favorite->Set(false, false);
+  v->favorite->ShowMarks();
   v->favorite->onValueChanged.Add([v](bool on) { v->ToggleFavouriteChange(on); });
 
   host::Label* price = nullptr;

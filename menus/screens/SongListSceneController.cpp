@@ -63,6 +63,7 @@ host::SceneController* SongListSceneController::Build(host::GameObject& root) {
     toggle->checkmark = &on->gameObject();
     toggle->SetGroup(group);
     toggle->Set(t == c->currentTab, false);
+    toggle->ShowMarks();
     on->gameObject().SetActive(t == c->currentTab);
     toggle->onValueChanged.Add([c, t](bool isOn) {
       if (isOn && t != c->currentTab) {
