@@ -63,7 +63,8 @@ bool KeyboardNavigator::Press() {
   }
   if (auto* toggle = item->GetComponent<Toggle>()) {
     if (!toggle->interactable) return false;
-    toggle->Set(!toggle->isOn() || (toggle->group() != nullptr && !toggle->group()->allowSwitchOff));
+    toggle->Set(!toggle->isOn() ||
+                (toggle->group() != nullptr && !toggle->group()->allowSwitchOff));
     return true;
   }
   if (auto* button = item->GetComponent<Button>()) {

@@ -1,10 +1,10 @@
 // Touch routing and interface layout.
 #include "host/ui/UISystem.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <SDL.h>
 
 #include "host/core/Engine.hpp"
 #include "host/input/Input.hpp"
@@ -33,9 +33,8 @@ void UISystem::Install(Engine& engine) {
     float notches = event.wheel.preciseY;
     if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
     const float density = Screen::pixelDensity();
-    UISystem::Instance().InjectWheel({static_cast<float>(x) * density,
-                                      static_cast<float>(y) * density},
-                                     notches);
+    UISystem::Instance().InjectWheel(
+        {static_cast<float>(x) * density, static_cast<float>(y) * density}, notches);
   });
   engine.world().AddDestroyListener([](GameObject* object) {
     if (UISystem::HasInstance()) UISystem::Instance().Forget(object);
@@ -152,8 +151,8 @@ void UISystem::ProcessWheel() {
          o = o->parent()) {
       PointerHandler* h = nullptr;
       for (const auto& c : o->components()) {
-        auto* handler = c->enabled() && !c->IsDestroying() ? dynamic_cast<PointerHandler*>(c.get())
-                                                           : nullptr;
+        auto* handler =
+            c->enabled() && !c->IsDestroying() ? dynamic_cast<PointerHandler*>(c.get()) : nullptr;
         if (handler != nullptr && handler->WantsScroll()) {
           h = handler;
           break;

@@ -26,8 +26,8 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 ChooseLanguageItemView* ChooseLanguageItemView::Build(host::GameObject* parent) {
   auto* face = MenuStyle::Rounded(parent, "Language", {0, 0}, {400, 72}, MenuStyle::kCard, 20);
   auto* v = face->gameObject().AddComponent<ChooseLanguageItemView>();
-  v->flagIcon = MenuStyle::Rounded(&face->gameObject(), "Flag", {-150, 0}, {72, 48},
-                                   MenuStyle::kOff, 6);
+  v->flagIcon =
+      MenuStyle::Rounded(&face->gameObject(), "Flag", {-150, 0}, {72, 48}, MenuStyle::kOff, 6);
   v->flagIcon->raycastTarget = false;
   v->lbLanguage = MenuStyle::Text(&face->gameObject(), "Name", "", {10, 0}, 28, {220, 50});
   v->lbLanguage->align = host::HAlign::Left;

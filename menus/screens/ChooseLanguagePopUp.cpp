@@ -80,13 +80,15 @@ void ChooseLanguagePopUp::Init() {
     const std::string name = entry.substr(0, hash);
     std::string url = entry.substr(hash + 1);
     if (const std::size_t more = url.find('#'); more != std::string::npos) url.resize(more);
-    if (used == listLanguage.size()) listLanguage.push_back(ChooseLanguageItemView::Build(container));
+    if (used == listLanguage.size())
+      listLanguage.push_back(ChooseLanguageItemView::Build(container));
     ChooseLanguageItemView* row = listLanguage[used++];
     row->gameObject().SetActive(true);
     row->gameObject().localScale = {1, 1, 1};
     row->InitUI(current, name, url);
   }
-  for (std::size_t i = used; i < listLanguage.size(); ++i) listLanguage[i]->gameObject().SetActive(false);
+  for (std::size_t i = used; i < listLanguage.size(); ++i)
+    listLanguage[i]->gameObject().SetActive(false);
   LayoutRows();
   keys->items.clear();
   for (std::size_t i = 0; i < used; ++i) keys->items.push_back(&listLanguage[i]->gameObject());

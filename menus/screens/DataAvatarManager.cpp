@@ -14,16 +14,16 @@ DataAvatarManager* DataAvatarManager::Build(host::GameObject* parent, host::Vec2
   // The silhouette stands in while there is no picture.
   MenuStyle::Text(&frame->gameObject(), "Silhouette", "\xE2\x98\xBA", {0, 0}, 36, {56, 56},
                   MenuStyle::kDim);
-  c->picture = &MenuStyle::Rounded(&frame->gameObject(), "Picture", {0, 0}, {56, 56},
-                                   MenuStyle::kDim, 28)
-                    ->gameObject();
-  c->loading = &MenuStyle::Text(&frame->gameObject(), "Loading", "...", {0, 0}, 20, {56, 56})
-                    ->gameObject();
+  c->picture =
+      &MenuStyle::Rounded(&frame->gameObject(), "Picture", {0, 0}, {56, 56}, MenuStyle::kDim, 28)
+           ->gameObject();
+  c->loading =
+      &MenuStyle::Text(&frame->gameObject(), "Loading", "...", {0, 0}, 20, {56, 56})->gameObject();
   auto* badge =
       MenuStyle::Rounded(&frame->gameObject(), "Rank", {22, -22}, {30, 22}, MenuStyle::kGold, 11);
   c->rankBadge = &badge->gameObject();
-  c->rankLabel = MenuStyle::Text(c->rankBadge, "Value", "", {0, 0}, 14, {30, 22},
-                                 {0.1f, 0.1f, 0.1f, 1});
+  c->rankLabel =
+      MenuStyle::Text(c->rankBadge, "Value", "", {0, 0}, 14, {30, 22}, {0.1f, 0.1f, 0.1f, 1});
   frame->gameObject().AddComponent<host::Button>()->onClick.Add([c] { c->OnClick(); });
   return c;
 }

@@ -31,9 +31,8 @@ void FavoriteController::UpdateNotifications() {
     host::Label* badge = lblNotifications[i];
     if (badge == nullptr) continue;
     // The badge is the label's parent (its round background) when it has one.
-    host::GameObject* shown = badge->gameObject().parent() != nullptr
-                                  ? badge->gameObject().parent()
-                                  : &badge->gameObject();
+    host::GameObject* shown = badge->gameObject().parent() != nullptr ? badge->gameObject().parent()
+                                                                      : &badge->gameObject();
     shown->SetActive(counts[i] > 0);
     if (counts[i] > 0) badge->SetText(std::to_string(counts[i]));
   }

@@ -120,11 +120,10 @@ bool FeedbackPopupController::SubmitMessage() {
   btnSubmit->interactable = false;
   lbSubmitButton->SetKey("148");
   const int opening = opening_;
-  manager->services.saveBackendObject(
-      model->type, Fields(message, txtEmail->value()),
-      [this, opening](bool stored, const std::string& reason) {
-        if (opening == opening_) OnSaved(stored, reason);
-      });
+  manager->services.saveBackendObject(model->type, Fields(message, txtEmail->value()),
+                                      [this, opening](bool stored, const std::string& reason) {
+                                        if (opening == opening_) OnSaved(stored, reason);
+                                      });
   return true;
 }
 

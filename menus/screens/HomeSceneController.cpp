@@ -54,8 +54,8 @@ host::SceneController* HomeSceneController::Build(host::GameObject& root) {
                                     {0.16f, 0.45f, 0.70f, 1.0f});
   MenuStyle::Key(&c->freeDiamonds->gameObject(), "Caption", "menu_free_diamonds", {-40, 0}, 26,
                  {330, 50});
-  MenuStyle::Text(&c->freeDiamonds->gameObject(), "Diamond", "\xE2\x97\x86", {150, 0}, 30,
-                  {40, 40}, MenuStyle::kDiamond);
+  MenuStyle::Text(&c->freeDiamonds->gameObject(), "Diamond", "\xE2\x97\x86", {150, 0}, 30, {40, 40},
+                  MenuStyle::kDiamond);
   c->lblDiamondReward =
       MenuStyle::Text(&c->freeDiamonds->gameObject(), "Amount", "x?", {200, 0}, 26, {70, 40});
   c->freeDiamonds->onClick.Add([c] { c->ShowHostAds(); });
@@ -166,8 +166,8 @@ void HomeSceneController::LayoutTable() {
 void HomeSceneController::OnShown() {
   lastTrigger = "showtoright";
   if (!listening_) {
-    sceneChange_ = SceneManager::Instance()->onSceneChange.Add(
-        [this](Scenes) { lastTrigger = "hidetoleft"; });
+    sceneChange_ =
+        SceneManager::Instance()->onSceneChange.Add([this](Scenes) { lastTrigger = "hidetoleft"; });
     listening_ = true;
   }
   shouldProcessSongItemClick = true;

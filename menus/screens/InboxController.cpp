@@ -16,8 +16,8 @@ InboxController* InboxController::Build(host::GameObject* parent, host::Vec2 pos
   host::Button* button =
       MenuStyle::Pill(parent, "Inbox", "\xE2\x9C\x89", pos, {56, 56}, MenuStyle::kCard);
   auto* c = button->gameObject().AddComponent<InboxController>();
-  auto* badge = MenuStyle::Rounded(&button->gameObject(), "Badge", {20, 20}, {26, 26},
-                                   MenuStyle::kLife, 13);
+  auto* badge =
+      MenuStyle::Rounded(&button->gameObject(), "Badge", {20, 20}, {26, 26}, MenuStyle::kLife, 13);
   badge->raycastTarget = false;
   c->badge = &badge->gameObject();
   c->badgeCount = MenuStyle::Text(c->badge, "Count", "", {0, 0}, 16, {26, 26});

@@ -10,8 +10,8 @@
 #include "menus/screens/MenuStyle.hpp"
 
 LastPlayItem* LastPlayItem::Build(host::GameObject* parent) {
-  auto* card = MenuStyle::Rounded(parent, "LastPlayed", {0, 0}, {520, 210},
-                                  {0.22f, 0.20f, 0.40f, 1.0f}, 26);
+  auto* card =
+      MenuStyle::Rounded(parent, "LastPlayed", {0, 0}, {520, 210}, {0.22f, 0.20f, 0.40f, 1.0f}, 26);
   card->SetGradient({0.30f, 0.22f, 0.55f, 1}, {0.16f, 0.18f, 0.34f, 1});
   card->style.kind = host::ShapeKind::Rounded;
   card->style.cornerRadius = 26;
@@ -30,8 +30,8 @@ LastPlayItem* LastPlayItem::Build(host::GameObject* parent) {
   item->titleObject = &titleBox->gameObject();
   item->title = MenuStyle::Text(item->titleObject, "Title", "", {0, 12}, 30, {290, 40});
   item->title->align = host::HAlign::Left;
-  item->author = MenuStyle::Text(item->titleObject, "Author", "", {0, -24}, 20, {290, 28},
-                                 MenuStyle::kDim);
+  item->author =
+      MenuStyle::Text(item->titleObject, "Author", "", {0, -24}, 20, {290, 28}, MenuStyle::kDim);
   item->author->align = host::HAlign::Left;
   auto* tray = MenuStyle::Rounded(c, "Tray", {85, -60}, {300, 60}, {0, 0, 0, 0.25f}, 30);
   tray->raycastTarget = false;

@@ -33,8 +33,8 @@ int NumberOn(host::Label* label) {
 host::SceneController* MainMenuController::Build(host::GameObject& root) {
   auto* c = root.AddComponent<MainMenuController>();
   // The menu scene itself lets touches through; only its bars take them.
-  auto* top = MenuStyle::Rounded(&root, "TopBar", {0, 0}, {540, MenuLayout::kTopBar},
-                                 MenuStyle::kBar, 0);
+  auto* top =
+      MenuStyle::Rounded(&root, "TopBar", {0, 0}, {540, MenuLayout::kTopBar}, MenuStyle::kBar, 0);
   top->AnchorStretch({0, 1}, {1, 1}, {0, -MenuLayout::kTopBar}, {0, 0});
   c->topBar = &top->gameObject();
   auto* row = Create<host::Widget>(c->topBar, "Row");
@@ -43,12 +43,12 @@ host::SceneController* MainMenuController::Build(host::GameObject& root) {
   host::GameObject* r = &row->gameObject();
 
   DataAvatarManager::Build(r, {-232, 0});
-  c->lifeAnm = &MenuStyle::Text(r, "LifeIcon", "\xE2\x99\xA5", {-170, 10}, 40, {44, 44},
-                                MenuStyle::kLife)
-                    ->gameObject();
+  c->lifeAnm =
+      &MenuStyle::Text(r, "LifeIcon", "\xE2\x99\xA5", {-170, 10}, 40, {44, 44}, MenuStyle::kLife)
+           ->gameObject();
   c->lbLife = MenuStyle::Text(r, "Lives", "0", {-118, 10}, 30, {60, 40});
-  c->lbLifeCountdown = MenuStyle::Text(r, "Countdown", "", {-140, -26}, 20, {110, 26},
-                                       MenuStyle::kDim);
+  c->lbLifeCountdown =
+      MenuStyle::Text(r, "Countdown", "", {-140, -26}, 20, {110, 26}, MenuStyle::kDim);
   c->goLifeCountdown = &c->lbLifeCountdown->gameObject();
   c->diamondAnm = &MenuStyle::Text(r, "DiamondIcon", "\xE2\x97\x86", {-40, 0}, 36, {40, 44},
                                    MenuStyle::kDiamond)
@@ -193,10 +193,9 @@ void MainMenuController::OnLifeGenerateTimeCountdown(const Message& message) {
 void MainMenuController::Pulse(host::GameObject* target) {
   host::Tweens().KillLinked(target);
   target->localScale = {1, 1, 1};
-  host::Tweens()
-      .Scale(target, {1.35f, 1.35f, 1}, 0.15f)
-      .SetLink(target)
-      .OnComplete([target] { host::Tweens().Scale(target, {1, 1, 1}, 0.2f).SetLink(target); });
+  host::Tweens().Scale(target, {1.35f, 1.35f, 1}, 0.15f).SetLink(target).OnComplete([target] {
+    host::Tweens().Scale(target, {1, 1, 1}, 0.2f).SetLink(target);
+  });
 }
 
 void MainMenuController::OnUserLifeChanged(const Message& /*message*/) {

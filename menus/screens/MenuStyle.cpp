@@ -40,11 +40,10 @@ host::Button* MenuStyle::Pill(host::GameObject* parent, const char* name, std::s
                               host::Vec2 pos, host::Vec2 size, host::Color colour, bool isKey,
                               host::Label** label) {
   host::UISprite* face = Rounded(parent, name, pos, size, colour, size.y * 0.5f);
-  host::Label* text =
-      isKey ? Key(&face->gameObject(), "Label", caption, {0, 0}, size.y * 0.42f,
-                  {size.x - 16, size.y})
-            : Text(&face->gameObject(), "Label", caption, {0, 0}, size.y * 0.42f,
-                   {size.x - 16, size.y});
+  host::Label* text = isKey ? Key(&face->gameObject(), "Label", caption, {0, 0}, size.y * 0.42f,
+                                  {size.x - 16, size.y})
+                            : Text(&face->gameObject(), "Label", caption, {0, 0}, size.y * 0.42f,
+                                   {size.x - 16, size.y});
   if (label != nullptr) *label = text;
   return face->gameObject().AddComponent<host::Button>();
 }

@@ -37,8 +37,8 @@ class MenuStyle {
                                  host::Vec2 size, host::Color colour, float radius);
   // A rounded face with a button and a centred label (plain text or, with `isKey`, a key).
   static host::Button* Pill(host::GameObject* parent, const char* name, std::string_view caption,
-                            host::Vec2 pos, host::Vec2 size, host::Color colour,
-                            bool isKey = false, host::Label** label = nullptr);
+                            host::Vec2 pos, host::Vec2 size, host::Color colour, bool isKey = false,
+                            host::Label** label = nullptr);
   // A full-window backdrop for a screen.
   static void Backdrop(host::GameObject& root);
 };

@@ -47,13 +47,13 @@ host::SceneController* SettingSceneController::Build(host::GameObject& root) {
   auto* track = MenuStyle::Rounded(&soundFace->gameObject(), "Track", {170, 0}, {90, 44},
                                    MenuStyle::kOff, 22);
   track->raycastTarget = false;
-  auto* knobOn = MenuStyle::Rounded(&track->gameObject(), "On", {0, 0}, {90, 44},
-                                    MenuStyle::kGreen, 22);
+  auto* knobOn =
+      MenuStyle::Rounded(&track->gameObject(), "On", {0, 0}, {90, 44}, MenuStyle::kGreen, 22);
   knobOn->raycastTarget = false;
   MenuStyle::Rounded(&knobOn->gameObject(), "Knob", {23, 0}, {38, 38}, host::Color::White(), 19)
       ->raycastTarget = false;
-  auto* knobOff = MenuStyle::Rounded(&track->gameObject(), "Off", {-23, 0}, {38, 38},
-                                     host::Color::White(), 19);
+  auto* knobOff =
+      MenuStyle::Rounded(&track->gameObject(), "Off", {-23, 0}, {38, 38}, host::Color::White(), 19);
   knobOff->raycastTarget = false;
   c->soundToggle = soundFace->gameObject().AddComponent<host::Toggle>();
   c->soundToggle->checkmark = &knobOn->gameObject();
@@ -71,8 +71,7 @@ host::SceneController* SettingSceneController::Build(host::GameObject& root) {
   c->tutorialButton = pill("Tutorial", "menu_tutorial", MenuStyle::kGreen);
   c->fanPageButton = pill("FanPage", "menu_fanpage", {0.36f, 0.40f, 0.75f, 1.0f});
   c->inviteButton = pill("Invite", "menu_invite", {0.36f, 0.40f, 0.75f, 1.0f});
-  c->FacebookButton =
-      &pill("Facebook", "menu_invite", {0.25f, 0.35f, 0.65f, 1.0f})->gameObject();
+  c->FacebookButton = &pill("Facebook", "menu_invite", {0.25f, 0.35f, 0.65f, 1.0f})->gameObject();
   c->languageButton->onClick.Add([c] { c->OnChooseLanuageClicked(); });
   c->feedbackButton->onClick.Add([c] { c->OnFeedbackButtonClicked(); });
   c->requestButton->onClick.Add([c] { c->OnRequestButtonClicked(); });
@@ -82,9 +81,9 @@ host::SceneController* SettingSceneController::Build(host::GameObject& root) {
 
   c->keys = root.AddComponent<host::KeyboardNavigator>();
   c->keys->hasKeys = [c] { return host::SceneStack::Instance().Top() == c; };
-  c->keys->items = {&soundFace->gameObject(),           &c->languageButton->gameObject(),
-                    &c->feedbackButton->gameObject(),   &c->requestButton->gameObject(),
-                    &c->tutorialButton->gameObject(),   &c->fanPageButton->gameObject(),
+  c->keys->items = {&soundFace->gameObject(),         &c->languageButton->gameObject(),
+                    &c->feedbackButton->gameObject(), &c->requestButton->gameObject(),
+                    &c->tutorialButton->gameObject(), &c->fanPageButton->gameObject(),
                     &c->inviteButton->gameObject()};
   return c;
 }
@@ -148,8 +147,9 @@ void SettingSceneController::OnFeedbackButtonClicked() {
 
 void SettingSceneController::OnRequestButtonClicked() {
   host::Localization& loc = host::Localization::Instance();
-  requestSong = FeedbackDataModel{loc.Get("pu_requestsong_title"), loc.Get("pu_requestsong_subject"),
-                                  loc.Get("pu_requestsong_btn"), "SongRequest"};
+  requestSong =
+      FeedbackDataModel{loc.Get("pu_requestsong_title"), loc.Get("pu_requestsong_subject"),
+                        loc.Get("pu_requestsong_btn"), "SongRequest"};
   SceneManager::Instance()->OpenPopup(Scenes::FeedbackPopup, *requestSong);
 }
 

@@ -23,7 +23,8 @@ SongItemLevelUnlock* SongItemLevelUnlock::Build(host::GameObject* parent) {
   row->lblSongName->align = host::HAlign::Left;
   row->lblAuthor = MenuStyle::Text(f, "Author", "", {-10, -16}, 17, {220, 24}, MenuStyle::kDim);
   row->lblAuthor->align = host::HAlign::Left;
-  row->playButton = MenuStyle::Pill(f, "Play", "\xE2\x96\xB6", {170, 0}, {60, 56}, MenuStyle::kAccent);
+  row->playButton =
+      MenuStyle::Pill(f, "Play", "\xE2\x96\xB6", {170, 0}, {60, 56}, MenuStyle::kAccent);
   row->playButton->onClick.Add([row] { row->OnPlayClicked(); });
   return row;
 }

@@ -33,8 +33,8 @@ std::array<host::Toggle*, 3> Marks(host::GameObject* parent, const char* symbol,
     slot->size = {30, 30};
     slot->gameObject().localPosition = {static_cast<float>(i - 1) * 32.0f, 0, 0};
     auto* on = MenuStyle::Text(&slot->gameObject(), "On", symbol, {0, 0}, 28, {30, 30}, lit);
-    auto* off = MenuStyle::Text(&slot->gameObject(), "Off", symbol, {0, 0}, 28, {30, 30},
-                                MenuStyle::kOff);
+    auto* off =
+        MenuStyle::Text(&slot->gameObject(), "Off", symbol, {0, 0}, 28, {30, 30}, MenuStyle::kOff);
     auto* t = slot->gameObject().AddComponent<host::Toggle>();
     t->interactable = false;
     t->checkmark = &on->gameObject();
@@ -77,8 +77,8 @@ SongItemView* SongItemView::Build(host::GameObject* parent, const char* name) {
   auto* v = row->AddComponent<SongItemView>();
   v->imgBG = MenuStyle::Rounded(row, "Background", {0, 0}, {520, 110}, MenuStyle::kCard, 18);
   v->imgBG->raycastTarget = false;
-  v->selection = MenuStyle::Rounded(row, "Selected", {0, 0}, {530, 120}, {1, 0.82f, 0.25f, 0.35f},
-                                    22);
+  v->selection =
+      MenuStyle::Rounded(row, "Selected", {0, 0}, {530, 120}, {1, 0.82f, 0.25f, 0.35f}, 22);
   v->selection->raycastTarget = false;
   v->selection->sortingOrder = -1;
   v->selection->gameObject().SetActive(false);
@@ -122,22 +122,21 @@ SongItemView* SongItemView::Build(host::GameObject* parent, const char* name) {
   v->favorite->onValueChanged.Add([v](bool on) { v->ToggleFavouriteChange(on); });
 
   host::Label* price = nullptr;
-  v->btnBuySong =
-      MenuStyle::Pill(row, "Buy", "", {175, 16}, {130, 50}, {0.16f, 0.45f, 0.70f, 1.0f}, false,
-                      &price);
+  v->btnBuySong = MenuStyle::Pill(row, "Buy", "", {175, 16}, {130, 50}, {0.16f, 0.45f, 0.70f, 1.0f},
+                                  false, &price);
   MenuStyle::Text(&v->btnBuySong->gameObject(), "Diamond", "\xE2\x97\x86", {-42, 0}, 24, {30, 30},
                   MenuStyle::kDiamond);
   price->gameObject().localPosition = {14, 0, 0};
   price->size = {90, 46};
   v->priceRuby = price;
   v->btnBuySong->onClick.Add([v] { v->OnSongBuyItemClicked(); });
-  v->lblRequied = MenuStyle::Text(row, "Requirement", "", {160, -32}, 17, {190, 24},
-                                  MenuStyle::kGold);
+  v->lblRequied =
+      MenuStyle::Text(row, "Requirement", "", {160, -32}, 17, {190, 24}, MenuStyle::kGold);
 
   auto* rankBg = MenuStyle::Rounded(row, "Rank", {-232, 36}, {40, 24}, MenuStyle::kGold, 12);
   v->levelRankingBG = &rankBg->gameObject();
-  v->indexRanking = MenuStyle::Text(v->levelRankingBG, "Value", "", {0, 0}, 16, {40, 24},
-                                    {0.1f, 0.1f, 0.1f, 1});
+  v->indexRanking =
+      MenuStyle::Text(v->levelRankingBG, "Value", "", {0, 0}, 16, {40, 24}, {0.1f, 0.1f, 0.1f, 1});
   v->levelRankingBG->SetActive(false);
   return v;
 }

@@ -72,7 +72,8 @@ void SongListView::UpdateSongsList() {
   if (!filter.empty()) {
     std::erase_if(datasong, [this](const SongPtr& s) { return !SongSearch::Matches(*s, filter); });
   }
-  if (selected >= static_cast<int>(datasong.size())) selected = static_cast<int>(datasong.size()) - 1;
+  if (selected >= static_cast<int>(datasong.size()))
+    selected = static_cast<int>(datasong.size()) - 1;
   const int count = static_cast<int>(datasong.size());
   itemScrollList->minIndex = count <= 1 ? -1 : 1 - count;
   itemScrollList->maxIndex = 0;
@@ -81,8 +82,9 @@ void SongListView::UpdateSongsList() {
 
 void SongListView::Initialize() {
   if (!isInitialized) {
-    itemScrollList->onInitializeItem.Add(
-        [this](host::GameObject* row, int wrap, int real) { OnSongItemNeedInitialized(row, wrap, real); });
+    itemScrollList->onInitializeItem.Add([this](host::GameObject* row, int wrap, int real) {
+      OnSongItemNeedInitialized(row, wrap, real);
+    });
     for (SongItemView* row : listSongItemViews) {
       row->OnSongSelected.Add([this](const SongPtr& s) { OnSongItemClicked(s); });
       row->OnTryToBuySong.Add([this](SongItemView* r) { OnTryToBuySong(r); });
@@ -121,8 +123,9 @@ void SongListView::OnSongItemNeedInitialized(host::GameObject* row, int /*wrapIn
   const int at = std::abs(realIndex);
   const int count = static_cast<int>(datasong.size());
   if (at >= count) {
-    host::Log::Warning("--Scroll index (" + std::to_string(realIndex) + ") has gone out of bound (" +
-                       std::to_string(count) + ") at game object " + row->name());
+    host::Log::Warning("--Scroll index (" + std::to_string(realIndex) +
+                       ") has gone out of bound (" + std::to_string(count) + ") at game object " +
+                       row->name());
     row->SetActive(false);
     return;
   }
@@ -170,7 +173,8 @@ SongItemView* SongListView::RowShowing(int i) const {
   if (i < 0) return nullptr;
   for (SongItemView* row : listSongItemViews) {
     if (row->gameObject().activeSelf() && row->Index() == i + 1 && row->model &&
-        i < static_cast<int>(datasong.size()) && row->model == datasong[static_cast<std::size_t>(i)]) {
+        i < static_cast<int>(datasong.size()) &&
+        row->model == datasong[static_cast<std::size_t>(i)]) {
       return row;
     }
   }

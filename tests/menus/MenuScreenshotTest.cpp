@@ -1,8 +1,7 @@
 // The menu screens drawn offscreen with the content pack's songs and texts, in a phone-shaped
 // and a wide window; the layout kept on resize. TILES_SCREENSHOT_DIR keeps the pictures.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -75,8 +74,8 @@ class MenuScreenshotTest : public MenuTest {
   }
   void Shot(const std::string& name) {
     Frames(20);
-    const auto png = Dir() / (name + "-" + std::to_string(width) + "x" + std::to_string(height) +
-                              ".png");
+    const auto png =
+        Dir() / (name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
     ASSERT_EQ(host::Renderer::Instance().SaveScreenshotNow(png), "");
     ASSERT_TRUE(std::filesystem::is_regular_file(png));
   }
@@ -166,8 +165,8 @@ TEST_F(MenuScreenshotTest, TheLayoutFollowsTheWindowWhenItIsResized) {
   auto* root = host::SceneStack::Instance().uiRoot()->GetComponent<host::UIRoot>();
   auto* page = host::SceneStack::Instance().Find("SongList")->gameObject().FindChild("Page");
   ASSERT_NE(page, nullptr);
-  for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 800}, std::pair{1920, 1080},
-                             std::pair{720, 1600}}) {
+  for (const auto& [w, h] :
+       {std::pair{540, 960}, std::pair{1280, 800}, std::pair{1920, 1080}, std::pair{720, 1600}}) {
     host::Screen::SetSize(w, h);
     Frames(2);
     const host::WorldRect r = root->worldRect();

@@ -37,9 +37,9 @@ struct Song {
 inline std::string Row(const Song& s) {
   const std::string n = std::to_string(s.id);
   return n + "\t" + s.name + "\tstore" + n + "\t" + s.author + "\t" +
-         std::to_string(s.levelUnlock) + "\t" + std::to_string(s.price) +
-         "\t0\t1\t1\tsongs/" + n + ".mid\tsongs/" + n + ".mp3\t1\t0.3\t0,10\t1,1.1\t1000\t0\t" +
-         s.type + "\t" + std::to_string(s.category) + "\n";
+         std::to_string(s.levelUnlock) + "\t" + std::to_string(s.price) + "\t0\t1\t1\tsongs/" + n +
+         ".mid\tsongs/" + n + ".mp3\t1\t0.3\t0,10\t1,1.1\t1000\t0\t" + s.type + "\t" +
+         std::to_string(s.category) + "\n";
 }
 
 inline void LoadSongs(const std::vector<Song>& songs) {
@@ -74,7 +74,8 @@ inline const char* kTable =
     "62,Send,\xE9\x80\x81\xE4\xBF\xA1\n"
     "148,Sending...,\xE9\x80\x81\xE4\xBF\xA1\xE4\xB8\xAD\n"
     "149,Thank you!,\xE3\x81\x82\xE3\x82\x8A\xE3\x81\x8C\xE3\x81\xA8\xE3\x81\x86\n"
-    "198,Unlocks at level -,\xE3\x83\xAC\xE3\x83\x99\xE3\x83\xAB-\xE3\x81\xA7\xE8\xA7\xA3\xE6\x94\xBE\n"
+    "198,Unlocks at level "
+    "-,\xE3\x83\xAC\xE3\x83\x99\xE3\x83\xAB-\xE3\x81\xA7\xE8\xA7\xA3\xE6\x94\xBE\n"
     "203,Tip one,\xE3\x83\x92\xE3\x83\xB3\xE3\x83\x88\xE4\xB8\x80\n"
     "204,Tip two,\xE3\x83\x92\xE3\x83\xB3\xE3\x83\x88\xE4\xBA\x8C\n"
     "255,Play now,\xE4\xBB\x8A\xE3\x81\x99\xE3\x81\x90\n";

@@ -51,7 +51,7 @@ class SettingsTest : public MenuTest {
 
 TEST_F(SettingsTest, ChoosingJapaneseChangesEveryVisibleLabelAndTheFont) {
   ConfigManager::Instance().GameConfigs().localizeConfig = {"English#flags/English.png",
-                                                           "Japanese#flags/Japanese.png"};
+                                                            "Japanese#flags/Japanese.png"};
   settings->languageButton->Click();
   Frames(2);
   auto* chooser = Top<ChooseLanguagePopUp>();
@@ -93,8 +93,8 @@ TEST_F(SettingsTest, AnEntryWithoutHashMakesNoRowAndFlagsComeThroughTheDownloade
   const auto flag = DemoScene::FindContentFile("pack/flags/English.png");
   ASSERT_FALSE(flag.empty());
   host::net::UrlPolicy::SetContentBase(flag.parent_path().parent_path().string() + "/");
-  ConfigManager::Instance().GameConfigs().localizeConfig = {"English#flags/English.png",
-                                                           "Klingon", "Japanese#flags/none.png"};
+  ConfigManager::Instance().GameConfigs().localizeConfig = {"English#flags/English.png", "Klingon",
+                                                            "Japanese#flags/none.png"};
   settings->languageButton->Click();
   Frames(2);
   auto* chooser = Top<ChooseLanguagePopUp>();

@@ -27,7 +27,7 @@ TEST(SongRowStateTest, StateFromLevelPurchasePriceAndRecord) {
     int price;
     int playerLevel;
     bool bought;
-    int star;   // -1: no record
+    int star;  // -1: no record
     int crown;
     SongRowState state;
   };
@@ -62,9 +62,10 @@ TEST(SongSearchTest, TitleOrAuthorHoldsEveryWord) {
     const char* query;
     bool match;
   };
-  const Case cases[] = {{"", true},          {"   ", true},      {"ode", true},
-                        {"JOY", true},        {"beeth", true},    {"joy beethoven", true},
-                        {"joy mozart", false}, {"minuet", false}, {"odetojoy", false}};
+  const Case cases[] = {
+      {"", true},         {"   ", true},           {"ode", true},         {"JOY", true},
+      {"beeth", true},    {"joy beethoven", true}, {"joy mozart", false}, {"minuet", false},
+      {"odetojoy", false}};
   for (const Case& c : cases) EXPECT_EQ(SongSearch::Matches(song, c.query), c.match) << c.query;
 }
 
@@ -193,8 +194,7 @@ TEST_F(SongListTest, FavouritesSurviveARestartAndLeaveTheirTabHalfASecondLater) 
   EXPECT_FALSE(list->favorites->heartSprite->gameObject().activeSelf());
 
   RestartGame();
-  EXPECT_EQ(player().favorite.value_or(std::vector<std::int32_t>{}),
-            std::vector<std::int32_t>{2});
+  EXPECT_EQ(player().favorite.value_or(std::vector<std::int32_t>{}), std::vector<std::int32_t>{2});
   list = Open();
   list->SelectTab(0);
   Frames(2);
@@ -284,8 +284,8 @@ TEST_F(SongListTest, FiveHundredSongsRecycleAFewRowsWithTheRightIndex) {
   names.clear();
   for (int i = 1; i <= 500; ++i) names.push_back("Song " + std::to_string(i));
   for (int i = 1; i <= 500; ++i) {
-    songs.push_back({i, names[static_cast<std::size_t>(i - 1)].c_str(), "Someone", 1, 0,
-                     "NORMAL", 1});
+    songs.push_back(
+        {i, names[static_cast<std::size_t>(i - 1)].c_str(), "Someone", 1, 0, "NORMAL", 1});
   }
   menus_test::LoadSongs(songs);
   auto* list = Open();
