@@ -81,14 +81,19 @@ void BM_SongListScrollFrame(benchmark::State& state) {
   const float end = scroll->maxOffset();
   float offset = 0.0f;
   for (auto _ : state) {
-    offset += 230.0f;
+    offset += static_cast<float>(state.range(0));
     if (offset > end) offset = 0.0f;
     scroll->SetScrollOffset(offset);
     f.engine->Frame();
   }
   state.counters["rows"] = static_cast<double>(list->CurrentView()->datasong.size());
 }
-BENCHMARK(BM_SongListScrollFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongListScrollFrame)
+    ->Arg(0)
+    ->Arg(40)
+    ->Arg(118)
+    ->Arg(230)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SongListOpen(benchmark::State& state) {
   for (auto _ : state) {

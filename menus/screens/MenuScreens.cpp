@@ -6,9 +6,11 @@
 #include "menus/screens/ChooseLanguagePopUp.hpp"
 #include "menus/screens/FeedbackPopupController.hpp"
 #include "menus/screens/HomeSceneController.hpp"
+#include "menus/screens/LoginMessagePopup.hpp"
 #include "menus/screens/MainMenuController.hpp"
 #include "menus/screens/MenuTexts.hpp"
 #include "menus/screens/NotificationsPopup.hpp"
+#include "menus/screens/RateMessagePopup.hpp"
 #include "menus/screens/SettingSceneController.hpp"
 #include "menus/screens/SongListSceneController.hpp"
 
@@ -23,5 +25,7 @@ void RegisterMenuScreens() {
                  ChooseLanguagePopUp::Build);
   stack.Register(GetName(Scenes::FeedbackPopup), SceneKind::Popup, FeedbackPopupController::Build);
   stack.Register(GetName(Scenes::NotificationsPopup), SceneKind::Popup, NotificationsPopup::Build);
+  stack.Register(GetName(Scenes::RateMessagePopup), SceneKind::Popup, RateMessagePopup::Build);
+  stack.Register(GetName(Scenes::LoginMessagePopup), SceneKind::Popup, LoginMessagePopup::Build);
   MenuTexts::Install();
 }

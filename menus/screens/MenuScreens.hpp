@@ -2,5 +2,6 @@
 #pragma once
 
 // HomeUI, SongList, SettingUI, the MainMenu, ChooseLanguagePopUp, FeedbackPopup and
-// NotificationsPopup; installs the menus' own texts behind the downloaded table.
+// NotificationsPopup, RateMessagePopup and LoginMessagePopup; installs the menus' own texts behind
+// the downloaded table.
 void RegisterMenuScreens();

@@ -31,7 +31,12 @@ host::UISprite* MenuStyle::Rounded(host::GameObject* parent, const char* name, h
                                    host::Vec2 size, host::Color colour, float radius) {
   auto* s = Create<host::UISprite>(parent, name);
   s->size = size;
-  s->SetRounded(colour, radius);
+  // Square corners are a plain fill, much cheaper to draw in software.
+  if (radius > 0.0f) {
+    s->SetRounded(colour, radius);
+  } else {
+    s->SetSolid(colour);
+  }
   s->gameObject().localPosition = {pos.x, pos.y, 0};
   return s;
 }
@@ -51,5 +56,5 @@ host::Button* MenuStyle::Pill(host::GameObject* parent, const char* name, std::s
 void MenuStyle::Backdrop(host::GameObject& root) {
   auto* bg = Create<host::UISprite>(&root, "Background");
   bg->AnchorStretch({0, 0}, {1, 1}, {0, 0}, {0, 0});
-  bg->SetGradient({0.12f, 0.13f, 0.25f, 1}, {0.04f, 0.04f, 0.09f, 1});
+  bg->SetSolid({0.08f, 0.09f, 0.17f, 1});
 }

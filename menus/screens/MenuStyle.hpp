@@ -17,7 +17,7 @@ class MenuStyle {
   static constexpr host::Color kInk{0.95f, 0.96f, 1.0f, 1.0f};
   static constexpr host::Color kDim{0.66f, 0.69f, 0.80f, 1.0f};
   static constexpr host::Color kCard{0.17f, 0.19f, 0.29f, 1.0f};
-  static constexpr host::Color kBar{0.09f, 0.10f, 0.17f, 0.96f};
+  static constexpr host::Color kBar{0.09f, 0.10f, 0.17f, 1.0f};
   static constexpr host::Color kAccent{0.20f, 0.62f, 0.95f, 1.0f};
   static constexpr host::Color kDiamond{0.35f, 0.80f, 1.0f, 1.0f};
   static constexpr host::Color kLife{0.93f, 0.29f, 0.40f, 1.0f};

@@ -35,6 +35,11 @@ menu_weekly,Weekly reward,Phần thưởng tuần,週間報酬,Premio semanal,Н
 menu_battle,Battle,Đối đầu,対戦,Batalla,Битва
 menu_online,Play online,Chơi trực tuyến,オンライン対戦,Jugar en línea,Играть онлайн
 menu_ok,OK,OK,OK,OK,OK
+menu_rate_title,Enjoying the game? Give it five stars!,Bạn thích trò chơi? Hãy tặng năm sao!,ゲームを楽しんでいますか? 星5つで応援してください!,¿Te gusta el juego? ¡Dale cinco estrellas!,Нравится игра? Поставьте пять звёзд!
+menu_rate_now,Rate now,Đánh giá ngay,今すぐ評価,Valorar ahora,Оценить
+menu_rate_later,Later,Để sau,あとで,Más tarde,Позже
+menu_login_title,Log in to see how your friends play,Đăng nhập để xem bạn bè chơi thế nào,ログインして友達のプレイを見よう,Inicia sesión para ver cómo juegan tus amigos,"Войдите, чтобы видеть игру друзей"
+menu_login,Log in,Đăng nhập,ログイン,Iniciar sesión,Войти
 pu_requestsong_title,Request a song,Yêu cầu bài hát,曲をリクエスト,Pedir una canción,Заказать песню
 pu_requestsong_btn,Send request,Gửi yêu cầu,リクエストを送信,Enviar petición,Отправить
 pu_requestsong_subject,Which song would you like to play?,Bạn muốn chơi bài hát nào?,どの曲をプレイしたいですか?,¿Qué canción te gustaría tocar?,Какую песню вы хотите сыграть?

@@ -12,13 +12,17 @@
 #include "host/render/FontLibrary.hpp"
 #include "host/ui/KeyboardNavigator.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/Localization.hpp"
 #include "host/ui/TextInput.hpp"
 #include "host/ui/UISprite.hpp"
 #include "menus/DemoScene.hpp"
 #include "menus/screens/ChooseLanguageItemView.hpp"
 #include "menus/screens/ChooseLanguagePopUp.hpp"
 #include "menus/screens/FeedbackPopupController.hpp"
+#include "menus/screens/LoginMessagePopup.hpp"
 #include "menus/screens/MainMenuController.hpp"
+#include "menus/screens/MenuTexts.hpp"
+#include "menus/screens/RateMessagePopup.hpp"
 #include "menus/screens/SafeUrl.hpp"
 #include "menus/screens/SettingSceneController.hpp"
 #include "online/GlobalService.hpp"
@@ -253,6 +257,60 @@ TEST_F(SettingsTest, KeyboardReachesEveryButtonAndEscapeGoesHome) {
   Key(host::Key::Escape);
   Frames(20);
   EXPECT_EQ(manager->CurrentScene, Scenes::HomeUI);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuTextsTest, EveryKeyHasATextInEveryLanguageOfTheGame) {
+  std::string error;
+  const auto rows = host::ui::ParseCsv(MenuTexts::Table(), &error);
+  ASSERT_EQ(error, "");
+  ASSERT_GT(rows.size(), 10u);
+  const std::vector<std::string> header = {"KEY",      "English",  "Vietnamese",
+                                           "Japanese", "Spainish", "Russian"};
+  EXPECT_EQ(rows[0], header);
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    ASSERT_EQ(rows[r].size(), header.size()) << rows[r][0];
+    for (const std::string& cell : rows[r]) EXPECT_FALSE(cell.empty()) << rows[r][0];
+  }
+}
+
+class PromptTest : public menus_test::MenuTest {};
+
+TEST_F(PromptTest, RatingLaterThenCloseAndTheLoginPromptCloses) {
+  struct Case {
+    const char* before;
+    const char* button;
+    const char* after;
+  };
+  const Case cases[] = {{"", "later", "LATER"},
+                        {"CLOSED", "later", "CLOSED"},
+                        {"", "now", "CLOSED"},
+                        {"LATER", "close", "CLOSED"}};
+  for (const Case& c : cases) {
+    host::Settings::SetString("rating", c.before);
+    manager->OpenPopup(Scenes::RateMessagePopup);
+    Frames(2);
+    auto* rate = dynamic_cast<RateMessagePopup*>(host::SceneStack::Instance().Top());
+    ASSERT_NE(rate, nullptr);
+    const std::string b = c.button;
+    (b == "later" ? rate->later : b == "now" ? rate->rateNow : rate->closeButton)->Click();
+    Frames(20);
+    EXPECT_EQ(host::Settings::GetString("rating"), c.after) << c.before << " " << c.button;
+    EXPECT_EQ(host::SceneStack::Instance().popupCount(), 0);
+  }
+  int logins = 0;
+  manager->OpenPopup(Scenes::LoginMessagePopup);
+  Frames(2);
+  auto* login = dynamic_cast<LoginMessagePopup*>(host::SceneStack::Instance().Top());
+  ASSERT_NE(login, nullptr);
+  login->startLogin = [&logins] { ++logins; };
+  login->loginButton->Click();
+  Frames(20);
+  EXPECT_EQ(logins, 1);
+  EXPECT_EQ(host::SceneStack::Instance().popupCount(), 0);
 }
 
 }  // namespace

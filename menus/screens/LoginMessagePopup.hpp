@@ -1,0 +1,27 @@
+// The login prompt shown on the way back from results: log in to the social network, or close.
+#pragma once
+
+#include <functional>
+
+#include "host/scene/SceneController.hpp"
+
+namespace host {
+class Button;
+class GameObject;
+class KeyboardNavigator;
+}  // namespace host
+
+class LoginMessagePopup : public host::SceneController {
+ public:
+  host::Button* loginButton = nullptr;
+  host::Button* closeButton = nullptr;
+  host::KeyboardNavigator* keys = nullptr;
+  // The game-server client's social-network login; none: the tap only closes (the social
+  // network has nothing behind it in this game).
+  std::function<void()> startLogin;
+
+  void OnLogin();
+  void OnClose();
+
+  static host::SceneController* Build(host::GameObject& root);
+};
