@@ -166,3 +166,12 @@ void FeedbackPopupController::OnCloseButtonClicked() {
   closingRuns_ = false;
   SceneManager::Instance()->CloseScene();
 }
+
+void FeedbackPopupController::OnKeyBack() {
+  if (txtMessage->focused() || txtEmail->focused()) {
+    txtMessage->Blur();
+    txtEmail->Blur();
+    return;
+  }
+  OnCloseButtonClicked();
+}

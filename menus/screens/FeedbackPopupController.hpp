@@ -50,7 +50,8 @@ class FeedbackPopupController : public host::SceneController {
   void OnCloseButtonClicked();
   // Sends the message; false when it is too short (nothing sent, the form says so).
   bool SubmitMessage();
-  void OnKeyBack() override { OnCloseButtonClicked(); }
+  // Back ends the typing first, then closes the form.
+  void OnKeyBack() override;
 
   static host::SceneController* Build(host::GameObject& root);
 

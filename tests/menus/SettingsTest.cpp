@@ -251,6 +251,17 @@ TEST_F(SettingsTest, KeyboardReachesEveryButtonAndEscapeGoesHome) {
   Key(host::Key::Return);
   Frames(2);
   ASSERT_EQ(host::SceneStack::Instance().topScene(), "FeedbackPopup");
+  // Enter on the message field starts the typing; Escape ends it, then closes the form.
+  auto* form = Top<FeedbackPopupController>();
+  Key(host::Key::Down);
+  Key(host::Key::Return);
+  ASSERT_TRUE(form->txtMessage->focused());
+  host::Input::InjectText("Typed by keys");
+  Frames(1);
+  EXPECT_EQ(form->txtMessage->value(), "Typed by keys");
+  Key(host::Key::Escape);
+  EXPECT_FALSE(form->txtMessage->focused());
+  EXPECT_EQ(host::SceneStack::Instance().topScene(), "FeedbackPopup");
   Key(host::Key::Escape);
   Frames(20);
   EXPECT_EQ(host::SceneStack::Instance().topScene(), "SettingUI");
