@@ -36,8 +36,11 @@ SongListView* SongListView::Build(host::GameObject* parent, int category, float 
 
 void SongListView::OnEnable() {
   if (itemScrollList == nullptr) return;  // still being built
-  if (!subscribed_ && indexCategory == 0) {
-    MessageBus::Instance()->Subscribe(MessageBusType::ResetSongsList, reset_);
+  if (!subscribed_) {
+    if (indexCategory == 0)
+      MessageBus::Instance()->Subscribe(MessageBusType::ResetSongsList, reset_);
+    // A login brings the friends' ranks: the rows show them again.
+    MessageBus::Instance()->Subscribe(MessageBusType::LogedintoServer, login_);
     subscribed_ = true;
   }
   UpdateSongsList();
@@ -46,6 +49,7 @@ void SongListView::OnEnable() {
 void SongListView::OnDisable() {
   if (subscribed_ && MessageBus::HasInstance()) {
     MessageBus::Instance()->Unsubscribe(MessageBusType::ResetSongsList, reset_);
+    MessageBus::Instance()->Unsubscribe(MessageBusType::LogedintoServer, login_);
   }
   subscribed_ = false;
 }

@@ -67,5 +67,6 @@ class SongListView : public host::Component {
   host::Routine ResetRoutine();
   void ShowSelection();
   MessageHandler reset_ = [this](const Message& m) { OnReset(m); };
+  MessageHandler login_ = [this](const Message&) { RefreshScreenView(); };
   bool subscribed_ = false;
 };
