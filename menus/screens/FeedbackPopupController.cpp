@@ -35,9 +35,9 @@ host::SceneController* FeedbackPopupController::Build(host::GameObject& root) {
   c->txtEmail->size = {420, 56};
   c->txtEmail->maxLength = 120;
   c->txtEmail->gameObject().localPosition = {0, -100, 0};
-  c->notice = MenuStyle::Text(p, "Notice", "", {0, -160}, 19, {430, 56}, MenuStyle::kGold);
+  c->notice = MenuStyle::Text(p, "Notice", "", {0, -166}, 17, {440, 66}, MenuStyle::kGold);
   c->notice->wrap = true;
-  c->btnSubmit = MenuStyle::Pill(p, "Submit", "", {0, -225}, {300, 66}, MenuStyle::kGreen, false,
+  c->btnSubmit = MenuStyle::Pill(p, "Submit", "", {0, -240}, {300, 66}, MenuStyle::kGreen, false,
                                  &c->lbSubmitButton);
   c->btnSubmit->onClick.Add([c] { c->OnSubmitButtonClicked(); });
   c->closeButton = MenuStyle::Pill(p, "Close", "\xC3\x97", {200, 280}, {52, 52}, MenuStyle::kOff);
