@@ -28,8 +28,11 @@ host::SceneController* LoginMessagePopup::Build(host::GameObject& root) {
 }
 
 void LoginMessagePopup::OnLogin() {
-  if (startLogin) {
-    startLogin();
+  // Without the game-server client's login the tap only closes: the social network has nothing
+  // behind it in this game.
+  SceneManager* manager = SceneManager::Instance();
+  if (manager->services.startSocialLogin) {
+    manager->services.startSocialLogin();
   } else {
     NoteUnsetHook("social-network login");
   }

@@ -1,8 +1,6 @@
 // The login prompt shown on the way back from results: log in to the social network, or close.
 #pragma once
 
-#include <functional>
-
 #include "host/scene/SceneController.hpp"
 
 namespace host {
@@ -16,9 +14,6 @@ class LoginMessagePopup : public host::SceneController {
   host::Button* loginButton = nullptr;
   host::Button* closeButton = nullptr;
   host::KeyboardNavigator* keys = nullptr;
-  // The game-server client's social-network login; none: the tap only closes (the social
-  // network has nothing behind it in this game).
-  std::function<void()> startLogin;
 
   void OnLogin();
   void OnClose();

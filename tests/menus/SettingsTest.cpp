@@ -317,7 +317,7 @@ TEST_F(PromptTest, RatingLaterThenCloseAndTheLoginPromptCloses) {
   Frames(2);
   auto* login = dynamic_cast<LoginMessagePopup*>(host::SceneStack::Instance().Top());
   ASSERT_NE(login, nullptr);
-  login->startLogin = [&logins] { ++logins; };
+  manager->services.startSocialLogin = [&logins] { ++logins; };
   login->loginButton->Click();
   Frames(20);
   EXPECT_EQ(logins, 1);
