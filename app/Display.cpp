@@ -12,6 +12,7 @@
 #include "host/render/Renderer.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/UISystem.hpp"
+#include "intro/IntroScenes.hpp"
 #include "menus/NavigationScenes.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
@@ -86,6 +87,7 @@ int StartDisplay(Options& options, host::Engine& engine) {
   RegisterNavigationScenes();
   RegisterDemoScene();
   RegisterMenuScreens();
+  RegisterIntroScenes();
   SceneManager::Instance();
   if (!options.scene.empty()) {
     auto& stack = host::SceneStack::Instance();

@@ -26,6 +26,8 @@ struct SceneManagerServices {
   std::function<void()> startSocialLogin;
   // The font for a language (start-up's font choice); without it the menus choose themselves.
   std::function<void(const std::string& language)> setupGameFont;
+  // Sends a trigger to the main menu's animation ("hideall" when a tutorial run begins).
+  std::function<void(const std::string&)> mainMenuAnimationTrigger;
 };
 
 // Logs, once per hook and process, that a hook nobody set was skipped.
