@@ -13,7 +13,7 @@ void KeyboardNavigator::Awake() {
   ring_ = ui::Create<UISprite>(&gameObject(), "FocusRing");
   ring_->style.kind = ShapeKind::Rounded;
   ring_->style.cornerRadius = 14.0f;
-  ring_->color = {1.0f, 0.82f, 0.25f, 0.45f};
+  ring_->color = {1.0f, 0.82f, 0.25f, 0.55f};
   ring_->raycastTarget = false;
   ring_->sortingOrder = 50;
   ring_->gameObject().SetActive(false);

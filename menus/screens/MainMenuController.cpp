@@ -284,12 +284,11 @@ void MainMenuController::ShowTabs(Scenes current, bool isSongList) {
 }
 
 void MainMenuController::Update() {
-  // Tab walks the bottom tabs on screens that have no tab row of their own.
+  // Tab walks the bottom tabs (the song list's own tabs take Left and Right).
   if (!host::Input::GetKeyDown(host::Key::Tab) || !bottomBar->activeInHierarchy()) return;
   auto& stack = host::SceneStack::Instance();
   if (stack.popupCount() > 0) return;
   const Scenes current = SceneManager::Instance()->CurrentScene;
-  if (current == Scenes::SongList) return;
   int at = 0;
   for (int i = 0; i < 4; ++i) {
     if (tabButtons[static_cast<std::size_t>(i)]->navigateTo == current) at = i;

@@ -75,13 +75,13 @@ SongItemView* SongItemView::Build(host::GameObject* parent, const char* name) {
   rowWidget->size = {520, 110};
   host::GameObject* row = &rowWidget->gameObject();
   auto* v = row->AddComponent<SongItemView>();
+  // The keyboard's mark: made first, so it lies under the row as a rim.
+  v->selection =
+      MenuStyle::Rounded(row, "Selected", {0, 0}, {534, 124}, {1, 0.82f, 0.25f, 0.95f}, 22);
+  v->selection->raycastTarget = false;
+  v->selection->gameObject().SetActive(false);
   v->imgBG = MenuStyle::Rounded(row, "Background", {0, 0}, {520, 110}, MenuStyle::kCard, 18);
   v->imgBG->raycastTarget = false;
-  v->selection =
-      MenuStyle::Rounded(row, "Selected", {0, 0}, {530, 120}, {1, 0.82f, 0.25f, 0.35f}, 22);
-  v->selection->raycastTarget = false;
-  v->selection->sortingOrder = -1;
-  v->selection->gameObject().SetActive(false);
   v->lbIndex = MenuStyle::Text(row, "Index", "", {-232, 0}, 26, {44, 40}, MenuStyle::kDim);
   v->lbSongTitle = MenuStyle::Text(row, "Title", "", {-50, 18}, 26, {300, 36});
   v->lbSongTitle->align = host::HAlign::Left;

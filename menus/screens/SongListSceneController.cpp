@@ -226,7 +226,8 @@ void SongListSceneController::Update() {
     return;
   }
   const int count = static_cast<int>(viewSongList.size());
-  if (Input::GetKeyDown(Key::Tab) || Input::GetKeyDown(Key::Right)) {
+  // Left and Right walk the category tabs; Tab is the main menu's (to the next screen).
+  if (Input::GetKeyDown(Key::Right)) {
     SoundEffectTab();
     SelectTab((currentTab + 1) % count);
   } else if (Input::GetKeyDown(Key::Left)) {

@@ -313,7 +313,7 @@ TEST_F(SongListTest, FiveHundredSongsRecycleAFewRowsWithTheRightIndex) {
 TEST_F(SongListTest, KeyboardChoosesTabsAndRowsAndStartsTheSong) {
   auto* list = Open();
   EXPECT_EQ(list->currentTab, 1);
-  Key(host::Key::Tab);
+  Key(host::Key::Right);
   EXPECT_EQ(list->currentTab, 2);
   Key(host::Key::Left);
   EXPECT_EQ(list->currentTab, 1);
@@ -325,6 +325,18 @@ TEST_F(SongListTest, KeyboardChoosesTabsAndRowsAndStartsTheSong) {
   Frames(30);
   EXPECT_EQ(manager->CurrentScene, Scenes::MainGame);
   EXPECT_EQ(GlobalService::Instance()->CurrentSongPlay()->id, 2);
+}
+
+TEST_F(SongListTest, TabGoesOnToTheNextScreenOfTheMainMenu) {
+  manager->LoadMenuFirst();
+  Frames(1);
+  Open();
+  Key(host::Key::Tab);
+  Frames(20);
+  EXPECT_EQ(manager->CurrentScene, Scenes::SettingUI) << "the challenge screen is not built here";
+  Key(host::Key::Tab);
+  Frames(20);
+  EXPECT_EQ(manager->CurrentScene, Scenes::HomeUI);
 }
 
 TEST_F(SongListTest, EscapeGoesBackHomeAndStopsASearchFirst) {
