@@ -325,3 +325,28 @@ TEST_F(PromptTest, RatingLaterThenCloseAndTheLoginPromptCloses) {
 }
 
 }  // namespace
+
+#include "audio/AudioEffectManager.hpp"
+
+namespace {
+
+TEST_F(SettingsTest, TheSoundSwitchMutesAndBringsBackTheMenuMusic) {
+  AudioEffectManager* audio = AudioEffectManager::Instance();
+  manager->OpenScene(Scenes::HomeUI);
+  Frames(2);
+  manager->OpenScene(Scenes::SettingUI);
+  Frames(2);
+  EXPECT_TRUE(settings->soundToggle->isOn());
+  settings->soundToggle->Set(false);
+  EXPECT_TRUE(audio->mute);
+  settings->soundToggle->Set(true);
+  EXPECT_FALSE(audio->mute);
+  audio->MuteBGSound(true);
+  manager->OpenScene(Scenes::HomeUI);
+  Frames(2);
+  manager->OpenScene(Scenes::SettingUI);
+  Frames(2);
+  EXPECT_FALSE(settings->soundToggle->isOn()) << "the switch shows the music's state";
+}
+
+}  // namespace

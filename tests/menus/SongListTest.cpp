@@ -394,3 +394,21 @@ TEST_F(SongListTest, LoginThenRatingPromptsAfterRunsOfDifferentSongs) {
 }
 
 }  // namespace
+
+#include "tests/support/AllocationCounter.hpp"
+
+namespace {
+
+// A song list left open (the menu over it, the countdown running) allocates nothing per frame.
+TEST_F(SongListTest, AnOpenSongListAllocatesNothingInSteadyFrames) {
+  manager->LoadMenuFirst();
+  auto* list = Open();
+  ASSERT_NE(list, nullptr);
+  Frames(30);
+  testing_support::AllocationCounter::Start(true);
+  Frames(60);
+  testing_support::AllocationCounter::Stop();
+  EXPECT_EQ(testing_support::AllocationCounter::Allocations(), 0);
+}
+
+}  // namespace
