@@ -1,6 +1,9 @@
 // Focus movement and the focus ring.
 #include "host/ui/KeyboardNavigator.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "host/core/GameObject.hpp"
 #include "host/input/Input.hpp"
 #include "host/ui/Button.hpp"
@@ -13,7 +16,7 @@ void KeyboardNavigator::Awake() {
   ring_ = ui::Create<UISprite>(&gameObject(), "FocusRing");
   ring_->style.kind = ShapeKind::Rounded;
   ring_->style.cornerRadius = 14.0f;
-  ring_->color = {1.0f, 0.82f, 0.25f, 0.55f};
+  ring_->color = {1.0f, 0.82f, 0.25f, 0.4f};
   ring_->raycastTarget = false;
   ring_->sortingOrder = 50;
   ring_->gameObject().SetActive(false);
@@ -89,19 +92,23 @@ void KeyboardNavigator::HandleKeys() {
 
 void KeyboardNavigator::LateUpdate() {
   GameObject* item = focusedItem();
-  const bool show = item != nullptr && (!hasKeys || hasKeys());
+  auto* w = item != nullptr ? item->GetComponent<Widget>() : nullptr;
+  const bool show = w != nullptr && (!hasKeys || hasKeys());
   if (!show) {
     if (ring_->gameObject().activeSelf()) ring_->gameObject().SetActive(false);
     return;
   }
-  if (ring_->gameObject().parent() != item) ring_->gameObject().SetParent(item);
   if (!ring_->gameObject().activeSelf()) ring_->gameObject().SetActive(true);
-  ring_->gameObject().localPosition = {0, 0, 0};
-  if (auto* w = item->GetComponent<Widget>()) {
-    ring_->size = {w->size.x + 12.0f, w->size.y + 12.0f};
-    ring_->gameObject().localPosition = {(0.5f - w->pivot.x) * w->size.x,
-                                         (0.5f - w->pivot.y) * w->size.y, 0};
-  }
+  // The ring stays this navigator's own object (a control may go away); it is laid over the
+  // control's rectangle in world units every frame, so it follows a scrolling list.
+  const WorldRect r = w->worldRect();
+  const Vec3 scale = gameObject().lossyScale();
+  const float sx = scale.x != 0.0f ? std::fabs(scale.x) : 1.0f;
+  const float sy = scale.y != 0.0f ? std::fabs(scale.y) : 1.0f;
+  ring_->size = {r.width() / sx + 12.0f, r.height() / sy + 12.0f};
+  // Round like the pills and rows it marks (a square control keeps small corners).
+  ring_->style.cornerRadius = std::min(ring_->size.x, ring_->size.y) * 0.5f;
+  ring_->gameObject().SetPosition({(r.xMin + r.xMax) * 0.5f, (r.yMin + r.yMax) * 0.5f, 0.0f});
 }
 
 void KeyboardNavigator::OnDisable() {

@@ -113,6 +113,10 @@ class MenuScreenshotTest : public MenuTest {
     Shot("songlist");
 
     manager->OpenScene(Scenes::SettingUI);
+    Frames(20);
+    // The keyboard's focus on the second control.
+    Key(host::Key::Down);
+    Key(host::Key::Down);
     Shot("settings");
     auto* settings = dynamic_cast<SettingSceneController*>(host::SceneStack::Instance().Top());
     ASSERT_NE(settings, nullptr);
