@@ -14,8 +14,9 @@ struct SceneManagerServices {
   std::function<void()> playGoToGameSound;
   std::function<void()> playTabChangeSound;
   std::function<void()> showFullScreenAd;
-  // A reward video paying diamonds (the home screen's free-diamonds button).
-  std::function<void()> showRewardVideo;
+  // Starts a reward video paying `rewardType` (0 lives, 1 diamonds, as the ad helper counts
+  // them); the ad component pays when the video completes.
+  std::function<void(int rewardType)> showRewardVideo;
   // Saves one object of `className` with these text fields on the backend; `done` gets true
   // once it is stored, or false with the reason (no connection, refused). May call back later.
   using BackendDone = std::function<void(bool stored, const std::string& reason)>;

@@ -23,6 +23,8 @@
 namespace {
 using host::ui::Create;
 constexpr float kGap = 10.0f;
+// The reward type of a video that pays diamonds, as the ad helper counts them.
+constexpr int kRewardDiamonds = 1;
 }  // namespace
 
 HomeSceneController* HomeSceneController::instance = nullptr;
@@ -237,7 +239,7 @@ void HomeSceneController::OnTryToBuySong(SongItemView* row) {
 void HomeSceneController::ShowHostAds() {
   SceneManager* manager = SceneManager::Instance();
   if (manager->services.showRewardVideo) {
-    manager->services.showRewardVideo();
+    manager->services.showRewardVideo(kRewardDiamonds);
   } else {
     NoteUnsetHook("reward video (showRewardVideo)");
   }

@@ -120,7 +120,14 @@ void MainMenuController::OnSet(const std::any& /*data*/) {
   for (int i = 0; i < 60; ++i) {
     int2string[static_cast<std::size_t>(i)] = (i < 10 ? "0" : "") + std::to_string(i);
   }
-  SceneManager::Instance()->RegisterMenu(this);
+  SceneManager* manager = SceneManager::Instance();
+  manager->RegisterMenu(this);
+  // Other parts (a tutorial run) fire the bars' triggers by name.
+  manager->services.mainMenuAnimationTrigger = [this](const std::string& trigger) {
+    if (trigger == triggerHideAll) SetMenuState(MainMenuState::HideAll);
+    if (trigger == triggerShowAll) SetMenuState(MainMenuState::ShowAll);
+    if (trigger == triggerShowTopBar) SetMenuState(MainMenuState::ShowTopBar);
+  };
   goLifeCountdown->SetActive(false);
 }
 
@@ -141,6 +148,10 @@ void MainMenuController::OnEnable() {
   }
   Listen(true);
   OnUserDataChanged(Message(MessageBusType::UserDataChanged));
+}
+
+void MainMenuController::OnDestroy() {
+  if (SceneManager::HasInstance()) SceneManager::Instance()->services.mainMenuAnimationTrigger = {};
 }
 
 void MainMenuController::OnDisable() {

@@ -65,6 +65,7 @@ class MainMenuController : public host::SceneController, public IMainMenu {
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void Update() override;
 
   static host::SceneController* Build(host::GameObject& root);

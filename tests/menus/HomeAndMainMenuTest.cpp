@@ -78,9 +78,14 @@ TEST_F(HomeTest, FreeDiamondsGoThroughTheRewardVideoHook) {
   auto* home = OpenScreen<HomeSceneController>(Scenes::HomeUI);
   EXPECT_EQ(home->lblDiamondReward->text(), "x5");
   home->freeDiamonds->Click();  // no hook yet: nothing happens, and nothing breaks
-  manager->services.showRewardVideo = [&videos] { ++videos; };
+  int rewardType = -1;
+  manager->services.showRewardVideo = [&videos, &rewardType](int type) {
+    ++videos;
+    rewardType = type;
+  };
   home->freeDiamonds->Click();
   EXPECT_EQ(videos, 1);
+  EXPECT_EQ(rewardType, 1) << "a video that pays diamonds";
 }
 
 TEST_F(HomeTest, PullingTheListDownGrowsTheCover) {
@@ -198,6 +203,11 @@ TEST_F(HomeTest, BarsAndTabsFollowTheScreen) {
   menu->SetMenuState(MainMenuState::ShowBottomBar);
   EXPECT_EQ(menu->lastTrigger, "showtopbar") << "no animation for that state";
   EXPECT_EQ(menu->currentState, MainMenuState::ShowBottomBar);
+  // A trigger fired by name from elsewhere (a tutorial run hides the bars).
+  ASSERT_TRUE(manager->services.mainMenuAnimationTrigger);
+  manager->services.mainMenuAnimationTrigger("hideall");
+  EXPECT_FALSE(menu->topBar->activeSelf());
+  EXPECT_EQ(menu->currentState, MainMenuState::HideAll);
 }
 
 TEST_F(HomeTest, InboxCountsUnreadNoticesAndTheEntriesMarkThemRead) {
