@@ -76,4 +76,27 @@ TEST_F(MenuJourney, HomeSongListSettingsAndTheLanguageByKeysAndClicks) {
   EXPECT_NE(stored.find("\"Japanese\""), std::string::npos) << stored;
 }
 
+TEST_F(MenuJourney, KeysFromTheHomeScreenStartASongInTheGame) {
+  Run({"--until-home"});
+  ASSERT_EQ(child.exitCode(), 0) << child.err();
+  const auto shot = tmp / "started.png";
+  std::ofstream(tmp / "journey.txt") << "wait-scene HomeUI within 60\n"
+                                        "wait 0.5\n"
+                                        "key Escape\n"
+                                        "wait 0.5\n"
+                                        "key Tab\n"
+                                        "wait-scene SongList within 5\n"
+                                        "key Down\n"
+                                        "key Enter\n"
+                                        "wait-scene MainGame within 10\n"
+                                        "wait 2\n"
+                                        "screenshot " +
+                                            shot.string() + "\nquit\n";
+  Run({"--script", (tmp / "journey.txt").string()});
+  EXPECT_EQ(child.exitCode(), 0) << child.err();
+  EXPECT_NE(child.err().find("Song clicked songs/lullaby.mp3"), std::string::npos) << child.err();
+  EXPECT_NE(child.err().find("Journey finished"), std::string::npos) << child.err();
+  EXPECT_TRUE(fs::is_regular_file(shot));
+}
+
 }  // namespace
