@@ -18,6 +18,8 @@
 #include "online/GlobalService.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/LivesManager.hpp"
+#include "results/AchivementInHomeItem.hpp"
+#include "results/AchivementItem.hpp"
 #include "startup/ConfigManager.hpp"
 
 namespace {
@@ -43,8 +45,9 @@ host::SceneController* HomeSceneController::Build(host::GameObject& root) {
   c->itemLastPlay->playButton->onClick.Add([c] { c->ReplayLastSong(); });
 
   auto* quest = Create<host::Widget>(c->uiTable, "HomeQuestWidget");
-  quest->size = {520, 0};
+  quest->size = {520, 96};
   c->questSlot = &quest->gameObject();
+  c->questWidget = AchivementInHomeItem::Build(c->questSlot, 0, 0);
 
   auto* tips = MenuStyle::Rounded(c->uiTable, "Tips", {0, 0}, {520, 70}, MenuStyle::kCard, 18);
   tips->raycastTarget = false;
@@ -154,6 +157,12 @@ void HomeSceneController::CollectKeys() {
 }
 
 void HomeSceneController::LayoutTable() {
+  // Without a quest for today the quest widget hides its card: its place closes up.
+  if (auto* slot = questSlot->GetComponent<host::Widget>();
+      slot != nullptr && questWidget != nullptr) {
+    slot->size.y =
+        questWidget->item != nullptr && questWidget->item->gameObject().activeSelf() ? 96.0f : 0.0f;
+  }
   float y = 0.0f;
   for (host::GameObject* child : uiTable->children()) {
     auto* w = child->GetComponent<host::Widget>();
@@ -180,6 +189,7 @@ void HomeSceneController::OnShown() {
   }
   itemLastPlay->Model(LastPlayedSong());
   RefreshListView();
+  LayoutTable();
 }
 
 void HomeSceneController::OnHidden() {

@@ -19,6 +19,7 @@ class Label;
 class ScrollView;
 }  // namespace host
 
+class AchivementInHomeItem;
 class LastPlayItem;
 
 class HomeSceneController : public host::SceneController {
@@ -37,8 +38,9 @@ class HomeSceneController : public host::SceneController {
   host::GameObject* TipsObj = nullptr;
   host::Button* freeDiamonds = nullptr;
   LastPlayItem* itemLastPlay = nullptr;
-  // Where the results screens' daily quests widget goes (empty until it exists).
+  // The day's quest (the results screens' widget) between the card and the tip.
   host::GameObject* questSlot = nullptr;
+  AchivementInHomeItem* questWidget = nullptr;
   host::KeyboardNavigator* keys = nullptr;
   bool rowsBuilt = false;
   std::string lastTrigger;

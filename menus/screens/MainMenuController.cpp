@@ -19,6 +19,7 @@
 #include "menus/screens/MenuLayout.hpp"
 #include "menus/screens/MenuStyle.hpp"
 #include "player/PlayerDataService.hpp"
+#include "results/LevelInMainMenu.hpp"
 
 namespace {
 
@@ -42,25 +43,29 @@ host::SceneController* MainMenuController::Build(host::GameObject& root) {
   row->AnchorPoint({0.5f, 0.5f}, {0, 0});
   host::GameObject* r = &row->gameObject();
 
-  DataAvatarManager::Build(r, {-232, 0});
+  // Upper row: avatar, lives with the countdown under them, diamonds, crowns, inbox; lower
+  // row: the level and its bar (the results screens' widget).
+  DataAvatarManager::Build(r, {-232, 24});
   c->lifeAnm =
-      &MenuStyle::Text(r, "LifeIcon", "\xE2\x99\xA5", {-170, 10}, 40, {44, 44}, MenuStyle::kLife)
+      &MenuStyle::Text(r, "LifeIcon", "\xE2\x99\xA5", {-170, 28}, 40, {44, 44}, MenuStyle::kLife)
            ->gameObject();
-  c->lbLife = MenuStyle::Text(r, "Lives", "0", {-118, 10}, 30, {60, 40});
+  c->lbLife = MenuStyle::Text(r, "Lives", "0", {-118, 28}, 30, {60, 40});
   c->lbLifeCountdown =
-      MenuStyle::Text(r, "Countdown", "", {-140, -26}, 20, {110, 26}, MenuStyle::kDim);
+      MenuStyle::Text(r, "Countdown", "", {-140, -10}, 20, {110, 26}, MenuStyle::kDim);
   c->goLifeCountdown = &c->lbLifeCountdown->gameObject();
-  c->diamondAnm = &MenuStyle::Text(r, "DiamondIcon", "\xE2\x97\x86", {-40, 0}, 36, {40, 44},
+  c->diamondAnm = &MenuStyle::Text(r, "DiamondIcon", "\xE2\x97\x86", {-40, 24}, 36, {40, 44},
                                    MenuStyle::kDiamond)
                        ->gameObject();
-  c->lbDiamond = MenuStyle::Text(r, "Diamonds", "0", {20, 0}, 30, {80, 40});
-  MenuStyle::Text(r, "CrownIcon", "\xE2\x99\x9B", {85, 0}, 36, {40, 44}, MenuStyle::kGold);
-  c->lbCrown = MenuStyle::Text(r, "Crowns", "0", {135, 0}, 30, {60, 40});
-  auto* slot = Create<host::Widget>(r, "LevelInMainMenu");
-  slot->size = {60, 60};
-  slot->gameObject().localPosition = {185, 0, 0};
+  c->lbDiamond = MenuStyle::Text(r, "Diamonds", "0", {20, 24}, 30, {80, 40});
+  MenuStyle::Text(r, "CrownIcon", "\xE2\x99\x9B", {85, 24}, 36, {40, 44}, MenuStyle::kGold);
+  c->lbCrown = MenuStyle::Text(r, "Crowns", "0", {135, 24}, 30, {60, 40});
+  InboxController::Build(r, {236, 24});
+  auto* slot = Create<host::Widget>(r, "LevelSlot");
+  slot->size = {220, 64};
+  slot->gameObject().localPosition = {80, -30, 0};
+  slot->gameObject().localScale = {0.85f, 0.85f, 1.0f};
   c->levelSlot = &slot->gameObject();
-  InboxController::Build(r, {236, 0});
+  c->level = LevelInMainMenu::Build(c->levelSlot, 0, 0);
 
   auto* bottom = MenuStyle::Rounded(&root, "BottomBar", {0, 0}, {540, MenuLayout::kBottomBar},
                                     MenuStyle::kBar, 0);

@@ -18,6 +18,7 @@ class Label;
 class Toggle;
 }  // namespace host
 
+class LevelInMainMenu;
 class SceneNavigationButton;
 
 class MainMenuController : public host::SceneController, public IMainMenu {
@@ -40,8 +41,9 @@ class MainMenuController : public host::SceneController, public IMainMenu {
   host::GameObject* lifeAnm = nullptr;
   host::GameObject* topBar = nullptr;
   host::GameObject* bottomBar = nullptr;
-  // Where the results screens' level widget goes (left empty until it exists).
+  // The level and its experience bar (the results screens' widget) under the upper row.
   host::GameObject* levelSlot = nullptr;
+  LevelInMainMenu* level = nullptr;
   MainMenuState currentState = MainMenuState::None;
   std::array<std::string, 60> int2string;
   // The last trigger fired and the last clips played (what the animations would show).

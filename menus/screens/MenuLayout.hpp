@@ -9,7 +9,7 @@ class Widget;
 
 class MenuLayout {
  public:
-  static constexpr float kTopBar = 96.0f;
+  static constexpr float kTopBar = 124.0f;
   static constexpr float kBottomBar = 100.0f;
   static constexpr float kPageWidth = 530.0f;
 

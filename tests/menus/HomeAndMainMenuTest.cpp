@@ -11,6 +11,8 @@
 #include "menus/screens/LastPlayItem.hpp"
 #include "menus/screens/MainMenuController.hpp"
 #include "menus/screens/NotificationsPopup.hpp"
+#include "results/AchivementInHomeItem.hpp"
+#include "results/LevelInMainMenu.hpp"
 #include "online/GlobalService.hpp"
 #include "tests/menus/MenuTestSupport.hpp"
 
@@ -46,6 +48,11 @@ TEST_F(HomeTest, RowsNumberHotThenNewSongsAndTheCardOffersTheLastPlayedSong) {
   const std::string tip = home->lbTips->text();
   EXPECT_TRUE(tip == "Tip one" || tip == "Tip two") << tip;
   EXPECT_EQ(home->lblDiamondReward->text(), "x?") << "videoAdsRewardRuby 0 keeps the text";
+  // The results screens' widgets have their places: the day's quest and the level.
+  ASSERT_NE(home->questWidget, nullptr);
+  EXPECT_EQ(home->questWidget->gameObject().parent(), home->questSlot);
+  ASSERT_NE(menu->level, nullptr);
+  EXPECT_EQ(menu->level->levelLabel->text(), "1");
 }
 
 TEST_F(HomeTest, WithoutHotSongsTheNewSongsAreNumberedFromOne) {

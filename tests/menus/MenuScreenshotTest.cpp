@@ -44,6 +44,10 @@ class MenuScreenshotTest : public MenuTest {
     ASSERT_TRUE(catalogue.IsOk()) << catalogue.Error();
     ConfigManager::Instance().configSongData = catalogue.Value();
     ASSERT_EQ(host::Localization::Instance().LoadCSV(ReadPackFile("localization.csv")), "");
+    auto quests = std::make_shared<ConfigDailyQuest>();
+    std::string error;
+    ASSERT_TRUE(quests->AppendConfigFromData(ReadPackFile("quests.tsv"), &error)) << error;
+    ConfigManager::Instance().configDailyQuest = quests;
     GameConfigModel& config = ConfigManager::Instance().GameConfigs();
     config.enableTips = true;
     config.tipsKey = {"203"};
