@@ -99,4 +99,33 @@ TEST_F(MenuJourney, KeysFromTheHomeScreenStartASongInTheGame) {
   EXPECT_TRUE(fs::is_regular_file(shot));
 }
 
+// The round trip: a song started from the list, its run over, the offer declined, the result
+// screen, and its menu button back to the song list.
+TEST_F(MenuJourney, FromTheSongListThroughARunAndItsResultsBackToTheList) {
+  Run({"--until-home"});
+  ASSERT_EQ(child.exitCode(), 0) << child.err();
+  std::ofstream(tmp / "journey.txt") << "wait-scene HomeUI within 60\n"
+                                        "wait 0.5\n"
+                                        "key Escape\n"
+                                        "wait 0.5\n"
+                                        "key Tab\n"
+                                        "wait-scene SongList within 5\n"
+                                        "key Down\n"
+                                        "key Enter\n"
+                                        "wait-scene MainGame within 10\n"
+                                        "wait 1\n"
+                                        "key Space\n"  // the start tile; then no press: a miss
+                                        "click No thanks within 30\n"
+                                        "wait-scene ResultUI within 30\n"
+                                        "wait 1\n"
+                                        "click Menu within 10\n"
+                                        "wait 1\n"
+                                        "expect-scene SongList\n"
+                                        "quit\n";
+  Run({"--script", (tmp / "journey.txt").string()});
+  EXPECT_EQ(child.exitCode(), 0) << child.err();
+  EXPECT_NE(child.err().find("Run over"), std::string::npos) << child.err();
+  EXPECT_NE(child.err().find("Journey finished"), std::string::npos) << child.err();
+}
+
 }  // namespace
