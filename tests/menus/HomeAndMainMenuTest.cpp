@@ -11,9 +11,9 @@
 #include "menus/screens/LastPlayItem.hpp"
 #include "menus/screens/MainMenuController.hpp"
 #include "menus/screens/NotificationsPopup.hpp"
+#include "online/GlobalService.hpp"
 #include "results/AchivementInHomeItem.hpp"
 #include "results/LevelInMainMenu.hpp"
-#include "online/GlobalService.hpp"
 #include "tests/menus/MenuTestSupport.hpp"
 
 namespace {
