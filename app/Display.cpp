@@ -17,6 +17,7 @@
 #include "menus/NavigationScenes.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
+#include "menus/screens/MenuScreens.hpp"
 #include "progression/LivesPopUpController.hpp"
 #include "results/ResultScenes.hpp"
 
@@ -88,6 +89,7 @@ int StartDisplay(Options& options, host::Engine& engine) {
 
   RegisterNavigationScenes();
   RegisterDemoScene();
+  RegisterMenuScreens();
   MainGameSceneController::Register();
   LivesPopUpController::Register();
   RegisterIntroScenes();
