@@ -21,6 +21,8 @@
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "menus/SceneManager.hpp"
+#include "menus/screens/MainMenuController.hpp"
+#include "menus/screens/MenuLayout.hpp"
 #include "player/PlayerDataService.hpp"
 #include "results/ResultSceneController.hpp"
 #include "results/ResultServices.hpp"
@@ -163,6 +165,14 @@ void HouseServices::Start(const HouseServicesOptions& options) {
   ads->playPreviewAudio = HouseServices::PlayPreview;
   ads->stopPreviewAudio = HouseServices::StopPreview;
   ads->inRun = [] { return InRun(); };
+  // Over the main menu's bottom bar, so its tabs stay in reach.
+  ads->bannerLift = [] {
+    if (!SceneManager::HasInstance()) return 0.0f;
+    auto* menu = dynamic_cast<MainMenuController*>(SceneManager::Instance()->mainMenu);
+    const bool bar =
+        menu != nullptr && menu->bottomBar != nullptr && menu->bottomBar->activeInHierarchy();
+    return bar ? static_cast<float>(MenuLayout::kBottomBar) : 0.0f;
+  };
   // The result screen's bottom row of buttons lies where the banner goes.
   ads->bannerAside = [] {
     return SceneManager::HasInstance() &&

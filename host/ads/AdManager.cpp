@@ -145,6 +145,7 @@ void AdManager::ShowBannerIfWanted() {
   if (banner_ == nullptr || !bannerLoaded_) return;
   const bool wanted = !noAds_ && !(inRun && inRun()) && !(bannerAside && bannerAside());
   if (banner_->visible() != wanted) banner_->SetVisible(wanted);
+  if (wanted && bannerLift) banner_->SetLift(bannerLift());
 }
 
 void AdManager::Update() {

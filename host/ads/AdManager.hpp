@@ -48,6 +48,8 @@ class AdManager : public Component {
   std::function<bool()> inRun;
   // True while the current screen has its own controls where the banner would be.
   std::function<bool()> bannerAside;
+  // Units the banner sits above the bottom edge (over a bottom bar of the game's menu).
+  std::function<float()> bannerLift;
   // The reward video closed before its end (nothing earned).
   std::function<void()> onRewardClosedEarly;
 

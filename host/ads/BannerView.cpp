@@ -50,6 +50,12 @@ void BannerView::SetVisible(bool on) {
   gameObject().SetActive(on);
 }
 
+void BannerView::SetLift(float units) {
+  if (units == lift_) return;
+  lift_ = units;
+  strip->AnchorStretch({0, 0}, {1, 0}, {0, units}, {0, units + kHeight});
+}
+
 bool BannerView::visible() const {
   return gameObject().activeSelf();
 }

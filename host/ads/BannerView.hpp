@@ -33,7 +33,13 @@ class BannerView : public Component {
   static BannerView* Create(int order);
   void Show(const HouseAdCard& shown);
   void SetVisible(bool visible);
+  // Raises the strip by `units` above the bottom edge (a bar of the screen's own lies there).
+  void SetLift(float units);
+  float lift() const { return lift_; }
   bool visible() const;
+
+ private:
+  float lift_ = 0.0f;
 };
 
 }  // namespace host

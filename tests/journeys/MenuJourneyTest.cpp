@@ -117,6 +117,9 @@ TEST_F(MenuJourney, FromTheSongListThroughARunAndItsResultsBackToTheList) {
                                         "key Space\n"  // the start tile; then no press: a miss
                                         "click No thanks within 30\n"
                                         "wait-scene ResultUI within 30\n"
+                                        // The result screen's full-screen ad closes after 3 s.
+                                        "wait 3.2\n"
+                                        "click X within 5\n"
                                         "wait 1\n"
                                         "click Menu within 10\n"
                                         "wait 1\n"
