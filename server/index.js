@@ -79,6 +79,7 @@ async function main() {
         db: {
           result: (...a) => adapter()._client.result(...a),
           any: (...a) => adapter()._client.any(...a),
+          oneOrNone: (...a) => adapter()._client.oneOrNone(...a),
         },
         addScoreLimit: { count: limitCount, windowMs: limitSeconds * 1000 },
       });

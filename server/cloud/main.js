@@ -37,27 +37,37 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     return n;
   };
 
+  // A binding never changes once made, so the ones seen are kept (bounded) and the database is
+  // asked once per device and instance.
+  const bindings = new Map();
+  const remember = (deviceId, userId) => {
+    if (bindings.size >= 200000) bindings.clear();
+    bindings.set(deviceId, userId);
+    return userId;
+  };
+
+  async function boundUserOf(deviceId) {
+    if (bindings.has(deviceId)) return bindings.get(deviceId);
+    const found = await new Parse.Query('DeviceBinding').equalTo('device_id', deviceId).first(master);
+    return found ? remember(deviceId, found.get('user').id) : null;
+  }
+
   // The user a device is bound to, binding it to `user` when nobody holds it yet.
   async function bindDevice(deviceId, user) {
     for (let attempt = 0; attempt < 3; attempt++) {
-      const found = await new Parse.Query('DeviceBinding').equalTo('device_id', deviceId).first(master);
-      if (found) return found.get('user').id;
+      const bound = await boundUserOf(deviceId);
+      if (bound) return bound;
       const binding = new Parse.Object('DeviceBinding');
       binding.set({ device_id: deviceId, user });
       try {
         await binding.save(null, master);
-        return user.id;
+        return remember(deviceId, user.id);
       } catch (e) {
         if (e.code !== Parse.Error.DUPLICATE_VALUE) throw e;
         // Another call bound it first: read who.
       }
     }
     return fail(Parse.Error.INTERNAL_SERVER_ERROR, 'The device could not be bound');
-  }
-
-  async function boundUserOf(deviceId) {
-    const found = await new Parse.Query('DeviceBinding').equalTo('device_id', deviceId).first(master);
-    return found ? found.get('user').id : null;
   }
 
   // Keeps the best score of one row (key = the unique fields). The common case is one atomic
@@ -70,12 +80,18 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
       `UPDATE $1:name SET "score" = $2, "fbUsername" = $3, "updatedAt" = now() ` +
       `WHERE ${where} AND "score" < $2`;
     const values = [className, score, extra.fbUsername, ...keyNames, ...keyNames.map((k) => key[k])];
+    const selectWhere = keyNames.map((k, i) => `$${i + 2}:name = $${i + 2 + keyNames.length}`).join(' AND ');
+    const select = `SELECT "score" FROM $1:name WHERE ${selectWhere}`;
     for (let attempt = 0; attempt < 5; attempt++) {
       const changed = await db.result(update, values, (r) => r.rowCount);
       if (changed > 0) return;
-      const query = new Parse.Query(className);
-      for (const k of keyNames) query.equalTo(k, key[k]);
-      if (await query.first(master)) return;  // already as good or better
+      const existing = await db.oneOrNone(select, values.filter((_, i) => i !== 1 && i !== 2));
+      if (existing) {
+        // Made by another call since the update above: keep it when it is as good, else the
+        // next round's update raises it.
+        if (existing.score >= score) return;
+        continue;
+      }
       const row = new Parse.Object(className);
       row.set({ ...key, ...extra, score });
       try {
@@ -104,8 +120,10 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     if (owner !== user.id) fail(Parse.Error.OPERATION_FORBIDDEN, 'This device belongs to another player');
     const extra = { facebook_id: facebookId, fbUsername, user };
     const week = rules.weekKey(now());
-    await keepBest('ChallengeScore', { device_id: deviceId, challengeType: mode }, score, extra);
-    await keepBest('WeeklyScore', { week, device_id: deviceId, challengeType: mode }, score, extra);
+    await Promise.all([
+      keepBest('ChallengeScore', { device_id: deviceId, challengeType: mode }, score, extra),
+      keepBest('WeeklyScore', { week, device_id: deviceId, challengeType: mode }, score, extra),
+    ]);
     return null;
   });
 
