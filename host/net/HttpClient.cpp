@@ -282,7 +282,8 @@ void HttpClient::Run() {
         // No "Expect: 100-continue" round trip for small bodies.
         transfer->headers = curl_slist_append(transfer->headers, "Expect:");
       }
-      if (transfer->headers != nullptr) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+      if (transfer->headers != nullptr)
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
       curl_multi_add_handle(multi, easy);
       active.push_back(std::move(transfer));
     }

@@ -1,8 +1,8 @@
 // Downloads against the loopback test server and local folders: bodies, errors, limits, rules.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <thread>
