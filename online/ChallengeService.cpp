@@ -73,6 +73,27 @@ void ChallengeService::StoreMyScore(const ChallengeBestScore& score) {
   Store(kMyScoreKey, score);
 }
 
+bool ChallengeService::CheckChallengeBestScore(int mode, std::int32_t score) {
+  ChallengeBestScore best = StoredMyScore();
+  if (!best.IsNewBestScore(mode, score)) return false;
+  best.SetScoreByType(mode, score);
+  StoreMyScore(best);
+  return true;
+}
+
+std::string ChallengeService::ModeText(int mode) {
+  switch (mode) {
+    case 1:
+      return "beginner";
+    case 2:
+      return "skilled";
+    case 3:
+      return "master";
+    default:
+      return "normal";
+  }
+}
+
 nlohmann::json ChallengeService::Identity() {
   nlohmann::json params;
   params["device_id"] = host::Platform::DeviceUniqueId();

@@ -23,6 +23,11 @@ class ChallengeService : public host::Singleton<ChallengeService> {
   static ChallengeBestScore StoredMyScore();
   static ChallengeBestScore StoredWorldScore();
   static void StoreMyScore(const ChallengeBestScore& score);
+  // After a challenge run (game mode 1..3): whether `score` beats the stored best of the mode;
+  // when it does, it is recorded and stored at once.
+  static bool CheckChallengeBestScore(int mode, std::int32_t score);
+  // The server's name of a game mode: 1..3 the challenge modes, every other value "normal".
+  static std::string ModeText(int mode);
 
   // "GetMyScore": each mode of the answer is recorded and stored; `done` gets the record (also
   // on failure: the stored one) and whether the server answered.
