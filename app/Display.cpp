@@ -15,6 +15,7 @@
 #include "menus/NavigationScenes.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
+#include "onlineui/OnlineScenes.hpp"
 
 namespace {
 
@@ -82,6 +83,7 @@ int StartDisplay(Options& options, host::Engine& engine) {
 
   RegisterNavigationScenes();
   RegisterDemoScene();
+  RegisterOnlineScenes();
   SceneManager::Instance();
   if (!options.scene.empty()) {
     auto& stack = host::SceneStack::Instance();

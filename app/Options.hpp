@@ -41,7 +41,12 @@ struct Options {
   std::string contentUrl;  // --content-url URL: an HTTP server with the pack's files
   std::string musicDir;    // --music-dir DIR: the player's own music (default: the XDG one)
   bool listMusic = false;  // --list-music: print the own-music songs and their state, then exit
-  std::string error;       // set when the command line could not be read
+  // --server-url URL, --server-app-id ID, --server-key KEY: the game server for this run (each
+  // missing one from the settings store; off when none names a server).
+  std::string serverUrl;
+  std::string serverAppId;
+  std::string serverKey;
+  std::string error;  // set when the command line could not be read
   // Arguments this parser does not know; the game refuses them.
   std::vector<std::string> rest;
 };

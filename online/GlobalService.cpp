@@ -80,6 +80,11 @@ std::int64_t LocalOffsetSeconds() {
 }  // namespace
 
 void GlobalService::Initial() {
+  // A server given on the command line stays; otherwise the stored settings.
+  if (ParseClient::Instance().IsEnabled()) {
+    isInitial = true;
+    return;
+  }
   Initial(ParseClient::StoredSettings());
 }
 

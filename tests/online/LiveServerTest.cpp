@@ -138,14 +138,18 @@ TEST_F(LiveServerTest, ASessionLessOrForeignDeviceScoreIsRefused) {
       R"({"device_id":"someone","facebook_id":"","score":5,"fbUsername":"","challengeType":"master"})",
       options);
   ASSERT_TRUE(online_test::FramesUntil([&] { return raw->isDone(); }));
-  const CloudAnswer none = ParseClient::Decode(raw->responseCode(), raw->bytes(), raw->error(), "result");
+  const CloudAnswer none =
+      ParseClient::Decode(raw->responseCode(), raw->bytes(), raw->error(), "result");
   EXPECT_FALSE(none.ok);
   EXPECT_EQ(none.code, 206) << none.error;
 
   // This installation's device, bound by its first score.
   const std::string device = host::Platform::DeviceUniqueId();
-  nlohmann::json params{{"device_id", device}, {"facebook_id", ""}, {"score", 10},
-                        {"fbUsername", "first"}, {"challengeType", "master"}};
+  nlohmann::json params{{"device_id", device},
+                        {"facebook_id", ""},
+                        {"score", 10},
+                        {"fbUsername", "first"},
+                        {"challengeType", "master"}};
   ASSERT_TRUE(Call("AddScore", params).ok);
   // Another player posting for the same device id is refused, and cannot read its scores.
   BecomeAnotherPlayer();
@@ -153,7 +157,8 @@ TEST_F(LiveServerTest, ASessionLessOrForeignDeviceScoreIsRefused) {
   const CloudAnswer foreign = Call("AddScore", params);
   EXPECT_FALSE(foreign.ok);
   EXPECT_EQ(foreign.code, 119) << foreign.error;
-  const CloudAnswer read = Call("GetMyScore", {{"device_id", device}, {"challengeTypes", {"master"}}});
+  const CloudAnswer read =
+      Call("GetMyScore", {{"device_id", device}, {"challengeTypes", {"master"}}});
   EXPECT_EQ(read.code, 119) << read.error;
 }
 
@@ -168,13 +173,15 @@ TEST_F(LiveServerTest, TheResultScreenChallengePathPostsCountsAndPlacesTheRun) {
   // No count known yet: no placing request at all.
   const int before = ParseClient::Instance().SentCount();
   bool placed = false;
-  ChallengeService::Instance().SortGlobally(score, "skilled", [&](std::optional<double>) { placed = true; });
+  ChallengeService::Instance().SortGlobally(score, "skilled",
+                                            [&](std::optional<double>) { placed = true; });
   Frames(3);
   EXPECT_FALSE(placed);
   EXPECT_EQ(ParseClient::Instance().SentCount(), before);
 
   std::optional<bool> posted;
-  ChallengeService::Instance().PostScore(ChallengeService::ModeText(mode), score, [&](bool ok) { posted = ok; });
+  ChallengeService::Instance().PostScore(ChallengeService::ModeText(mode), score,
+                                         [&](bool ok) { posted = ok; });
   ASSERT_TRUE(Await(posted));
   ASSERT_TRUE(*posted);
   std::optional<std::int64_t> total;
@@ -184,14 +191,16 @@ TEST_F(LiveServerTest, TheResultScreenChallengePathPostsCountsAndPlacesTheRun) {
   EXPECT_EQ(ChallengeService::Instance().currentTotalUser, *total);
 
   std::optional<std::optional<double>> place;
-  ChallengeService::Instance().SortGlobally(score, "skilled", [&](std::optional<double> p) { place = p; });
+  ChallengeService::Instance().SortGlobally(score, "skilled",
+                                            [&](std::optional<double> p) { place = p; });
   ASSERT_TRUE(Await(place));
   ASSERT_TRUE(place->has_value());
   EXPECT_GE(**place, 0.0);
   EXPECT_LE(**place, 100.0);
 
   std::optional<std::optional<ChallengeService::Leaders>> leaders;
-  ChallengeService::Instance().GetChallengeLeader("skilled", [&](auto l) { leaders = std::move(l); });
+  ChallengeService::Instance().GetChallengeLeader("skilled",
+                                                  [&](auto l) { leaders = std::move(l); });
   ASSERT_TRUE(Await(leaders));
   ASSERT_TRUE(leaders->has_value());
   EXPECT_FALSE((*leaders)->leftDay.empty());
@@ -268,10 +277,11 @@ TEST_F(LiveServerTest, TheGlobalRankingFallsBackToItsStoredAnswerWhenTheServerSt
   if (!(pidFile >> pid)) GTEST_SKIP() << "TILES_SERVER_DATA/parse.pid is not readable";
   // A first answer, stored.
   std::optional<GlobalRankingData> first;
-  LevelRankingService::Instance().GetGlobalRankingData(true, 50, 0, [&](const GlobalRankingData* d) {
-    ASSERT_NE(d, nullptr);
-    first = *d;
-  });
+  LevelRankingService::Instance().GetGlobalRankingData(true, 50, 0,
+                                                       [&](const GlobalRankingData* d) {
+                                                         ASSERT_NE(d, nullptr);
+                                                         first = *d;
+                                                       });
   ASSERT_TRUE(Await(first));
   EXPECT_EQ(first->result_code, 1);
   EXPECT_FALSE(host::Settings::GetString(LevelRankingService::kGlobalRankingKey).empty());
@@ -285,10 +295,11 @@ TEST_F(LiveServerTest, TheGlobalRankingFallsBackToItsStoredAnswerWhenTheServerSt
   ASSERT_TRUE(paused.stopped());
   int calls = 0;
   std::optional<GlobalRankingData> fallback;
-  LevelRankingService::Instance().GetGlobalRankingData(true, 50, 0, [&](const GlobalRankingData* d) {
-    ++calls;
-    if (d != nullptr) fallback = *d;
-  });
+  LevelRankingService::Instance().GetGlobalRankingData(true, 50, 0,
+                                                       [&](const GlobalRankingData* d) {
+                                                         ++calls;
+                                                         if (d != nullptr) fallback = *d;
+                                                       });
   ASSERT_TRUE(online_test::FramesUntil([&] { return calls > 0; }, std::chrono::seconds(10)));
   Frames(3);
   EXPECT_EQ(calls, 1);
