@@ -7,6 +7,7 @@
 #include "host/core/Log.hpp"
 #include "menus/SceneManager.hpp"
 #include "online/ChallengeService.hpp"
+#include "online/GlobalService.hpp"
 #include "onlineui/ChallengeItemView.hpp"
 #include "progression/WeeklyRewardSchedule.hpp"
 
@@ -78,6 +79,8 @@ void ChallengeListView::CheckReward() {
 }
 
 void ChallengeListView::CheckReward(std::int64_t utcTicks) {
+  // Offline the day's check is kept for when a server is there.
+  if (!GlobalService::IsOnline()) return;
   if (!WeeklyRewardSchedule::TakeCheck(utcTicks)) return;
   ChallengeService::Instance().CheckReward([](std::optional<std::string> answer) {
     if (!answer) return;
