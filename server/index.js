@@ -36,8 +36,10 @@ async function main() {
     restAPIKey: restKey,
     // The master key works from this machine only (cloud code and the operator's tools).
     masterKeyIps: ['127.0.0.1', '::1'],
-    databaseURI,
-    databaseOptions: { max: Number(process.env.TILES_DATABASE_POOL || 20) },
+    // The pool size rides on the address (the PostgreSQL adapter reads "max" there).
+    databaseURI: `${databaseURI}${databaseURI.includes('?') ? '&' : '?'}max=${Number(process.env.TILES_DATABASE_POOL || 20)}`,
+    // Parse's own log files go to the data folder, never into the source tree.
+    logsFolder: process.env.TILES_LOGS_DIR || null,
     serverURL,
     enableAnonymousUsers: true,
     allowClientClassCreation: false,
