@@ -12,4 +12,6 @@ struct SceneManagerServices {
   std::function<void()> playGoToGameSound;
   std::function<void()> playTabChangeSound;
   std::function<void()> showFullScreenAd;
+  // The feedback and song-request forms: saved on the game server (class, message, e-mail).
+  std::function<void(const std::string&, const std::string&, const std::string&)> saveFeedback;
 };

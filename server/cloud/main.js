@@ -118,6 +118,11 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     if (!limiter.take(user.id)) fail(Parse.Error.REQUEST_LIMIT_EXCEEDED, 'Too many scores in a short time');
     const owner = await bindDevice(deviceId, user);
     if (owner !== user.id) fail(Parse.Error.OPERATION_FORBIDDEN, 'This device belongs to another player');
+    // The player's name goes on the player too, for the rankings and the top players.
+    if (fbUsername !== '' && user.get('fbUsername') !== fbUsername) {
+      user.set('fbUsername', fbUsername);
+      await user.save(null, master);
+    }
     const extra = { facebook_id: facebookId, fbUsername, user };
     const week = rules.weekKey(now());
     await Promise.all([

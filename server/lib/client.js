@@ -27,14 +27,26 @@ async function call(s, method, route, body, { session, master, timeoutMs = 10000
   };
   if (session) headers['X-Parse-Session-Token'] = session;
   if (master) headers['X-Parse-Master-Key'] = master;
-  const response = await fetch(s.url + route, {
-    method,
-    headers,
-    body: body === undefined ? undefined : JSON.stringify(body),
-    signal: AbortSignal.timeout(timeoutMs),
-  });
+  let response;
+  for (let attempt = 0; ; attempt++) {
+    try {
+      response = await fetch(s.url + route, {
+        method,
+        headers,
+        body: body === undefined ? undefined : JSON.stringify(body),
+        signal: AbortSignal.timeout(timeoutMs),
+      });
+      break;
+    } catch (e) {
+      // The server drops a kept-alive connection after refusing some routes (/schemas, /jobs)
+      // without reading them; fetch then finds the reused socket closed before it sent
+      // anything, so the request is made once more on a new one.
+      if (attempt === 0 && e.cause && e.cause.code === 'UND_ERR_SOCKET') continue;
+      throw new Error(`${method} ${route}: ${e.message}${e.cause ? ` (${e.cause.code || ''} ${e.cause.message})` : ''}`);
+    }
+  }
   const json = await response.json();
-  return { status: response.status, json };
+  return { status: response.status, json, headers: response.headers };
 }
 
 async function signUp(s, id) {

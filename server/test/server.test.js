@@ -40,6 +40,11 @@ test('the best score stays, whatever order the scores come in', { skip }, async 
   }
   const mine = await fn(s, 'GetMyScore', { device_id: device, challengeTypes: ['beginner'] }, { session: a.session });
   assert.deepStrictEqual(mine.json.result, { beginner: 450 });
+  const ranked = await fn(s, 'GetGlobalRanking', { skip_index: 0, limit: 100, user_id: '', total_ranking: 0 }, { session: a.session });
+  assert.strictEqual(ranked.json.result.result_code, 1);
+  const where = encodeURIComponent(JSON.stringify({ objectId: a.userId }));
+  const me = await call(s, 'GET', `/classes/_User?where=${where}`);
+  assert.strictEqual(me.json.results[0].fbUsername, 'best');
   const world = await fn(s, 'GetWordBestScore', { challengeTypes: modes }, { session: a.session });
   assert.ok(world.json.result.beginner[0].score >= 450);
   const total = await fn(s, 'GetTotalUser', { challengeType: 'beginner' }, { session: a.session });
@@ -155,13 +160,17 @@ test('the weekly job pays the week top places once, beginner and skilled only', 
 
   const run = await call(s, 'POST', '/jobs/WeeklyRewards', { week }, { master });
   assert.ok(run.status < 300, JSON.stringify(run.json));
-  // Jobs run in the background; the reward shows up within a bounded wait.
-  let rewards = [];
-  for (let i = 0; i < 50 && rewards.length === 0; i++) {
-    const r = await fn(s, 'CheckReward', { device_id: device, facebook_id: '' }, { session: a.session });
-    rewards = r.json.result;
-    if (rewards.length === 0) await new Promise((done) => setTimeout(done, 100));
+  // Jobs run in the background: wait (bounded) until this one has finished.
+  const jobId = run.headers.get('x-parse-job-status-id');
+  let state = '';
+  for (let i = 0; i < 100 && state !== 'succeeded'; i++) {
+    state = (await call(s, 'GET', `/classes/_JobStatus/${jobId}`, undefined, { master })).json.status;
+    assert.notStrictEqual(state, 'failed');
+    if (state !== 'succeeded') await new Promise((done) => setTimeout(done, 50));
   }
+  assert.strictEqual(state, 'succeeded');
+  const r = await fn(s, 'CheckReward', { device_id: device, facebook_id: '' }, { session: a.session });
+  const rewards = r.json.result;
   const paid = Object.fromEntries(rewards.map((r) => [r.challengeType, r.ruby]));
   // Earlier runs this week may hold the same top scores, so the place is not known; the pay is
   // one of the table's amounts for each rewarded mode.
