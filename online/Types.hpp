@@ -60,7 +60,7 @@ class OnePlayerRankingData {
   std::int64_t totalRanking = 0;
   std::string oneSignalToken;
   std::string oneSignalUserId;
-  std::map<std::string, PlayerSongModel> rank;
+  std::map<std::int32_t, PlayerSongModel> rank;  // song id -> the friend's best
 };
 TILES_JSON_RECORD(OnePlayerRankingData, id, name, level, totalStar, totalCrown, totalRanking,
                   oneSignalToken, oneSignalUserId, rank);
