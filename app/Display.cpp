@@ -12,6 +12,7 @@
 #include "host/render/Renderer.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/UISystem.hpp"
+#include "intro/IntroScenes.hpp"
 #include "menus/NavigationScenes.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
@@ -85,6 +86,7 @@ int StartDisplay(Options& options, host::Engine& engine) {
 
   RegisterNavigationScenes();
   RegisterDemoScene();
+  RegisterIntroScenes();
   RegisterOnlineScenes();
   SceneManager::Instance();
   if (!options.scene.empty()) {

@@ -1,13 +1,16 @@
 // The game executable: reads the command line and runs the frame loop.
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/Display.hpp"
 #include "app/GameSound.hpp"
+#include "app/GameStartup.hpp"
 #include "app/JourneyScript.hpp"
 #include "app/Options.hpp"
 #include "app/OwnMusicPlay.hpp"
@@ -24,6 +27,7 @@
 #include "online/GlobalService.hpp"
 #include "online/ParseClient.hpp"
 #include "player/PlayerDataService.hpp"
+#include "startup/sequence/StartupServices.hpp"
 #include "util/DoOnMainThread.hpp"
 #include "util/MessageBus.hpp"
 
@@ -68,6 +72,19 @@ void StartGameServer(const Options& options) {
   }
   GlobalService::Instance()->Initial(settings);
   if (settings.enabled()) host::Log::Info("Game server: " + settings.url);
+  // The start-up steps of the game-server client: Initial keeps the server chosen here; the
+  // guest login sends nothing (the session is made with the first call that needs one); the
+  // social login has no network behind it and reports back at once.
+  StartupServices& startup = StartupServices::Instance();
+  if (!startup.globalServiceInitial) {
+    startup.globalServiceInitial = [] { GlobalService::Instance()->Initial(); };
+  }
+  if (!startup.loginAsGuest) startup.loginAsGuest = [] {};
+  if (!startup.loginWithSocialNetwork) {
+    startup.loginWithSocialNetwork = [](std::function<void()> done) {
+      if (done) done();
+    };
+  }
 }
 
 void SaveBeforeStop() {
@@ -91,6 +108,7 @@ std::string CheckDataFolders() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto processStart = std::chrono::steady_clock::now();
   Options options = ParseOptions(argc, argv);
   if (!options.error.empty()) {
     std::fprintf(stderr, "tiles: %s\n(tiles --help lists the options)\n", options.error.c_str());
@@ -162,9 +180,15 @@ int main(int argc, char** argv) {
     AudioEffectManager::Instance()->PlayBG(0.0f);
   }
 
-  // With nothing else asked for, the game opens on a run of the first song.
-  if (!options.play.empty() || (options.scene.empty() && !options.headless)) {
+  // --play is the developer's way straight onto the board; with no screen asked for either,
+  // the game goes through its whole start-up behind the splash screen.
+  if (!options.play.empty()) {
     if (const int code = StartBoard(options); code != 0) {
+      host::ResetProcessState();
+      return code;
+    }
+  } else if (options.scene.empty()) {
+    if (const int code = StartGameStartup(options, processStart); code != 0) {
       host::ResetProcessState();
       return code;
     }
@@ -187,6 +211,7 @@ int main(int argc, char** argv) {
   }
   // A developer run prints its result line and the run's profile is saved before the rest.
   if (const int finish = FinishBoard(options); code == 0) code = finish;
+  if (const int finish = FinishGameStartup(options); code == 0) code = finish;
   if (journey != nullptr && !journey->failure().empty() && code == 0) code = 3;
   SaveBeforeStop();
   host::Log::Info("Game stopped after " + std::to_string(engine.clock().frameCount() - firstFrame) +
