@@ -8,6 +8,7 @@
 #include "onlineui/ChallengeListSceneController.hpp"
 #include "onlineui/DailyLeaderBoardPopup.hpp"
 #include "onlineui/LeaderBoardAvatar.hpp"
+#include "onlineui/LevelRanking.hpp"
 #include "player/PlayerDataService.hpp"
 
 void RegisterOnlineScenes() {
@@ -18,6 +19,7 @@ void RegisterOnlineScenes() {
                  DailyLeaderBoardPopup::Build);
   stack.Register(GetName(Scenes::LeaderBoardAvatar), host::SceneKind::Screen,
                  LeaderBoardAvatar::Build);
+  stack.Register(GetName(Scenes::LevelRanking), host::SceneKind::Screen, LevelRanking::Build);
   // The feedback form (built with the settings screen) saves through the game server.
   SceneManager::Instance()->services.saveFeedback =
       [](const std::string& type, const std::string& message, const std::string& email) {

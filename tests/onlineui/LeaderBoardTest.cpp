@@ -15,7 +15,10 @@
 #include "online/LevelRankingService.hpp"
 #include "online/ParseClient.hpp"
 #include "onlineui/LeaderBoardAvatar.hpp"
+#include "onlineui/LevelRanking.hpp"
 #include "onlineui/OnlineScenes.hpp"
+#include "player/PlayerDataService.hpp"
+#include "startup/ConfigSongDataItem.hpp"
 #include "tests/online/OnlineTestSupport.hpp"
 #include "tests/support/HostTest.hpp"
 #include "tests/support/TestWebServer.hpp"
@@ -100,6 +103,45 @@ TEST_F(LeaderBoardTest, OfflineTheStoredAnswerIsShownAndWithoutOneAMessage) {
   board->ShowFriends();  // no social login: the prompt, no rows
   EXPECT_TRUE(board->loginPrompt->activeSelf());
   EXPECT_FALSE(board->rows[0].object->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LeaderBoardTest, TheSongRankingShowsTheStoresListOrItsNote) {
+  auto song = std::make_shared<ConfigSongDataItem>();
+  song->id = 9;
+  song->songName = "Canon";
+  ASSERT_TRUE(host::SceneStack::Instance().ReplaceScreen(
+      GetName(Scenes::LevelRanking), std::shared_ptr<const ConfigSongDataItem>(song)));
+  auto* screen =
+      dynamic_cast<LevelRanking*>(host::SceneStack::Instance().Find(GetName(Scenes::LevelRanking)));
+  ASSERT_NE(screen, nullptr);
+  Frames(2);
+  // The store is not initialised in a normal run: no rows, the note.
+  EXPECT_EQ(screen->songName->text(), "Canon");
+  EXPECT_FALSE(screen->listFriendView[0].object->activeSelf());
+  EXPECT_TRUE(screen->note->gameObject().activeSelf());
+
+  PlayerDataService::Instance().Init();
+  PlayerDataService::Instance().GetPlayerData()->facebook_id = "me";
+  LevelRankingService& store = LevelRankingService::Instance();
+  store.Initial();
+  OnePlayerRankingData f;
+  f.id = "f";
+  f.name = "Ann";
+  f.rank[9] = PlayerSongModel(9, 2, 3, 640);
+  store.infoAllSong->dicFriend["f"] = f;
+  store.UpdateNewRankingData(store.infoAllSong->GetAllFriendByList());
+  store.AddorUpdateMeScore(9, 0, 2, 0);
+  screen->Show(song);
+  EXPECT_FALSE(screen->note->gameObject().activeSelf());
+  EXPECT_EQ(screen->listFriendView[0].name->text(), "Ann");
+  EXPECT_EQ(screen->listFriendView[0].award->text(), "2 crowns");
+  EXPECT_EQ(screen->listFriendView[1].score->text(), "-");
+  EXPECT_EQ(screen->listFriendView[1].award->text(), "2 stars");
+  EXPECT_FALSE(screen->listFriendView[2].object->activeSelf());
 }
 
 }  // namespace
