@@ -12,6 +12,7 @@
 #include "player/PlayerDataService.hpp"
 #include "startup/ConfigManager.hpp"
 #include "startup/ConfigSongData.hpp"
+#include "util/MessageBus.hpp"
 
 CurrentSongFallback CurrentSongFallback::FromCatalogue() {
   CurrentSongFallback f;
@@ -91,7 +92,45 @@ void GlobalService::Initial() {
 void GlobalService::Initial(const ServerSettings& settings) {
   ParseClient::Instance().Configure(settings);
   if (!settings.enabled()) host::Log::Info("Game server: off (no --server-url); playing offline");
+  AutoSyncTime();
   isInitial = true;
+  syncLastTimeRefresh = SecondsSinceStart();
+}
+
+float GlobalService::SecondsSinceStart() {
+  static const auto start = std::chrono::steady_clock::now();
+  return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+}
+
+void GlobalService::AutoSyncTime() {
+  const float now = SecondsSinceStart();
+  if (!isInitial) return;
+  if (now - lastAutoSyncTime > ConfigManager::Instance().configs.COFF_UPDATE_TIME_SERVER) {
+    lastAutoSyncTime = now;
+  }
+}
+
+void GlobalService::ReadyForSync() {
+  isReadySync = true;
+  syncLastTimeUpload = SecondsSinceStart();
+}
+
+void GlobalService::OnApplicationPause(bool paused) {
+  if (paused) {
+    lastAutoSyncTime = SecondsSinceStart();
+  } else {
+    AutoSyncTime();
+  }
+}
+
+void GlobalService::ProcessLoginAsFacebookUser(const std::function<void(bool)>& callback) {
+  if (callback) callback(true);
+}
+
+void GlobalService::OnFBLoggedIn(int resultCode) {
+  if (resultCode == 1) return;
+  MessageBus::Annouce(Message(MessageBusType::FacebookLoginFailed));
+  host::Log::Error("Log in facebook failed");
 }
 
 bool GlobalService::IsOnline() {

@@ -54,6 +54,33 @@ class GlobalService : public host::SingletonMono<GlobalService> {
   // Whether a game server is configured.
   static bool IsOnline();
 
+  // The service's clock of sync times (seconds since the process started).
+  bool isReadySync = false;
+  int countPerSecond = 0;
+  float passTimeInSecond = 0;
+  float syncLastTimeRefresh = 0;
+  float syncLastTimeUpload = 0;
+  float lastAutoSyncTime = 0;
+  std::int64_t secondCheatAdd = 0;
+  // After Initial: when more than COFF_UPDATE_TIME_SERVER seconds passed since the last one,
+  // the time of this sync is taken (the game's clock is the device's, so nothing is asked).
+  void AutoSyncTime();
+  void ReadyForSync();
+  void OnApplicationPause(bool paused) override;
+
+  // Logins: the player record lives on the device, so none sends anything. The game server's
+  // own session is the anonymous one the client makes with its first call.
+  void LoginFacebook() {}
+  void LoginParseWithFacebook(const std::function<void(bool)>& /*callback*/) {}
+  void SyncTimeServerProcess() {}
+  void LoginAsQuest(const std::function<void(bool)>& /*callback*/) {}
+  void UploadDataToParse() {}
+  void SyncNewDataToServer(const std::function<void(bool)>& /*callback*/) {}
+  // Calls back with true at once.
+  void ProcessLoginAsFacebookUser(const std::function<void(bool)>& callback);
+  // A result code other than 1 announces "FacebookLoginFailed" and logs the error.
+  void OnFBLoggedIn(int resultCode);
+
   // The game's clock: the device's local time, in ticks of 100 ns since 0001-01-01.
   static std::int64_t GetCurrentTimeServer();
   // 1970-01-01 plus `ms` / 1000 whole seconds plus the stored "time_zone" offset (measured
@@ -79,6 +106,7 @@ class GlobalService : public host::SingletonMono<GlobalService> {
   bool IsPlayingScene() const { return isGamePlay; }
 
  private:
+  static float SecondsSinceStart();
   std::shared_ptr<ConfigSongDataItem> currentSongPlay;
   CurrentSongFallback fallback_;
 };

@@ -252,3 +252,24 @@ TEST(ChallengeAnswersTest, ScoresAndLeadersDecodeByTheirRules) {
 }
 
 }  // namespace
+
+namespace {
+
+class GlobalServiceClockTest : public testing_support::HostTest {};
+
+TEST_F(GlobalServiceClockTest, UnixTimesAreShiftedByTheStoredZoneAndAFailedLoginIsAnnounced) {
+  host::Settings::SetInt("time_zone", 3600);
+  constexpr std::int64_t kEpoch = 621355968000000000;
+  EXPECT_EQ(GlobalService::UnixTimeToDateTime(0), kEpoch + 3600LL * 10'000'000);
+  EXPECT_EQ(GlobalService::UnixTimeToDateTime(1999), kEpoch + 3601LL * 10'000'000);
+
+  bool called = false;
+  GlobalService::Instance()->ProcessLoginAsFacebookUser([&](bool ok) { called = ok; });
+  EXPECT_TRUE(called);
+  GlobalService::Instance()->OnFBLoggedIn(1);
+  EXPECT_FALSE(log.Contains("Log in facebook failed"));
+  GlobalService::Instance()->OnFBLoggedIn(0);
+  EXPECT_TRUE(log.Contains("Log in facebook failed"));
+}
+
+}  // namespace
