@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/MainGameSceneController.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
 #include "host/input/Input.hpp"
@@ -17,6 +18,7 @@
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
 #include "onlineui/OnlineScenes.hpp"
+#include "progression/LivesPopUpController.hpp"
 
 namespace {
 
@@ -86,6 +88,8 @@ int StartDisplay(Options& options, host::Engine& engine) {
 
   RegisterNavigationScenes();
   RegisterDemoScene();
+  MainGameSceneController::Register();
+  LivesPopUpController::Register();
   RegisterIntroScenes();
   RegisterOnlineScenes();
   SceneManager::Instance();
@@ -120,7 +124,12 @@ int RunFrames(const Options& options, host::Engine& engine) {
   std::string result = "the run stopped before the last frame";
   host::Renderer::Instance().RequestScreenshot(
       options.screenshot, [&result](const std::string& error) { result = error; });
-  engine.Run(1);
+  // A developer run that ended itself before that frame is pictured as it ended.
+  if (engine.QuitRequested() && host::Engine::StopSignal() == 0) {
+    engine.Frame();
+  } else {
+    engine.Run(1);
+  }
   if (!result.empty()) {
     // Stopped by Ctrl+C or SIGTERM on the way: a clean stop, only without the picture.
     if (host::Engine::StopSignal() != 0) {

@@ -19,6 +19,7 @@
 #include "host/physics/BoxCollider2D.hpp"
 #include "host/physics/Camera.hpp"
 #include "host/render/SpriteRenderer.hpp"
+#include "host/ui/Widget.hpp"
 
 namespace {
 
@@ -111,7 +112,9 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   auto* noteCamera = camObj->AddComponent<host::Camera>();
   noteCamera->orthographicSize = 1.0f;
   noteCamera->depth = 0;
-  noteCamera->cullingMask = ~(1u << kBackgroundLayer);
+  // The interface has its own camera: drawn through this one too, its widgets would come out at
+  // board scale over the whole screen.
+  noteCamera->cullingMask = ~((1u << kBackgroundLayer) | (1u << host::kUILayer));
 
   auto* holder = out.root->AddComponent<FactoryHolder>();
   holder->factory = std::make_unique<TileFactory>(poolRoot);
