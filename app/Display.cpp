@@ -19,6 +19,7 @@
 #include "menus/Scenes.hpp"
 #include "onlineui/OnlineScenes.hpp"
 #include "progression/LivesPopUpController.hpp"
+#include "results/ResultScenes.hpp"
 
 namespace {
 
@@ -92,6 +93,7 @@ int StartDisplay(Options& options, host::Engine& engine) {
   LivesPopUpController::Register();
   RegisterIntroScenes();
   RegisterOnlineScenes();
+  RegisterResultScenes();
   SceneManager::Instance();
   if (!options.scene.empty()) {
     auto& stack = host::SceneStack::Instance();

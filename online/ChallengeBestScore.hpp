@@ -19,6 +19,8 @@ class ChallengeBestScore {
   std::int32_t GetBestScoreByType(int type) const;
   void SetScoreByType(int type, std::int32_t score);
   bool IsNewBestScore(int type, std::int32_t score) const;
+  // The score of a game mode as GetBestScoreByType picks it, to read or write in place.
+  std::int32_t& ForMode(int mode) { return mode == 1 ? beginner : mode == 2 ? skilled : master; }
 };
 TILES_JSON_RECORD(ChallengeBestScore, beginner, skilled, master);
 

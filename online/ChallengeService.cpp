@@ -213,6 +213,29 @@ void ChallengeService::SortGlobally(std::int32_t score, const std::string& mode,
       });
 }
 
+void ChallengeService::SortGlobally(std::int32_t score, std::int32_t totalUser,
+                                    const std::string& mode,
+                                    std::function<void(const std::string&)> onSuccess,
+                                    std::function<void(const std::string&)> onFailure) {
+  nlohmann::json params;
+  params["score"] = score;
+  params["totalUser"] = totalUser;
+  params["challengeType"] = mode;
+  ParseClient::Instance().CallFunction(
+      "SortGlobally", std::move(params),
+      [onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)](const CloudAnswer& a) {
+        if (a.ok && (a.result.is_number() || a.result.is_string())) {
+          const std::string text =
+              a.result.is_string() ? a.result.get<std::string>() : JsonSerializer::Dump(a.result);
+          if (onSuccess) onSuccess(text);
+          return;
+        }
+        const std::string why = a.ok ? "SortGlobally: the answer is not a number" : a.error;
+        host::Log::Warning("SortGlobally: " + why);
+        if (onFailure) onFailure(why);
+      });
+}
+
 std::optional<ChallengeService::Leaders> ChallengeService::DecodeLeaders(
     const nlohmann::json& result, const std::string& mode) {
   if (!result.is_object()) return std::nullopt;

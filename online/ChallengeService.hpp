@@ -43,6 +43,11 @@ class ChallengeService : public host::Singleton<ChallengeService> {
   // not called) while the player count is unknown.
   void SortGlobally(std::int32_t score, const std::string& mode,
                     std::function<void(std::optional<double>)> done);
+  // The same call with the count given by the caller; the answer as text (a number), or the
+  // failure's reason.
+  void SortGlobally(std::int32_t score, std::int32_t totalUser, const std::string& mode,
+                    std::function<void(const std::string&)> onSuccess,
+                    std::function<void(const std::string&)> onFailure);
   // "GetChallengeLeader" for one mode: the entries and the "leftDay" text (empty when absent);
   // nothing on failure or an empty answer.
   struct Leaders {

@@ -70,7 +70,7 @@ void ChallengeListView::GetWordBestScore() {
 }
 
 void ChallengeListView::PostScore(std::int32_t score) {
-  const int mode = static_cast<int>(TessaroGameplayData::Instance().btnFunc);
+  const int mode = static_cast<int>(TessaroGameplayData::Instance().gameMode);
   ChallengeService::Instance().PostScore(ChallengeService::ModeText(mode), score);
 }
 

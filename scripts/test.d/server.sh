@@ -7,8 +7,10 @@ cd "$(dirname "$0")/../.."
 
 preset=${TILES_TEST_PRESET:-asan}
 client_tests="build/$preset/bin/online_tests"
-if [ ! -x "$client_tests" ]; then
-  cmake --build --preset "$preset" --target online_tests -j "${TILES_JOBS:-$(nproc)}" >/dev/null
+screen_tests="build/$preset/bin/onlineui_tests"
+if [ ! -x "$client_tests" ] || [ ! -x "$screen_tests" ]; then
+  cmake --build --preset "$preset" --target online_tests onlineui_tests \
+    -j "${TILES_JOBS:-$(nproc)}" >/dev/null
 fi
 
 # A fresh clone has no server packages yet: they come from the committed lockfile.
@@ -43,8 +45,10 @@ echo "== server: the server's functions"
 timeout 120 node --test server/test/ 2>&1 | tail -n 12 || status=1
 
 echo "== server: the game client against the server"
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy TILES_TEST=1 \
-  timeout 180 "$client_tests" --gtest_filter='LiveServer*' --gtest_brief=1 || status=1
+for tests in "$client_tests" "$screen_tests"; do
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy TILES_TEST=1 \
+    timeout 180 "$tests" --gtest_filter='*LiveServer*' --gtest_brief=1 || status=1
+done
 
 echo "== server: load check, 2000 AddScore calls from 8 clients"
 timeout 120 node server/tools/loadtest.js --calls 2000 --clients 8 || status=1
