@@ -11,6 +11,7 @@
 #include "ads/SongPreviewSource.hpp"
 #include "analytics/AnalyticsHelper.hpp"
 #include "analytics/LogActionService.hpp"
+#include "analytics/ServerAnalyticsUploader.hpp"
 #include "audio/AudioEffectManager.hpp"
 #include "gameplay/InGameUIController.hpp"
 #include "host/ads/AdManager.hpp"
@@ -154,6 +155,9 @@ void HouseServices::Start(const HouseServicesOptions& options) {
   host::AnalyticsService& analytics = host::AnalyticsService::Instance();
   analytics.Install(host::Engine::Get());
   analytics.isBusy = [] { return InRun(); };
+  // The game server takes the batches once sending is switched on (ANALYTICS_SENDING = 1) and
+  // a server is configured; until then events stay in the local file only.
+  analytics.SetUploader(std::make_shared<ServerAnalyticsUploader>());
   AnalyticsHelper::Instance();
 
   host::AdManager* ads = host::AdManager::Get();

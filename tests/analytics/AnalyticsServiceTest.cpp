@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "analytics/ServerAnalyticsUploader.hpp"
 #include "host/analytics/AnalyticsService.hpp"
 #include "host/core/Platform.hpp"
 #include "host/core/Settings.hpp"
+#include "online/ParseClient.hpp"
 #include "tests/analytics/AnalyticsFile.hpp"
 #include "tests/support/HostTest.hpp"
 
@@ -168,6 +170,18 @@ TEST_F(AnalyticsServiceTest, SwitchingSendingOffEmptiesTheQueue) {
   EXPECT_TRUE(backend->batches.empty());
   EXPECT_EQ(service().queued(), 0u);
   EXPECT_EQ(host::Settings::GetInt(AnalyticsService::kSendingKey, -1), 0);
+}
+
+TEST_F(AnalyticsServiceTest, WithoutAConfiguredServerTheServerBackendDropsTheBatch) {
+  Online(true);
+  service().SetUploader(std::make_shared<ServerAnalyticsUploader>());
+  AnalyticsService::SetSendingEnabled(true);
+  Events(3);
+  service().SendNow();
+  EXPECT_FALSE(service().inFlight());
+  EXPECT_EQ(service().droppedEvents(), 3);
+  EXPECT_EQ(service().queued(), 0u);
+  EXPECT_EQ(ParseClient::Instance().SentCount(), 0) << "nothing went out";
 }
 
 }  // namespace
