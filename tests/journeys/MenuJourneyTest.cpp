@@ -119,15 +119,13 @@ TEST_F(MenuJourney, FromTheSongListThroughARunAndItsResultsBackToTheList) {
                                         "key Space\n"  // the start tile; then no press: a miss
                                         "click No thanks within 30\n"
                                         "wait-scene ResultUI within 30\n"
-                                        // The result screen's full-screen ad closes after 3 s.
-                                        "wait 3.2\n"
-                                        "click X within 5\n"
                                         "wait 1\n"
                                         "click Menu within 10\n"
                                         "wait 1\n"
                                         "expect-scene SongList\n"
                                         "quit\n";
-  Run({"--script", (tmp / "journey.txt").string()});
+  // The menus are what is walked here; the result screen's full-screen ad is tested with the ads.
+  Run({"--script", (tmp / "journey.txt").string(), "--no-ads"});
   EXPECT_EQ(child.exitCode(), 0) << child.err();
   EXPECT_NE(child.err().find("Run over"), std::string::npos) << child.err();
   EXPECT_NE(child.err().find("Journey finished"), std::string::npos) << child.err();
