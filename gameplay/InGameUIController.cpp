@@ -14,6 +14,7 @@
 #include "gameplay/NoteTouchEffect.hpp"
 #include "gameplay/NoteTouchEffectManagement.hpp"
 #include "gameplay/PerfectControl.hpp"
+#include "gameplay/PlayOffset.hpp"
 #include "gameplay/RunState.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "gameplay/TileFactory.hpp"
@@ -166,6 +167,7 @@ void InGameUIController::SetupInGameData() {
   sound.BeginSetupInGameData();
   ScaleGame();
   TessaroGameplayData::Instance().ResetNewGame();
+  pressOffset = PlayOffset::Seconds();
   const float k = GetScaleByScreen();
   const GameConfigModel& config = GameplayConfig();
   if (perfectRoot != nullptr) {

@@ -1,0 +1,85 @@
+// Band choice per song and the bests of chosen bands in the settings store.
+#include "calibration/BandChoice.hpp"
+
+#include "host/core/Settings.hpp"
+#include "player/PlayerDataModel.hpp"
+#include "startup/ConfigSongDataItem.hpp"
+
+namespace {
+bool IsBand(int value) {
+  return value >= 0 && value < static_cast<int>(Difficulty::NUM_TYPE);
+}
+}  // namespace
+
+bool BandChoice::Enabled() {
+  return host::Settings::GetInt(kEnabledKey, 0) != 0;
+}
+
+void BandChoice::SetEnabled(bool enabled) {
+  host::Settings::SetInt(kEnabledKey, enabled ? 1 : 0);
+  host::Settings::Save();
+}
+
+std::string BandChoice::ChoiceKey(int songId) {
+  return "SONG_DIFFICULTY " + std::to_string(songId);
+}
+
+std::string BandChoice::BestKey(const char* what, int songId, Difficulty band) {
+  return std::string("BAND_BEST_") + what + " " + std::to_string(songId) + " " + ToString(band);
+}
+
+std::optional<Difficulty> BandChoice::ChosenFor(int songId) {
+  const int value = host::Settings::GetInt(ChoiceKey(songId), -1);
+  if (!IsBand(value)) return std::nullopt;
+  return static_cast<Difficulty>(value);
+}
+
+void BandChoice::Choose(int songId, Difficulty band) {
+  if (!IsBand(static_cast<int>(band))) return;
+  host::Settings::SetInt(ChoiceKey(songId), static_cast<int>(band));
+  host::Settings::Save();
+}
+
+void BandChoice::Forget(int songId) {
+  host::Settings::DeleteKey(ChoiceKey(songId));
+  host::Settings::Save();
+}
+
+Difficulty BandChoice::BandFor(const ConfigSongDataItem& song) {
+  if (!Enabled()) return song.difficult;
+  return ChosenFor(song.id).value_or(song.difficult);
+}
+
+PlayerSongModel BandChoice::BestOn(int songId, Difficulty band) {
+  if (!host::Settings::HasKey(BestKey("SCORE", songId, band))) return {};
+  return PlayerSongModel(songId, host::Settings::GetInt(BestKey("CROWN", songId, band), 0),
+                         host::Settings::GetInt(BestKey("STAR", songId, band), 0),
+                         host::Settings::GetInt(BestKey("SCORE", songId, band), 0));
+}
+
+bool BandChoice::RecordRun(PlayerDataModel& record, const ConfigSongDataItem& song, Difficulty band,
+                           int crown, int star, int score) {
+  if (band == song.difficult) return record.UpdateSongDataScore(song.id, crown, star, score);
+  // The same rule as the record's own entry, kept under the band's keys.
+  PlayerSongModel best = BestOn(song.id, band);
+  bool changed = best.id < 0;
+  if (best.id < 0) best = PlayerSongModel(song.id, crown, star, score);
+  if (best.score < score) {
+    best.score = score;
+    changed = true;
+  }
+  if (best.star != star && (best.crown < crown || best.star < star)) {
+    best.star = star;
+    changed = true;
+  }
+  if (best.crown < crown) {
+    best.crown = crown;
+    changed = true;
+  }
+  if (!changed) return false;
+  host::Settings::SetInt(BestKey("SCORE", song.id, band), best.score);
+  host::Settings::SetInt(BestKey("STAR", song.id, band), best.star);
+  host::Settings::SetInt(BestKey("CROWN", song.id, band), best.crown);
+  host::Settings::Save();
+  return true;
+}
