@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <iterator>
+
 #include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
 
@@ -97,9 +99,27 @@ BoundAction KeyBindings::ActionOf(int code) const {
 
 std::string KeyBindings::CodeName(int code) {
   if (IsButton(code)) {
-    const char* name = SDL_GameControllerGetStringForButton(
-        static_cast<SDL_GameControllerButton>(code - host::Input::kGamepadBase));
-    return std::string("Pad ") + (name != nullptr ? name : std::to_string(code).c_str());
+    // SDL_GameControllerButton order.
+    static constexpr const char* kNames[] = {"A",
+                                             "B",
+                                             "X",
+                                             "Y",
+                                             "Back",
+                                             "Guide",
+                                             "Start",
+                                             "Left stick",
+                                             "Right stick",
+                                             "Left shoulder",
+                                             "Right shoulder",
+                                             "up",
+                                             "down",
+                                             "left",
+                                             "right"};
+    const int button = code - host::Input::kGamepadBase;
+    if (button >= 0 && button < static_cast<int>(std::size(kNames))) {
+      return std::string("Pad ") + kNames[button];
+    }
+    return "Pad button " + std::to_string(button);
   }
   const char* name = SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
   if (name == nullptr || *name == '\0') return "Key " + std::to_string(code);

@@ -1,0 +1,81 @@
+// The band a song plays on (opt-in choice, else the catalogue's) and a run on a chosen band
+// kept apart from the record's best of the catalogue's band.
+#include <gtest/gtest.h>
+
+#include "calibration/BandChoice.hpp"
+#include "host/core/Settings.hpp"
+#include "player/PlayerDataModel.hpp"
+#include "startup/ConfigSongDataItem.hpp"
+#include "tests/support/HostTest.hpp"
+#include "util/JsonSerializer.hpp"
+
+namespace {
+
+using testing_support::HostTest;
+
+class BandChoiceTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    song.id = 12;
+    song.difficult = Difficulty::Advanced;
+  }
+  ConfigSongDataItem song;
+};
+
+TEST_F(BandChoiceTest, TheChoiceCountsOnlyWhenThePlayerOptedIn) {
+  struct Case {
+    bool enabled;
+    int stored;  // -1: none
+    Difficulty plays;
+  };
+  const Case cases[] = {{false, -1, Difficulty::Advanced},
+                        {false, 0, Difficulty::Advanced},
+                        {true, -1, Difficulty::Advanced},
+                        {true, 0, Difficulty::SuperEasy},
+                        {true, 4, Difficulty::SuperHard},
+                        {true, 5, Difficulty::Advanced},  // no band: the catalogue's
+                        {true, -7, Difficulty::Advanced}};
+  for (const Case& c : cases) {
+    host::Settings::DeleteAll();
+    BandChoice::SetEnabled(c.enabled);
+    if (c.stored != -1) host::Settings::SetInt(BandChoice::ChoiceKey(song.id), c.stored);
+    EXPECT_EQ(BandChoice::BandFor(song), c.plays) << c.enabled << " " << c.stored;
+  }
+  BandChoice::SetEnabled(true);
+  BandChoice::Choose(song.id, Difficulty::Easy);
+  EXPECT_EQ(BandChoice::BandFor(song), Difficulty::Easy);
+  ConfigSongDataItem other = song;
+  other.id = 13;
+  EXPECT_EQ(BandChoice::BandFor(other), Difficulty::Advanced) << "the choice is per song";
+  BandChoice::Forget(song.id);
+  EXPECT_EQ(BandChoice::BandFor(song), Difficulty::Advanced);
+}
+
+TEST_F(BandChoiceTest, ARunOnAChosenBandIsSavedApartFromTheCataloguesBest) {
+  PlayerDataModel record;
+  ASSERT_TRUE(BandChoice::RecordRun(record, song, Difficulty::Advanced, 0, 2, 150));
+  const std::string before = JsonSerializer::Serialize(record);
+  ASSERT_EQ(record.SongData().at(song.id).score, 150);
+
+  // A better run on Super Hard leaves the record's entry exactly as it was.
+  EXPECT_TRUE(BandChoice::RecordRun(record, song, Difficulty::SuperHard, 1, 3, 400));
+  EXPECT_EQ(JsonSerializer::Serialize(record), before);
+  const PlayerSongModel hard = BandChoice::BestOn(song.id, Difficulty::SuperHard);
+  EXPECT_EQ(hard, PlayerSongModel(song.id, 1, 3, 400));
+  EXPECT_EQ(BandChoice::BestOn(song.id, Difficulty::Easy).id, -1);
+
+  // A worse run on that band changes nothing; the catalogue's band still goes to the record.
+  EXPECT_FALSE(BandChoice::RecordRun(record, song, Difficulty::SuperHard, 0, 1, 90));
+  EXPECT_EQ(BandChoice::BestOn(song.id, Difficulty::SuperHard), hard);
+  EXPECT_TRUE(BandChoice::RecordRun(record, song, Difficulty::Advanced, 0, 3, 200));
+  EXPECT_EQ(record.SongData().at(song.id).score, 200);
+  EXPECT_EQ(BandChoice::BestOn(song.id, Difficulty::SuperHard), hard);
+
+  // Band bests survive a restart.
+  host::Settings::Save();
+  host::Settings::Unload();
+  EXPECT_EQ(BandChoice::BestOn(song.id, Difficulty::SuperHard), hard);
+}
+
+}  // namespace
