@@ -17,6 +17,7 @@
 #include "audio/NativeAudioPlayer.hpp"
 #include "audio/TessaroNativeAudio.hpp"
 #include "audio/TessaroSoundControl.hpp"
+#include "calibration/BandChoice.hpp"
 #include "gameplay/BoardSyncMeter.hpp"
 #include "gameplay/BoardTestPlayer.hpp"
 #include "gameplay/ChordiaGamePlay.hpp"
@@ -444,7 +445,9 @@ int StartBoard(const Options& options) {
     return 2;
   }
   auto song = std::make_shared<ConfigSongDataItem>(*chosen);
-  if (options.difficulty.empty()) difficulty = song->difficult;
+  // Without --difficulty: the player's band for this song when they chose one, else the
+  // catalogue's.
+  if (options.difficulty.empty()) difficulty = BandChoice::BandFor(*song);
   if (const int code = ApplyLevelFlags(options.dev, false, *song); code != 0) return code;
   const bool fromPack = options.contentUrl.empty();
   if (fromPack && !OwnMusicPlay::Names(options.play)) {

@@ -91,6 +91,25 @@ TEST_F(KeyBindingsTest, AStoredSetThatBindsOneKeyTwiceOrNoKeyFallsBackToTheDefau
   }
 }
 
+TEST_F(KeyBindingsTest, ThePauseFollowsItsKeyAndButton) {
+  host::Input::Install(engine());
+  KeyBindings b;
+  ASSERT_EQ(b.Bind(BoundAction::Pause, 19), "");  // P
+  struct Case {
+    int code;
+    bool pauses;
+  };
+  for (const Case c : {Case{19, true}, Case{41, false}, Case{host::Input::kGamepadBase + 6, true},
+                       Case{7, false}}) {
+    host::Input::InjectCode(c.code, true);
+    Frames(1);
+    EXPECT_EQ(b.PausePressed(), c.pauses) << c.code;
+    host::Input::InjectCode(c.code, false);
+    Frames(1);
+    EXPECT_FALSE(b.PausePressed());
+  }
+}
+
 TEST_F(KeyBindingsTest, NamesAPlayerReads) {
   EXPECT_EQ(KeyBindings::CodeName(7), "D");
   EXPECT_EQ(KeyBindings::CodeName(41), "Escape");
