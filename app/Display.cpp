@@ -55,7 +55,9 @@ std::string OpenableScreens() {
 }  // namespace
 
 int StartDisplay(Options& options, host::Engine& engine) {
-  const bool wantsDrawing = !options.headless || !options.screenshot.empty();
+  // A journey may take screenshots, so it is drawn offscreen when headless.
+  const bool offscreen = !options.screenshot.empty() || !options.script.empty();
+  const bool wantsDrawing = !options.headless || offscreen;
   if (!options.screenshot.empty() && options.frames <= 0) options.frames = kScreenshotFrames;
   if (wantsDrawing) {
     host::Renderer& renderer = host::Renderer::Instance();
@@ -79,7 +81,7 @@ int StartDisplay(Options& options, host::Engine& engine) {
         host::Log::Warning(error + "; drawing the screenshot offscreen");
       }
     }
-    if (!renderer.IsOpen() && !options.screenshot.empty()) {
+    if (!renderer.IsOpen() && offscreen) {
       error = renderer.OpenOffscreen(options.windowWidth, options.windowHeight);
       if (!error.empty()) {
         std::fprintf(stderr, "tiles: %s\n", error.c_str());

@@ -284,6 +284,18 @@ constexpr std::array kFlags = {
            o.dev.seeded = true;
            return {};
          }},
+    Flag{"--script", "FILE",
+         "play a journey written in FILE through the game (wait-scene, click, key,\n"
+         "type, wait, open, expect-scene, screenshot, quit; one step a line), then exit",
+         [](Options& o, std::string_view v) -> std::string {
+           o.script = v;
+           return {};
+         }},
+    Flag{"--version", "", "print the game's version and exit",
+         [](Options& o, std::string_view) -> std::string {
+           o.version = true;
+           return {};
+         }},
     Flag{"--help", "", "show this text",
          [](Options& o, std::string_view) -> std::
                                               string {
@@ -358,7 +370,8 @@ std::string HelpText() {
   text +=
       "\nExit codes: 0 when the run ends (after --frames, on Ctrl+C or SIGTERM, or when the\n"
       "window closes); 1 when it cannot start or the screenshot cannot be written; 2 for a\n"
-      "command line it cannot use. Without a display and without --headless or --screenshot\n"
+      "command line it cannot use; 3 when a --script journey fails. Without a display and without "
+      "--headless or --screenshot\n"
       "it says so and exits with 1.\n";
   return text;
 }

@@ -9,6 +9,8 @@ struct Options {
   bool headless = false;
   long frames = 0;  // 0: run until quit (with --screenshot: kScreenshotFrames)
   bool help = false;
+  bool version = false;  // --version: print the version and exit
+  std::string script;    // --script FILE: a journey to play through the game
   std::string dataDir;
   int windowWidth = 540;  // --window WxH (window points, or pixels when offscreen)
   int windowHeight = 960;

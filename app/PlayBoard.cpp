@@ -284,6 +284,10 @@ fs::path FindContentPack(const Options& options) {
   for (fs::path dir = ExecutableFolder(); !dir.empty() && dir != dir.root_path();
        dir = dir.parent_path()) {
     if (IsPack(dir / "content" / "pack")) return dir / "content" / "pack";
+    // An installed game: <prefix>/bin/tiles beside <prefix>/share/tiles/content/pack.
+    if (IsPack(dir / "share" / "tiles" / "content" / "pack")) {
+      return dir / "share" / "tiles" / "content" / "pack";
+    }
   }
 #ifdef TILES_SOURCE_DIR
   if (IsPack(fs::path(TILES_SOURCE_DIR) / "content" / "pack")) {

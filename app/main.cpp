@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Display.hpp"
 #include "app/GameSound.hpp"
+#include "app/JourneyScript.hpp"
 #include "app/Options.hpp"
 #include "app/OwnMusicPlay.hpp"
 #include "app/PlayBoard.hpp"
@@ -13,6 +16,7 @@
 #include "audio/AudioEffectManager.hpp"
 #include "host/core/AtomicFile.hpp"
 #include "host/core/Engine.hpp"
+#include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
 #include "host/core/Platform.hpp"
 #include "host/core/Settings.hpp"
@@ -80,6 +84,10 @@ int main(int argc, char** argv) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("tiles %s\n", TILES_VERSION);
+    return 0;
+  }
   for (const auto& unknown : options.rest) {
     std::fprintf(stderr, "tiles: unknown option %s\n(tiles --help lists the options)\n",
                  unknown.c_str());
@@ -91,6 +99,16 @@ int main(int argc, char** argv) {
                    options.screenshot.c_str(), error.c_str());
       return 2;
     }
+  }
+
+  std::vector<JourneyScript::Step> journeySteps;
+  if (!options.script.empty()) {
+    auto steps = JourneyScript::Load(options.script);
+    if (!steps) {
+      std::fprintf(stderr, "tiles: %s\n", steps.Error().c_str());
+      return 2;
+    }
+    journeySteps = std::move(steps).Value();
   }
 
   host::PlatformOverrides overrides;
@@ -135,6 +153,14 @@ int main(int argc, char** argv) {
     }
   }
 
+  JourneyScript* journey = nullptr;
+  if (!journeySteps.empty()) {
+    host::GameObject* driver = engine.world().CreateObject("JourneyScript");
+    engine.world().DontDestroyOnLoad(driver);
+    journey = driver->AddComponent<JourneyScript>();
+    journey->Play(std::move(journeySteps));
+  }
+
   host::Log::Info("Game started; data folder " + host::Platform::DataFolder().string());
   // Frames the song's loading took before the run are not counted in --frames.
   const std::int64_t firstFrame = engine.clock().frameCount();
@@ -144,6 +170,7 @@ int main(int argc, char** argv) {
   }
   // A developer run prints its result line and the run's profile is saved before the rest.
   if (const int finish = FinishBoard(options); code == 0) code = finish;
+  if (journey != nullptr && !journey->failure().empty() && code == 0) code = 3;
   SaveBeforeStop();
   host::Log::Info("Game stopped after " + std::to_string(engine.clock().frameCount() - firstFrame) +
                   " frames");

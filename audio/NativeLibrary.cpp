@@ -34,8 +34,11 @@ bool NativeLibrary::Open() {
     attempt(name_);
   } else {
     const std::string file = "lib" + name_ + ".so";
-    // The loader's own search first, then next to the game, where the build puts it.
-    if (!attempt(file)) attempt((ExecutableFolder() / file).string());
+    // The loader's own search first, then next to the game, where the build puts it, then
+    // where an install puts it (<prefix>/lib/tiles beside <prefix>/bin).
+    if (!attempt(file) && !attempt((ExecutableFolder() / file).string())) {
+      attempt((ExecutableFolder().parent_path() / "lib" / "tiles" / file).string());
+    }
   }
   if (handle_ == nullptr) {
     host::Log::Warning("Native audio library " + name_ + " not found (" + errors +

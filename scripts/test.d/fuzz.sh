@@ -17,7 +17,7 @@ fi
 # Warnings are the main build's business; this build only has to run the fuzzers.
 cmake --preset fuzz -DTILES_WERROR=OFF >/dev/null
 cmake --build --preset fuzz --target midi_fuzz config_table_fuzz profile_fuzz options_fuzz wav_fuzz \
-  downloads_fuzz game_config_fuzz music_tags_fuzz quests_fuzz \
+  downloads_fuzz game_config_fuzz music_tags_fuzz quests_fuzz journey_fuzz \
   -j "${TILES_JOBS:-$(nproc)}" >/dev/null
 mkdir -p build/fuzz/artifacts
 
@@ -53,3 +53,4 @@ run downloads_fuzz downloads 8192 "$short"
 run game_config_fuzz game-config 16384 "$short"
 run music_tags_fuzz music-tags 16384 "$short"
 run quests_fuzz quests 16384 "$short"
+run journey_fuzz journey 4096 "$short"

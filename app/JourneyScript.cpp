@@ -1,0 +1,305 @@
+// Plays a journey script through the running game.
+#include "app/JourneyScript.hpp"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "host/core/Engine.hpp"
+#include "host/core/GameObject.hpp"
+#include "host/core/Log.hpp"
+#include "host/input/Input.hpp"
+#include "host/physics/Camera.hpp"
+#include "host/render/Renderer.hpp"
+#include "host/scene/SceneStack.hpp"
+#include "host/ui/Button.hpp"
+#include "host/ui/Label.hpp"
+#include "host/ui/UIRoot.hpp"
+#include "host/ui/Widget.hpp"
+#include "menus/SceneManager.hpp"
+#include "menus/Scenes.hpp"
+
+namespace {
+
+// Waits end after this much game time unless the step names its own limit.
+constexpr float kDefaultWaitLimit = 120.0f;
+constexpr float kDefaultClickLimit = 10.0f;
+// Keys by the names scripts use.
+struct NamedKey {
+  std::string_view name;
+  host::Key key;
+};
+constexpr NamedKey kKeys[] = {
+    {"Enter", host::Key::Return},
+    {"Escape", host::Key::Escape},
+    {"Space", host::Key::Space},
+    {"Tab", host::Key::Tab},
+    {"Backspace", host::Key::Backspace},
+    {"Left", host::Key::Left},
+    {"Right", host::Key::Right},
+    {"Up", host::Key::Up},
+    {"Down", host::Key::Down},
+    {"D", host::Key::D},
+    {"F", host::Key::F},
+    {"J", host::Key::J},
+    {"K", host::Key::K},
+};
+
+const NamedKey* FindKey(std::string_view name) {
+  for (const auto& k : kKeys) {
+    if (k.name == name) return &k;
+  }
+  return nullptr;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+bool ParseSeconds(std::string_view text, float& out) {
+  const auto* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && out >= 0.0f && out <= 3600.0f;
+}
+
+// "NAME within 30" → NAME and 30; the limit is optional.
+bool SplitLimit(std::string_view argument, std::string& name, float& limit) {
+  const auto at = argument.rfind(" within ");
+  if (at == std::string_view::npos) {
+    name = std::string(argument);
+    return true;
+  }
+  name = std::string(Trim(argument.substr(0, at)));
+  return ParseSeconds(Trim(argument.substr(at + 8)), limit);
+}
+
+// The text a button shows: its own label or the first one under it.
+std::string ButtonText(host::GameObject& object) {
+  if (auto* label = object.GetComponentInChildren<host::Label>()) return label->text();
+  return {};
+}
+
+}  // namespace
+
+Result<std::vector<JourneyScript::Step>> JourneyScript::Parse(std::string_view text) {
+  std::vector<Step> steps;
+  int line = 0;
+  while (!text.empty()) {
+    ++line;
+    const auto nl = text.find('\n');
+    std::string_view row = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+    if (const auto hash = row.find('#'); hash != std::string_view::npos) row = row.substr(0, hash);
+    row = Trim(row);
+    if (row.empty()) continue;
+    const auto space = row.find(' ');
+    const std::string_view verb = row.substr(0, space);
+    const std::string_view argument =
+        space == std::string_view::npos ? std::string_view() : Trim(row.substr(space + 1));
+    auto fail = [line](const std::string& why) {
+      return Result<std::vector<Step>>::Fail("line " + std::to_string(line) + ": " + why);
+    };
+    Step step;
+    step.line = line;
+    if (verb == "wait-scene" || verb == "click") {
+      step.verb = verb == "click" ? Verb::Click : Verb::WaitScene;
+      step.seconds = verb == "click" ? kDefaultClickLimit : kDefaultWaitLimit;
+      if (!SplitLimit(argument, step.argument, step.seconds)) return fail("a bad time limit");
+      if (step.argument.empty()) return fail(std::string(verb) + " needs a name");
+    } else if (verb == "expect-scene" || verb == "type" || verb == "screenshot" || verb == "open") {
+      step.verb = verb == "type"         ? Verb::Type
+                  : verb == "screenshot" ? Verb::Screenshot
+                  : verb == "open"       ? Verb::Open
+                                         : Verb::ExpectScene;
+      step.argument = std::string(argument);
+      if (step.argument.empty()) return fail(std::string(verb) + " needs an argument");
+    } else if (verb == "wait") {
+      step.verb = Verb::Wait;
+      if (!ParseSeconds(argument, step.seconds)) return fail("wait needs seconds (0 to 3600)");
+    } else if (verb == "key") {
+      step.verb = Verb::Key;
+      step.argument = std::string(argument);
+      if (FindKey(argument) == nullptr) return fail("no key named \"" + step.argument + "\"");
+    } else if (verb == "quit") {
+      step.verb = Verb::Quit;
+    } else {
+      return fail("unknown step \"" + std::string(verb) + "\"");
+    }
+    steps.push_back(std::move(step));
+  }
+  if (steps.empty()) return Result<std::vector<Step>>::Fail("the script has no step");
+  return Result<std::vector<Step>>::Ok(std::move(steps));
+}
+
+Result<std::vector<JourneyScript::Step>> JourneyScript::Load(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return Result<std::vector<Step>>::Fail("cannot read " + file.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  auto steps = Parse(text.str());
+  if (!steps) return Result<std::vector<Step>>::Fail(file.string() + ", " + steps.Error());
+  return steps;
+}
+
+void JourneyScript::Play(std::vector<Step> steps) {
+  steps_ = std::move(steps);
+  next_ = 0;
+  stepSeconds_ = 0.0f;
+  failure_.clear();
+}
+
+std::string JourneyScript::TopScene() {
+  if (!host::SceneStack::HasInstance()) return {};
+  return host::SceneStack::Instance().topScene();
+}
+
+void JourneyScript::Fail(const Step& step, const std::string& why) {
+  failure_ = "journey step at line " + std::to_string(step.line) + " failed: " + why;
+  host::Log::Error(failure_);
+  host::Engine::Get().RequestQuit();
+}
+
+void JourneyScript::Update() {
+  if (finished()) return;
+  // A pressed key goes up on the frame after it went down, as a real key press does.
+  if (pendingKey_ != 0) {
+    host::Input::InjectKey(static_cast<host::Key>(pendingKey_), false);
+    pendingKey_ = 0;
+  }
+  const Step& step = steps_[next_];
+  stepSeconds_ += host::Time::unscaledDeltaTime();
+  if (!RunStep(step)) return;
+  ++next_;
+  stepSeconds_ = 0.0f;
+  screenshotAsked_ = false;
+  if (next_ >= steps_.size()) {
+    host::Log::Info("Journey finished after " + std::to_string(steps_.size()) + " steps");
+    host::Engine::Get().RequestQuit();
+  }
+}
+
+bool JourneyScript::RunStep(const Step& step) {
+  const std::string top = TopScene();
+  const std::string screen =
+      host::SceneStack::HasInstance() ? host::SceneStack::Instance().currentScreen() : "";
+  switch (step.verb) {
+    case Verb::WaitScene:
+      if (top == step.argument || screen == step.argument) return true;
+      if (stepSeconds_ > step.seconds) {
+        Fail(step, step.argument + " did not open within " + std::to_string(step.seconds) +
+                       " s (on top: " + (top.empty() ? "nothing" : top) + ")");
+      }
+      return false;
+    case Verb::ExpectScene:
+      if (top != step.argument && screen != step.argument) {
+        Fail(step, "expected " + step.argument + ", on top is " + (top.empty() ? "nothing" : top));
+      }
+      return true;
+    case Verb::Wait:
+      return stepSeconds_ >= step.seconds;
+    case Verb::Click:
+      return ClickButton(step);
+    case Verb::Key: {
+      const auto key = FindKey(step.argument)->key;
+      host::Input::InjectKey(key, true);
+      pendingKey_ = static_cast<int>(key);
+      return true;
+    }
+    case Verb::Type:
+      host::Input::InjectText(step.argument);
+      return true;
+    case Verb::Screenshot: {
+      if (!host::Renderer::HasInstance() || !host::Renderer::Instance().IsOpen()) {
+        Fail(step, "nothing is drawn (run with --screenshot or a window)");
+        return true;
+      }
+      if (!screenshotAsked_) {
+        screenshotAsked_ = true;
+        screenshotDone_ = false;
+        host::Renderer::Instance().RequestScreenshot(step.argument, [this](const std::string& e) {
+          screenshotResult_ = e;
+          screenshotDone_ = true;
+        });
+        return false;
+      }
+      if (!screenshotDone_) return false;
+      if (!screenshotResult_.empty()) Fail(step, screenshotResult_);
+      return true;
+    }
+    case Verb::Open:
+      Open(step);
+      return true;
+    case Verb::Quit:
+      return true;
+  }
+  return true;
+}
+
+// A screen opens through the scene manager, as a button's would; a pop-up goes on the stack.
+void JourneyScript::Open(const Step& step) {
+  auto& stack = host::SceneStack::Instance();
+  if (!stack.IsRegistered(step.argument)) {
+    Fail(step, "no scene named " + step.argument);
+    return;
+  }
+  if (!SceneNames::IsScreen(step.argument)) {
+    stack.PushPopup(step.argument);
+    return;
+  }
+  for (int value = 1; value < static_cast<int>(Scenes::END); ++value) {
+    if (SceneNames::GetSceneName(value) == step.argument) {
+      SceneManager::Instance()->OpenScene(static_cast<Scenes>(value));
+      return;
+    }
+  }
+  stack.ReplaceScreen(step.argument);  // a screen of our own, outside the game's scene list
+}
+
+// Taps the centre of the topmost active, interactable button that shows the step's text: the
+// finger goes down on one frame and up on the next, so the interface sees a real tap.
+bool JourneyScript::ClickButton(const Step& step) {
+  auto& stack = host::SceneStack::Instance();
+  host::GameObject* uiRoot = stack.uiRoot();
+  auto* root = uiRoot != nullptr ? uiRoot->GetComponent<host::UIRoot>() : nullptr;
+  if (root == nullptr || root->camera() == nullptr) {
+    Fail(step, "there is no interface to click");
+    return true;
+  }
+  host::Button* found = nullptr;
+  for (const auto& object : gameObject().world().objects()) {
+    if (!object->activeInHierarchy()) continue;
+    auto* button = object->GetComponent<host::Button>();
+    if (button == nullptr || !button->interactable || !button->enabled()) continue;
+    if (ButtonText(*object) == step.argument) found = button;  // later objects sit on top
+  }
+  if (found == nullptr) {
+    if (stepSeconds_ > step.seconds) {
+      Fail(step, "no button \"" + step.argument + "\" within " + std::to_string(step.seconds) +
+                     " s (on top: " + TopScene() + ")");
+      return true;
+    }
+    return false;
+  }
+  auto* widget = found->gameObject().GetComponent<host::Widget>();
+  if (widget == nullptr) {
+    Fail(step, "the button \"" + step.argument + "\" has no rectangle");
+    return true;
+  }
+  const host::WorldRect r = widget->worldRect();
+  const host::Vec3 centre = root->camera()->WorldToScreenPoint(
+      {(r.xMin + r.xMax) * 0.5f, (r.yMin + r.yMax) * 0.5f, 0.0f});
+  constexpr int kFinger = 9;  // clear of the fingers a player or test player uses
+  if (!touching_) {
+    host::Input::InjectTouchBegin(kFinger, {centre.x, centre.y});
+    touching_ = true;
+    return false;
+  }
+  host::Input::InjectTouchEnd(kFinger, {centre.x, centre.y});
+  touching_ = false;
+  return true;
+}
