@@ -43,11 +43,11 @@ std::string OpenableScreens() {
     list += name;
   };
   if (stack.IsRegistered(kDemoScreen)) add(kDemoScreen);
-  for (const char* name : {CalibrationScene::kName, ControlsScene::kName}) {
-    if (stack.IsRegistered(name)) add(name);
-  }
   for (const char* name : SceneNames::names) {
     if (SceneNames::IsScreen(name) && stack.IsRegistered(name)) add(name);
+  }
+  for (const char* name : {CalibrationScene::kName, ControlsScene::kName}) {
+    if (stack.IsRegistered(name)) add(name);
   }
   return list;
 }

@@ -147,7 +147,8 @@ const std::vector<Case>& Cases() {
       {"ScenePopup",
        {"--scene", "MessageBoxPopup", "--headless", "--frames", "1"},
        2,
-       {"tiles: --scene opens screens only, not MessageBoxPopup; screens: Demo, SSEmpty"}},
+       {"tiles: --scene opens screens only, not MessageBoxPopup; screens: Demo, SSEmpty, "
+        "CalibrationUI, ControlsUI"}},
       {"SceneOneButtonNotice",
        {"--scene", "MessageInviteFriends", "--headless", "--frames", "1"},
        2,
@@ -155,7 +156,7 @@ const std::vector<Case>& Cases() {
       {"SceneUnknown",
        {"--scene", "Nowhere", "--headless", "--frames", "1"},
        2,
-       {"tiles: no screen named Nowhere; screens: Demo, SSEmpty"}},
+       {"tiles: no screen named Nowhere; screens: Demo, SSEmpty, CalibrationUI, ControlsUI"}},
       {"SceneDemo",
        {"--scene", "Demo", "--headless", "--frames", "2"},
        0,
