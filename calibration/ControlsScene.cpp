@@ -27,9 +27,9 @@ host::SceneController* ControlsScene::Build(host::GameObject& root) {
                        "that already does something else is refused.",
                        {0, 370}, 19, {480, 60});
   help->color = P::kDim;
-  auto* keyHead = P::Text(page, "KeysHead", "Keyboard", {30, 320}, 18, {180, 26});
+  auto* keyHead = P::Text(page, "KeysHead", "Keyboard", {15, 320}, 18, {180, 26});
   keyHead->color = P::kDim;
-  auto* padHead = P::Text(page, "PadHead", "Controller", {190, 320}, 18, {180, 26});
+  auto* padHead = P::Text(page, "PadHead", "Controller", {170, 320}, 18, {180, 26});
   padHead->color = P::kDim;
   for (int i = 0; i < kActions; ++i) {
     const auto action = static_cast<BoundAction>(i);
@@ -37,12 +37,12 @@ host::SceneController* ControlsScene::Build(host::GameObject& root) {
     P::Box(page, "Row", {0, y}, {500, 56}, P::kPanel, 14)->raycastTarget = false;
     std::string name = KeyBindings::ActionName(action);
     name[0] = static_cast<char>(name[0] - 'a' + 'A');
-    auto* label = P::Text(page, "Action", name, {-170, y}, 22, {150, 40});
+    auto* label = P::Text(page, "Action", name, {-160, y}, 22, {150, 40});
     label->align = host::HAlign::Left;
-    host::Button* key = P::Pill(page, "Key", "", {30, y}, {150, 44}, {0.28f, 0.31f, 0.45f, 1});
+    host::Button* key = P::Pill(page, "Key", "", {15, y}, {140, 44}, {0.28f, 0.31f, 0.45f, 1});
     key->onClick.Add([c, action] { c->Listen(action, false); });
     c->keyLabels[static_cast<std::size_t>(i)] = P::Caption(key);
-    host::Button* pad = P::Pill(page, "Pad", "", {190, y}, {150, 44}, {0.28f, 0.31f, 0.45f, 1});
+    host::Button* pad = P::Pill(page, "Pad", "", {170, y}, {150, 44}, {0.28f, 0.31f, 0.45f, 1});
     pad->onClick.Add([c, action] { c->Listen(action, true); });
     c->buttonLabels[static_cast<std::size_t>(i)] = P::Caption(pad);
   }

@@ -41,11 +41,12 @@ void FpsReadout::ApplySetting() {
   holder->AddComponent<host::Canvas>()->sortingOrder = 30000;
   auto* label = host::ui::Create<host::Label>(holder, "Text");
   label->fontSize = 16;
-  label->size = {200, 24};
+  label->size = {300, 24};
   label->align = host::HAlign::Left;
+  label->wrap = false;
   label->color = {0.6f, 1.0f, 0.6f, 0.9f};
   label->raycastTarget = false;
-  label->AnchorPoint({0.0f, 1.0f}, {108, -14});
+  label->AnchorPoint({0.0f, 1.0f}, {158, -14});
   label->SetText("FPS");
   g_readout = holder->AddComponent<FpsReadout>();
   g_readout->label = label;

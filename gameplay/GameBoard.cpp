@@ -17,6 +17,7 @@
 #include "host/physics/BoxCollider2D.hpp"
 #include "host/physics/Camera.hpp"
 #include "host/render/SpriteRenderer.hpp"
+#include "host/ui/Widget.hpp"
 
 namespace {
 
@@ -109,7 +110,9 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   auto* noteCamera = camObj->AddComponent<host::Camera>();
   noteCamera->orthographicSize = 1.0f;
   noteCamera->depth = 0;
-  noteCamera->cullingMask = ~(1u << kBackgroundLayer);
+  // The interface layer has its own camera: drawn by this one too, a widget over the board
+  // (the frames-per-second readout, a pop-up) would come out in board units, huge.
+  noteCamera->cullingMask = ~((1u << kBackgroundLayer) | (1u << host::kUILayer));
 
   auto* holder = out.root->AddComponent<FactoryHolder>();
   holder->factory = std::make_unique<TileFactory>(poolRoot);
