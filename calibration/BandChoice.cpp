@@ -1,6 +1,8 @@
 // Band choice per song and the bests of chosen bands in the settings store.
 #include "calibration/BandChoice.hpp"
 
+#include <algorithm>
+
 #include "host/core/Settings.hpp"
 #include "player/PlayerDataModel.hpp"
 #include "startup/ConfigSongDataItem.hpp"
@@ -43,6 +45,18 @@ void BandChoice::Choose(int songId, Difficulty band) {
 void BandChoice::Forget(int songId) {
   host::Settings::DeleteKey(ChoiceKey(songId));
   host::Settings::Save();
+}
+
+Difficulty BandChoice::Step(const ConfigSongDataItem& song, int direction) {
+  const int last = static_cast<int>(Difficulty::NUM_TYPE) - 1;
+  const int now = static_cast<int>(BandFor(song));
+  const auto band = static_cast<Difficulty>(std::clamp(now + direction, 0, last));
+  if (band == song.difficult) {
+    Forget(song.id);
+  } else {
+    Choose(song.id, band);
+  }
+  return band;
 }
 
 Difficulty BandChoice::BandFor(const ConfigSongDataItem& song) {

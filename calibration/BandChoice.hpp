@@ -27,6 +27,10 @@ class BandChoice {
   static void Choose(int songId, Difficulty band);
   // Back to the catalogue's band for this song.
   static void Forget(int songId);
+  // The song list row's chooser: one band easier (-1) or harder (+1) than the one the song
+  // plays now, kept between Super Easy and Super Hard; stored and answered. Choosing the
+  // catalogue's band forgets the choice.
+  static Difficulty Step(const ConfigSongDataItem& song, int direction);
 
   // Records a finished run: on the catalogue's band into the player record's song entry as
   // before, on any other band into that band's own best. True when a best changed.

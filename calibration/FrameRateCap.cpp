@@ -46,10 +46,18 @@ std::string FrameRateCap::Describe(int cap) {
 
 void FrameRateCap::Apply(host::Engine& engine) {
   const int cap = Stored();
+  host::RenderDevice* device = host::Renderer::HasInstance() && host::Renderer::Instance().IsOpen()
+                                   ? host::Renderer::Instance().device()
+                                   : nullptr;
+  if (device == nullptr || !device->IsWindow()) {
+    // Without a window nothing waits for the display: an uncapped run would spin a core, so it
+    // keeps the usual 60.
+    engine.SetTargetFrameRate(cap == 0 ? 60 : cap);
+    return;
+  }
   engine.SetTargetFrameRate(cap);
-  if (host::Renderer::HasInstance() && host::Renderer::Instance().IsOpen()) {
-    if (SDL_Renderer* r = host::Renderer::Instance().device()->renderer()) {
-      if (host::Renderer::Instance().device()->IsWindow()) SDL_RenderSetVSync(r, cap == 0 ? 1 : 0);
-    }
+  if (SDL_RenderSetVSync(device->renderer(), cap == 0 ? 1 : 0) != 0 && cap == 0) {
+    host::Log::Warning(std::string("This display cannot wait for vsync (") + SDL_GetError() +
+                       "): uncapped frames are not paced");
   }
 }

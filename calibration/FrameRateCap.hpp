@@ -22,6 +22,7 @@ class FrameRateCap {
   static int Next(int cap);
   static std::string Describe(int cap);
   // Paces the engine's real-clock frames by the stored choice and turns the window's vsync on
-  // only when uncapped (a cap above the display's rate would otherwise be held to it).
+  // only when uncapped (a cap above the display's rate would otherwise be held to it). Without
+  // a window, uncapped keeps 60.
   static void Apply(host::Engine& engine);
 };

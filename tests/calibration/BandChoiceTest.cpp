@@ -52,6 +52,24 @@ TEST_F(BandChoiceTest, TheChoiceCountsOnlyWhenThePlayerOptedIn) {
   EXPECT_EQ(BandChoice::BandFor(song), Difficulty::Advanced);
 }
 
+TEST_F(BandChoiceTest, TheRowsChooserStepsWithinTheFiveBands) {
+  BandChoice::SetEnabled(true);
+  const struct {
+    int direction;
+    Difficulty band;
+  } steps[] = {{+1, Difficulty::SuperHard}, {+1, Difficulty::SuperHard},
+               {-1, Difficulty::Advanced},  {-1, Difficulty::Normal},
+               {-1, Difficulty::Easy},      {-1, Difficulty::SuperEasy},
+               {-1, Difficulty::SuperEasy}};
+  for (const auto& s : steps) {
+    EXPECT_EQ(BandChoice::Step(song, s.direction), s.band);
+    EXPECT_EQ(BandChoice::BandFor(song), s.band);
+  }
+  // Back on the catalogue's band, no choice is kept.
+  while (BandChoice::BandFor(song) != Difficulty::Advanced) BandChoice::Step(song, +1);
+  EXPECT_FALSE(BandChoice::ChosenFor(song.id).has_value());
+}
+
 TEST_F(BandChoiceTest, ARunOnAChosenBandIsSavedApartFromTheCataloguesBest) {
   PlayerDataModel record;
   ASSERT_TRUE(BandChoice::RecordRun(record, song, Difficulty::Advanced, 0, 2, 150));

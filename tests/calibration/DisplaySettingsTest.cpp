@@ -34,9 +34,10 @@ TEST_F(DisplaySettingsTest, OnlyTheOfferedCapsAreKeptAndAStrangeStoredOneReadsAs
   FrameRateCap::Store(144);
   FrameRateCap::Apply(engine());
   EXPECT_EQ(engine().targetFrameRate(), 144);
+  // Uncapped waits for the display's vsync; with no window it keeps 60 instead of spinning.
   FrameRateCap::Store(0);
   FrameRateCap::Apply(engine());
-  EXPECT_EQ(engine().targetFrameRate(), 0);
+  EXPECT_EQ(engine().targetFrameRate(), 60);
 }
 
 TEST_F(DisplaySettingsTest, TheReadoutShowsTheFrameRateOfTheLastHalfSecond) {
