@@ -16,6 +16,7 @@
 #include "host/render/Renderer.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/UISystem.hpp"
+#include "intro/IntroScenes.hpp"
 #include "menus/NavigationScenes.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
@@ -96,6 +97,7 @@ int StartDisplay(Options& options, host::Engine& engine) {
 
   RegisterNavigationScenes();
   RegisterDemoScene();
+  RegisterIntroScenes();
   RegisterCalibrationScenes();
   SceneManager::Instance();
   // The player's frame-rate cap and readout (a headless run's virtual clock is not paced).

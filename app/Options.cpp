@@ -155,6 +155,16 @@ constexpr std::array kFlags = {
            o.autoplay = true;
            return {};
          }},
+    Flag{"--tutorial", "", "with --play: the guided tutorial run (as the welcome screen starts it)",
+         [](Options& o, std::string_view) -> std::string {
+           o.tutorial = true;
+           return {};
+         }},
+    Flag{"--listen", "", "with --play: listening mode (the song plays itself, nothing is scored)",
+         [](Options& o, std::string_view) -> std::string {
+           o.listen = true;
+           return {};
+         }},
     Flag{"--music-dir", "DIR",
          "the player's own music: .mp3 and .wav files under DIR (default: the\n"
          "desktop's music folder, XDG_MUSIC_DIR of user-dirs.dirs, else ~/Music)",
@@ -182,8 +192,9 @@ constexpr std::array kFlags = {
            return {};
          }},
     Flag{"--content-url", "URL",
-         "fetch the songs' files from an HTTP server serving the pack's files\n"
-         "(http:// or https://) instead of the pack folder; kept in the data folder",
+         "fetch the configuration and the songs' files from an HTTP server serving\n"
+         "the pack's files (http:// or https://) instead of the pack folder; kept in\n"
+         "the data folder (the setting CONTENT_URL does the same for every start)",
          [](Options& o, std::string_view v) -> std::string {
            if (!v.starts_with("http://") && !v.starts_with("https://")) {
              return "--content-url needs an http:// or https:// address (got " + std::string(v) +
@@ -203,6 +214,13 @@ constexpr std::array kFlags = {
                     ")";
            }
            o.screenshot = v;
+           return {};
+         }},
+    Flag{"--until-home", "",
+         "stop once the start-up has opened the home screen (or onboarding) and\n"
+         "print how long it took from the process start",
+         [](Options& o, std::string_view) -> std::string {
+           o.untilHome = true;
            return {};
          }},
     // ---- developer runs: a test player, a time limit and one JSON result line

@@ -23,6 +23,8 @@ struct Options {
   // it whatever case it was given in.
   std::string difficulty;
   bool autoplay = false;   // --autoplay: the board plays itself with perfect presses
+  bool tutorial = false;   // --tutorial: the run is the guided tutorial
+  bool listen = false;     // --listen: listening mode, the song plays itself unscored
   std::string contentDir;  // --content DIR: the content pack folder
 
   // ---- Developer runs (`--play FILE.mid --audio FILE ... --bot NAME --seconds N`): a level of
@@ -43,6 +45,7 @@ struct Options {
   std::string contentUrl;  // --content-url URL: an HTTP server with the pack's files
   std::string musicDir;    // --music-dir DIR: the player's own music (default: the XDG one)
   bool listMusic = false;  // --list-music: print the own-music songs and their state, then exit
+  bool untilHome = false;  // --until-home: stop once the start-up reached the home screen
   std::string error;       // set when the command line could not be read
   // Arguments this parser does not know; the game refuses them.
   std::vector<std::string> rest;

@@ -223,6 +223,8 @@ void BuildBoard(const Options& options, const std::shared_ptr<ConfigSongDataItem
   }
   host::GameObject* soundObj = host::CurrentWorld().CreateObject("TessaroSoundControl");
   auto* sound = soundObj->AddComponent<TessaroSoundControl>();
+  // The mode is asked for as the menus ask for it; the board turns it into the run's mode.
+  if (options.tutorial) TessaroGameplayData::Instance().btnFunc = BtnFunc::Tutorial;
   run.board = GameBoard::Build(sound);
   run.meter.Attach(*run.board.board);
   if (AudioEffectManager::HasInstance()) {
@@ -230,6 +232,7 @@ void BuildBoard(const Options& options, const std::shared_ptr<ConfigSongDataItem
     AudioEffectManager::Instance()->PlayGoToGame();
   }
   run.board.StartRun();
+  if (options.listen) run.board.board->PlayAutoGame();
   run.startedAt = host::Engine::Get().clock().unscaledTime();
   if (IsDevRun(options)) {
     // A developer run is one run: it ends with the game over, its time or its loops.

@@ -1,4 +1,5 @@
 // The game executable: reads the command line and runs the frame loop.
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "app/Display.hpp"
 #include "app/GameSound.hpp"
+#include "app/GameStartup.hpp"
 #include "app/JourneyScript.hpp"
 #include "app/Options.hpp"
 #include "app/OwnMusicPlay.hpp"
@@ -75,6 +77,7 @@ std::string CheckDataFolders() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto processStart = std::chrono::steady_clock::now();
   Options options = ParseOptions(argc, argv);
   if (!options.error.empty()) {
     std::fprintf(stderr, "tiles: %s\n(tiles --help lists the options)\n", options.error.c_str());
@@ -145,9 +148,15 @@ int main(int argc, char** argv) {
     AudioEffectManager::Instance()->PlayBG(0.0f);
   }
 
-  // With nothing else asked for, the game opens on a run of the first song.
-  if (!options.play.empty() || (options.scene.empty() && !options.headless)) {
+  // --play is the developer's way straight onto the board; with no screen asked for either,
+  // the game goes through its whole start-up behind the splash screen.
+  if (!options.play.empty()) {
     if (const int code = StartBoard(options); code != 0) {
+      host::ResetProcessState();
+      return code;
+    }
+  } else if (options.scene.empty()) {
+    if (const int code = StartGameStartup(options, processStart); code != 0) {
       host::ResetProcessState();
       return code;
     }
@@ -170,6 +179,7 @@ int main(int argc, char** argv) {
   }
   // A developer run prints its result line and the run's profile is saved before the rest.
   if (const int finish = FinishBoard(options); code == 0) code = finish;
+  if (const int finish = FinishGameStartup(options); code == 0) code = finish;
   if (journey != nullptr && !journey->failure().empty() && code == 0) code = 3;
   SaveBeforeStop();
   host::Log::Info("Game stopped after " + std::to_string(engine.clock().frameCount() - firstFrame) +

@@ -59,6 +59,24 @@ void BoardTestPlayer::Update() {
   }
 
   const GameState state = stream.currentState;
+  if (state == GameState::Tutorial) {
+    // The tutorial stopped on a tile: tap it (taps before the spotlight is ready do nothing).
+    const NoteSimple* tile = board.noteTutorial;
+    if (tutorialTapDelay >= 0.0f && tile != nullptr && tile->IsClickable()) {
+      tutorialWait_ += host::Time::deltaTime();
+      if (tutorialWait_ >= tutorialTapDelay && tutorialWait_ >= nextTutorialTap_) {
+        nextTutorialTap_ = tutorialWait_ + kTutorialRetap;
+        const host::Vec2 at = board.BoardToScreen(
+            {tile->gameObject().localPosition.x + 136.0f, tile->Y() + 240.0f, 0.0f});
+        host::Input::InjectTouchBegin(kFirstFinger, at);
+        host::Input::InjectTouchEnd(kFirstFinger, at);
+        ++tutorialTaps;
+      }
+    }
+    return;
+  }
+  tutorialWait_ = 0.0f;
+  nextTutorialTap_ = 0.0f;
   if (state != GameState::Playing && state != GameState::AutoPlay && state != GameState::Continue) {
     if (pressStart && !started_ && board.startObj != nullptr && board.startObj->IsClickable()) {
       started_ = true;

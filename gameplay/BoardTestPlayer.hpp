@@ -28,10 +28,18 @@ class BoardTestPlayer : public host::Component {
   // Start the run by pressing the start tile.
   bool pressStart = true;
 
+  // While the tutorial waits on a guided tile: tap it this many seconds after the stop, and
+  // again every kTutorialRetap seconds while it still waits (a negative delay: never).
+  float tutorialTapDelay = 0.0f;
+  static constexpr float kTutorialRetap = 0.25f;
+  int tutorialTaps = 0;  // taps made on guided tiles
+
   int presses = 0;    // tiles pressed so far
   int holdsDone = 0;  // long tiles held to their end
 
   BoardTestPlayer();
+  // Presses the start tile again when it next waits (a new run on the same board).
+  void PressStartAgain() { started_ = false; }
   void Update() override;
 
  private:
@@ -44,4 +52,6 @@ class BoardTestPlayer : public host::Component {
   std::vector<const NoteSimple*> injectedNow_;
   float offset_ = 0.0f;  // where the next row's press lands
   bool offsetDrawn_ = false;
+  float tutorialWait_ = 0.0f;  // seconds the current tutorial stop has lasted
+  float nextTutorialTap_ = 0.0f;
 };

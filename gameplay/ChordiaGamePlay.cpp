@@ -116,9 +116,10 @@ void ChordiaGamePlay::SetAway(unsigned reason, bool away) {
     }
     if (!IsHeldForPause()) {
       const GameState state = currentState;
-      // The loop pause counts as running: it ends on its own and the run goes on.
+      // The loop pause counts as running: it ends on its own and the run goes on. Any other
+      // pause (the tutorial's closing stop) is not a run going on.
       if (state == GameState::Playing || state == GameState::AutoPlay ||
-          state == GameState::Paused) {
+          (state == GameState::Paused && inLoopPause_)) {
         resumeState_ = state == GameState::AutoPlay ? GameState::AutoPlay : GameState::Playing;
         currentState = GameState::Paused;
         host::Log::Info("Run held while the game is away");

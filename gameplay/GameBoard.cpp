@@ -3,6 +3,7 @@
 
 #include "gameplay/BoardLabel.hpp"
 #include "gameplay/ChordiaGamePlay.hpp"
+#include "gameplay/DepthMaskController.hpp"
 #include "gameplay/DiamondEffectController.hpp"
 #include "gameplay/GetReadyCue.hpp"
 #include "gameplay/InGameUIController.hpp"
@@ -13,6 +14,7 @@
 #include "gameplay/PerfectControl.hpp"
 #include "gameplay/RecordView.hpp"
 #include "gameplay/TileFactory.hpp"
+#include "gameplay/TutorialScreenShot.hpp"
 #include "host/core/Engine.hpp"
 #include "host/physics/BoxCollider2D.hpp"
 #include "host/physics/Camera.hpp"
@@ -251,6 +253,12 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   out.stream = stream;
   ready->board = board;
   ready->stream = stream;
+
+  // The tutorial's spotlight on the screen and its prompt over it; the board prepares the
+  // tutorial (or none) for the mode the menus asked for.
+  DepthMaskController* spotlight = DepthMaskController::Build(camObj);
+  board->objTutorial = TutorialScreenShot::Build(*out.root, spotlight);
+  board->SetTutorial();
   return out;
 }
 

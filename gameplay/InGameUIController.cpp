@@ -6,7 +6,10 @@
 #include <cmath>
 
 #include "audio/AudioEffectManager.hpp"
+#include "audio/TessaroNativeAudio.hpp"
+#include "audio/TessaroSoundControl.hpp"
 #include "gameplay/ChordiaGamePlay.hpp"
+#include "gameplay/DepthMaskController.hpp"
 #include "gameplay/GameRandom.hpp"
 #include "gameplay/GameplayConfig.hpp"
 #include "gameplay/LineCenterGamePlay.hpp"
@@ -18,12 +21,16 @@
 #include "gameplay/RunState.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "gameplay/TileFactory.hpp"
+#include "gameplay/TutorialScreenShot.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
+#include "host/core/Settings.hpp"
 #include "host/input/Input.hpp"
 #include "host/physics/Physics2D.hpp"
 #include "host/physics/Screen.hpp"
+#include "menus/SceneManager.hpp"
 #include "online/GlobalService.hpp"
+#include "player/GameConsts.hpp"
 
 namespace {
 
@@ -120,11 +127,13 @@ void InGameUIController::Start() {
 
 void InGameUIController::OnEnable() {
   EnsureTouchEffectManager();
-  TessaroGameplayData::Instance().ApplyRequestedMode();
+  ChooseGameMode();
+  SetTutorial();
   GlobalService::Instance()->SetInGamePlay(true);
 }
 
 void InGameUIController::OnDisable() {
+  modeChosen_ = false;
   if (GlobalService::HasInstance()) GlobalService::Instance()->SetInGamePlay(false);
 }
 
@@ -650,6 +659,9 @@ void InGameUIController::PressTileUnderTouch(NoteSimple* tile, TouchCover* touch
 
 void InGameUIController::ProcessControlTouch(TouchCover* touch) {
   if (touch == nullptr || !gameStarted) return;
+  // The tutorial's prompt covers the board: a tap on it is not a tap on the board.
+  if (touch->phase == host::TouchPhase::Began && objTutorial != nullptr && objTutorial->IsShowing())
+    return;
   switch (touch->phase) {
     case host::TouchPhase::Moved:
     case host::TouchPhase::Stationary:
@@ -677,6 +689,7 @@ void InGameUIController::ProcessControlTouch(TouchCover* touch) {
         (isTutorial == 0 || canPessbtnStarIntutorial)) {
       ApplyPress(tile, touch, PressRating::Bad);
       if (perfectControl != nullptr) perfectControl->PlayAnimationLine();
+      if (canPessbtnStarIntutorial) StartCoroutine(C_PlayMusicForTutorialPhase2());
     }
     state = gameplay->currentState;
     if ((state == GameState::Playing || state == GameState::Continue ||
@@ -688,6 +701,8 @@ void InGameUIController::ProcessControlTouch(TouchCover* touch) {
       } else if (tile != nullptr && kind == TileKind::Bonus) {
         ApplyPress(tile, nullptr, PressRating::Bad);
       }
+    } else if (state == GameState::Tutorial) {
+      TutorialTap(tile, kind, touch);
     }
     return;
   }
@@ -757,4 +772,213 @@ void InGameUIController::ClearCacheTouchForNote(TouchCover* touch, NoteMulti* mu
   if (touch == nullptr) return;
   NoteMulti* const* bound = dicTouch.Find(touch->fingerId);
   if (bound != nullptr && *bound == multi) dicTouch.Erase(touch->fingerId);
+}
+
+// ---- game modes, tutorial, listening mode
+
+namespace {
+
+// The tutorial's distances, first given in world heights of a 9:16 screen (967 board units to a
+// world unit); this board keeps its size in the world on every screen and scales its camera
+// instead, so they are board units here, measured from the tile's middle to the drawn hit line.
+constexpr float kUnitsPerTutorialHeight = 1088.0f / 1.125f;
+constexpr float kTutorialFadeFrom = 0.46296296f * kUnitsPerTutorialHeight;
+constexpr float kTutorialPauseSongAt = 0.09259259f * kUnitsPerTutorialHeight;
+constexpr float kTutorialAutoPressPast = 0.018518519f * kUnitsPerTutorialHeight;
+constexpr float kTutorialVolumeStep = -0.1f;
+constexpr int kLastGuidedTile = 8;
+
+}  // namespace
+
+void InGameUIController::ChooseGameMode() {
+  if (modeChosen_) return;
+  modeChosen_ = true;
+  TessaroGameplayData::Instance().ApplyRequestedMode();
+}
+
+void InGameUIController::SetTutorial() {
+  if (objTutorial == nullptr) return;
+  currenTileTutorial = 0;
+  PLayAgainTutorial = false;
+  songPausedForTutorial_ = false;
+  DepthMaskController* spotlight = objTutorial->depthmaskControler;
+  if (spotlight != nullptr) spotlight->finishAnimation = true;
+  if (TessaroGameplayData::Instance().gameMode != GameMode::TUTORIAL) {
+    objTutorial->Hide();
+    isTutorial = 0;
+    return;
+  }
+  isTutorial = 1;
+  if (host::Settings::GetInt(GameConsts::playerPrefsTutorial, 0) != 0) {
+    objTutorial->Hide();
+    canPessbtnStarIntutorial = true;
+    return;
+  }
+  if (host::Settings::GetString(GameConsts::ABOnboadingType, "A") == "A") {
+    objTutorial->Show();
+    objTutorial->onShowMeStartGame = [this] { PlayForTutorial(); };
+  } else {
+    objTutorial->Hide();  // a prompt left from an earlier opening of the screen
+  }
+  canPessbtnStarIntutorial = true;
+  PLayAgainTutorial = true;
+}
+
+void InGameUIController::PlayForTutorial() {
+  canPessbtnStarIntutorial = true;
+  PLayAgainTutorial = true;
+}
+
+bool InGameUIController::CheckPauseForTutorial(int n) {
+  return n == 0 || n == 4 || n > 7;
+}
+
+void InGameUIController::SetCurrenTileTutorial() {
+  ++currenTileTutorial;
+}
+
+void InGameUIController::PauseForTutorial() {
+  if (gameplay == nullptr) return;
+  const GameState state = gameplay->currentState;
+  if (state == GameState::Tutorial || state == GameState::Paused) return;
+  const std::size_t look = std::min<std::size_t>(listNoteActive.size(), 3);
+  for (std::size_t i = 0; i < look; ++i) {
+    if (listNoteActive[i]->IsClickable()) {
+      noteTutorial = listNoteActive[i];
+      break;
+    }
+  }
+  if (noteTutorial == nullptr) return;
+  const int t = currenTileTutorial;
+  // The drawn hit line, and the middle of the tile's first short-tile length (the part that
+  // meets the line): the board stops with the tile on the line, and plays a tile itself only
+  // once it has passed the line, after the player's own well-timed press.
+  const float a = GetPerfectLocation().y;
+  const float b = noteTutorial->Y() + GameplayConfig().NOTE_CENTER;
+  TessaroSoundControl* song = sound.audio1;
+  if (CheckPauseForTutorial(t)) {
+    if (a + kTutorialFadeFrom >= b && song != nullptr)
+      song->ChangeVolumForTutorial(kTutorialVolumeStep);
+    if (b <= a + kTutorialPauseSongAt && !songPausedForTutorial_) {
+      songPausedForTutorial_ = true;
+      if (song != nullptr) song->PauseForTutorial();
+      // The board keeps moving a little after the song stops: the tap anchors the song again.
+      sound.shouldRepositionAudio = true;
+    }
+    if (b > a) return;
+    if (!noteTutorial->IsClickable() || gameplay->currentState == GameState::Tutorial) return;
+    DepthMaskController* spotlight =
+        objTutorial != nullptr ? objTutorial->depthmaskControler : nullptr;
+    if (spotlight != nullptr) spotlight->SetActive(true, TutorialFocusOf(*noteTutorial), t);
+    if (t > 7) {
+      gameplay->PauseGame();
+      if (tutorialEnd_ != 0) StopCoroutine(tutorialEnd_);
+      tutorialEnd_ = StartCoroutine(WaitResetGameForTutorial());
+    } else {
+      gameplay->TutorialGame();
+    }
+    // The tile stops exactly on the line: the camera makes up the frame's overshoot.
+    if (noteCamera != nullptr) noteCamera->gameObject().localPosition.y += (a - b) * scale;
+    currenTileTutorial = t + 1;
+    if (t >= kLastGuidedTile) {
+      isTutorial = 0;
+      host::Settings::SetInt(GameConsts::playerPrefsTutorial, 1);
+      host::Settings::Save();
+    } else if (t == 4) {
+      isTutorial = 2;
+    }
+    return;
+  }
+  if (a >= b + kTutorialAutoPressPast && CanTouchNote(noteTutorial) &&
+      GameplayConfig().PERPECT_MODE) {
+    currenTileTutorial = t + 1;
+    if (currenTileTutorial > 7) isTutorial = 1;
+    TutorialAutoPress(noteTutorial);
+  }
+}
+
+host::Vec3 InGameUIController::TutorialFocusOf(const NoteSimple& tile) const {
+  // The middle of the tile's first short-tile length: the part that meets the line.
+  const host::Vec3 local{tile.gameObject().localPosition.x + 0.5f * tileWidth,
+                         tile.Y() + 0.5f * TileRules::kShortTileHeight, 0.0f};
+  return lineRoot != nullptr ? lineRoot->TransformPoint(local) : local;
+}
+
+void InGameUIController::TutorialAutoPress(NoteSimple* tile) {
+  if (perfectControl != nullptr) perfectControl->ShowStatus(PressRating::Bad);
+  tutorialFinger_ = TouchCover(0);
+  ApplyPress(tile, &tutorialFinger_, PressRating::Bad);
+  if (tile->isLongNote) {
+    // A long tile the tutorial plays fills itself; no finger of the player holds it.
+    auto* multi = static_cast<NoteMulti*>(tile);
+    ClearCacheTouchForNote(&tutorialFinger_, multi);
+    multi->isActiveAuto = true;
+    multi->OnShowUIWhenPress({0.0f, 0.0f, 0.0f});
+  }
+}
+
+bool InGameUIController::TutorialTap(NoteSimple* tile, TileKind kind, TouchCover* touch) {
+  const DepthMaskController* spotlight =
+      objTutorial != nullptr ? objTutorial->depthmaskControler : nullptr;
+  if (spotlight == nullptr || !spotlight->finishAnimation) return false;
+  if (tile == nullptr || (kind != TileKind::Short && kind != TileKind::Long)) return false;
+  if (!CanTouchNote(tile) || !GameplayConfig().PERPECT_MODE) return false;
+  PressTileUnderTouch(tile, touch, false);
+  ResumeForTutorial();
+  return true;
+}
+
+void InGameUIController::ResumeForTutorial() {
+  if (objTutorial != nullptr && objTutorial->depthmaskControler != nullptr) {
+    objTutorial->depthmaskControler->SetActive(false, {0.0f, 0.0f, 0.0f}, 0);
+  }
+  if (sound.audio1 != nullptr) sound.audio1->PlayForTutorial();
+  songPausedForTutorial_ = false;
+  if (gameplay != nullptr) gameplay->StartGame();
+}
+
+host::Routine InGameUIController::C_PlayMusicForTutorialPhase2() {
+  co_await host::WaitForSeconds{0.6f};
+  // The board starts the song in step with the first tile; only a song nothing started yet
+  // begins here, from its start.
+  if (sound.audio1 == nullptr || sound.startPending()) co_return;
+  TessaroNativeAudio& player = TessaroNativeAudio::Instance();
+  if (!player.IsPlay()) player.PlayAtPosition(0, 1.0f, 1.0f);
+}
+
+host::Routine InGameUIController::WaitResetGameForTutorial() {
+  co_await host::WaitForSeconds{3.0f};
+  DepthMaskController* spotlight =
+      objTutorial != nullptr ? objTutorial->depthmaskControler : nullptr;
+  if (spotlight != nullptr) spotlight->AniForEnd();
+  co_await host::WaitForSeconds{1.0f};
+  tutorialEnd_ = 0;
+  TessaroGameplayData::Instance().gameMode = GameMode::NORMAL;
+  if (spotlight != nullptr) spotlight->SetActive(false, {0.0f, 0.0f, 0.0f}, 0);
+  isTutorial = 0;
+  // The tutorial's song stops here; a real run starts it again with its start tile.
+  ForceStopSound();
+  songPausedForTutorial_ = false;
+  if (PLayAgainTutorial) {
+    host::Settings::SetInt(GameConsts::playerPrefsTutorial, 1);
+    if (gameplay != nullptr) gameplay->PrepareNewGame();
+    host::Settings::SetInt("OFF_ADS_TUTORIAL", 0);
+    host::Settings::Save();
+    host::Log::Info("Tutorial finished: a real run of the same song follows");
+  } else {
+    canPessbtnStarIntutorial = false;
+    host::Log::Info("Tutorial finished: back to the song list");
+    SceneManager::Instance()->OpenScene(Scenes::SongList);
+  }
+}
+
+void InGameUIController::PlayAutoGame() {
+  if (gameplay == nullptr) return;
+  gameplay->isListenThisSong = true;
+  host::Log::Info("Auto Play");
+  if (startObj != nullptr) startObj->gameObject().SetActive(false);
+  gameplay->OnStartGame();
+  // No start tile is pressed, so the song starts here, in step with the board's first tile.
+  sound.PlaySoundStart();
+  RefreshTileContext();
 }

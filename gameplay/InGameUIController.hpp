@@ -22,6 +22,7 @@ class LineCenterGamePlay;
 class NoteTouchEffectManagement;
 class PerfectControl;
 class TileFactory;
+class TutorialScreenShot;
 
 class InGameUIController : public host::MonoSingleton<InGameUIController> {
  public:
@@ -38,6 +39,7 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   host::GameObject* perfectRoot = nullptr;
   host::GameObject* perfectImage = nullptr;
   PerfectControl* perfectControl = nullptr;
+  TutorialScreenShot* objTutorial = nullptr;
   int isTutorial = 0;
   bool canPessbtnStarIntutorial = false;
   bool PLayAgainTutorial = false;
@@ -149,9 +151,28 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   bool CheckGameOver(const TouchCover& touch);
   host::Vec2 DiagonPointYWithSpeedNote(host::Vec2 vec) const;
 
-  // Tutorial hooks (the tutorial issue fills these in).
-  void PauseForTutorial() {}
-  void ResumeForTutorial() {}
+  // Game modes, the tutorial and listening mode.
+  // The run's mode from the one the menus asked for (1-4, anything else normal), then Normal is
+  // asked for again. Once per activation of the board: a second call before the board is hidden
+  // keeps the mode chosen.
+  void ChooseGameMode();
+  // Prepares a tutorial run (or none): counters, flags, the prompt overlay.
+  void SetTutorial();
+  // The player accepted the prompt: the start tile may be pressed, a real run follows.
+  void PlayForTutorial();
+  // The tutorial's step of each moving frame: guided stops, the song's fade, auto-presses.
+  void PauseForTutorial();
+  // The guided tiles at which the board stops: 0, 4 and every one after 7.
+  static bool CheckPauseForTutorial(int n);
+  void SetCurrenTileTutorial();
+  // The guided tile was tapped: spotlight off, song and board go on.
+  void ResumeForTutorial();
+  // After 0.6 s the song plays from its start, unless the board already started it in step.
+  host::Routine C_PlayMusicForTutorialPhase2();
+  // Ends the tutorial after its last stop: a real run on the same song, or the song list.
+  host::Routine WaitResetGameForTutorial();
+  // Listening mode: the song plays itself, nothing is scored and no miss ends the run.
+  void PlayAutoGame();
 
   // Extra touches for this frame (keyboard lanes, test players), routed like the platform's.
   // `time`: when it happened, on the clock's real seconds (negative: the frame's start).
@@ -193,6 +214,16 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   void AdoptTile(NoteSimple* tile);
   void EnsureTouchEffectManager();
   void HandleFrameTouch(int fingerId, host::TouchPhase phase, host::Vec2 position, double time);
+  // A tap in the tutorial's stop: presses the watched tile and goes on; false when it did not.
+  bool TutorialTap(NoteSimple* tile, TileKind kind, TouchCover* touch);
+  // The tutorial's auto-press of a tile the player let reach the line.
+  void TutorialAutoPress(NoteSimple* tile);
+  // World position the spotlight centres on for a tile.
+  host::Vec3 TutorialFocusOf(const NoteSimple& tile) const;
+  bool modeChosen_ = false;  // ChooseGameMode ran in this activation
+  bool songPausedForTutorial_ = false;
+  TouchCover tutorialFinger_{0};
+  host::RoutineId tutorialEnd_ = 0;
   void PressTileUnderTouch(NoteSimple* tile, TouchCover* touch, bool tutorialCount);
   host::Vec3 BoardPositionOfWorld(host::Vec3 world);
   std::vector<Synthetic> synthetic_;

@@ -128,6 +128,9 @@ bool TessaroGameplayData::IncreasePressSuccess(const NoteData& noteData) {
 }
 
 void TessaroGameplayData::ApplyRequestedMode() {
-  gameMode = static_cast<GameMode>(static_cast<int>(btnFunc));
+  const int asked = static_cast<int>(btnFunc);
+  // Values 1-4 are the modes of the same number; anything else (a stale or damaged value) is a
+  // normal run.
+  gameMode = asked >= 1 && asked <= 4 ? static_cast<GameMode>(asked) : GameMode::NORMAL;
   btnFunc = BtnFunc::Normal;
 }

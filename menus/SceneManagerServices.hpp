@@ -12,4 +12,6 @@ struct SceneManagerServices {
   std::function<void()> playGoToGameSound;
   std::function<void()> playTabChangeSound;
   std::function<void()> showFullScreenAd;
+  // Sends a trigger to the main menu's animation ("hideall" when a tutorial run begins).
+  std::function<void(const std::string&)> mainMenuAnimationTrigger;
 };

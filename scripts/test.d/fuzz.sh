@@ -3,8 +3,8 @@
 # note parser and tile generator (about 60 s), the configuration-table loader, the profile
 # decoding, the game's command line, the WAV reader with the onset analysis, the download
 # addresses with the stored-asset database, the game configuration, the own-music tags and
-# music folder setting, and the stored daily quests with the weekly reward answer (about 30 s
-# each).
+# music folder setting, the stored daily quests with the weekly reward answer, and the start-up's
+# versions record and cache files (about 30 s each).
 # Skipped when clang is missing; fails when a fuzzer finds a crash.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -17,7 +17,7 @@ fi
 # Warnings are the main build's business; this build only has to run the fuzzers.
 cmake --preset fuzz -DTILES_WERROR=OFF >/dev/null
 cmake --build --preset fuzz --target midi_fuzz config_table_fuzz profile_fuzz options_fuzz wav_fuzz \
-  downloads_fuzz game_config_fuzz music_tags_fuzz quests_fuzz journey_fuzz \
+  downloads_fuzz game_config_fuzz music_tags_fuzz quests_fuzz journey_fuzz startup_caches_fuzz \
   -j "${TILES_JOBS:-$(nproc)}" >/dev/null
 mkdir -p build/fuzz/artifacts
 
@@ -54,3 +54,4 @@ run game_config_fuzz game-config 16384 "$short"
 run music_tags_fuzz music-tags 16384 "$short"
 run quests_fuzz quests 16384 "$short"
 run journey_fuzz journey 4096 "$short"
+run startup_caches_fuzz startup-caches 16384 "$short"

@@ -148,7 +148,7 @@ const std::vector<Case>& Cases() {
        {"--scene", "MessageBoxPopup", "--headless", "--frames", "1"},
        2,
        {"tiles: --scene opens screens only, not MessageBoxPopup; screens: Demo, SSEmpty, "
-        "CalibrationUI, ControlsUI"}},
+        "OnBoarding, CalibrationUI, ControlsUI"}},
       {"SceneOneButtonNotice",
        {"--scene", "MessageInviteFriends", "--headless", "--frames", "1"},
        2,
@@ -156,7 +156,8 @@ const std::vector<Case>& Cases() {
       {"SceneUnknown",
        {"--scene", "Nowhere", "--headless", "--frames", "1"},
        2,
-       {"tiles: no screen named Nowhere; screens: Demo, SSEmpty, CalibrationUI, ControlsUI"}},
+       {"tiles: no screen named Nowhere; screens: Demo, SSEmpty, OnBoarding, "
+        "CalibrationUI, ControlsUI"}},
       {"SceneDemo",
        {"--scene", "Demo", "--headless", "--frames", "2"},
        0,

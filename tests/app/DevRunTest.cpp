@@ -165,6 +165,29 @@ TEST_F(DevRunTest, ContentPackSongWithTheSameFlags) {
   EXPECT_GE(line["crowns"].get<int>(), 3);
 }
 
+// The tutorial on the board `--play` builds: as from the tutorial offer (done before, so no
+// prompt) the test player taps the guided tiles and plays its three; a first tutorial waits on
+// its prompt, which the test player cannot answer.
+TEST_F(DevRunTest, TheTutorialRunsOnTheCommandLinesBoard) {
+  fs::create_directories(dir / "offer" / "config");
+  std::ofstream(dir / "offer" / "config" / "settings.json") << R"({"tutorial2": 1})";
+  const Outcome offer = RunTiles(Fixture("--tutorial --bot perfect --seconds 25", "offer"));
+  ASSERT_EQ(offer.code, 0);
+  const nlohmann::json line = LastJsonLine(offer.out);
+  ASSERT_TRUE(line.is_object()) << offer.out;
+  EXPECT_EQ(line["tiles_pressed"].get<int>(), 8) << line.dump();
+  EXPECT_EQ(line["perfect"].get<int>(), 5) << line.dump();
+  EXPECT_EQ(line["bad"].get<int>(), 3) << line.dump();  // the three the tutorial played itself
+  EXPECT_EQ(line["ended"], "time");
+  EXPECT_LE(line["sync"]["max_ms"].get<double>(), 30.0) << line.dump();
+
+  const Outcome first = RunTiles(Fixture("--tutorial --bot perfect --seconds 5", "first"));
+  ASSERT_EQ(first.code, 0);
+  const nlohmann::json waiting = LastJsonLine(first.out);
+  ASSERT_TRUE(waiting.is_object()) << first.out;
+  EXPECT_EQ(waiting["tiles_pressed"].get<int>(), 0) << waiting.dump();
+}
+
 TEST_F(DevRunTest, BadFlagsAreRefused) {
   for (const std::string& args :
        {"--play " + midi.string() + " --headless --bot perfect",  // no --audio

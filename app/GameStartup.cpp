@@ -1,0 +1,127 @@
+// The start-up path of the game executable.
+#include "app/GameStartup.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/PlayBoard.hpp"
+#include "host/core/Engine.hpp"
+#include "host/core/GameObject.hpp"
+#include "host/core/Log.hpp"
+#include "host/core/Settings.hpp"
+#include "host/net/UrlPolicy.hpp"
+#include "host/scene/SceneStack.hpp"
+#include "menus/Scenes.hpp"
+#include "startup/sequence/ChordiaSceneManager.hpp"
+#include "startup/sequence/GameInitializer.hpp"
+#include "startup/sequence/GameSettingInitial.hpp"
+#include "startup/sequence/SplashScreenController.hpp"
+
+namespace {
+
+struct StartupRun {
+  bool reported = false;
+  int code = 0;
+};
+
+StartupRun& Run() {
+  static StartupRun run;
+  return run;
+}
+
+SplashScreenController* Splash() {
+  if (!host::SceneStack::HasInstance()) return nullptr;
+  return dynamic_cast<SplashScreenController*>(
+      host::SceneStack::Instance().Find(GetName(Scenes::SplashScreen)));
+}
+
+bool IsHttp(const std::string& url) {
+  return url.starts_with("http://") || url.starts_with("https://");
+}
+
+// An http(s) address of this machine.
+bool IsLoopback(const std::string& url) {
+  const std::size_t start = url.find("://");
+  if (start == std::string::npos) return false;
+  const std::string rest = url.substr(start + 3);
+  return rest.starts_with("127.") || rest.starts_with("localhost") || rest.starts_with("[::1]");
+}
+
+}  // namespace
+
+int StartGameStartup(const Options& options, std::chrono::steady_clock::time_point processStart) {
+  const auto pack = FindContentPack(options);
+  std::string base = options.contentUrl;
+  if (base.empty()) {
+    const std::string setting = host::Settings::GetString(kContentUrlSetting, "");
+    if (IsHttp(setting)) {
+      base = setting;
+    } else if (!setting.empty()) {
+      host::Log::Warning(std::string("The setting ") + kContentUrlSetting +
+                         " is not an http(s) address; using the content pack: " + setting);
+    }
+  }
+  if (base.empty()) base = pack.string();
+  host::net::UrlPolicy::SetContentBase(base);
+  host::Log::Info("Content from " + host::net::UrlPolicy::ContentBase());
+
+  GameSettingInitial::Instance()->builtInResourceFolder = pack;
+  host::GameObject* first = host::CurrentWorld().CreateObject("ChordiaSceneManager");
+  first->AddComponent<ChordiaSceneManager>();
+
+  host::Engine& engine = host::Engine::Get();
+  // Headless frames on the virtual clock are far faster than real time, and a download's stall
+  // count is kept in the clock's real time: while a download of the start-up is out, each frame
+  // takes some wall time so a slow answer is not taken for a stalled one. From a remote server
+  // that is the clock's whole step (the count is then exact); from the pack or this machine a
+  // millisecond, so 10 s of stall count still means more than half a second of wall time with
+  // no answer, and the start-up is not slowed by waits of real time it does not need.
+  if (engine.clock().mode() == host::Clock::Mode::Virtual) {
+    const bool remote = IsHttp(base) && !IsLoopback(base);
+    engine.AddPhaseHook(host::FramePhase::Input, [remote] {
+      if (!GameSettingInitial::HasInstance()) return;
+      if (GameSettingInitial::Instance()->downloadsInFlight <= 0) return;
+      const double step = remote ? host::Engine::Get().clock().virtualStep() : 0.001;
+      std::this_thread::sleep_for(std::chrono::duration<double>(step));
+    });
+  }
+  if (options.untilHome) {
+    const auto sequenceStart = std::chrono::steady_clock::now();
+    engine.AddPhaseHook(host::FramePhase::Render, [processStart, sequenceStart] {
+      StartupRun& run = Run();
+      const SplashScreenController* splash = Splash();
+      if (run.reported || splash == nullptr || splash->initializer == nullptr) return;
+      const GameInitializer& init = *splash->initializer;
+      if (!splash->entered && !init.failed() && !init.stoppedForUpdate()) return;
+      run.reported = true;
+      const auto now = std::chrono::steady_clock::now();
+      const double ms = std::chrono::duration<double, std::milli>(now - processStart).count();
+      const double sequence =
+          std::chrono::duration<double, std::milli>(now - sequenceStart).count();
+      if (splash->entered) {
+        const std::string scene = GetName(splash->enteredScene);
+        const bool shown = host::SceneStack::Instance().currentScreen() == scene;
+        std::printf("startup: %s %s after %.1f ms (%.1f ms of them behind the splash)\n",
+                    scene.c_str(), shown ? "shown" : "asked for (not in this build)", ms, sequence);
+      } else {
+        std::fprintf(stderr, "tiles: the start-up stopped %s after %.1f ms\n",
+                     init.failed() ? "on a failed step" : "at the update notice", ms);
+        run.code = 1;
+      }
+      std::fflush(stdout);
+      host::Engine::Get().RequestQuit();
+    });
+  }
+  return 0;
+}
+
+int FinishGameStartup(const Options& options) {
+  if (!options.untilHome) return 0;
+  if (!Run().reported) {
+    std::fprintf(stderr, "tiles: the start-up did not finish within the frames given\n");
+    return 1;
+  }
+  return Run().code;
+}

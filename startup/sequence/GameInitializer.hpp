@@ -1,0 +1,59 @@
+// The start-up sequence behind the splash screen: versions, game configuration, localisation,
+// song catalogue, user-level and quest tables, the services, the forced-update check, login,
+// lives, and the way into the game. A failed step shows a message and a retry button that
+// resumes at that step.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "host/core/Component.hpp"
+#include "host/core/Routine.hpp"
+#include "startup/sequence/Types.hpp"
+
+class SplashScreenController;
+
+class GameInitializer : public host::Component {
+ public:
+  // Stall time-out and retries of the table downloads.
+  static constexpr float kTableTimeout = 10.0f;
+  static constexpr int kTableRetries = 3;
+  // The pause after each service stage.
+  static constexpr float kServicePause = 0.1f;
+  static constexpr std::string_view kCheckLanguageKey = "CHECK_LANGUAGE";
+
+  SplashScreenController* splashScreen = nullptr;
+  InitializeState currentState = InitializeState::Init_Step1_Started;
+  // The build's number, compared with versionCodeForceUpdate (tests set their own).
+  std::string buildNumber{GameConsts_BuildNumber()};
+
+  void Start() override;
+  void RetryLastInitialization();
+  void AccessGame();
+  void FinalStep();
+  void Step5_1_DownloadConfigUserLevel();
+  void Step5_2_DownloadConfigQuest();
+  bool RefreshConfigSongData(std::string_view data);
+  void DownloadGameConfig(std::function<void(ConfigCallBack)> configCallback, bool isSameVersion,
+                          const std::string& localLink, const std::string& remoteLink,
+                          float percentAdd, float percentCoff);
+  void OnInitFailed(const std::string& errorMessage);
+
+  // How far the sequence got, for the app and tests.
+  bool failed() const { return failed_; }
+  bool stoppedForUpdate() const { return stoppedForUpdate_; }
+
+ private:
+  static std::string_view GameConsts_BuildNumber();
+  void Step2();
+  void Step3();
+  void Step4();
+  void Step4Finish();
+  void Step5();
+  host::Routine ServicesRoutine();
+  void AfterLogin();
+
+  bool failed_ = false;
+  bool stoppedForUpdate_ = false;
+};
