@@ -10,6 +10,7 @@
 #include "calibration/ControlsScene.hpp"
 #include "calibration/FpsReadout.hpp"
 #include "calibration/FrameRateCap.hpp"
+#include "game/MainGameSceneController.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
 #include "host/input/Input.hpp"
@@ -20,6 +21,7 @@
 #include "menus/NavigationScenes.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
+#include "progression/LivesPopUpController.hpp"
 
 namespace {
 
@@ -97,6 +99,8 @@ int StartDisplay(Options& options, host::Engine& engine) {
 
   RegisterNavigationScenes();
   RegisterDemoScene();
+  MainGameSceneController::Register();
+  LivesPopUpController::Register();
   RegisterIntroScenes();
   RegisterCalibrationScenes();
   SceneManager::Instance();
@@ -134,7 +138,12 @@ int RunFrames(const Options& options, host::Engine& engine) {
   std::string result = "the run stopped before the last frame";
   host::Renderer::Instance().RequestScreenshot(
       options.screenshot, [&result](const std::string& error) { result = error; });
-  engine.Run(1);
+  // A developer run that ended itself before that frame is pictured as it ended.
+  if (engine.QuitRequested() && host::Engine::StopSignal() == 0) {
+    engine.Frame();
+  } else {
+    engine.Run(1);
+  }
   if (!result.empty()) {
     // Stopped by Ctrl+C or SIGTERM on the way: a clean stop, only without the picture.
     if (host::Engine::StopSignal() != 0) {

@@ -138,6 +138,15 @@ constexpr std::array kFlags = {
            o.play = v;
            return {};
          }},
+    Flag{"--song", "ID",
+         "open the game screen for this catalogue song (id or store id) as the\n"
+         "song list does: the song loads, a life is taken, and a lost run offers a\n"
+         "continue; with --bot and --seconds a developer run as with --play",
+         [](Options& o, std::string_view v) -> std::string {
+           if (v.empty()) return "--song needs a song id";
+           o.song = v;
+           return {};
+         }},
     Flag{"--difficulty", "NAME",
          "the chart to play, in any case: SuperEasy, Easy, Normal, Advanced, SuperHard",
          [](Options& o, std::string_view v) -> std::string {
@@ -364,6 +373,9 @@ Options ParseOptions(int argc, char** argv) {
       value = argv[++i];
     }
     if (options.error.empty()) options.error = flag->apply(options, value);
+  }
+  if (options.error.empty() && !options.song.empty() && !options.play.empty()) {
+    options.error = "--song and --play each start a run; give one of them";
   }
   return options;
 }

@@ -19,6 +19,7 @@ struct Options {
   std::string screenshot;  // --screenshot FILE.png: write the last frame there
   std::string scene;       // --scene NAME: open this screen first
   std::string play;        // --play SONG: a run of this catalogue song (id or store id)
+  std::string song;        // --song ID: the game screen for this catalogue song
   // --difficulty NAME: the band to play (the song's own by default), spelled as the game names
   // it whatever case it was given in.
   std::string difficulty;

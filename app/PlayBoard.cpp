@@ -17,7 +17,9 @@
 #include "audio/NativeAudioPlayer.hpp"
 #include "audio/TessaroNativeAudio.hpp"
 #include "audio/TessaroSoundControl.hpp"
-#include "calibration/BandChoice.hpp"
+#include "game/BoardStart.hpp"
+#include "game/MainGameSceneController.hpp"
+#include "gameplay/BandChoice.hpp"
 #include "gameplay/BoardSyncMeter.hpp"
 #include "gameplay/BoardTestPlayer.hpp"
 #include "gameplay/ChordiaGamePlay.hpp"
@@ -32,8 +34,10 @@
 #include "host/net/UrlPolicy.hpp"
 #include "host/ui/Localization.hpp"
 #include "loader/LevelLoader.hpp"
+#include "menus/SceneManager.hpp"
 #include "online/GlobalService.hpp"
 #include "player/PlayerDataService.hpp"
+#include "progression/LivesManager.hpp"
 #include "song/MidiNoteGenerator.hpp"
 #include "startup/ConfigManager.hpp"
 #include "util/Result.hpp"
@@ -73,6 +77,45 @@ std::string JoinNumbers(const std::vector<float>& values) {
     out += text;
   }
   return out;
+}
+
+// The pack's song catalogue into the configuration holder. 0, or the exit code after printing
+// why.
+int LoadPackCatalogue(const fs::path& pack, std::shared_ptr<ConfigSongData>& catalogue) {
+  const auto catalogueText = host::ReadWholeFile(pack / "songs.tsv");
+  if (!catalogueText) {
+    std::fprintf(stderr, "tiles: no song catalogue in %s\n", pack.c_str());
+    return 1;
+  }
+  Result<std::shared_ptr<ConfigSongData>> loaded = ConfigSongData::LoadCatalogue(*catalogueText);
+  if (!loaded) {
+    std::fprintf(stderr, "tiles: the song catalogue cannot be read: %s\n", loaded.Error().c_str());
+    return 1;
+  }
+  catalogue = std::move(loaded).Value();
+  if (catalogue->Records().empty()) {
+    std::fprintf(stderr, "tiles: the song catalogue in %s lists no song\n", pack.c_str());
+    return 1;
+  }
+  ConfigManager::Instance().configSongData = catalogue;
+  return 0;
+}
+
+// A catalogue song by store id or id; null when there is none.
+std::shared_ptr<const ConfigSongDataItem> FindSong(const ConfigSongData& catalogue,
+                                                   const std::string& name) {
+  std::shared_ptr<const ConfigSongDataItem> chosen;
+  for (const auto& song : catalogue.Records()) {
+    if (song->storeID == name || std::to_string(song->id) == name) chosen = song;
+  }
+  return chosen;
+}
+
+int NoSuchSong(const ConfigSongData& catalogue, const std::string& name) {
+  std::fprintf(stderr, "tiles: no song %s in the catalogue; songs:", name.c_str());
+  for (const auto& song : catalogue.Records()) std::fprintf(stderr, " %s", song->storeID.c_str());
+  std::fprintf(stderr, "\n");
+  return 2;
 }
 
 // The board's random choices, seeded in one place (the board's and the level's generators).
@@ -212,28 +255,25 @@ int CheckLoadedAudio(const ConfigSongDataItem& song) {
   return 0;
 }
 
-void BuildBoard(const Options& options, const std::shared_ptr<ConfigSongDataItem>& song) {
-  const Options::DevRun& dev = options.dev;
-  const Difficulty difficulty = TessaroGameplayData::Instance().difficult;
+// A run's start as the result line sees it: the song, its best before the run, the start time.
+void NoteRunStart(const std::shared_ptr<ConfigSongDataItem>& song) {
   RunState& run = Run();
   run.song = song;
+  run.recorded = false;
+  run.bestBefore = 0;
   if (PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData()) {
     const auto it = player->song_data.find(song->id);
     run.bestBefore = it == player->song_data.end() ? 0 : it->second.score;
   }
-  host::GameObject* soundObj = host::CurrentWorld().CreateObject("TessaroSoundControl");
-  auto* sound = soundObj->AddComponent<TessaroSoundControl>();
-  // The mode is asked for as the menus ask for it; the board turns it into the run's mode.
-  if (options.tutorial) TessaroGameplayData::Instance().btnFunc = BtnFunc::Tutorial;
-  run.board = GameBoard::Build(sound);
-  run.meter.Attach(*run.board.board);
-  if (AudioEffectManager::HasInstance()) {
-    AudioEffectManager::Instance()->StopBG();
-    AudioEffectManager::Instance()->PlayGoToGame();
-  }
-  run.board.StartRun();
-  if (options.listen) run.board.board->PlayAutoGame();
   run.startedAt = host::Engine::Get().clock().unscaledTime();
+}
+
+// On a board that exists: the end of a developer run (its game over, time or loops) and the
+// test player. Once per board.
+void AttachPlayers(const Options& options, const std::shared_ptr<ConfigSongDataItem>& song) {
+  const Options::DevRun& dev = options.dev;
+  RunState& run = Run();
+  run.meter.Attach(*run.board.board);
   if (IsDevRun(options)) {
     // A developer run is one run: it ends with the game over, its time or its loops.
     run.board.stream->OnGameOver.push_back([] {
@@ -249,9 +289,31 @@ void BuildBoard(const Options& options, const std::shared_ptr<ConfigSongDataItem
       timer->loops = dev.loops;
       timer->segments = static_cast<int>(song->SongTrackClip().size());
     }
-  } else {
-    // Until the result screen exists, a finished run shows its score and the board is set up
-    // again for another go.
+  }
+  const std::string bot = !dev.bot.empty() ? dev.bot : (options.autoplay ? "perfect" : "");
+  if (!bot.empty()) {
+    run.bot = run.board.root->AddComponent<BoardTestPlayer>();
+    const GameConfigModel& config = ConfigManager::Instance().GameConfigs();
+    const float good = 0.5f * (config.DISTANCE_PERFECT + config.DISTANCE_GOOD);
+    if (bot == "early") run.bot->pressOffset = -good;
+    if (bot == "late") run.bot->pressOffset = good;
+    if (bot == "sloppy") run.bot->pressJitter = 1.25f * good;
+  }
+}
+
+void BuildBoard(const Options& options, const std::shared_ptr<ConfigSongDataItem>& song) {
+  const Difficulty difficulty = TessaroGameplayData::Instance().difficult;
+  RunState& run = Run();
+  // The mode is asked for as the menus ask for it; the board turns it into the run's mode.
+  if (options.tutorial) TessaroGameplayData::Instance().btnFunc = BtnFunc::Tutorial;
+  run.board = BoardStart::Build();
+  BoardStart::StartRun(run.board);
+  if (options.listen) run.board.board->PlayAutoGame();
+  NoteRunStart(song);
+  AttachPlayers(options, song);
+  if (!IsDevRun(options)) {
+    // A finished --play run shows its score and the board is set up again for another go
+    // (the game screen of --song has the continue offer and the result screen instead).
     run.board.stream->OnGameOver.push_back([] {
       host::Log::Info("Score " + std::to_string(Counter::GetQuantity(Counter::KeyScore)));
       RecordResult();
@@ -263,15 +325,6 @@ void BuildBoard(const Options& options, const std::shared_ptr<ConfigSongDataItem
                        })
           .SetLink(Run().board.root);
     });
-  }
-  const std::string bot = !dev.bot.empty() ? dev.bot : (options.autoplay ? "perfect" : "");
-  if (!bot.empty()) {
-    run.bot = run.board.root->AddComponent<BoardTestPlayer>();
-    const GameConfigModel& config = ConfigManager::Instance().GameConfigs();
-    const float good = 0.5f * (config.DISTANCE_PERFECT + config.DISTANCE_GOOD);
-    if (bot == "early") run.bot->pressOffset = -good;
-    if (bot == "late") run.bot->pressOffset = good;
-    if (bot == "sloppy") run.bot->pressJitter = 1.25f * good;
   }
   host::Log::Info("Playing " + song->songName + " (" + ToString(difficulty) + ", " +
                   std::to_string(TessaroGameplayData::Instance().notesData.size()) + " tiles)");
@@ -420,37 +473,18 @@ int StartBoard(const Options& options) {
   }
   if (IsNoteFile(options.play)) return StartFileBoard(options, difficulty);
 
-  const auto catalogueText = host::ReadWholeFile(pack / "songs.tsv");
-  if (!catalogueText) {
-    std::fprintf(stderr, "tiles: no song catalogue in %s\n", pack.c_str());
-    return 1;
-  }
-  Result<std::shared_ptr<ConfigSongData>> loaded = ConfigSongData::LoadCatalogue(*catalogueText);
-  if (!loaded) {
-    std::fprintf(stderr, "tiles: the song catalogue cannot be read: %s\n", loaded.Error().c_str());
-    return 1;
-  }
-  std::shared_ptr<ConfigSongData> catalogue = std::move(loaded).Value();
-  ConfigManager::Instance().configSongData = catalogue;
+  std::shared_ptr<ConfigSongData> catalogue;
+  if (const int code = LoadPackCatalogue(pack, catalogue); code != 0) return code;
 
   // No song named: the first of the catalogue (the gentlest, which the tutorial plays).
   std::shared_ptr<const ConfigSongDataItem> chosen =
-      options.play.empty() ? catalogue->Records().front() : nullptr;
-  for (const auto& song : catalogue->Records()) {
-    if (song->storeID == options.play || std::to_string(song->id) == options.play) chosen = song;
-  }
+      options.play.empty() ? catalogue->Records().front() : FindSong(*catalogue, options.play);
   OwnMusicPlay ownMusic;
   if (OwnMusicPlay::Names(options.play)) {
     if (const int code = ownMusic.Choose(options); code != 0) return code;
     chosen = ownMusic.record;
   }
-  if (!chosen) {
-    std::fprintf(stderr, "tiles: no song %s in the catalogue; songs:", options.play.c_str());
-    for (const auto& song : catalogue->Records())
-      std::fprintf(stderr, " %s", song->storeID.c_str());
-    std::fprintf(stderr, "\n");
-    return 2;
-  }
+  if (!chosen) return NoSuchSong(*catalogue, options.play);
   auto song = std::make_shared<ConfigSongDataItem>(*chosen);
   // Without --difficulty: the player's band for this song when they chose one, else the
   // catalogue's.
@@ -516,7 +550,120 @@ int StartBoard(const Options& options) {
   return 0;
 }
 
+namespace {
+
+// While the game screen loads on a headless run's fast virtual frames, each frame also takes its
+// step on the wall, so the loader's stall checks (in real time) see a download at its own pace.
+// Set when a developer run's song could not be loaded: the process ends with 1.
+bool songSceneFailed = false;
+
+class LoadPacer : public host::Component {
+ public:
+  MainGameSceneController* scene = nullptr;
+  // A developer run has nobody to press retry: a failed load ends it.
+  bool devRun = false;
+  void Update() override {
+    if (scene == nullptr || scene->currentState == UIState::TransitioningToGamePlay) return;
+    if (devRun && (scene->currentState == UIState::DownloadError ||
+                   scene->currentState == UIState::ParseError)) {
+      if (!songSceneFailed) {
+        const auto song = GlobalService::Instance()->CurrentSongPlay();
+        std::fprintf(stderr, "tiles: %s cannot be played; the reason is in the log above\n",
+                     song ? song->songName.c_str() : "the song");
+      }
+      songSceneFailed = true;
+      host::Engine::Get().RequestQuit();
+      return;
+    }
+    host::Clock& clock = host::Engine::Get().clock();
+    if (clock.mode() != host::Clock::Mode::Virtual) return;
+    std::this_thread::sleep_for(std::chrono::duration<double>(clock.virtualStep()));
+  }
+};
+
+}  // namespace
+
+int StartSongScene(const Options& options) {
+  const fs::path pack = FindContentPack(options);
+  if (options.dev.seeded) SeedBoardRandom(options.dev.seed);
+  std::shared_ptr<ConfigSongData> catalogue;
+  if (const int code = LoadPackCatalogue(pack, catalogue); code != 0) return code;
+  std::shared_ptr<const ConfigSongDataItem> chosen = FindSong(*catalogue, options.song);
+  if (!chosen) return NoSuchSong(*catalogue, options.song);
+  auto song = std::make_shared<ConfigSongDataItem>(*chosen);
+  if (!options.difficulty.empty()) {
+    const auto named = DifficultyFromName(options.difficulty);
+    if (!named) {
+      std::fprintf(stderr, "tiles: unknown difficulty %s\n", options.difficulty.c_str());
+      return 2;
+    }
+    song->difficult = *named;
+  }
+  if (const int code = ApplyLevelFlags(options.dev, false, *song); code != 0) return code;
+  const bool fromPack = options.contentUrl.empty();
+  if (fromPack) {
+    if (const int code = CheckPackSong(*song, pack, song->difficult); code != 0) return code;
+  }
+
+  // What start-up has done by the time the song list can start a song: the game settings
+  // (prices, lives, continue rules) among them.
+  if (const auto text = host::ReadWholeFile(pack / "config.json")) {
+    std::string error;
+    if (auto configs = GameConfigModel::FromJsonText(*text, &error)) {
+      ConfigManager::Instance().GameConfigs() = std::move(*configs);
+    } else {
+      host::Log::Warning("The pack's game settings cannot be read (" + error +
+                         "); the built-in ones are used");
+    }
+  }
+  GlobalService::Instance()->SetCurrentSongPlay(song);
+  PlayerDataService::Instance().Init();
+  LivesManager::Instance()->Initial();
+  ChooseSongOutput(options);
+  host::net::UrlPolicy::SetContentBase(fromPack ? pack.string() : options.contentUrl);
+  if (const auto texts = host::ReadWholeFile(pack / "localization.csv")) {
+    host::Localization::Instance().LoadCSV(*texts);
+  }
+  SceneManager::Instance()->Initialize();
+
+  // A developer run follows every run the screen starts with its test player and its limits.
+  const bool dev = IsDevRun(options) || options.autoplay;
+  MainGameSceneController::Register([options, song, dev](MainGameSceneController& scene) {
+    auto* pacer = scene.gameObject().AddComponent<LoadPacer>();
+    pacer->scene = &scene;
+    pacer->devRun = IsDevRun(options);
+    if (options.listen) {
+      scene.onRunStarted.Add([&scene] { scene.Board().board->PlayAutoGame(); });
+    }
+    if (!dev) return;
+    scene.onRunStarted.Add([options, song, &scene] {
+      const bool first = Run().board.stream == nullptr;
+      Run().board = scene.Board();
+      NoteRunStart(song);
+      if (first) AttachPlayers(options, song);
+    });
+  });
+
+  // As the song list does: no life left opens the lives pop-up instead of the game.
+  if (!LivesManager::Instance()->CanPlaySong()) {
+    if (IsDevRun(options)) {
+      std::fprintf(stderr, "tiles: no life left to play %s (one comes back every %d s)\n",
+                   song->songName.c_str(), ConfigManager::Instance().GameConfigs().secondsPerLife);
+      return 1;
+    }
+    host::Log::Info("No life left: the lives pop-up opens instead of the game");
+    LivesManager::Instance()->SuggestRechargeLives();
+    return 0;
+  }
+  // The mode is asked for as the menus ask for it; the board turns it into the run's mode.
+  if (options.tutorial) TessaroGameplayData::Instance().btnFunc = BtnFunc::Tutorial;
+  SceneManager::Instance()->OpenScene(Scenes::MainGame);
+  host::Log::Info("Opening the game screen for " + song->songName);
+  return 0;
+}
+
 int FinishBoard(const Options& options) {
+  if (songSceneFailed) return 1;
   RunState& run = Run();
   if (run.board.stream == nullptr) return 0;
   if (IsDevRun(options)) {

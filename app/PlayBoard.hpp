@@ -17,6 +17,11 @@ std::filesystem::path FindContentPack(const Options& options);
 // or a limit (--seconds, --loops) makes it a developer run, which ends with the run.
 // Returns 0, or an exit code after printing why the song cannot be played.
 int StartBoard(const Options& options);
+// `tiles --song ID`: the catalogue, the player's record and lives as start-up leaves them, then
+// the game screen opened for that song as the song list opens it (the lives pop-up when no life
+// is left). With --bot, --seconds or --loops the screen's runs are developer runs. Returns 0, or
+// an exit code after printing why.
+int StartSongScene(const Options& options);
 // After the frames: a developer run prints its one JSON result line on stdout; every run saves
 // the profile. Returns the exit code.
 int FinishBoard(const Options& options);

@@ -148,9 +148,15 @@ int main(int argc, char** argv) {
     AudioEffectManager::Instance()->PlayBG(0.0f);
   }
 
-  // --play is the developer's way straight onto the board; with no screen asked for either,
-  // the game goes through its whole start-up behind the splash screen.
-  if (!options.play.empty()) {
+  // --song opens the game screen for a catalogue song, as the song list does; --play is the
+  // developer's way straight onto the board; with no screen asked for either, the game goes
+  // through its whole start-up behind the splash screen.
+  if (!options.song.empty()) {
+    if (const int code = StartSongScene(options); code != 0) {
+      host::ResetProcessState();
+      return code;
+    }
+  } else if (!options.play.empty()) {
     if (const int code = StartBoard(options); code != 0) {
       host::ResetProcessState();
       return code;

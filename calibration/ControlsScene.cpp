@@ -1,11 +1,11 @@
 // The keys and display screen's layout, key capture and settings.
 #include "calibration/ControlsScene.hpp"
 
-#include "calibration/BandChoice.hpp"
 #include "calibration/CalibrationScene.hpp"
 #include "calibration/FpsReadout.hpp"
 #include "calibration/FrameRateCap.hpp"
 #include "calibration/ScreenParts.hpp"
+#include "gameplay/BandChoice.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/input/Input.hpp"

@@ -136,6 +136,20 @@ void ChordiaGamePlay::SetAway(unsigned reason, bool away) {
   }
 }
 
+void ChordiaGamePlay::ReleaseHold() {
+  if (countIn_ != 0) {
+    StopCoroutine(countIn_);
+    countIn_ = 0;
+  }
+  away_ = 0;
+  if (IsHeldForPause()) currentState = resumeState_;
+  resumeState_ = GameState::Invalid;
+  if (countInLabel != nullptr) countInLabel->gameObject().SetActive(false);
+  // The song lets go of its hold too, or the next pause would find it still held and leave it
+  // playing.
+  Board().sound.ResumeAfterPause();
+}
+
 host::Routine ChordiaGamePlay::CountIn() {
   for (int left = kCountInSeconds; left > 0; --left) {
     if (countInLabel != nullptr) {

@@ -93,9 +93,14 @@ class ChordiaGamePlay : public host::Component {
   BoardLabel* countInLabel = nullptr;
   // The run is held: the window is away, or the count-in after it is still running.
   bool IsHeldForPause() const { return resumeState_ != GameState::Invalid; }
+  // The pause menu holds the run as the window going away does; letting go counts in.
+  void SetPausedByMenu(bool paused) { SetAway(kPauseMenu, paused); }
+  bool IsPausedByMenu() const { return (away_ & kPauseMenu) != 0u; }
+  // Drops every hold at once, without the count-in (the run is being left or started again).
+  void ReleaseHold();
 
  private:
-  enum AwayReason : unsigned { kMinimised = 1u, kUnfocused = 2u };
+  enum AwayReason : unsigned { kMinimised = 1u, kUnfocused = 2u, kPauseMenu = 4u };
   void SetAway(unsigned reason, bool away);
   host::Routine CountIn();
   unsigned away_ = 0;

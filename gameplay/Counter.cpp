@@ -3,6 +3,7 @@
 
 #include <numeric>
 
+#include "gameplay/PressTiming.hpp"
 #include "gameplay/RunState.hpp"
 #include "gameplay/Types.hpp"
 
@@ -58,6 +59,7 @@ void Counter::Clear() {
   pefect = 0;
   good = 0;
   bad = 0;
+  PressTiming::Current().Reset();
 }
 
 void Counter::Remove(const std::string& key) {

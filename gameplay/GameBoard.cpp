@@ -6,6 +6,7 @@
 #include "gameplay/DepthMaskController.hpp"
 #include "gameplay/DiamondEffectController.hpp"
 #include "gameplay/GetReadyCue.hpp"
+#include "gameplay/HitErrorMeter.hpp"
 #include "gameplay/InGameUIController.hpp"
 #include "gameplay/InfoTile.hpp"
 #include "gameplay/KeyboardLanes.hpp"
@@ -112,8 +113,8 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   auto* noteCamera = camObj->AddComponent<host::Camera>();
   noteCamera->orthographicSize = 1.0f;
   noteCamera->depth = 0;
-  // The interface layer has its own camera: drawn by this one too, a widget over the board
-  // (the frames-per-second readout, a pop-up) would come out in board units, huge.
+  // The interface has its own camera: drawn through this one too, its widgets would come out at
+  // board scale over the whole screen.
   noteCamera->cullingMask = ~((1u << kBackgroundLayer) | (1u << host::kUILayer));
 
   auto* holder = out.root->AddComponent<FactoryHolder>();
@@ -145,6 +146,7 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   host::GameObject* perfectRoot = world.CreateObject("PerfectRoot", camObj);
   host::GameObject* perfectImage = world.CreateObject("PerfectImage", perfectRoot);
   Sprite(perfectImage, "glow", {1088.0f, 10.0f}, {0, 0, 0}, {0.55f, 0.90f, 1.0f, 0.55f}, 30);
+  HitErrorMeter::Attach(perfectRoot, 70.0f);
   auto* perfect = perfectRoot->AddComponent<PerfectControl>();
   for (int i = 0; i < 4; ++i) {
     host::GameObject* slot = world.CreateObject("PerfectEffect", perfectRoot);

@@ -644,11 +644,19 @@ host::Vec2 InGameUIController::DiagonPointYWithSpeedNote(host::Vec2 vec) const {
 void InGameUIController::PressTileUnderTouch(NoteSimple* tile, TouchCover* touch,
                                              bool tutorialCount) {
   if (tile == nullptr || !CanTouchNote(tile) || !GameplayConfig().PERPECT_MODE) return;
-  host::Vec3 line = GetPerfectLocation();
-  line.y += PressLineShift(touch->time);
-  const int rating = tile->GetModePerfect(line, GetRootPositionHit(*touch));
+  host::Vec3 perfectLine = GetPerfectLocation();
+  // Where the line stood at the press's own time, less the player's offset: the rating and the
+  // timing record both measure from there.
+  perfectLine.y += PressLineShift(touch->time);
+  const int rating = tile->GetModePerfect(perfectLine, GetRootPositionHit(*touch));
   if (perfectControl != nullptr) perfectControl->ShowStatus(rating);
-  ApplyPress(tile, touch, rating);
+  // Read before the press: how far the tile's centre was past the line, for the timing record.
+  const float pastLine = perfectLine.y - (tile->Y() + tile->centerNotePos);
+  const PressResult pressed = ApplyPress(tile, touch, rating);
+  if (pressed.taken && !pressed.bonus && !pressed.startsRun) {
+    PressTiming::Current().Record(pastLine, TessaroGameplayData::Instance().cameraSpeed / scale,
+                                  pressed.rating);
+  }
   if (tile->isLongNote)
     static_cast<NoteMulti*>(tile)->OnShowUIWhenPress(GetRootPositionHit(*touch));
   if (tutorialCount && isTutorial == 2) {

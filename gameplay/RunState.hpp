@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gameplay/PressTiming.hpp"
 #include "host/core/Singleton.hpp"
 
 class RunState : public host::Singleton<RunState> {
@@ -16,6 +17,8 @@ class RunState : public host::Singleton<RunState> {
   // to them does not allocate in play).
   std::unordered_map<std::string, int> countData;
   std::vector<int> listScore;
+  // How early or late each rated press was (cleared with the tally at every run start).
+  PressTiming pressTiming;
 
   ~RunState();
 

@@ -12,6 +12,9 @@ struct SceneManagerServices {
   std::function<void()> playGoToGameSound;
   std::function<void()> playTabChangeSound;
   std::function<void()> showFullScreenAd;
+  // Starts a reward video paying `rewardType` (0 lives, 1 diamonds, as the ad helper counts
+  // them); the ad component pays when the video completes.
+  std::function<void(int rewardType)> showRewardVideo;
   // Sends a trigger to the main menu's animation ("hideall" when a tutorial run begins).
   std::function<void(const std::string&)> mainMenuAnimationTrigger;
 };

@@ -9,6 +9,7 @@
 #include "player/DateTimeTicks.hpp"
 #include "player/Encryption.hpp"
 #include "player/FileUtilities.hpp"
+#include "player/FileWriteQueue.hpp"
 #include "player/GameConsts.hpp"
 #include "player/UserDataModel.hpp"
 #include "startup/ConfigManager.hpp"
@@ -274,23 +275,88 @@ bool PlayerDataService::ForceSaveButNotNeedSync() {
   return WriteProfile();
 }
 
-bool PlayerDataService::WriteProfile() {
+bool PlayerDataService::OriginalMayBeReplaced() {
   // The profile that was refused at start is not written over until a copy of it is kept.
+  if (!protectOriginal_) return true;
+  const std::optional<std::string> kept = KeepRejectedProfile();
   if (protectOriginal_) {
-    const std::optional<std::string> kept = KeepRejectedProfile();
-    if (protectOriginal_) {
-      host::Log::Error(std::string("The profile is not saved: ") + kNotSavedWhy);
+    host::Log::Error(std::string("The profile is not saved: ") + kNotSavedWhy);
+    return false;
+  }
+  if (kept) host::Log::Warning("The old profile is now kept at " + *kept);
+  return true;
+}
+
+bool PlayerDataService::WriteProfile() {
+  // Held: the write happens once, off the frame, when the hold ends.
+  if (holdDepth_ > 0) {
+    playerData->is_need_save = true;
+    return true;
+  }
+  if (!OriginalMayBeReplaced()) {
+    playerData->is_need_save = true;
+    return false;
+  }
+  if (FileWriteQueue::InUse() && FileWriteQueue::Instance().Pending() > 0) {
+    // Writes still queued must not land after this one: queue it behind them and wait.
+    ++syncWrites_;
+    FileWriteQueue& queue = FileWriteQueue::Instance();
+    const std::uint64_t failedBefore = queue.Failed();
+    queue.Submit(FileUtilities::GetWritablePath(GameConsts::USER_DATA_PROFILE),
+                 EncodeProfile(*playerData), ReportFailure());
+    queue.Flush();
+    if (queue.Failed() != failedBefore) {
       playerData->is_need_save = true;
       return false;
     }
-    if (kept) host::Log::Warning("The old profile is now kept at " + *kept);
+    return true;
   }
+  ++syncWrites_;
   if (FileUtilities::SaveFile(EncodeProfile(*playerData), GameConsts::USER_DATA_PROFILE)) {
     return true;
   }
   // The changes are still owed to the file; the next Save tries again.
   playerData->is_need_save = true;
   return false;
+}
+
+PlayerDataService::OffFrameSave::OffFrameSave() {
+  ++PlayerDataService::Instance().holdDepth_;
+}
+
+PlayerDataService::OffFrameSave::~OffFrameSave() {
+  PlayerDataService& service = PlayerDataService::Instance();
+  if (--service.holdDepth_ == 0) service.SaveOffFrame();
+}
+
+void PlayerDataService::SaveOffFrame() {
+  if (holdDepth_ > 0) return;
+  PlayerDataModel* record = GetPlayerData();
+  if (record == nullptr || !record->is_need_save) return;
+  if (!OriginalMayBeReplaced()) return;
+  record->is_need_save = false;
+  ++offFrameWrites_;
+  FileWriteQueue::Instance().Submit(FileUtilities::GetWritablePath(GameConsts::USER_DATA_PROFILE),
+                                    EncodeProfile(*record), ReportFailure());
+}
+
+std::function<void(const std::string&)> PlayerDataService::ReportFailure() {
+  return [](const std::string& error) {
+    if (PlayerDataService::HasInstance()) PlayerDataService::Instance().OnWriteFailed(error);
+  };
+}
+
+void PlayerDataService::OnWriteFailed(const std::string& error) {
+  ++writeFailures_;
+  lastWriteError_ = error;
+  // Still owed to the file: the next save writes it again.
+  if (playerData) playerData->is_need_save = true;
+  host::Log::Error("The profile could not be saved (" + error +
+                   "); it is saved again with the next change");
+}
+
+void PlayerDataService::FlushWrites() {
+  if (FileWriteQueue::InUse()) FileWriteQueue::Instance().Flush();
 }
 
 bool PlayerDataService::IsLoginedFacebook() {

@@ -66,6 +66,28 @@ class PlayerDataService : public host::Singleton<PlayerDataService> {
   bool ForceSave();
   bool ForceSaveButNotNeedSync();
 
+  // While one is alive, profile writes wait; when the last one ends, a changed record is
+  // handed to the writer thread as one write, so a sequence of changes (a run's result, a quest
+  // claim) is stored all together or not at all, and no frame waits for the disk.
+  class OffFrameSave {
+   public:
+    OffFrameSave();
+    ~OffFrameSave();
+    OffFrameSave(const OffFrameSave&) = delete;
+    OffFrameSave& operator=(const OffFrameSave&) = delete;
+  };
+  bool WritesHeld() const { return holdDepth_ > 0; }
+  // Hands the record to the writer thread when it holds unsaved changes.
+  void SaveOffFrame();
+  // Waits until the writer thread has stored everything handed to it (never inside a frame).
+  void FlushWrites();
+  // Writes the writer thread reported as failed (on the main thread), and the last reason.
+  int writeFailures() const { return writeFailures_; }
+  // Profile writes made by the calling frame (waited for) and handed to the writer thread.
+  int syncWrites() const { return syncWrites_; }
+  int offFrameWrites() const { return offFrameWrites_; }
+  const std::string& lastWriteError() const { return lastWriteError_; }
+
   bool IsLoginedFacebook();
   // Read from the profile file, not from memory; false without a readable profile.
   bool IsAlphaUser();
@@ -100,4 +122,13 @@ class PlayerDataService : public host::Singleton<PlayerDataService> {
   bool protectOriginal_ = false;
   std::optional<std::string> rejectedBytes_;  // its bytes, when it could be read
   std::function<std::int64_t()> clock_;
+  int holdDepth_ = 0;
+  int writeFailures_ = 0;
+  int syncWrites_ = 0;
+  int offFrameWrites_ = 0;
+  std::string lastWriteError_;
+  // The refused profile may be written over now (a copy is kept); false with the reason logged.
+  bool OriginalMayBeReplaced();
+  void OnWriteFailed(const std::string& error);
+  static std::function<void(const std::string&)> ReportFailure();
 };

@@ -8,6 +8,7 @@
 #include "player/DateTimeTicks.hpp"
 #include "player/Encryption.hpp"
 #include "player/FileUtilities.hpp"
+#include "player/FileWriteQueue.hpp"
 #include "player/GameConsts.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/UserLevel.hpp"
@@ -90,7 +91,10 @@ void DailyQuestService::LoadOrCreate() {
   if (bytes) {
     std::string error;
     dailyQuest = DecodeQuests(*bytes, &error);
-    if (dailyQuest) return;
+    if (dailyQuest) {
+      RecoverClaim();
+      return;
+    }
     host::Log::Error("Super Bug DailyMission decode");
     rejectedBytes_ = std::move(*bytes);
     protectOriginal_ = true;
@@ -138,8 +142,56 @@ bool DailyQuestService::WriteFile() {
     }
     if (kept) host::Log::Warning("The old quest file is now kept at " + *kept);
   }
+  if (FileWriteQueue::InUse()) {
+    // Behind the profile writes already queued, never before them.
+    FileWriteQueue::Instance().Submit(
+        FileUtilities::GetWritablePath(GameConsts::USER_DATA_DAILYQUEST), EncodeQuests(*dailyQuest),
+        [](const std::string& error) {
+          host::Log::Error("The quests could not be saved (" + error +
+                           "); they are saved again with the next change");
+          if (DailyQuestService::HasInstance()) DailyQuestService::Instance().isNeedSave = true;
+        });
+    return true;
+  }
   return FileUtilities::SaveFile(EncodeQuests(*dailyQuest), GameConsts::USER_DATA_DAILYQUEST)
       .has_value();
+}
+
+void DailyQuestService::RecoverClaim() {
+  const std::string_view name = kClaimJournalName;
+  std::optional<std::string> bytes = FileUtilities::LoadFile(name);
+  if (!bytes) return;
+  PlayerDataModel* record = PlayerDataService::Instance().GetPlayerData();
+  if (record == nullptr) return;  // looked at again once the profile is there
+  QuestClaimJournal journal;
+  std::string why;
+  if (FileUtilities::JSONSerializer::PopulateObject(*bytes, journal, &why) && dailyQuest &&
+      journal.time_start == dailyQuest->time_start) {
+    const bool paid = record->rubies_achive != journal.rubies_achive ||
+                      record->level != journal.level ||
+                      record->exp_next_level != journal.exp_next_level;
+    for (QuestElementModel& quest : dailyQuest->quest_data) {
+      if (quest.id != journal.questId || quest.status != DailyQuestStatus::Finished) continue;
+      if (paid) {
+        quest.status = DailyQuestStatus::Claimed;
+        isNeedSave = true;
+        host::Log::Warning("Quest " + std::to_string(quest.id) +
+                           " was paid before the game stopped; it is marked claimed now");
+      } else {
+        host::Log::Warning("Quest " + std::to_string(quest.id) +
+                           " was not paid before the game stopped; it can be claimed again");
+      }
+    }
+  } else if (!why.empty()) {
+    host::Log::Warning("Quest claim journal ignored: " + why);
+  }
+  // The quest file is written before the journal goes.
+  if (isNeedSave && !ForceSave()) return;
+  if (FileWriteQueue::InUse()) {
+    FileWriteQueue::Instance().SubmitRemove(FileUtilities::GetWritablePath(name));
+  } else {
+    FileUtilities::DeleteFile(name);
+  }
 }
 
 void DailyQuestService::ReportDailyQuest(DAILYQUEST_PARAM param, std::int32_t valueData) {
@@ -165,21 +217,46 @@ DailyQuestClaimResult DailyQuestService::ClaimQuest(std::int32_t questId) {
   DailyQuestClaimResult result;
   PlayerDataService& player = PlayerDataService::Instance();
   // Without a player record the rewards would go nowhere: the quest stays claimable.
-  if (player.GetPlayerData() == nullptr) {
+  PlayerDataModel* record = player.GetPlayerData();
+  if (record == nullptr) {
     host::Log::Error("Quest " + std::to_string(questId) + " not claimed: no player record yet");
     return result;
   }
-  if (!OnClaim(questId)) return result;
+  DailyQuestModel* model = GetDailyQuest();
+  QuestElementModel* quest = nullptr;
+  for (QuestElementModel& q : model->quest_data) {
+    if (q.id == questId) quest = &q;
+  }
+  if (quest == nullptr || quest->status != DailyQuestStatus::Finished) return result;
+
+  FileWriteQueue& queue = FileWriteQueue::Instance();
+  QuestClaimJournal journal;
+  journal.questId = questId;
+  journal.time_start = model->time_start;
+  journal.rubies_achive = record->rubies_achive;
+  journal.level = record->level;
+  journal.exp_next_level = record->exp_next_level;
+  queue.Submit(FileUtilities::GetWritablePath(kClaimJournalName),
+               FileUtilities::JSONSerializer::Serialize(journal), [](const std::string& error) {
+                 host::Log::Error("The quest claim journal could not be written: " + error);
+               });
+
   result.claimed = true;
   result.rubyReward = GetRubyReward(questId);
   result.expReward = GetExpReward(questId);
-  player.AddRuby(result.rubyReward);
-  result.levelsReached = UserLevel::AddExperience(result.expReward);
+  {
+    // One profile write with the diamonds and the experience (and every level's diamonds).
+    PlayerDataService::OffFrameSave hold;
+    player.AddRuby(result.rubyReward);
+    result.levelsReached = UserLevel::AddExperience(result.expReward);
+  }
+  quest->status = DailyQuestStatus::Claimed;
+  isNeedSave = true;
+  ForceSave();
+  queue.SubmitRemove(FileUtilities::GetWritablePath(kClaimJournalName));
   if (!result.levelsReached.empty()) {
     MessageBus::Annouce(Message(MessageBusType::UserLevelChanged));
   }
-  // Experience that reached no level is not written by AddRuby; keep it too.
-  player.Save();
   return result;
 }
 

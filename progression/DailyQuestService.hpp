@@ -30,6 +30,8 @@ class DailyQuestService : public host::Singleton<DailyQuestService> {
   static constexpr std::string_view kRejectedQuestName = "QuestService.bad";
   static constexpr int kMaxRejectedCopies = 100;
   static std::string RejectedQuestName(int index);
+  // The file of a claim being paid (QuestClaimJournal).
+  static constexpr std::string_view kClaimJournalName = "QuestClaim";
 
   DailyQuestService();
 
@@ -44,6 +46,8 @@ class DailyQuestService : public host::Singleton<DailyQuestService> {
   bool OnClaim(std::int32_t questId);
   // The whole claim: posts OnClaimQuest, claims, pays the diamonds and the experience with
   // the diamonds of every level reached (posting UserLevelChanged when a level was reached).
+  // All or nothing, and off the frame: the claim's journal, the profile with the rewards, the
+  // quest file and the journal's removal go to the writer thread in that order.
   DailyQuestClaimResult ClaimQuest(std::int32_t questId);
   // The row's rewards for a quest of the set in memory (no day check); 0 otherwise.
   std::int32_t GetRubyReward(std::int32_t questId) const;
@@ -71,6 +75,8 @@ class DailyQuestService : public host::Singleton<DailyQuestService> {
   void LoadOrCreate();
   std::optional<std::string> KeepRejectedFile();
   bool WriteFile();
+  // Finishes a claim that a stopped game left half done (see QuestClaimJournal).
+  void RecoverClaim();
   // Same calendar day of the local clock.
   static bool SameDay(std::int64_t a, std::int64_t b);
 

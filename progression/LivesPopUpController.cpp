@@ -189,7 +189,12 @@ void LivesPopUpController::OnLifeItemClicked(LivesExchangeItem* item) {
 }
 
 void LivesPopUpController::GetFreeLife() {
-  // No reward videos in this build yet: say so instead of doing nothing.
+  SceneManager& scenes = *SceneManager::Instance();
+  if (scenes.services.showRewardVideo) {
+    scenes.services.showRewardVideo(kRewardLives);
+    return;
+  }
+  // No reward videos in this build: say so instead of doing nothing.
   SceneManager::Instance()->OpenPopup(Scenes::MessageBoxPopup,
                                       MessageBoxDataModel(kNoVideoMessage, "OK", [] {}, "", {}));
 }

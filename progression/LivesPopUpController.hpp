@@ -25,6 +25,8 @@ class LivesPopUpController : public host::SceneController {
   static constexpr std::array<std::int32_t, 2> kDefaultValues{5, 20};
   static constexpr std::array<std::int32_t, 2> kDefaultPrices{25, 85};
   // What the video button says while the game has no reward videos to show.
+  // The reward kind the video button asks the ad helper for.
+  static constexpr int kRewardLives = 0;
   static constexpr const char* kNoVideoMessage = "No video is available right now.";
 
   host::Label* livesLabel = nullptr;

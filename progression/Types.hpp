@@ -38,6 +38,19 @@ struct DataWeeklyReward {
       : rubyReward(ruby), type(rewardType) {}
 };
 
+// A quest claim being paid, kept in its own small file from before the diamonds are saved until
+// the quest file says "Claimed": a game stopped in between finds out at the next start whether
+// the profile got the reward (it differs from the figures kept here) and finishes the claim, so
+// a claim is never paid twice nor marked without its pay.
+struct QuestClaimJournal {
+  std::int32_t questId = 0;
+  std::int64_t time_start = 0;  // of the day's set the quest belongs to
+  std::int32_t rubies_achive = 0;
+  std::int32_t level = 0;
+  std::int32_t exp_next_level = 0;
+};
+TILES_JSON_RECORD(QuestClaimJournal, questId, time_start, rubies_achive, level, exp_next_level);
+
 // The upper-case name of an event, as the quest table's paramEffect names it.
 inline std::string_view DailyQuestParamName(DAILYQUEST_PARAM param) {
   for (const auto& entry : TilesJsonEnumNames(param)) {

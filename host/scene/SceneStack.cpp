@@ -254,7 +254,8 @@ SceneController* SceneStack::Find(std::string_view name) const {
 bool SceneStack::IsOpen(std::string_view name) const {
   const Entry* e = Lookup(name);
   if (e == nullptr) return false;
-  return screen_ == e || menu_ == e->controller ||
+  // A scene never built has no controller; without a menu that must not read as the menu.
+  return screen_ == e || (menu_ != nullptr && menu_ == e->controller) ||
          std::find(popups_.begin(), popups_.end(), e) != popups_.end();
 }
 

@@ -5,6 +5,7 @@
 # addresses with the stored-asset database, the game configuration, the own-music tags and
 # music folder setting, the stored daily quests with the weekly reward answer, and the start-up's
 # versions record and cache files (about 30 s each).
+# Also the result screen's backend answer, best challenge scores and quest claim journal.
 # Skipped when clang is missing; fails when a fuzzer finds a crash.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -18,6 +19,7 @@ fi
 cmake --preset fuzz -DTILES_WERROR=OFF >/dev/null
 cmake --build --preset fuzz --target midi_fuzz config_table_fuzz profile_fuzz options_fuzz wav_fuzz \
   downloads_fuzz game_config_fuzz music_tags_fuzz quests_fuzz journey_fuzz startup_caches_fuzz \
+  results_fuzz \
   -j "${TILES_JOBS:-$(nproc)}" >/dev/null
 mkdir -p build/fuzz/artifacts
 
@@ -55,3 +57,4 @@ run music_tags_fuzz music-tags 16384 "$short"
 run quests_fuzz quests 16384 "$short"
 run journey_fuzz journey 4096 "$short"
 run startup_caches_fuzz startup-caches 16384 "$short"
+run results_fuzz results 4096 "$short"

@@ -147,8 +147,7 @@ const std::vector<Case>& Cases() {
       {"ScenePopup",
        {"--scene", "MessageBoxPopup", "--headless", "--frames", "1"},
        2,
-       {"tiles: --scene opens screens only, not MessageBoxPopup; screens: Demo, SSEmpty, "
-        "OnBoarding, CalibrationUI, ControlsUI"}},
+       {"tiles: --scene opens screens only, not MessageBoxPopup; screens: Demo, SSEmpty"}},
       {"SceneOneButtonNotice",
        {"--scene", "MessageInviteFriends", "--headless", "--frames", "1"},
        2,
@@ -156,8 +155,7 @@ const std::vector<Case>& Cases() {
       {"SceneUnknown",
        {"--scene", "Nowhere", "--headless", "--frames", "1"},
        2,
-       {"tiles: no screen named Nowhere; screens: Demo, SSEmpty, OnBoarding, "
-        "CalibrationUI, ControlsUI"}},
+       {"tiles: no screen named Nowhere; screens: Demo, SSEmpty"}},
       {"SceneDemo",
        {"--scene", "Demo", "--headless", "--frames", "2"},
        0,

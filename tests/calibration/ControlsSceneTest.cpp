@@ -2,11 +2,11 @@
 // already in use is refused with its reason; the frame-rate, readout and band switches.
 #include <gtest/gtest.h>
 
-#include "calibration/BandChoice.hpp"
 #include "calibration/CalibrationScene.hpp"
 #include "calibration/ControlsScene.hpp"
 #include "calibration/FpsReadout.hpp"
 #include "calibration/FrameRateCap.hpp"
+#include "gameplay/BandChoice.hpp"
 #include "host/core/Settings.hpp"
 #include "host/input/Input.hpp"
 #include "host/physics/Screen.hpp"

@@ -224,6 +224,8 @@ TEST_F(DailyQuestServiceTest, OnlyAFinishedQuestCanBeClaimedAndOnlyOnce) {
   EXPECT_TRUE(first.levelsReached.empty());
   EXPECT_EQ(player().ruby, rubyBefore + 10);
   EXPECT_EQ(player().exp_next_level, 50) << "need(1) 100 less 50";
+  // Handed to the writer thread at once; on disk once it has written.
+  PlayerDataService::Instance().FlushWrites();
   EXPECT_EQ(Stored().quest_data[0].status, DailyQuestStatus::Claimed) << "written at once";
   EXPECT_EQ(Delivered(), (std::vector<MessageBusType>{MessageBusType::OnClaimQuest,
                                                       MessageBusType::DiamondChanged}));

@@ -170,6 +170,22 @@ TEST_F(LivesPopUpTest, TheVideoButtonSaysNoVideoIsAvailableAndGivesNothing) {
   }
 }
 
+TEST_F(LivesPopUpTest, WithTheAdHelperWiredTheVideoButtonAsksItForALivesVideo) {
+  std::vector<int> asked;
+  SceneManager::Instance()->services.showRewardVideo = [&asked](int type) {
+    asked.push_back(type);
+  };
+  record().Life(4);
+  LivesPopUpController* popup = Open();
+  ASSERT_NE(popup, nullptr);
+  popup->videoButton->Click();
+  Frames(1);
+  EXPECT_EQ(asked, std::vector<int>{LivesPopUpController::kRewardLives});
+  EXPECT_EQ(host::SceneStack::Instance().topScene(), "LivesPopup") << "no message box";
+  EXPECT_EQ(record().life, 4) << "the ad component pays, not the button";
+  SceneManager::Instance()->services.showRewardVideo = nullptr;
+}
+
 TEST_F(LivesPopUpTest, ThePopUpIsDrawnOverTheScreen) {
   constexpr int kW = 540;
   constexpr int kH = 960;

@@ -90,6 +90,22 @@ TEST_F(SceneStackTest, ReplacingTheScreenHandsItTheDataAndHidesTheOld) {
   EXPECT_EQ(stack->currentScreen(), "HomeUI");
 }
 
+TEST_F(SceneStackTest, OnlyShownScenesAndTheLoadedMenuCountAsOpen) {
+  // Before any menu is loaded, a scene never built has no controller and is not open.
+  EXPECT_FALSE(stack->IsOpen("LivesPopup"));
+  EXPECT_FALSE(stack->IsOpen("MainMenu"));
+  stack->ReplaceScreen("HomeUI");
+  EXPECT_TRUE(stack->IsOpen("HomeUI"));
+  EXPECT_FALSE(stack->IsOpen("SongList"));
+  stack->PushPopup("LivesPopup");
+  EXPECT_TRUE(stack->IsOpen("LivesPopup"));
+  stack->Close(true);
+  EXPECT_FALSE(stack->IsOpen("LivesPopup"));
+  stack->LoadMenu("MainMenu");
+  EXPECT_TRUE(stack->IsOpen("MainMenu"));
+  EXPECT_FALSE(stack->IsOpen("MessageBoxPopup"));
+}
+
 TEST_F(SceneStackTest, PopupsStackAndClosingRevealsTheOneBelow) {
   stack->ReplaceScreen("HomeUI");
   journal.clear();

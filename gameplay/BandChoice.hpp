@@ -32,12 +32,22 @@ class BandChoice {
   // catalogue's band forgets the choice.
   static Difficulty Step(const ConfigSongDataItem& song, int direction);
 
+  // The song's band in the catalogue (the loaded catalogue's entry of its id; the item's own
+  // band when there is no catalogue or no such entry): a run item may carry the chosen band.
+  static Difficulty CatalogueBand(const ConfigSongDataItem& song);
+  static bool IsCatalogueBand(const ConfigSongDataItem& song, Difficulty band) {
+    return band == CatalogueBand(song);
+  }
   // Records a finished run: on the catalogue's band into the player record's song entry as
   // before, on any other band into that band's own best. True when a best changed.
   static bool RecordRun(PlayerDataModel& record, const ConfigSongDataItem& song, Difficulty band,
                         int crown, int star, int score);
   // The best on a band other than the catalogue's (id -1 when there is none).
   static PlayerSongModel BestOn(int songId, Difficulty band);
+  // The best score to show after a run on `band`: the record's on the catalogue's band, else
+  // that band's own.
+  static int BestScore(const PlayerDataModel& record, const ConfigSongDataItem& song,
+                       Difficulty band);
 
   // Settings keys of a song's choice and of its band bests.
   static std::string ChoiceKey(int songId);

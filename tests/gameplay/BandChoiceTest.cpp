@@ -2,9 +2,11 @@
 // kept apart from the record's best of the catalogue's band.
 #include <gtest/gtest.h>
 
-#include "calibration/BandChoice.hpp"
+#include "gameplay/BandChoice.hpp"
 #include "host/core/Settings.hpp"
 #include "player/PlayerDataModel.hpp"
+#include "startup/ConfigManager.hpp"
+#include "startup/ConfigSongData.hpp"
 #include "startup/ConfigSongDataItem.hpp"
 #include "tests/support/HostTest.hpp"
 #include "util/JsonSerializer.hpp"
@@ -94,6 +96,27 @@ TEST_F(BandChoiceTest, ARunOnAChosenBandIsSavedApartFromTheCataloguesBest) {
   host::Settings::Save();
   host::Settings::Unload();
   EXPECT_EQ(BandChoice::BestOn(song.id, Difficulty::SuperHard), hard);
+}
+
+TEST_F(BandChoiceTest, TheRunsItemMayCarryTheChosenBandTheCatalogueStillTellsTheDefault) {
+  auto catalogue = ConfigSongData::LoadCatalogue(
+      "id\tsongName\tstoreID\tauthor\tlevelUnlock\tpriceRuby\tsongLoop\tversionNoteData\t"
+      "versionAudioFile\turlNoteData\turlAudioFile\tgameSpeedBegin\tgameSpeedIncrease\t"
+      "str_SongClip\tstr_SongSpeed\tbeginDistanceBySecond\taddExtraDistance\ttypeSong\tCategory\n"
+      "12\tLullaby\tlullaby\tJ. B.\t1\t0\t1\t1\t1\tsongs/lullaby.mid\tsongs/lullaby.mp3\t1\t0.2\t"
+      "0,21.557,65.567\t1,1.1,1.2\t1153\t1153\tHOT\t1\n");
+  ASSERT_TRUE(catalogue) << catalogue.Error();
+  ConfigManager::Instance().configSongData = *catalogue;
+  // As the game starts a run on the chosen band: the run's copy of the entry carries it.
+  ConfigSongDataItem run = song;
+  run.difficult = Difficulty::Easy;
+  EXPECT_EQ(BandChoice::CatalogueBand(run), Difficulty::Advanced);
+  PlayerDataModel record;
+  EXPECT_TRUE(BandChoice::RecordRun(record, run, Difficulty::Easy, 0, 3, 300));
+  EXPECT_EQ(record.SongData().count(song.id), 0u) << "the record's entry is the catalogue band's";
+  EXPECT_EQ(BandChoice::BestScore(record, run, Difficulty::Easy), 300);
+  EXPECT_EQ(BandChoice::BestScore(record, run, Difficulty::Advanced), 0);
+  ConfigManager::Instance().configSongData.reset();
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Band choice per song and the bests of chosen bands in the settings store.
-#include "calibration/BandChoice.hpp"
+#include "gameplay/BandChoice.hpp"
 
 #include <algorithm>
 
 #include "host/core/Settings.hpp"
 #include "player/PlayerDataModel.hpp"
+#include "startup/ConfigManager.hpp"
 #include "startup/ConfigSongDataItem.hpp"
 
 namespace {
@@ -51,7 +52,7 @@ Difficulty BandChoice::Step(const ConfigSongDataItem& song, int direction) {
   const int last = static_cast<int>(Difficulty::NUM_TYPE) - 1;
   const int now = static_cast<int>(BandFor(song));
   const auto band = static_cast<Difficulty>(std::clamp(now + direction, 0, last));
-  if (band == song.difficult) {
+  if (band == CatalogueBand(song)) {
     Forget(song.id);
   } else {
     Choose(song.id, band);
@@ -59,9 +60,25 @@ Difficulty BandChoice::Step(const ConfigSongDataItem& song, int direction) {
   return band;
 }
 
+Difficulty BandChoice::CatalogueBand(const ConfigSongDataItem& song) {
+  const auto& catalogue = ConfigManager::Instance().configSongData;
+  if (catalogue != nullptr) {
+    if (const auto entry = catalogue->GetSongDataItemById(song.id)) return entry->difficult;
+  }
+  return song.difficult;
+}
+
 Difficulty BandChoice::BandFor(const ConfigSongDataItem& song) {
-  if (!Enabled()) return song.difficult;
-  return ChosenFor(song.id).value_or(song.difficult);
+  const Difficulty catalogue = CatalogueBand(song);
+  if (!Enabled()) return catalogue;
+  return ChosenFor(song.id).value_or(catalogue);
+}
+
+int BandChoice::BestScore(const PlayerDataModel& record, const ConfigSongDataItem& song,
+                          Difficulty band) {
+  if (!IsCatalogueBand(song, band)) return std::max(0, BestOn(song.id, band).score);
+  const auto it = record.SongData().find(song.id);
+  return it == record.SongData().end() ? 0 : it->second.score;
 }
 
 PlayerSongModel BandChoice::BestOn(int songId, Difficulty band) {
@@ -73,7 +90,7 @@ PlayerSongModel BandChoice::BestOn(int songId, Difficulty band) {
 
 bool BandChoice::RecordRun(PlayerDataModel& record, const ConfigSongDataItem& song, Difficulty band,
                            int crown, int star, int score) {
-  if (band == song.difficult) return record.UpdateSongDataScore(song.id, crown, star, score);
+  if (IsCatalogueBand(song, band)) return record.UpdateSongDataScore(song.id, crown, star, score);
   // The same rule as the record's own entry, kept under the band's keys.
   PlayerSongModel best = BestOn(song.id, band);
   bool changed = best.id < 0;

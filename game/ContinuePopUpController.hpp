@@ -1,0 +1,44 @@
+// The "ContinuePopup" offer after a lost run: the price in diamonds, a message about the best
+// score or the next award, and eight seconds to decide before the run ends.
+#pragma once
+
+#include <any>
+
+#include "host/scene/SceneController.hpp"
+
+namespace host {
+class Button;
+class Countdown;
+class GameObject;
+class Label;
+}  // namespace host
+
+class MainGameSceneController;
+
+class ContinuePopUpController : public host::SceneController {
+ public:
+  static constexpr double kCountdownSeconds = 8.0;
+
+  host::Countdown* countdown = nullptr;
+  host::Label* starView = nullptr;   // the next star, when that is the message
+  host::Label* crownView = nullptr;  // the next crown, when that is the message
+  host::Label* lbSupportiveMessage = nullptr;
+  host::Label* lbEncourageMessage = nullptr;
+  host::Label* lbPriceToContinue = nullptr;
+  host::Button* continueButton = nullptr;
+  host::Button* finishButton = nullptr;
+  int priceToContinue = 0;
+  MainGameSceneController* maingame = nullptr;
+
+  // `data` holds the game screen's controller.
+  void OnSet(const std::any& data) override;
+  void OnShown() override;
+  void OnHidden() override;
+  // Pays and continues the run; with too few diamonds the countdown stops and the offer stays.
+  void ContinueGame();
+  // Ends the run (the finish button, the countdown's end, the back key).
+  void FinishGame();
+  void OnKeyBack() override { FinishGame(); }
+
+  static host::SceneController* Build(host::GameObject& root);
+};

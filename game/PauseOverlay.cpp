@@ -1,0 +1,69 @@
+// The pause menu's layout and buttons.
+#include "game/PauseOverlay.hpp"
+
+#include <string_view>
+
+#include "host/core/GameObject.hpp"
+#include "host/ui/Button.hpp"
+#include "host/ui/Label.hpp"
+#include "host/ui/UISprite.hpp"
+
+namespace {
+
+using host::Color;
+using host::GameObject;
+using host::Vec2;
+using host::ui::Create;
+
+host::Button* MenuButton(GameObject* parent, const char* name, std::string_view caption, float y,
+                         Color colour) {
+  auto* face = Create<host::UISprite>(parent, name);
+  face->size = {360, 84};
+  face->SetRounded(colour, 42);
+  face->gameObject().localPosition = {0, y, 0};
+  auto* label = Create<host::Label>(&face->gameObject(), "Label");
+  label->SetText(caption);
+  label->fontSize = 34;
+  label->size = {340, 70};
+  label->wrap = false;
+  label->color = Color::White();
+  return face->gameObject().AddComponent<host::Button>();
+}
+
+}  // namespace
+
+PauseOverlay* PauseOverlay::Build(GameObject& parent) {
+  auto* shade = Create<host::UISprite>(&parent, "PauseOverlay");
+  shade->AnchorStretch({0, 0}, {1, 1}, {0, 0}, {0, 0});
+  shade->SetSolid({0.02f, 0.03f, 0.08f, 0.72f});
+  GameObject* root = &shade->gameObject();
+  auto* overlay = root->AddComponent<PauseOverlay>();
+
+  auto* title = Create<host::Label>(root, "Title");
+  title->SetText("Paused");
+  title->fontSize = 56;
+  title->size = {420, 80};
+  title->color = Color::White();
+  title->gameObject().localPosition = {0, 220, 0};
+
+  overlay->resumeButton = MenuButton(root, "Resume", "Resume", 60, {0.25f, 0.72f, 0.45f, 1});
+  overlay->restartButton = MenuButton(root, "Restart", "Restart", -50, {0.25f, 0.55f, 0.92f, 1});
+  overlay->menuButton = MenuButton(root, "Menu", "Song list", -160, {0.55f, 0.57f, 0.64f, 1});
+  overlay->resumeButton->onClick.Add([overlay] { overlay->onResume.Invoke(); });
+  overlay->restartButton->onClick.Add([overlay] { overlay->onRestart.Invoke(); });
+  overlay->menuButton->onClick.Add([overlay] { overlay->onMenu.Invoke(); });
+  root->SetActive(false);
+  return overlay;
+}
+
+void PauseOverlay::Show() {
+  gameObject().SetActive(true);
+}
+
+void PauseOverlay::Hide() {
+  gameObject().SetActive(false);
+}
+
+bool PauseOverlay::shown() const {
+  return gameObject().activeSelf();
+}

@@ -1,0 +1,543 @@
+// The result screen: the result sequence, its widgets and its buttons.
+#include "results/ResultSceneController.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "gameplay/BandChoice.hpp"
+#include "gameplay/Counter.hpp"
+#include "gameplay/PressTiming.hpp"
+#include "gameplay/TessaroGameplayData.hpp"
+#include "host/core/Engine.hpp"
+#include "host/core/Log.hpp"
+#include "host/core/Platform.hpp"
+#include "host/core/Settings.hpp"
+#include "host/scene/SceneStack.hpp"
+#include "host/ui/Localization.hpp"
+#include "menus/SceneManager.hpp"
+#include "online/GlobalService.hpp"
+#include "player/FileUtilities.hpp"
+#include "player/FileWriteQueue.hpp"
+#include "player/GameConsts.hpp"
+#include "player/PlayerDataService.hpp"
+#include "progression/DailyQuestService.hpp"
+#include "progression/LivesManager.hpp"
+#include "progression/UserLevel.hpp"
+#include "results/ResultServices.hpp"
+#include "results/ResultUi.hpp"
+#include "results/TimingSummary.hpp"
+#include "results/Types.hpp"
+#include "startup/ConfigManager.hpp"
+#include "startup/ConfigSongDataItem.hpp"
+
+using namespace result_ui;
+
+namespace {
+
+constexpr host::Color kYouBeat{1.0f, 0.62f, 0.25f, 1.0f};
+constexpr float kCountDelay = 0.5f;
+constexpr float kCountSeconds = 1.0f;
+constexpr float kRankAnimationDelay = 2.0f;
+
+ResultServices& Hooks() {
+  return ResultServices::Instance();
+}
+
+int ModeOf(const TessaroGameplayData& data) {
+  return static_cast<int>(data.gameMode);
+}
+
+// A decimal number as the backend writes it: spaces, a sign, thousands separators, a decimal
+// point and an exponent are allowed; anything else is refused.
+std::optional<double> ParseAnswer(const std::string& text) {
+  std::string clean;
+  for (char c : text) {
+    if (c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    clean += c;
+  }
+  if (!clean.empty() && clean.front() == '+') clean.erase(0, 1);
+  if (clean.empty()) return std::nullopt;
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(clean.data(), clean.data() + clean.size(), value);
+  if (ec != std::errc() || end != clean.data() + clean.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+// ---- building
+
+host::SceneController* ResultSceneController::Build(host::GameObject& root) {
+  auto* c = root.AddComponent<ResultSceneController>();
+  auto* bg = host::ui::Create<host::UISprite>(&root, "Backdrop");
+  bg->AnchorStretch({0, 0}, {1, 1}, {0, 0}, {0, 0});
+  bg->SetGradient({0.20f, 0.24f, 0.45f, 1.0f}, {0.45f, 0.30f, 0.55f, 1.0f});
+
+  auto* card = Rounded(&root, "Card", {0, 90}, {480, 640}, kCard, 30);
+  host::GameObject* p = &card->gameObject();
+  c->titleLabel = Text(p, "Title", "", {0, 280}, 36, {440, 48});
+
+  // The song tile's awards: three stars, or up to three crowns in their place.
+  for (int i = 0; i < 3; ++i) {
+    const float x = static_cast<float>(i - 1) * 70.0f;
+    c->starIcons[static_cast<std::size_t>(i)] = Rounded(p, "Star", {x, 215}, {50, 50}, kGrey, 25);
+    c->crownIcons[static_cast<std::size_t>(i)] = Rounded(p, "Crown", {x, 215}, {56, 42}, kGold, 8);
+  }
+  c->scoreLabel = Text(p, "Score", "0", {0, 140}, 76, {440, 90});
+  c->bestScoreLabel = Text(p, "BestScore", "", {0, 82}, 26, {440, 34}, kSoftInk);
+  auto* newBest = Rounded(p, "NewBest", {150, 175}, {130, 44}, kRed, 22);
+  Text(&newBest->gameObject(), "Label", "NEW BEST", {0, 0}, 22, {120, 40}, host::Color::White());
+  c->newBestBadge = newBest;
+  auto* high = Rounded(p, "HighScore", {150, 175}, {130, 44}, kBlue, 22);
+  Text(&high->gameObject(), "Label", "HIGH SCORE", {0, 0}, 20, {120, 40}, host::Color::White());
+  c->highScoreBadge = high;
+  c->playersGloballyLabel = Text(p, "PlayersGlobally", "", {0, 40}, 24, {440, 34}, kSoftInk);
+
+  c->timing = TimingSummary::Build(p, 0, -65);
+
+  // The level-ranking panel: a rank, or the player just beaten.
+  auto* panel = Rounded(p, "LevelRanking", {0, -240}, {440, 110}, {0.90f, 0.92f, 0.98f, 1}, 18);
+  c->levelRankingPanel = panel;
+  host::GameObject* rp = &panel->gameObject();
+  c->rankCaption = Text(rp, "RankCaption", "", {-90, 20}, 24, {240, 32}, kSoftInk);
+  c->rankLabel = Text(rp, "Rank", "", {-90, -20}, 36, {240, 44});
+  auto* youBeat = host::ui::Create<host::Widget>(rp, "YouBeat");
+  youBeat->size = {260, 100};
+  youBeat->gameObject().localPosition = {-80, 0, 0};
+  Text(&youBeat->gameObject(), "Caption", "You beat", {0, 22}, 22, {240, 30}, kSoftInk);
+  c->youBeatName = Text(&youBeat->gameObject(), "Name", "", {0, -16}, 28, {240, 40});
+  c->youBeatPanel = youBeat;
+  c->rankButtonFace = Rounded(rp, "RankButton", {140, 0}, {130, 70}, host::Color::White(), 35);
+  Text(&c->rankButtonFace->gameObject(), "Label", "Ranking", {0, 0}, 24, {120, 60}, kInk);
+  c->rankButton = c->rankButtonFace->gameObject().AddComponent<host::Button>();
+  c->rankButton->onClick.Add([c] { c->ShowLeaderBoard(); });
+
+  // The buttons under the card.
+  auto* row = host::ui::Create<host::Widget>(&root, "Buttons");
+  row->size = {520, 200};
+  row->gameObject().localPosition = {0, -340, 0};
+  c->buttonsRow = row;
+  host::GameObject* b = &row->gameObject();
+  c->homeButton = LabelledButton(b, "Home", "Menu", {-170, 40}, {150, 80}, kGrey);
+  c->replayButton = LabelledButton(b, "Replay", "Replay", {0, 40}, {170, 90}, kGreen, 32);
+  c->shareButton = LabelledButton(b, "Share", "Share", {170, 40}, {150, 80}, kBlue);
+  c->leaderboardButton =
+      LabelledButton(b, "Leaderboard", "Leaderboard", {-110, -60}, {200, 70}, kSoftInk, 24);
+  c->videoButton = LabelledButton(b, "Video", "Video +ruby", {110, -60}, {200, 70}, kDiamond, 24);
+  c->homeButton->onClick.Add([c] { c->Menu(); });
+  c->replayButton->onClick.Add([c] { c->Replay(); });
+  c->shareButton->onClick.Add([c] { c->Share(); });
+  c->leaderboardButton->onClick.Add([c] { c->ShowLeaderBoard(); });
+  c->videoButton->onClick.Add([c] { c->ShowVideoReward(); });
+  return c;
+}
+
+void ResultSceneController::Register() {
+  host::SceneStack::Instance().Register(GetName(Scenes::ResultUI), host::SceneKind::Screen,
+                                        ResultSceneController::Build);
+}
+
+void ResultSceneController::Awake() {
+  Instance = this;
+}
+
+void ResultSceneController::OnDestroy() {
+  Listen(false);
+  if (Instance == this) Instance = nullptr;
+}
+
+// ---- showing
+
+void ResultSceneController::OnSet(const std::any& /*data*/) {
+  // The game scene hands its controller; the run's values are read from the run's singletons.
+}
+
+Scenes ResultSceneController::PreviousScene() const {
+  if (!SceneManager::HasInstance()) return Scenes::ScenesManager;
+  SceneManager* manager = SceneManager::Instance();
+  // The manager records the change after the screen is shown, so while showing, the scene in
+  // "current" is still the one left.
+  return manager->CurrentScene == Scenes::ResultUI ? manager->BeforeScene : manager->CurrentScene;
+}
+
+void ResultSceneController::OnShown() {
+  RunSequence();
+}
+
+void ResultSceneController::RunSequence() {
+  // Every change of the player record below is written once, off the frame, at the end; from
+  // now on the quest file is written by the same writer thread.
+  FileWriteQueue::Instance();
+  PlayerDataService::OffFrameSave hold;
+  const Scenes before = PreviousScene();
+  lastLevelsReached.clear();
+  lastNewBest = false;
+  badPopupOpened = false;
+
+  // 1. Buttons animate at once; the rank animation 2 s later.
+  rankAnimation_ = false;
+  rankAnimationIn_ = kRankAnimationDelay;
+  // 2. Headphones.
+  DailyQuestService& quests = DailyQuestService::Instance();
+  if (host::Platform::HeadphonesConnected())
+    quests.ReportDailyQuest(DAILYQUEST_PARAM::HEADPHONE, 1);
+  // 3.
+  Listen(true);
+  GameConsts::isPlayAuto = false;
+  playersGloballyLabel->gameObject().SetActive(false);
+  newBestBadge->gameObject().SetActive(false);
+  highScoreBadge->gameObject().SetActive(false);
+  // 4.
+  score = Counter::GetQuantity(Counter::KeyScore);
+  ShowButtons(false);
+  // 5. Experience only after a run, never on a return from another screen.
+  if (before == Scenes::MainGame) {
+    CallBackFinishEcfectLevelUp(score);
+  } else {
+    ShowButtons(true);
+  }
+
+  TessaroGameplayData& data = TessaroGameplayData::Instance();
+  const std::shared_ptr<ConfigSongDataItem> song = GlobalService::Instance()->CurrentSongPlay();
+  challenge_ = data.IsChallengeMode();
+  PlayerDataService& player = PlayerDataService::Instance();
+  PlayerDataModel* record = player.GetPlayerData();
+  if (!challenge_) {
+    // 6. An ordinary run.
+    BadPlayCheck();
+    star = data.Star();
+    crown = std::max(0, star - 3);
+    titleLabel->SetText(song ? song->songName : "");
+    countClock_ = 0.0f;
+    shownScore_ = 0;
+    scoreLabel->SetText("0");
+    ShowStars();
+    if (song && record != nullptr) {
+      record->LastSongPlayId(song->id);
+      // A run on a band the player chose is kept apart from the catalogue band's best.
+      const Difficulty band = data.difficult;
+      if (BandChoice::RecordRun(*record, *song, band, crown, star, score)) {
+        host::Log::Info("update high score");
+        lastNewBest = true;
+        newBestBadge->gameObject().SetActive(true);
+        Hooks().Run("the new-best sound", Hooks().playNewBestSound);
+      } else {
+        highScoreBadge->gameObject().SetActive(true);
+      }
+      bestScoreLabel->SetText(host::Localization::Instance().Get("138") +
+                              std::to_string(BandChoice::BestScore(*record, *song, band)));
+      player.Save();
+      if (BandChoice::IsCatalogueBand(*song, band)) {
+        Hooks().Run("the ranking service (AddorUpdateMeScore)", Hooks().addOrUpdateMeScore,
+                    song->id, crown, star, score);
+      }
+      if (lastNewBest) MessageBus::Annouce(Message(MessageBusType::UserDataChanged));
+    } else if (!song) {
+      host::Log::Warning("Result screen without a current song: no song record is kept");
+    }
+  } else {
+    // 7. A challenge run.
+    for (host::UISprite* s : starIcons) s->gameObject().SetActive(false);
+    for (host::UISprite* s : crownIcons) s->gameObject().SetActive(false);
+    titleLabel->SetText(ChallengeTitle(ModeOf(data)));
+    playersGloballyLabel->gameObject().SetActive(true);
+    playersGloballyLabel->SetKey("159");
+    countClock_ = -1.0f;
+    shownScore_ = score;
+    scoreLabel->SetText(std::to_string(score));
+    bestScoreLabel->SetText("");
+    getSortGlobally();
+    if (checkChallengeBestScore(score)) {
+      lastNewBest = true;
+      newBestBadge->gameObject().SetActive(true);
+      Hooks().Run("the new-best sound", Hooks().playNewBestSound);
+    }
+    Hooks().Run("the challenge list (PostScore)", Hooks().challengePostScore,
+                Counter::GetHideScore());
+  }
+  // 8.
+  levelRankingPanel->gameObject().SetActive(!challenge_);
+  if (!challenge_) RefreshLevelRanking();
+  // 9. Quest reports, for challenge runs too.
+  quests.ReportDailyQuest(DAILYQUEST_PARAM::STAR_SONG, star);
+  quests.ReportDailyQuest(DAILYQUEST_PARAM::SCORE, score);
+  quests.ReportDailyQuest(DAILYQUEST_PARAM::HIT_PERFECT, Counter::pefect);
+  // The timing summary, from the same record as the meter in play.
+  timing->Refresh(Counter::pefect, Counter::good, Counter::bad, PressTiming::Current());
+}
+
+void ResultSceneController::OnHidden() {
+  Listen(false);
+  rankAnimation_ = false;
+  rankAnimationIn_ = -1.0f;
+  countClock_ = -1.0f;
+}
+
+void ResultSceneController::Update() {
+  const float dt = host::Engine::Get().clock().deltaTime();
+  if (countClock_ >= 0.0f) {
+    countClock_ += dt;
+    const float t = std::clamp((countClock_ - kCountDelay) / kCountSeconds, 0.0f, 1.0f);
+    const auto value = static_cast<std::int32_t>(std::lround(static_cast<double>(score) * t));
+    if (value != shownScore_) {
+      shownScore_ = value;
+      scoreLabel->SetText(std::to_string(value));
+    }
+    if (t >= 1.0f) countClock_ = -1.0f;
+  }
+  if (rankAnimationIn_ >= 0.0f) {
+    rankAnimationIn_ -= dt;
+    if (rankAnimationIn_ < 0.0f) rankAnimation_ = true;
+  }
+  // The rank button breathes once its animation is on.
+  if (rankAnimation_ && rankButtonFace != nullptr) {
+    const float t = static_cast<float>(host::Engine::Get().clock().time());
+    const float s = 1.0f + 0.04f * std::sin(t * 4.0f);
+    rankButtonFace->gameObject().localScale = {s, s, 1.0f};
+  }
+}
+
+void ResultSceneController::ShowButtons(bool on) {
+  buttonsRow->gameObject().SetActive(on);
+}
+
+void ResultSceneController::ShowStars() {
+  for (int i = 0; i < 3; ++i) {
+    const bool lit = i < star;
+    starIcons[static_cast<std::size_t>(i)]->gameObject().SetActive(crown == 0);
+    starIcons[static_cast<std::size_t>(i)]->SetRounded(lit ? kGold : kGrey, 25);
+    crownIcons[static_cast<std::size_t>(i)]->gameObject().SetActive(crown > 0 && i < crown);
+  }
+}
+
+void ResultSceneController::Listen(bool on) {
+  if (on == listening_ || !MessageBus::HasInstance()) {
+    if (!on) listening_ = false;
+    return;
+  }
+  MessageBus* bus = MessageBus::Instance();
+  if (on) {
+    bus->Subscribe(MessageBusType::CompletedPostStatusShareFacebook, shareDone_);
+    bus->Subscribe(MessageBusType::CancelPostStatusShareFacebook, shareCancel_);
+    bus->Subscribe(MessageBusType::FinishGetInfoFacebook, loginDone_);
+    bus->Subscribe(MessageBusType::FinishSyncLevelRanking, rankingSynced_);
+  } else {
+    bus->Unsubscribe(MessageBusType::CompletedPostStatusShareFacebook, shareDone_);
+    bus->Unsubscribe(MessageBusType::CancelPostStatusShareFacebook, shareCancel_);
+    bus->Unsubscribe(MessageBusType::FinishGetInfoFacebook, loginDone_);
+    bus->Unsubscribe(MessageBusType::FinishSyncLevelRanking, rankingSynced_);
+  }
+  listening_ = on;
+}
+
+void ResultSceneController::OnShareDone(const Message& m) {
+  const auto* text = std::any_cast<std::string>(&m.data);
+  Hooks().Run("the share component (ShareProgress)", Hooks().shareProgress,
+              text != nullptr ? *text : std::string());
+}
+
+void ResultSceneController::OnShareCancel(const Message& /*m*/) {
+  Hooks().Run("the share component (SendCancel)", Hooks().shareCancel);
+}
+
+void ResultSceneController::OnLoginDone(const Message& /*m*/) {
+  rankLabel->SetKey("167");
+  rankButton->interactable = false;
+}
+
+void ResultSceneController::OnRankingSynced(const Message& /*m*/) {
+  if (!challenge_) RefreshLevelRanking();
+}
+
+// ---- rules
+
+void ResultSceneController::CallBackFinishEcfectLevelUp(std::int32_t scoreValue) {
+  SyncUserLevel(scoreValue);
+  ShowButtons(true);
+}
+
+void ResultSceneController::SyncUserLevel(std::int32_t scoreExp) {
+  lastLevelsReached = UserLevel::SyncUserLevel(scoreExp);
+  if (lastLevelsReached.empty()) return;
+  SceneManager::Instance()->OpenPopup(Scenes::LevelUpPopUp, lastLevelsReached);
+}
+
+void ResultSceneController::BadPlayCheck() {
+  const int total = Counter::pefect + Counter::good + Counter::bad;
+  // The analytics event of hit shares is wired by the analytics owner.
+  if (!host::Settings::GetString(kBadPercentKey).empty()) return;
+  const GameConfigModel& configs = ConfigManager::Instance().GameConfigs();
+  const int enough = configs.numNotesStartAnalytic;
+  if (total < enough || total <= 0) return;
+  host::Settings::SetString(kBadPercentKey, "NOTED");
+  host::Settings::Save();
+  if (static_cast<float>(Counter::bad) / static_cast<float>(total) >= configs.noteBadPercent) {
+    badPopupOpened = true;
+    SceneManager::Instance()->OpenPopup(Scenes::BadMessagePopup);
+  }
+}
+
+bool ResultSceneController::checkChallengeBestScore(std::int32_t scoreValue) {
+  const std::string key(GameConsts::LOCAL_CHALLENGE_MYSCORE);
+  const std::string stored = host::Settings::GetString(key);
+  ChallengeBestScore best;
+  if (!stored.empty()) {
+    std::string why;
+    if (!FileUtilities::JSONSerializer::PopulateObject(stored, best, &why)) {
+      // A damaged record counts as no record: the run's score starts it again.
+      host::Log::Warning("CHALLENGE_MYSCORE could not be read (" + why + "); starting afresh");
+      best = ChallengeBestScore();
+    } else if (scoreValue <= best.ForMode(ModeOf(TessaroGameplayData::Instance()))) {
+      return false;
+    }
+  }
+  best.ForMode(ModeOf(TessaroGameplayData::Instance())) = scoreValue;
+  host::Settings::SetString(key, FileUtilities::JSONSerializer::Serialize(best));
+  host::Settings::Save();
+  return true;
+}
+
+std::string ResultSceneController::ChallengeTitle(int mode) {
+  return mode == 1 ? "BEGINNER" : mode == 2 ? "SKILLED" : "MASTER";
+}
+
+std::string ResultSceneController::ShortName(const std::string& name) {
+  if (name.size() <= static_cast<std::size_t>(kNameLimit)) return name;
+  return name.substr(0, kNameLimit) + "...";
+}
+
+std::string ResultSceneController::GloballyText(const std::string& templateText,
+                                                const std::string& answer) {
+  const std::size_t dash = templateText.find('-');
+  if (dash == std::string::npos || templateText.find('-', dash + 1) != std::string::npos) {
+    return answer;
+  }
+  const std::optional<double> value = ParseAnswer(answer);
+  if (!value) return answer;
+  char number[64];
+  std::snprintf(number, sizeof number, "%.2f", *value);
+  return templateText.substr(0, dash) + number + templateText.substr(dash + 1);
+}
+
+void ResultSceneController::getSortGlobally() {
+  ResultServices& hooks = Hooks();
+  const std::int32_t totalUser =
+      hooks.Call("the challenge list (currentTotalUser)", hooks.challengeTotalUser, -1);
+  if (totalUser < 0) return;
+  const int mode = ModeOf(TessaroGameplayData::Instance());
+  const std::string type = mode == 1 ? "beginner" : mode == 2 ? "skilled" : "master";
+  host::Label* label = playersGloballyLabel;
+  hooks.Run("the backend function SortGlobally", hooks.sortGlobally, score, totalUser, type,
+            std::function<void(const std::string&)>([label](const std::string& answer) {
+              if (ResultSceneController::Instance == nullptr) return;
+              label->SetText(GloballyText(host::Localization::Instance().Get("158"), answer));
+            }),
+            std::function<void(const std::string&)>([label](const std::string& /*error*/) {
+              if (ResultSceneController::Instance == nullptr) return;
+              label->SetKey("126");
+            }));
+}
+
+void ResultSceneController::RefreshLevelRanking() {
+  if (PlayerDataService::Instance().IsLoginedFacebook()) {
+    ShowRankingInfo();
+  } else {
+    youBeatPanel->gameObject().SetActive(false);
+    rankCaption->gameObject().SetActive(true);
+    rankLabel->gameObject().SetActive(true);
+    rankCaption->SetKey("165");
+    rankLabel->SetText("");
+  }
+  rankButton->interactable = true;
+}
+
+void ResultSceneController::ShowRankingInfo() {
+  ResultServices& hooks = Hooks();
+  if (!hooks.Call("the ranking service (IsInit)", hooks.rankingIsInit, false)) {
+    levelRankingPanel->gameObject().SetActive(false);
+    return;
+  }
+  levelRankingPanel->gameObject().SetActive(true);
+  const std::shared_ptr<ConfigSongDataItem> song = GlobalService::Instance()->CurrentSongPlay();
+  const std::int32_t id = song ? song->id : 0;
+  const std::optional<InfoPlayerInSong> beaten =
+      hooks.Call("the ranking service (GetYouBeatPlayerBySong)", hooks.getYouBeatPlayerBySong,
+                 std::optional<InfoPlayerInSong>(), id);
+  if (beaten) {
+    rankLabel->gameObject().SetActive(false);
+    rankCaption->gameObject().SetActive(false);
+    youBeatPanel->gameObject().SetActive(true);
+    rankButtonFace->SetRounded(kYouBeat, 35);
+    // The avatar download is the ranking owner's: the social network's picture of player_id.
+    youBeatName->SetText(ShortName(beaten->player_name));
+    return;
+  }
+  rankLabel->gameObject().SetActive(true);
+  rankCaption->gameObject().SetActive(true);
+  youBeatPanel->gameObject().SetActive(false);
+  rankButtonFace->SetRounded(host::Color::White(), 35);
+  const std::int32_t rank =
+      hooks.Call("the ranking service (GetRankMeBySong)", hooks.getRankMeBySong, 0, id);
+  rankCaption->SetKey(rank == 0 ? "163" : "139");
+  rankLabel->SetText(std::to_string(rank + 1));
+}
+
+// ---- buttons
+
+void ResultSceneController::Replay() {
+  ResultServices& hooks = Hooks();
+  if (hooks.Call("the share component (isTakingScreenshot)", hooks.isTakingScreenshot, false))
+    return;
+  LivesManager* lives = LivesManager::Instance();
+  if (!lives->CanPlaySong()) {
+    lives->SuggestRechargeLives();
+    return;
+  }
+  // An interstitial every second replay.
+  int shown = host::Settings::GetInt(kAddKey, 0) + 1;
+  if (shown > 1) {
+    SceneManager& manager = *SceneManager::Instance();
+    if (manager.services.showFullScreenAd) {
+      manager.services.showFullScreenAd();
+    } else {
+      hooks.Missing("the full-screen ad (SceneManagerServices::showFullScreenAd)");
+    }
+    shown = 0;
+  }
+  host::Settings::SetInt(kAddKey, shown);
+  host::Settings::Save();
+  TessaroGameplayData& data = TessaroGameplayData::Instance();
+  const int mode = ModeOf(data);
+  data.btnFunc = (mode >= 1 && mode <= 3) ? static_cast<BtnFunc>(mode) : BtnFunc::Normal;
+  // Opening the game scene plays the go-to-game sound.
+  SceneManager::Instance()->OpenScene(Scenes::MainGame, std::string("replay"));
+}
+
+void ResultSceneController::Menu() {
+  ResultServices& hooks = Hooks();
+  if (hooks.Call("the share component (isTakingScreenshot)", hooks.isTakingScreenshot, false))
+    return;
+  SceneManager::Instance()->OpenScene(challenge_ ? Scenes::ChallengeListUI : Scenes::SongList);
+}
+
+void ResultSceneController::Share() {
+  Hooks().Run("the share component (post a screenshot)", Hooks().shareResult);
+}
+
+void ResultSceneController::ShowLeaderBoard() {
+  if (!PlayerDataService::Instance().IsLoginedFacebook()) {
+    Hooks().Run("the social login (GlobalService.LoginFacebook)", Hooks().loginFacebook);
+    rankLabel->SetKey("166");
+    return;
+  }
+  SceneManager::Instance()->OpenScene(Scenes::LevelRanking,
+                                      GlobalService::Instance()->CurrentSongPlay());
+}
+
+void ResultSceneController::ShowVideoReward() {
+  Hooks().Run("the reward video for diamonds", Hooks().showRewardVideoForDiamonds);
+}

@@ -1,0 +1,16 @@
+// Scene registration of the result screens.
+#include "results/ResultScenes.hpp"
+
+#include "results/AchivementController.hpp"
+#include "results/PopUpLevelUpScene.hpp"
+#include "results/ProfilePopup.hpp"
+#include "results/ResultSceneController.hpp"
+#include "results/WeeklyReward.hpp"
+
+void RegisterResultScenes() {
+  ResultSceneController::Register();
+  PopUpLevelUpScene::Register();
+  AchivementController::Register();
+  ProfilePopup::Register();
+  WeeklyReward::Register();
+}
