@@ -21,7 +21,9 @@
 #include "menus/NavigationScenes.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
+#include "menus/screens/MenuScreens.hpp"
 #include "progression/LivesPopUpController.hpp"
+#include "results/ResultScenes.hpp"
 
 namespace {
 
@@ -99,9 +101,11 @@ int StartDisplay(Options& options, host::Engine& engine) {
 
   RegisterNavigationScenes();
   RegisterDemoScene();
+  RegisterMenuScreens();
   MainGameSceneController::Register();
   LivesPopUpController::Register();
   RegisterIntroScenes();
+  RegisterResultScenes();
   RegisterCalibrationScenes();
   SceneManager::Instance();
   // The player's frame-rate cap and readout (a headless run's virtual clock is not paced).

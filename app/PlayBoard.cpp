@@ -583,6 +583,29 @@ class LoadPacer : public host::Component {
 
 }  // namespace
 
+namespace {
+
+// A table of the pack read as start-up would have it; a table that cannot be read stays unset,
+// with the reason in the log.
+template <class Table>
+void LoadPackTable(const fs::path& file, std::shared_ptr<Table>& into) {
+  const auto text = host::ReadWholeFile(file);
+  if (!text) {
+    host::Log::Warning("The pack's " + file.filename().string() + " cannot be read");
+    return;
+  }
+  auto table = std::make_shared<Table>();
+  std::string error;
+  if (!table->AppendConfigFromData(*text, &error) || table->isEmpty()) {
+    host::Log::Warning("The pack's " + file.filename().string() + " cannot be used: " +
+                       (error.empty() ? std::string("it holds no row") : error));
+    return;
+  }
+  into = std::move(table);
+}
+
+}  // namespace
+
 int StartSongScene(const Options& options) {
   const fs::path pack = FindContentPack(options);
   if (options.dev.seeded) SeedBoardRandom(options.dev.seed);
@@ -616,6 +639,9 @@ int StartSongScene(const Options& options) {
                          "); the built-in ones are used");
     }
   }
+  // The user levels and the day's quests, which the result screen pays out.
+  LoadPackTable(pack / "levels.tsv", ConfigManager::Instance().configUserLevel);
+  LoadPackTable(pack / "quests.tsv", ConfigManager::Instance().configDailyQuest);
   GlobalService::Instance()->SetCurrentSongPlay(song);
   PlayerDataService::Instance().Init();
   LivesManager::Instance()->Initial();

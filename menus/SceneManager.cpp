@@ -1,6 +1,8 @@
 // Scene navigation rules on top of the scene stack.
 #include "menus/SceneManager.hpp"
 
+#include <set>
+
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
@@ -8,6 +10,13 @@
 #include "util/MessageBus.hpp"
 
 std::map<std::string, MainMenuState, std::less<>> SceneManager::menuStateByScene;
+
+void NoteUnsetHook(std::string_view name) {
+  static std::set<std::string, std::less<>> noted;
+  if (noted.count(name) != 0) return;
+  noted.emplace(name);
+  host::Log::Info("No " + std::string(name) + " is wired yet; the call is skipped");
+}
 
 void SceneManager::Initialize() {
   menuStateByScene.clear();

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 
 struct SceneManagerServices {
   std::function<void(const std::string&)> logOpenScene;  // analytics "Open Scene"
@@ -15,6 +17,19 @@ struct SceneManagerServices {
   // Starts a reward video paying `rewardType` (0 lives, 1 diamonds, as the ad helper counts
   // them); the ad component pays when the video completes.
   std::function<void(int rewardType)> showRewardVideo;
+  // Saves one object of `className` with these text fields on the backend; `done` gets true
+  // once it is stored, or false with the reason (no connection, refused). May call back later.
+  using BackendDone = std::function<void(bool stored, const std::string& reason)>;
+  std::function<void(const std::string& className, const std::map<std::string, std::string>& fields,
+                     BackendDone done)>
+      saveBackendObject;
+  // The game-server client's social-network login (the login prompt after a run).
+  std::function<void()> startSocialLogin;
+  // The font for a language (start-up's font choice); without it the menus choose themselves.
+  std::function<void(const std::string& language)> setupGameFont;
   // Sends a trigger to the main menu's animation ("hideall" when a tutorial run begins).
   std::function<void(const std::string&)> mainMenuAnimationTrigger;
 };
+
+// Logs, once per hook and process, that a hook nobody set was skipped.
+void NoteUnsetHook(std::string_view name);

@@ -23,6 +23,9 @@ class Drawable : public Component {
   virtual void Draw(DrawContext& ctx) = 0;
   // When it returns true, children are clipped to `out` (world units), e.g. a scroll view.
   virtual bool ClipRect(WorldRect& /*out*/) const { return false; }
+  // The area it draws in (world units), when it knows it: a clipped drawable whose area lies
+  // wholly outside its clip is not drawn at all (the rows of a long list out of view).
+  virtual bool Bounds(WorldRect& /*out*/) const { return false; }
 };
 
 // Sets the canvas order for its subtree (pop-ups draw above screens).

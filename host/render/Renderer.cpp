@@ -65,6 +65,9 @@ void Renderer::DrawCameras() {
     for (const DrawItem& item : list_.items()) {
       if ((camera->cullingMask & item.layerBit) == 0 || item.alpha <= 0.0f) continue;
       if (item.clipped) {
+        if (WorldRect bounds; item.drawable->Bounds(bounds) && !bounds.Overlaps(item.clip)) {
+          continue;
+        }
         const ScreenRect clip = ctx.ToScreen(item.clip);
         device.SetClip(&clip);
         clipOn = true;

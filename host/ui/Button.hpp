@@ -49,6 +49,8 @@ class Toggle : public Component, public PointerHandler {
   void Set(bool on, bool notify = true);
   void SetGroup(ToggleGroup* group);
   ToggleGroup* group() const { return group_; }
+  // Shows the marks for the current state (after the marks were assigned).
+  void ShowMarks();
 
   void OnClick(const PointerEvent& e) override;
   void Awake() override;
@@ -56,7 +58,6 @@ class Toggle : public Component, public PointerHandler {
 
  private:
   friend class ToggleGroup;
-  void ShowMarks();
   bool isOn_ = false;
   ToggleGroup* group_ = nullptr;
 };

@@ -115,6 +115,17 @@ std::string Localization::LoadCSV(std::string_view csv) {
   return {};
 }
 
+std::string Localization::LoadFallbackCSV(std::string_view csv) {
+  // Read through a scratch table, so the table in use and the current language stay.
+  Localization scratch;
+  if (std::string error = scratch.LoadCSV(csv); !error.empty()) return error;
+  fallbackLanguages_ = std::move(scratch.languages_);
+  fallbackRows_ = std::move(scratch.rows_);
+  missing_.clear();
+  ++generation_;
+  return {};
+}
+
 bool Localization::SetLanguage(std::string_view name) {
   std::size_t found = languages_.size();
   for (std::size_t i = 0; i < languages_.size() && found == languages_.size(); ++i) {
@@ -148,13 +159,20 @@ const std::string& Localization::Get(std::string_view key) {
     if (column_ < cells.size() && !cells[column_].empty()) return cells[column_];
     if (!cells.empty() && !cells.front().empty()) return cells.front();
   }
+  if (auto f = fallbackRows_.find(key); f != fallbackRows_.end()) {
+    const auto& cells = f->second;
+    for (std::size_t i = 0; i < fallbackLanguages_.size() && i < cells.size(); ++i) {
+      if (EqualsIgnoreCase(fallbackLanguages_[i], language_) && !cells[i].empty()) return cells[i];
+    }
+    if (!cells.empty() && !cells.front().empty()) return cells.front();
+  }
   if (auto m = missing_.find(key); m != missing_.end()) return *m;
   Log::Warning("Localization key not found: " + std::string(key));
   return *missing_.emplace(key).first;
 }
 
 bool Localization::Exists(std::string_view key) const {
-  return rows_.find(key) != rows_.end();
+  return rows_.find(key) != rows_.end() || fallbackRows_.find(key) != fallbackRows_.end();
 }
 
 void Localization::SetLanguageFont(std::string_view language, FontId font) {

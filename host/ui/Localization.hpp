@@ -23,6 +23,10 @@ class Localization : public Singleton<Localization> {
   // otherwise the first language becomes current.
   std::string LoadCSV(std::string_view csv);
   bool loaded() const { return !languages_.empty(); }
+  // Built-in texts in the same form, used for keys the loaded table lacks (a table from the
+  // content server may be older than the screens). Matched to the current language by name;
+  // a language the built-in texts lack falls back to their first one. Empty, or the reason.
+  std::string LoadFallbackCSV(std::string_view csv);
 
   const std::vector<std::string>& languages() const { return languages_; }
   const std::string& language() const { return language_; }
@@ -47,6 +51,8 @@ class Localization : public Singleton<Localization> {
   std::string language_;
   std::size_t column_ = 0;
   std::map<std::string, std::vector<std::string>, std::less<>> rows_;
+  std::vector<std::string> fallbackLanguages_;
+  std::map<std::string, std::vector<std::string>, std::less<>> fallbackRows_;
   std::set<std::string, std::less<>> missing_;
   std::map<std::string, FontId, std::less<>> fonts_;
   std::uint64_t generation_ = 1;

@@ -29,6 +29,9 @@ class PointerHandler {
   virtual void OnDragStart(const PointerEvent& /*e*/) {}
   virtual void OnDrag(const PointerEvent& /*e*/) {}
   virtual void OnDragEnd(const PointerEvent& /*e*/) {}
+  // Mouse wheel over the handler: `notches` > 0 when turned away from the player (scroll up).
+  virtual bool WantsScroll() const { return false; }
+  virtual void OnScroll(const PointerEvent& /*e*/, float /*notches*/) {}
 };
 
 }  // namespace host

@@ -58,6 +58,24 @@ void ScrollView::OnDragEnd(const PointerEvent& /*e*/) {
   dragging_ = false;
 }
 
+void ScrollView::OnScroll(const PointerEvent& /*e*/, float notches) {
+  if (!scrollEnabled) return;
+  // An impulse rather than a jump, so wheel scrolling glides and stops as a flick does: the
+  // momentum travels velocity / deceleration in all.
+  velocity_ -= notches * wheelStep * deceleration;
+}
+
+void ScrollView::ScrollToShow(float from, float to) {
+  float target = offset_;
+  if (to - from >= viewLength() || from < offset_) {
+    target = from;
+  } else if (to > offset_ + viewLength()) {
+    target = to - viewLength();
+  }
+  if (target != offset_) SetScrollOffset(target);
+  velocity_ = 0.0f;
+}
+
 void ScrollView::Update() {
   if (dragging_) return;
   const float dt = Time::unscaledDeltaTime();

@@ -21,6 +21,8 @@ class ScrollView : public Widget, public PointerHandler {
   bool scrollEnabled = true;
   float deceleration = 4.0f;  // momentum decay per second
   float spring = 12.0f;       // pull back into range per second
+  // Distance one wheel notch glides the content (it eases out like a flick).
+  float wheelStep = 120.0f;
 
   // The scrollable range from a content length along the axis (offsets 0 .. length - view).
   void SetContentLength(float length);
@@ -38,6 +40,12 @@ class ScrollView : public Widget, public PointerHandler {
   void OnDragStart(const PointerEvent& e) override;
   void OnDrag(const PointerEvent& e) override;
   void OnDragEnd(const PointerEvent& e) override;
+  bool WantsScroll() const override { return scrollEnabled && isActiveAndEnabled(); }
+  void OnScroll(const PointerEvent& e, float notches) override;
+  // Scrolls the least distance that shows the span [from, to] of the content (offsets along
+  // the axis from the content's top or left edge); stops momentum.
+  void ScrollToShow(float from, float to);
+  float velocity() const { return velocity_; }
   bool ClipRect(WorldRect& out) const override;
   void Update() override;
   void LateUpdate() override { PlaceContent(); }

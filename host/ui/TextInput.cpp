@@ -111,6 +111,9 @@ void TextInput::Update() {
 
 void TextInput::ShowText() {
   if (label_ == nullptr) return;
+  // A multi-line field fills from the top, as a page of text does.
+  label_->valign = multiLine ? VAlign::Top : VAlign::Middle;
+  placeholder_->valign = label_->valign;
   label_->SetText(value_);
   label_->color = textColor;
   placeholder_->gameObject().SetActive(value_.empty() && !focused_);

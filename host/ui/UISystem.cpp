@@ -1,6 +1,8 @@
 // Touch routing and interface layout.
 #include "host/ui/UISystem.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +25,17 @@ UISystem::UISystem() {
 void UISystem::Install(Engine& engine) {
   UISystem::Instance();
   engine.AddPhaseHook(FramePhase::Input, [] { UISystem::Instance().ProcessTouches(); });
+  Input::AddEventListener([](const SDL_Event& event) {
+    if (event.type != SDL_MOUSEWHEEL || !UISystem::HasInstance()) return;
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    float notches = event.wheel.preciseY;
+    if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+    const float density = Screen::pixelDensity();
+    UISystem::Instance().InjectWheel(
+        {static_cast<float>(x) * density, static_cast<float>(y) * density}, notches);
+  });
   engine.world().AddDestroyListener([](GameObject* object) {
     if (UISystem::HasInstance()) UISystem::Instance().Forget(object);
   });
@@ -126,8 +139,37 @@ PointerEvent UISystem::MakeEvent(const Finger& f, Vec2 screen) {
   return e;
 }
 
+void UISystem::InjectWheel(Vec2 screen, float notches) {
+  if (notches != 0.0f) wheels_.push_back({screen, notches});
+}
+
+void UISystem::ProcessWheel() {
+  for (const Wheel& w : wheels_) {
+    PointerEvent e;
+    Widget* hit = Raycast(w.screen, &e);
+    for (GameObject* o = hit != nullptr ? &hit->gameObject() : nullptr; o != nullptr;
+         o = o->parent()) {
+      PointerHandler* h = nullptr;
+      for (const auto& c : o->components()) {
+        auto* handler =
+            c->enabled() && !c->IsDestroying() ? dynamic_cast<PointerHandler*>(c.get()) : nullptr;
+        if (handler != nullptr && handler->WantsScroll()) {
+          h = handler;
+          break;
+        }
+      }
+      if (h != nullptr) {
+        h->OnScroll(e, w.notches);
+        break;
+      }
+    }
+  }
+  wheels_.clear();
+}
+
 void UISystem::ProcessTouches() {
   Layout();
+  ProcessWheel();
   for (const Touch& t : Input::touches()) {
     Finger* f = Find(t.fingerId);
     switch (t.phase) {

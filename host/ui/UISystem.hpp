@@ -32,6 +32,10 @@ class UISystem : public Singleton<UISystem> {
   // The handler that would receive a touch at this point (walks up from the widget hit).
   PointerHandler* HandlerAt(Vec2 screen);
 
+  // A mouse wheel turn at this screen point (pixels), handled in the next input pass: the
+  // nearest handler under it that scrolls gets it. The window's wheel events come here too.
+  void InjectWheel(Vec2 screen, float notches);
+
   // Pixels a finger travels before a press turns into a drag.
   float dragThreshold = 10.0f;
 
@@ -47,6 +51,7 @@ class UISystem : public Singleton<UISystem> {
     Vec2 lastWorld{};
     bool dragging = false;
   };
+  void ProcessWheel();
   void Began(const struct Touch& t);
   void Moved(Finger& f, const struct Touch& t);
   void Ended(Finger& f, const struct Touch& t, bool cancelled);
@@ -57,6 +62,11 @@ class UISystem : public Singleton<UISystem> {
 
   DrawList list_;
   std::vector<Finger> fingers_;
+  struct Wheel {
+    Vec2 screen;
+    float notches;
+  };
+  std::vector<Wheel> wheels_;
 };
 
 // Walks up from `object` to the first component that handles touches; fills `owner`.

@@ -44,6 +44,10 @@ class Widget : public Drawable {
 
   // An empty widget draws nothing; subclasses draw their content.
   void Draw(DrawContext& /*ctx*/) override {}
+  bool Bounds(WorldRect& out) const override {
+    out = worldRect();
+    return true;
+  }
 
   // The nearest widget above this one in the tree, or nullptr.
   Widget* ParentWidget() const;

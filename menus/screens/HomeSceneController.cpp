@@ -1,0 +1,261 @@
+// The home screen's layout and behaviour.
+#include "menus/screens/HomeSceneController.hpp"
+
+#include "host/core/Engine.hpp"
+#include "host/core/GameObject.hpp"
+#include "host/core/Settings.hpp"
+#include "host/scene/SceneStack.hpp"
+#include "host/ui/Button.hpp"
+#include "host/ui/KeyboardNavigator.hpp"
+#include "host/ui/Label.hpp"
+#include "host/ui/Localization.hpp"
+#include "host/ui/ScrollView.hpp"
+#include "host/ui/UISprite.hpp"
+#include "menus/SceneManager.hpp"
+#include "menus/screens/LastPlayItem.hpp"
+#include "menus/screens/MenuLayout.hpp"
+#include "menus/screens/MenuStyle.hpp"
+#include "online/GlobalService.hpp"
+#include "player/PlayerDataService.hpp"
+#include "progression/LivesManager.hpp"
+#include "results/AchivementInHomeItem.hpp"
+#include "results/AchivementItem.hpp"
+#include "startup/ConfigManager.hpp"
+
+namespace {
+using host::ui::Create;
+constexpr float kGap = 10.0f;
+// The reward type of a video that pays diamonds, as the ad helper counts them.
+constexpr int kRewardDiamonds = 1;
+}  // namespace
+
+HomeSceneController* HomeSceneController::instance = nullptr;
+
+host::SceneController* HomeSceneController::Build(host::GameObject& root) {
+  MenuStyle::Backdrop(root);
+  auto* c = root.AddComponent<HomeSceneController>();
+  host::Widget* page = MenuLayout::Page(root);
+  c->scroll = Create<host::ScrollView>(&page->gameObject(), "List");
+  c->scroll->AnchorStretch({0, 0}, {1, 1}, {0, 0}, {0, 0});
+  c->uiTable = root.world().CreateObject("Table", &c->scroll->gameObject());
+  c->uiTable->layer = root.layer;
+  c->scroll->content = c->uiTable;
+
+  c->itemLastPlay = LastPlayItem::Build(c->uiTable);
+  c->itemLastPlay->playButton->onClick.Add([c] { c->ReplayLastSong(); });
+
+  auto* quest = Create<host::Widget>(c->uiTable, "HomeQuestWidget");
+  quest->size = {520, 96};
+  c->questSlot = &quest->gameObject();
+  c->questWidget = AchivementInHomeItem::Build(c->questSlot, 0, 0);
+
+  auto* tips = MenuStyle::Rounded(c->uiTable, "Tips", {0, 0}, {520, 70}, MenuStyle::kCard, 18);
+  tips->raycastTarget = false;
+  c->TipsObj = &tips->gameObject();
+  c->lbTips = MenuStyle::Text(c->TipsObj, "Tip", "", {0, 0}, 19, {490, 60}, MenuStyle::kDim);
+  c->lbTips->wrap = true;
+
+  c->freeDiamonds = MenuStyle::Pill(c->uiTable, "FreeDiamonds", "", {0, 0}, {520, 70},
+                                    {0.16f, 0.45f, 0.70f, 1.0f});
+  MenuStyle::Key(&c->freeDiamonds->gameObject(), "Caption", "menu_free_diamonds", {-40, 0}, 26,
+                 {330, 50});
+  MenuStyle::Text(&c->freeDiamonds->gameObject(), "Diamond", "\xE2\x97\x86", {150, 0}, 30, {40, 40},
+                  MenuStyle::kDiamond);
+  c->lblDiamondReward =
+      MenuStyle::Text(&c->freeDiamonds->gameObject(), "Amount", "x?", {200, 0}, 26, {70, 40});
+  c->freeDiamonds->onClick.Add([c] { c->ShowHostAds(); });
+
+  auto* header = Create<host::Widget>(c->uiTable, "Header");
+  header->size = {520, 40};
+  MenuStyle::Key(&header->gameObject(), "Label", "menu_hot_new", {0, 0}, 24, {500, 36})->align =
+      host::HAlign::Left;
+
+  c->keys = root.AddComponent<host::KeyboardNavigator>();
+  c->keys->hasKeys = [c] { return host::SceneStack::Instance().Top() == c; };
+  c->keys->onFocus.Add([c](int i) {
+    host::GameObject* item = c->keys->items[static_cast<std::size_t>(i)];
+    // The row (or card) that holds the control is brought into view.
+    host::GameObject* cell = item;
+    while (cell->parent() != nullptr && cell->parent() != c->uiTable) cell = cell->parent();
+    if (auto* w = cell->GetComponent<host::Widget>()) {
+      const float top = -(cell->localPosition.y + w->size.y * 0.5f);
+      c->scroll->ScrollToShow(top, top + w->size.y);
+    }
+  });
+  c->LayoutTable();
+  return c;
+}
+
+HomeSceneController::SongPtr HomeSceneController::LastPlayedSong() {
+  const auto catalogue = ConfigManager::Instance().configSongData;
+  if (!catalogue) return nullptr;
+  PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData();
+  if (player != nullptr) {
+    if (auto song = catalogue->GetSongDataItemById(player->last_song_played_id)) return song;
+  }
+  return ConfigManager::Instance().FirstSong();
+}
+
+void HomeSceneController::Start() {
+  const GameConfigModel& configs = ConfigManager::Instance().GameConfigs();
+  if (!configs.enableTips) TipsObj->SetActive(false);
+  if (host::Settings::GetInt("QuestIntro", -1) == -1) {
+    host::Settings::SetInt("QuestIntro", 0);
+    host::Settings::Save();
+    SceneManager::Instance()->OpenPopup(Scenes::IntroQuest);
+  }
+  instance = this;
+  StartCoroutine(StartRoutine());
+  if (configs.videoAdsRewardRuby != 0) {
+    lblDiamondReward->SetText("x" + std::to_string(configs.videoAdsRewardRuby));
+  }
+}
+
+host::Routine HomeSceneController::StartRoutine() {
+  co_await host::NextFrame{};
+  BuildRows();
+  co_await host::NextFrame{};
+  LayoutTable();
+}
+
+void HomeSceneController::BuildRows() {
+  if (rowsBuilt) return;
+  rowsBuilt = true;
+  const auto catalogue = ConfigManager::Instance().configSongData;
+  int index = 1;
+  auto add = [this, &index](const SongPtr& song, std::vector<SongItemView*>& list) {
+    SongItemView* row = SongItemView::Build(uiTable);
+    row->OnSongSelected.Add([this](const SongPtr& s) { OnSongItemClicked(s); });
+    row->OnTryToBuySong.Add([this](SongItemView* r) { OnTryToBuySong(r); });
+    row->category = song->Category;
+    row->Index(index++);
+    row->Model(song);
+    list.push_back(row);
+  };
+  if (catalogue) {
+    if (auto hot = catalogue->GetAllHotSong(); hot != nullptr) {
+      for (const auto& s : *hot) add(s, listHotSongItems);
+    }
+    if (auto fresh = catalogue->GetAllNewSong(); fresh != nullptr) {
+      for (const auto& s : *fresh) add(s, listNewSongItems);
+    }
+  }
+  auto* spacer = Create<host::Widget>(uiTable, "Spacer");
+  spacer->size = {520, 40};
+  CollectKeys();
+  LayoutTable();
+}
+
+void HomeSceneController::CollectKeys() {
+  keys->items = {&itemLastPlay->playButton->gameObject(), &freeDiamonds->gameObject()};
+  for (auto* list : {&listHotSongItems, &listNewSongItems}) {
+    for (SongItemView* row : *list) {
+      keys->items.push_back(&row->btnPlaySong->gameObject());
+      keys->items.push_back(&row->btnBuySong->gameObject());
+    }
+  }
+}
+
+void HomeSceneController::LayoutTable() {
+  // Without a quest for today the quest widget hides its card: its place closes up.
+  if (auto* slot = questSlot->GetComponent<host::Widget>();
+      slot != nullptr && questWidget != nullptr) {
+    slot->size.y =
+        questWidget->item != nullptr && questWidget->item->gameObject().activeSelf() ? 96.0f : 0.0f;
+  }
+  float y = 0.0f;
+  for (host::GameObject* child : uiTable->children()) {
+    auto* w = child->GetComponent<host::Widget>();
+    if (w == nullptr || !child->activeSelf()) continue;
+    const float h = w->size.y;
+    child->localPosition = {0, -(y + h * 0.5f), 0};
+    y += h + (h > 0 ? kGap : 0);
+  }
+  scroll->SetContentLength(y);
+}
+
+void HomeSceneController::OnShown() {
+  lastTrigger = "showtoright";
+  if (!listening_) {
+    sceneChange_ =
+        SceneManager::Instance()->onSceneChange.Add([this](Scenes) { lastTrigger = "hidetoleft"; });
+    listening_ = true;
+  }
+  shouldProcessSongItemClick = true;
+  const GameConfigModel& configs = ConfigManager::Instance().GameConfigs();
+  if (configs.enableTips && !configs.tipsKey.empty()) {
+    std::uniform_int_distribution<std::size_t> pick(0, configs.tipsKey.size() - 1);
+    lbTips->SetKey(configs.tipsKey[pick(tipRandom)]);
+  }
+  itemLastPlay->Model(LastPlayedSong());
+  RefreshListView();
+  LayoutTable();
+}
+
+void HomeSceneController::OnHidden() {
+  if (listening_ && SceneManager::HasInstance()) {
+    SceneManager::Instance()->onSceneChange.Remove(sceneChange_);
+  }
+  listening_ = false;
+}
+
+void HomeSceneController::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void HomeSceneController::RefreshListView() {
+  for (auto* list : {&listHotSongItems, &listNewSongItems}) {
+    for (SongItemView* row : *list) row->RefreshItemView();
+  }
+}
+
+void HomeSceneController::OnSongItemClicked(const SongPtr& song) {
+  if (!song) return;
+  LivesManager* lives = LivesManager::Instance();
+  if (!lives->CanPlaySong()) {
+    lives->SuggestRechargeLives();
+    return;
+  }
+  if (!shouldProcessSongItemClick) return;
+  shouldProcessSongItemClick = false;
+  GlobalService::Instance()->SetCurrentSongPlay(song);
+  SceneManager::Instance()->OpenScene(Scenes::MainGame, {}, false);
+}
+
+void HomeSceneController::ReplayLastSong() {
+  const SongPtr song = LastPlayedSong();
+  if (!song) return;
+  LivesManager* lives = LivesManager::Instance();
+  if (!lives->CanPlaySong()) {
+    lives->SuggestRechargeLives();
+    return;
+  }
+  if (!shouldProcessSongItemClick) return;
+  SceneManager* manager = SceneManager::Instance();
+  if (manager->services.showFullScreenAd) manager->services.showFullScreenAd();
+  shouldProcessSongItemClick = false;
+  GlobalService::Instance()->SetCurrentSongPlay(song);
+  manager->OpenScene(Scenes::MainGame, {}, false);
+}
+
+void HomeSceneController::OnTryToBuySong(SongItemView* row) {
+  if (row == nullptr || !row->model) return;
+  PlayerDataService& service = PlayerDataService::Instance();
+  if (service.GetRuby() < row->model->priceRuby) return;
+  if (!service.IsSongPurchased(*row->model)) service.BuySong(*row->model);
+  row->RefreshItemView();
+}
+
+void HomeSceneController::ShowHostAds() {
+  SceneManager* manager = SceneManager::Instance();
+  if (manager->services.showRewardVideo) {
+    manager->services.showRewardVideo(kRewardDiamonds);
+  } else {
+    NoteUnsetHook("reward video (showRewardVideo)");
+  }
+}
+
+void HomeSceneController::LateUpdate() {
+  // The card follows the list being pulled down past its top.
+  itemLastPlay->ApplyPull(-scroll->scrollOffset(), host::Time::smoothDeltaTime());
+}

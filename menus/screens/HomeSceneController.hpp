@@ -1,0 +1,78 @@
+// The home screen: the last played song's card, the hot and new songs, a tip and the
+// free-diamonds video; places for the daily quests widget of the results screens.
+#pragma once
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/scene/SceneController.hpp"
+#include "host/ui/Event.hpp"
+#include "menus/Scenes.hpp"
+#include "menus/screens/SongItemView.hpp"
+
+namespace host {
+class Button;
+class GameObject;
+class KeyboardNavigator;
+class Label;
+class ScrollView;
+}  // namespace host
+
+class AchivementInHomeItem;
+class LastPlayItem;
+
+class HomeSceneController : public host::SceneController {
+ public:
+  using SongPtr = SongItemView::SongPtr;
+
+  static HomeSceneController* instance;
+
+  bool shouldProcessSongItemClick = true;
+  std::vector<SongItemView*> listHotSongItems;
+  std::vector<SongItemView*> listNewSongItems;
+  host::ScrollView* scroll = nullptr;
+  host::GameObject* uiTable = nullptr;
+  host::Label* lblDiamondReward = nullptr;
+  host::Label* lbTips = nullptr;
+  host::GameObject* TipsObj = nullptr;
+  host::Button* freeDiamonds = nullptr;
+  LastPlayItem* itemLastPlay = nullptr;
+  // The day's quest (the results screens' widget) between the card and the tip.
+  host::GameObject* questSlot = nullptr;
+  AchivementInHomeItem* questWidget = nullptr;
+  host::KeyboardNavigator* keys = nullptr;
+  bool rowsBuilt = false;
+  std::string lastTrigger;
+  // Seeded per process by the clock; tests seed it to get a known tip.
+  std::mt19937 tipRandom{std::random_device{}()};
+
+  bool ShouldProcessSongItemClick() const { return shouldProcessSongItemClick; }
+  void ShouldProcessSongItemClick(bool value) { shouldProcessSongItemClick = value; }
+
+  void OnSongItemClicked(const SongPtr& song);
+  void OnTryToBuySong(SongItemView* row);
+  void ReplayLastSong();
+  void ShowHostAds();
+  void RefreshListView();
+  // Builds the hot and new rows (once per creation) and lays the table out.
+  void BuildRows();
+  // Places the table's children from the top, one under the other.
+  void LayoutTable();
+  // The song the card offers: the player's last played one, else the first catalogue song.
+  static SongPtr LastPlayedSong();
+
+  void Start() override;
+  void OnShown() override;
+  void OnHidden() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+  static host::SceneController* Build(host::GameObject& root);
+
+ private:
+  host::Routine StartRoutine();
+  void CollectKeys();
+  host::Event<Scenes>::Id sceneChange_ = 0;
+  bool listening_ = false;
+};

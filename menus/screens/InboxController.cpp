@@ -1,0 +1,45 @@
+// Inbox badge.
+#include "menus/screens/InboxController.hpp"
+
+#include <string>
+
+#include "host/core/GameObject.hpp"
+#include "host/core/Settings.hpp"
+#include "host/ui/Button.hpp"
+#include "host/ui/Label.hpp"
+#include "host/ui/UISprite.hpp"
+#include "menus/SceneManager.hpp"
+#include "menus/screens/MenuStyle.hpp"
+#include "startup/ConfigManager.hpp"
+
+InboxController* InboxController::Build(host::GameObject* parent, host::Vec2 pos) {
+  host::Button* button =
+      MenuStyle::Pill(parent, "Inbox", "\xE2\x9C\x89", pos, {56, 56}, MenuStyle::kCard);
+  auto* c = button->gameObject().AddComponent<InboxController>();
+  auto* badge =
+      MenuStyle::Rounded(&button->gameObject(), "Badge", {20, 20}, {26, 26}, MenuStyle::kLife, 13);
+  badge->raycastTarget = false;
+  c->badge = &badge->gameObject();
+  c->badgeCount = MenuStyle::Text(c->badge, "Count", "", {0, 0}, 16, {26, 26});
+  button->onClick.Add([c] { c->OnClick(); });
+  return c;
+}
+
+int InboxController::UnreadCount() {
+  int count = host::Settings::GetInt("ChallengeWeeklyReward", 1);
+  if (ConfigManager::Instance().GameConfigs().onlineChallenge) {
+    count += host::Settings::GetInt("BattleMode", 1);
+  }
+  return count;
+}
+
+void InboxController::Refresh() {
+  if (badge == nullptr) return;  // still being built
+  const int count = UnreadCount();
+  badge->SetActive(count > 0);
+  if (count > 0) badgeCount->SetText(std::to_string(count));
+}
+
+void InboxController::OnClick() {
+  SceneManager::Instance()->OpenPopup(Scenes::NotificationsPopup);
+}

@@ -1,0 +1,44 @@
+// Login prompt.
+#include "menus/screens/LoginMessagePopup.hpp"
+
+#include "host/core/GameObject.hpp"
+#include "host/scene/SceneStack.hpp"
+#include "host/ui/Button.hpp"
+#include "host/ui/KeyboardNavigator.hpp"
+#include "host/ui/Label.hpp"
+#include "host/ui/UISprite.hpp"
+#include "menus/SceneManager.hpp"
+#include "menus/screens/MenuStyle.hpp"
+
+host::SceneController* LoginMessagePopup::Build(host::GameObject& root) {
+  auto* c = root.AddComponent<LoginMessagePopup>();
+  auto* card = MenuStyle::Rounded(&root, "Card", {0, 0}, {460, 300}, MenuStyle::kCard, 26);
+  host::GameObject* p = &card->gameObject();
+  auto* title = MenuStyle::Key(p, "Title", "menu_login_title", {0, 60}, 26, {400, 90});
+  title->wrap = true;
+  c->loginButton = MenuStyle::Pill(p, "Login", "menu_login", {0, -50}, {300, 64},
+                                   {0.25f, 0.35f, 0.65f, 1.0f}, true);
+  c->closeButton = MenuStyle::Pill(p, "Close", "\xC3\x97", {195, 115}, {48, 48}, MenuStyle::kOff);
+  c->loginButton->onClick.Add([c] { c->OnLogin(); });
+  c->closeButton->onClick.Add([c] { c->OnClose(); });
+  c->keys = root.AddComponent<host::KeyboardNavigator>();
+  c->keys->hasKeys = [c] { return host::SceneStack::Instance().Top() == c; };
+  c->keys->items = {&c->loginButton->gameObject(), &c->closeButton->gameObject()};
+  return c;
+}
+
+void LoginMessagePopup::OnLogin() {
+  // Without the game-server client's login the tap only closes: the social network has nothing
+  // behind it in this game.
+  SceneManager* manager = SceneManager::Instance();
+  if (manager->services.startSocialLogin) {
+    manager->services.startSocialLogin();
+  } else {
+    NoteUnsetHook("social-network login");
+  }
+  SceneManager::Instance()->CloseScene();
+}
+
+void LoginMessagePopup::OnClose() {
+  SceneManager::Instance()->CloseScene();
+}

@@ -1,0 +1,55 @@
+// Built-in menu texts.
+#include "menus/screens/MenuTexts.hpp"
+
+#include <string>
+
+#include "host/core/Log.hpp"
+#include "host/ui/Localization.hpp"
+
+std::string_view MenuTexts::Table() {
+  static constexpr std::string_view kTable = R"(KEY,English,Vietnamese,Japanese,Spainish,Russian
+menu_cat_1,Easy,Dễ,かんたん,Fácil,Легко
+menu_cat_2,Medium,Vừa,ふつう,Medio,Средне
+menu_cat_3,Hard,Khó,むずかしい,Difícil,Сложно
+menu_search,Search titles or artists,Tìm tên bài hoặc nghệ sĩ,曲名やアーティストで検索,Buscar título o artista,Поиск по названию или автору
+menu_tab_home,Home,Trang chủ,ホーム,Inicio,Главная
+menu_tab_songs,Songs,Bài hát,曲,Canciones,Песни
+menu_tab_challenge,Challenge,Thử thách,チャレンジ,Desafío,Испытание
+menu_tab_settings,Settings,Cài đặt,設定,Ajustes,Настройки
+menu_hot_new,Hot and new songs,Bài hát hot và mới,人気曲と新曲,Canciones populares y nuevas,Популярные и новые песни
+menu_last_played,Last played,Chơi gần đây,最後にプレイ,Última jugada,Последняя песня
+menu_free_diamonds,Free diamonds,Kim cương miễn phí,無料ダイヤ,Diamantes gratis,Бесплатные алмазы
+menu_sound,Music,Âm nhạc,音楽,Música,Музыка
+menu_language,Language,Ngôn ngữ,言語,Idioma,Язык
+menu_feedback,Feedback,Góp ý,ご意見,Comentarios,Отзыв
+menu_request,Request a song,Yêu cầu bài hát,曲をリクエスト,Pedir una canción,Заказать песню
+menu_tutorial,Replay tutorial,Xem lại hướng dẫn,チュートリアルをもう一度,Repetir tutorial,Пройти обучение снова
+menu_fanpage,Fan page,Trang người hâm mộ,ファンページ,Página de fans,Страница фанатов
+menu_invite,Invite friends,Mời bạn bè,友達を招待,Invitar amigos,Пригласить друзей
+menu_choose_language,Choose a language,Chọn ngôn ngữ,言語を選択,Elige un idioma,Выберите язык
+menu_close,Close,Đóng,閉じる,Cerrar,Закрыть
+menu_feedback_short,Please write at least 6 characters.,Vui lòng viết ít nhất 6 ký tự.,6文字以上入力してください。,Escribe al menos 6 caracteres.,Напишите не меньше 6 символов.
+menu_feedback_offline,"Not sent: the server cannot be reached. Your text is kept, try again later.","Chưa gửi được: không kết nối được máy chủ. Nội dung vẫn được giữ, hãy thử lại sau.",送信できませんでした: サーバーに接続できません。文章は残っています。後でもう一度お試しください。,"No enviado: no se puede contactar con el servidor. Tu texto se conserva, inténtalo más tarde.","Не отправлено: сервер недоступен. Текст сохранён, попробуйте позже."
+menu_inbox,Messages,Tin nhắn,お知らせ,Mensajes,Сообщения
+menu_weekly,Weekly reward,Phần thưởng tuần,週間報酬,Premio semanal,Недельная награда
+menu_battle,Battle,Đối đầu,対戦,Batalla,Битва
+menu_online,Play online,Chơi trực tuyến,オンライン対戦,Jugar en línea,Играть онлайн
+menu_ok,OK,OK,OK,OK,OK
+menu_rate_title,Enjoying the game? Give it five stars!,Bạn thích trò chơi? Hãy tặng năm sao!,ゲームを楽しんでいますか? 星5つで応援してください!,¿Te gusta el juego? ¡Dale cinco estrellas!,Нравится игра? Поставьте пять звёзд!
+menu_rate_now,Rate now,Đánh giá ngay,今すぐ評価,Valorar ahora,Оценить
+menu_rate_later,Later,Để sau,あとで,Más tarde,Позже
+menu_login_title,Log in to see how your friends play,Đăng nhập để xem bạn bè chơi thế nào,ログインして友達のプレイを見よう,Inicia sesión para ver cómo juegan tus amigos,"Войдите, чтобы видеть игру друзей"
+menu_login,Log in,Đăng nhập,ログイン,Iniciar sesión,Войти
+pu_requestsong_title,Request a song,Yêu cầu bài hát,曲をリクエスト,Pedir una canción,Заказать песню
+pu_requestsong_btn,Send request,Gửi yêu cầu,リクエストを送信,Enviar petición,Отправить
+pu_requestsong_subject,Which song would you like to play?,Bạn muốn chơi bài hát nào?,どの曲をプレイしたいですか?,¿Qué canción te gustaría tocar?,Какую песню вы хотите сыграть?
+)";
+  return kTable;
+}
+
+void MenuTexts::Install() {
+  if (const std::string error = host::Localization::Instance().LoadFallbackCSV(Table());
+      !error.empty()) {
+    host::Log::Error("The menus' own texts were refused: " + error);
+  }
+}

@@ -1,0 +1,77 @@
+// Notifications: entries and what each opens.
+#include "menus/screens/NotificationsPopup.hpp"
+
+#include "host/core/GameObject.hpp"
+#include "host/core/Settings.hpp"
+#include "host/scene/SceneStack.hpp"
+#include "host/ui/Button.hpp"
+#include "host/ui/Grid.hpp"
+#include "host/ui/KeyboardNavigator.hpp"
+#include "host/ui/UISprite.hpp"
+#include "menus/SceneManager.hpp"
+#include "menus/screens/MenuStyle.hpp"
+#include "startup/ConfigManager.hpp"
+
+namespace {
+// Turns a notice from unread (1) to read (0), saved.
+void MarkRead(const char* key) {
+  if (host::Settings::GetInt(key, 1) == 1) {
+    host::Settings::SetInt(key, 0);
+    host::Settings::Save();
+  }
+}
+}  // namespace
+
+host::SceneController* NotificationsPopup::Build(host::GameObject& root) {
+  auto* c = root.AddComponent<NotificationsPopup>();
+  auto* card = MenuStyle::Rounded(&root, "Card", {0, 0}, {460, 440}, MenuStyle::kCard, 26);
+  host::GameObject* p = &card->gameObject();
+  MenuStyle::Key(p, "Title", "menu_inbox", {0, 180}, 32, {400, 44});
+  host::GameObject* rows = root.world().CreateObject("Entries", p);
+  rows->layer = p->layer;
+  rows->localPosition = {0, 30, 0};
+  c->list = rows->AddComponent<host::Grid>();
+  c->list->arrangement = host::Grid::Arrangement::Vertical;
+  c->list->cellHeight = 84;
+  c->list->maxPerLine = 0;
+  c->list->cellWidth = 400;
+  c->weeklyEntry =
+      MenuStyle::Pill(rows, "Weekly", "menu_weekly", {0, 0}, {400, 70}, MenuStyle::kAccent, true);
+  c->battleEntry =
+      MenuStyle::Pill(rows, "Battle", "menu_battle", {0, 0}, {400, 70}, MenuStyle::kAccent, true);
+  c->onlineEntry =
+      MenuStyle::Pill(rows, "Online", "menu_online", {0, 0}, {400, 70}, MenuStyle::kGreen, true);
+  c->closeButton =
+      MenuStyle::Pill(p, "Close", "menu_close", {0, -175}, {220, 60}, MenuStyle::kOff, true);
+  c->weeklyEntry->onClick.Add([c] { c->OnWeeklyReward(); });
+  c->battleEntry->onClick.Add([c] { c->OnBattle(); });
+  c->onlineEntry->onClick.Add([c] { c->OnBattle(); });
+  c->closeButton->onClick.Add([c] { c->Close(); });
+  c->keys = root.AddComponent<host::KeyboardNavigator>();
+  c->keys->items = {&c->weeklyEntry->gameObject(), &c->battleEntry->gameObject(),
+                    &c->onlineEntry->gameObject(), &c->closeButton->gameObject()};
+  c->keys->hasKeys = [c] { return host::SceneStack::Instance().Top() == c; };
+  return c;
+}
+
+void NotificationsPopup::OnSet(const std::any& /*data*/) {
+  onlineEntry->gameObject().SetActive(ConfigManager::Instance().GameConfigs().onlineChallenge);
+  // Vertical grids place cells downwards by maxPerLine; one column of entries.
+  list->arrangement = host::Grid::Arrangement::Horizontal;
+  list->maxPerLine = 1;
+  list->Reposition();
+}
+
+void NotificationsPopup::OnWeeklyReward() {
+  MarkRead("ChallengeWeeklyReward");
+  SceneManager::Instance()->OpenScene(Scenes::ChallengeListUI);
+}
+
+void NotificationsPopup::OnBattle() {
+  MarkRead("BattleMode");
+  SceneManager::Instance()->OpenScene(Scenes::MutilPlayer);
+}
+
+void NotificationsPopup::Close() {
+  SceneManager::Instance()->CloseScene();
+}

@@ -1,0 +1,57 @@
+// Rating prompt.
+#include "menus/screens/RateMessagePopup.hpp"
+
+#include "host/core/GameObject.hpp"
+#include "host/core/Settings.hpp"
+#include "host/scene/SceneStack.hpp"
+#include "host/ui/Button.hpp"
+#include "host/ui/KeyboardNavigator.hpp"
+#include "host/ui/Label.hpp"
+#include "host/ui/UISprite.hpp"
+#include "menus/SceneManager.hpp"
+#include "menus/screens/MenuStyle.hpp"
+
+namespace {
+void StoreRating(const char* value) {
+  host::Settings::SetString("rating", value);
+  host::Settings::Save();
+}
+}  // namespace
+
+host::SceneController* RateMessagePopup::Build(host::GameObject& root) {
+  auto* c = root.AddComponent<RateMessagePopup>();
+  auto* card = MenuStyle::Rounded(&root, "Card", {0, 0}, {460, 360}, MenuStyle::kCard, 26);
+  host::GameObject* p = &card->gameObject();
+  MenuStyle::Text(p, "Stars", "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85",
+                  {0, 120}, 40, {300, 50}, MenuStyle::kGold);
+  auto* title = MenuStyle::Key(p, "Title", "menu_rate_title", {0, 55}, 26, {400, 70});
+  title->wrap = true;
+  c->rateNow =
+      MenuStyle::Pill(p, "RateNow", "menu_rate_now", {0, -40}, {300, 64}, MenuStyle::kGreen, true);
+  c->later =
+      MenuStyle::Pill(p, "Later", "menu_rate_later", {0, -120}, {300, 56}, MenuStyle::kOff, true);
+  c->closeButton = MenuStyle::Pill(p, "Close", "\xC3\x97", {195, 145}, {48, 48}, MenuStyle::kOff);
+  c->rateNow->onClick.Add([c] { c->OnRateNow(); });
+  c->later->onClick.Add([c] { c->OnLater(); });
+  c->closeButton->onClick.Add([c] { c->OnClose(); });
+  c->keys = root.AddComponent<host::KeyboardNavigator>();
+  c->keys->hasKeys = [c] { return host::SceneStack::Instance().Top() == c; };
+  c->keys->items = {&c->rateNow->gameObject(), &c->later->gameObject(),
+                    &c->closeButton->gameObject()};
+  return c;
+}
+
+void RateMessagePopup::OnRateNow() {
+  StoreRating("CLOSED");
+  SceneManager::Instance()->CloseScene();
+}
+
+void RateMessagePopup::OnLater() {
+  if (host::Settings::GetString("rating") != "CLOSED") StoreRating("LATER");
+  SceneManager::Instance()->CloseScene();
+}
+
+void RateMessagePopup::OnClose() {
+  StoreRating("CLOSED");
+  SceneManager::Instance()->CloseScene();
+}

@@ -1,0 +1,178 @@
+// The settings screen's layout and handlers.
+#include "menus/screens/SettingSceneController.hpp"
+
+#include "audio/AudioEffectManager.hpp"
+#include "gameplay/TessaroGameplayData.hpp"
+#include "host/core/GameObject.hpp"
+#include "host/core/Log.hpp"
+#include "host/core/Settings.hpp"
+#include "host/scene/SceneStack.hpp"
+#include "host/ui/Button.hpp"
+#include "host/ui/Grid.hpp"
+#include "host/ui/KeyboardNavigator.hpp"
+#include "host/ui/Label.hpp"
+#include "host/ui/Localization.hpp"
+#include "host/ui/UISprite.hpp"
+#include "menus/SceneManager.hpp"
+#include "menus/screens/MenuLayout.hpp"
+#include "menus/screens/MenuStyle.hpp"
+#include "menus/screens/SafeUrl.hpp"
+#include "online/GlobalService.hpp"
+#include "startup/ConfigManager.hpp"
+
+namespace {
+using host::ui::Create;
+constexpr host::Vec2 kButton{460, 76};
+}  // namespace
+
+host::SceneController* SettingSceneController::Build(host::GameObject& root) {
+  MenuStyle::Backdrop(root);
+  auto* c = root.AddComponent<SettingSceneController>();
+  host::Widget* page = MenuLayout::Page(root);
+  MenuStyle::Key(&page->gameObject(), "Title", "menu_tab_settings", {0, 0}, 36, {500, 50})
+      ->AnchorPoint({0.5f, 1.0f}, {0, -30});
+  auto* gridWidget = Create<host::Widget>(&page->gameObject(), "Buttons");
+  gridWidget->size = {kButton.x, 600};
+  gridWidget->AnchorPoint({0.5f, 0.5f}, {0, -10});
+  host::GameObject* g = &gridWidget->gameObject();
+  c->grid = g->AddComponent<host::Grid>();
+  c->grid->cellWidth = kButton.x;
+  c->grid->cellHeight = kButton.y + 10;
+  c->grid->maxPerLine = 1;
+
+  // The music switch: a row with a knob that is lit while the music is on.
+  auto* soundFace = MenuStyle::Rounded(g, "Sound", {0, 0}, kButton, MenuStyle::kCard, 38);
+  MenuStyle::Key(&soundFace->gameObject(), "Label", "menu_sound", {-60, 0}, 28, {300, 50})->align =
+      host::HAlign::Left;
+  auto* track = MenuStyle::Rounded(&soundFace->gameObject(), "Track", {170, 0}, {90, 44},
+                                   MenuStyle::kOff, 22);
+  track->raycastTarget = false;
+  auto* knobOn =
+      MenuStyle::Rounded(&track->gameObject(), "On", {0, 0}, {90, 44}, MenuStyle::kGreen, 22);
+  knobOn->raycastTarget = false;
+  MenuStyle::Rounded(&knobOn->gameObject(), "Knob", {23, 0}, {38, 38}, host::Color::White(), 19)
+      ->raycastTarget = false;
+  auto* knobOff =
+      MenuStyle::Rounded(&track->gameObject(), "Off", {-23, 0}, {38, 38}, host::Color::White(), 19);
+  knobOff->raycastTarget = false;
+  c->soundToggle = soundFace->gameObject().AddComponent<host::Toggle>();
+  c->soundToggle->checkmark = &knobOn->gameObject();
+  c->soundToggle->offMark = &knobOff->gameObject();
+  c->soundToggle->Set(true, false);
+  c->soundToggle->ShowMarks();
+  c->soundToggle->onValueChanged.Add([c](bool on) { c->OnSoundTogglePressed(on); });
+
+  auto pill = [g](const char* name, const char* key, host::Color colour) {
+    return MenuStyle::Pill(g, name, key, {0, 0}, kButton, colour, true);
+  };
+  c->languageButton = pill("Language", "menu_language", MenuStyle::kAccent);
+  c->feedbackButton = pill("Feedback", "menu_feedback", MenuStyle::kAccent);
+  c->requestButton = pill("Request", "menu_request", MenuStyle::kAccent);
+  c->tutorialButton = pill("Tutorial", "menu_tutorial", MenuStyle::kGreen);
+  c->fanPageButton = pill("FanPage", "menu_fanpage", {0.36f, 0.40f, 0.75f, 1.0f});
+  c->inviteButton = pill("Invite", "menu_invite", {0.36f, 0.40f, 0.75f, 1.0f});
+  c->FacebookButton = &pill("Facebook", "menu_invite", {0.25f, 0.35f, 0.65f, 1.0f})->gameObject();
+  c->languageButton->onClick.Add([c] { c->OnChooseLanuageClicked(); });
+  c->feedbackButton->onClick.Add([c] { c->OnFeedbackButtonClicked(); });
+  c->requestButton->onClick.Add([c] { c->OnRequestButtonClicked(); });
+  c->tutorialButton->onClick.Add([c] { c->OnTutorialClicked(); });
+  c->fanPageButton->onClick.Add([c] { c->LikeFanpage(); });
+  c->inviteButton->onClick.Add([c] { c->OnInviteFriend(); });
+
+  c->keys = root.AddComponent<host::KeyboardNavigator>();
+  c->keys->hasKeys = [c] { return host::SceneStack::Instance().Top() == c; };
+  c->keys->items = {&soundFace->gameObject(),         &c->languageButton->gameObject(),
+                    &c->feedbackButton->gameObject(), &c->requestButton->gameObject(),
+                    &c->tutorialButton->gameObject(), &c->fanPageButton->gameObject(),
+                    &c->inviteButton->gameObject()};
+  return c;
+}
+
+void SettingSceneController::OnShown() {
+  if (AudioEffectManager::HasInstance()) {
+    soundToggle->Set(!AudioEffectManager::Instance()->mute, false);
+  }
+  grid->Reposition();
+  lastTrigger = "showtoleft";
+  Listen(true);
+  CheckLoginFacebook();
+}
+
+void SettingSceneController::OnHidden() {
+  Listen(false);
+}
+
+void SettingSceneController::Listen(bool on) {
+  if (on == listening_ || !MessageBus::HasInstance()) return;
+  MessageBus* bus = MessageBus::Instance();
+  SceneManager* manager = SceneManager::Instance();
+  for (MessageBusType type : {MessageBusType::LogedintoServer, MessageBusType::LogedOutServer,
+                              MessageBusType::LanguageChanged}) {
+    if (on) {
+      bus->Subscribe(type, login_);
+    } else {
+      bus->Unsubscribe(type, login_);
+    }
+  }
+  if (on) {
+    sceneChange_ = manager->onSceneChange.Add([this](Scenes s) { OnSceneChange(s); });
+  } else {
+    manager->onSceneChange.Remove(sceneChange_);
+  }
+  listening_ = on;
+}
+
+void SettingSceneController::OnSceneChange(Scenes /*scene*/) {
+  lastTrigger = "hidetoright";
+}
+
+void SettingSceneController::CheckLoginFacebook() {
+  FacebookButton->SetActive(false);
+  grid->Reposition();
+}
+
+void SettingSceneController::OnSoundTogglePressed(bool value) {
+  if (AudioEffectManager::HasInstance()) AudioEffectManager::Instance()->MuteBGSound(!value);
+}
+
+void SettingSceneController::OnChooseLanuageClicked() {
+  SceneManager::Instance()->OpenPopup(Scenes::ChooseLanguagePopUp);
+}
+
+void SettingSceneController::OnFeedbackButtonClicked() {
+  host::Localization& loc = host::Localization::Instance();
+  feedback = FeedbackDataModel{loc.Get("58"), loc.Get("59"), loc.Get("62"), "UserFeedback"};
+  SceneManager::Instance()->OpenPopup(Scenes::FeedbackPopup, *feedback);
+}
+
+void SettingSceneController::OnRequestButtonClicked() {
+  host::Localization& loc = host::Localization::Instance();
+  requestSong =
+      FeedbackDataModel{loc.Get("pu_requestsong_title"), loc.Get("pu_requestsong_subject"),
+                        loc.Get("pu_requestsong_btn"), "SongRequest"};
+  SceneManager::Instance()->OpenPopup(Scenes::FeedbackPopup, *requestSong);
+}
+
+void SettingSceneController::OnTutorialClicked() {
+  host::Settings::SetInt("tutorial2", 1);
+  host::Settings::Save();
+  TessaroGameplayData& gameplay = TessaroGameplayData::Instance();
+  gameplay.gameMode = GameMode::TUTORIAL;
+  gameplay.btnFunc = BtnFunc::Tutorial;
+  GlobalService::Instance()->SetCurrentSongPlay(ConfigManager::Instance().FirstSong());
+  SceneManager::Instance()->OpenScene(Scenes::MainGame, {}, false);
+}
+
+void SettingSceneController::LikeFanpage() {
+  host::Log::Info("Open fanpage here");
+  SafeUrl::Open(ConfigManager::Instance().GameConfigs().FAN_PAGE_URL, urlOpener);
+}
+
+void SettingSceneController::OnInviteFriend() {
+  // Only counted: there is no social network to invite from.
+  ++inviteTaps;
+}
+
+void SettingSceneController::OnKeyBack() {
+  SceneManager::Instance()->OpenScene(Scenes::HomeUI, {}, true);
+}

@@ -1,0 +1,72 @@
+// One tab of the song list: the favourites (tab 0) or one catalogue category, on a recycling
+// list of rows; plays, buys, follows the favourites and the search text, and the keyboard.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/core/Component.hpp"
+#include "host/ui/Event.hpp"
+#include "menus/screens/SongItemView.hpp"
+#include "util/MessageBus.hpp"
+
+namespace host {
+class GameObject;
+class ScrollView;
+class WrapContent;
+}  // namespace host
+
+class SongListView : public host::Component {
+ public:
+  using SongPtr = SongItemView::SongPtr;
+
+  int indexCategory = 0;
+  std::vector<SongPtr> datasong;
+  host::ScrollView* scroll = nullptr;
+  host::WrapContent* itemScrollList = nullptr;
+  std::vector<SongItemView*> listSongItemViews;  // the pool of row widgets
+  bool isInitialized = false;
+  bool needUpdate = false;
+  bool shouldProcessSongItemClick = true;
+  // The search text the rows are filtered by (titles and authors); empty: every song.
+  std::string filter;
+  // The song the keyboard has chosen (position in datasong), -1 when none.
+  int selected = -1;
+  host::Event<SongPtr> OnSongClicked;
+  // The heart flies from this row (to the favourites tab).
+  host::Event<SongItemView*> OnFavouriteAdded;
+
+  void UpdateSongsList();
+  void Initialize();
+  void RefreshSongList();
+  void RefreshScreenView();
+  void OnSongItemNeedInitialized(host::GameObject* row, int wrapIndex, int realIndex);
+  void OnSongItemClicked(const SongPtr& song);
+  void OnTryToBuySong(SongItemView* row);
+  void OnReset(const Message& message);
+
+  // Keyboard: moves the chosen song by `step` rows and brings it into view.
+  void MoveSelection(int step);
+  void ClearSelection() {
+    selected = -1;
+    ShowSelection();
+  }
+  // Keyboard: plays the chosen song, or tries to buy it when it is locked with a price.
+  void ActivateSelection();
+  // The row widget that shows position `i` of datasong now, or nullptr.
+  SongItemView* RowShowing(int i) const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // A tab view stretched over `parent`, with a pool of rows enough for `viewHeight` units.
+  static SongListView* Build(host::GameObject* parent, int category, float viewHeight);
+
+ private:
+  host::Routine ResetRoutine();
+  void ShowSelection();
+  MessageHandler reset_ = [this](const Message& m) { OnReset(m); };
+  MessageHandler login_ = [this](const Message&) { RefreshScreenView(); };
+  bool subscribed_ = false;
+};

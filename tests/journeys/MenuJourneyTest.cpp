@@ -1,0 +1,131 @@
+// The menus through the real game from process start: the home screen the start-up opens, the
+// song list and the settings reached with Tab, a language chosen with a click, back with Escape.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/app/ChildProcess.hpp"
+#include "tests/support/HostTest.hpp"
+
+namespace fs = std::filesystem;
+using testing_support::ChildProcess;
+using namespace std::chrono_literals;
+
+namespace {
+
+class MenuJourney : public ::testing::Test {
+ protected:
+  void SetUp() override { tmp = testing_support::MakeTempFolder("tiles-menu-journey"); }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(tmp, ec);
+  }
+  void Run(std::vector<std::string> args) {
+    args.insert(args.begin(), {TILES_EXE, "--headless", "--data-dir", (tmp / "data").string()});
+    ASSERT_EQ(child.Start(args, {{"TILES_LOG", "info"}}), "");
+    ASSERT_TRUE(child.Wait(120s)) << child.err();
+  }
+  fs::path tmp;
+  ChildProcess child;
+};
+
+TEST_F(MenuJourney, HomeSongListSettingsAndTheLanguageByKeysAndClicks) {
+  // The very first start shows the onboarding; the next ones open the home screen.
+  Run({"--until-home"});
+  ASSERT_EQ(child.exitCode(), 0) << child.err();
+  const auto shot = tmp / "japanese.png";
+  std::ofstream(tmp / "journey.txt")
+      << "wait-scene HomeUI within 60\n"
+         "wait 0.5\n"
+         "key Escape\n"  // the quest introduction of the first home screen
+         "wait 0.5\n"
+         "expect-scene HomeUI\n"
+         "key Tab\n"
+         "wait-scene SongList within 5\n"
+         "key Right\n"
+         "key Down\n"
+         "key Tab\n"
+         "wait-scene SettingUI within 5\n"
+         "click Language\n"
+         "wait-scene ChooseLanguagePopUp within 3\n"
+         "click Japanese\n"
+         "wait 0.5\n"
+         "screenshot " +
+             shot.string() +
+             "\n"
+             "key Escape\n"
+             "wait 0.5\n"
+             "expect-scene SettingUI\n"
+             "key Escape\n"
+             "wait-scene HomeUI within 5\n"
+             "quit\n";
+  Run({"--script", (tmp / "journey.txt").string()});
+  EXPECT_EQ(child.exitCode(), 0) << child.err();
+  EXPECT_NE(child.err().find("Journey finished"), std::string::npos) << child.err();
+  EXPECT_TRUE(fs::is_regular_file(shot));
+  // The chosen language is kept in the settings store.
+  std::ifstream settings(tmp / "data" / "config" / "settings.json");
+  const std::string stored((std::istreambuf_iterator<char>(settings)),
+                           std::istreambuf_iterator<char>());
+  EXPECT_NE(stored.find("\"cache_language\""), std::string::npos) << stored;
+  EXPECT_NE(stored.find("\"Japanese\""), std::string::npos) << stored;
+}
+
+TEST_F(MenuJourney, KeysFromTheHomeScreenStartASongInTheGame) {
+  Run({"--until-home"});
+  ASSERT_EQ(child.exitCode(), 0) << child.err();
+  const auto shot = tmp / "started.png";
+  std::ofstream(tmp / "journey.txt") << "wait-scene HomeUI within 60\n"
+                                        "wait 0.5\n"
+                                        "key Escape\n"
+                                        "wait 0.5\n"
+                                        "key Tab\n"
+                                        "wait-scene SongList within 5\n"
+                                        "key Down\n"
+                                        "key Enter\n"
+                                        "wait-scene MainGame within 10\n"
+                                        "wait 2\n"
+                                        "screenshot " +
+                                            shot.string() + "\nquit\n";
+  Run({"--script", (tmp / "journey.txt").string()});
+  EXPECT_EQ(child.exitCode(), 0) << child.err();
+  EXPECT_NE(child.err().find("Song clicked songs/lullaby.mp3"), std::string::npos) << child.err();
+  EXPECT_NE(child.err().find("Journey finished"), std::string::npos) << child.err();
+  EXPECT_TRUE(fs::is_regular_file(shot));
+}
+
+// The round trip: a song started from the list, its run over, the offer declined, the result
+// screen, and its menu button back to the song list.
+TEST_F(MenuJourney, FromTheSongListThroughARunAndItsResultsBackToTheList) {
+  Run({"--until-home"});
+  ASSERT_EQ(child.exitCode(), 0) << child.err();
+  std::ofstream(tmp / "journey.txt") << "wait-scene HomeUI within 60\n"
+                                        "wait 0.5\n"
+                                        "key Escape\n"
+                                        "wait 0.5\n"
+                                        "key Tab\n"
+                                        "wait-scene SongList within 5\n"
+                                        "key Down\n"
+                                        "key Enter\n"
+                                        "wait-scene MainGame within 10\n"
+                                        "wait 1\n"
+                                        "key Space\n"  // the start tile; then no press: a miss
+                                        "click No thanks within 30\n"
+                                        "wait-scene ResultUI within 30\n"
+                                        "wait 1\n"
+                                        "click Menu within 10\n"
+                                        "wait 1\n"
+                                        "expect-scene SongList\n"
+                                        "quit\n";
+  Run({"--script", (tmp / "journey.txt").string()});
+  EXPECT_EQ(child.exitCode(), 0) << child.err();
+  EXPECT_NE(child.err().find("Run over"), std::string::npos) << child.err();
+  EXPECT_NE(child.err().find("Journey finished"), std::string::npos) << child.err();
+}
+
+}  // namespace
