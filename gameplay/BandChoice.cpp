@@ -74,6 +74,11 @@ Difficulty BandChoice::BandFor(const ConfigSongDataItem& song) {
   return ChosenFor(song.id).value_or(catalogue);
 }
 
+Difficulty BandChoice::BandForRun(const ConfigSongDataItem& song) {
+  if (song.difficult != CatalogueBand(song)) return song.difficult;
+  return BandFor(song);
+}
+
 int BandChoice::BestScore(const PlayerDataModel& record, const ConfigSongDataItem& song,
                           Difficulty band) {
   if (!IsCatalogueBand(song, band)) return std::max(0, BestOn(song.id, band).score);

@@ -22,6 +22,9 @@ class BandChoice {
   // The band a run of this song plays: the stored choice when the setting is on and a choice
   // was made, else the catalogue's band.
   static Difficulty BandFor(const ConfigSongDataItem& song);
+  // The band a run of this item plays: an item whose band was already set apart from the
+  // catalogue's (a command-line --difficulty) keeps it, otherwise BandFor.
+  static Difficulty BandForRun(const ConfigSongDataItem& song);
   // The stored choice for a song (none when never chosen or when the stored value is no band).
   static std::optional<Difficulty> ChosenFor(int songId);
   static void Choose(int songId, Difficulty band);
