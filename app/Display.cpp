@@ -22,6 +22,7 @@
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
 #include "menus/screens/MenuScreens.hpp"
+#include "onlineui/OnlineScenes.hpp"
 #include "progression/LivesPopUpController.hpp"
 #include "results/ResultScenes.hpp"
 
@@ -105,6 +106,7 @@ int StartDisplay(Options& options, host::Engine& engine) {
   MainGameSceneController::Register();
   LivesPopUpController::Register();
   RegisterIntroScenes();
+  RegisterOnlineScenes();
   RegisterResultScenes();
   RegisterCalibrationScenes();
   SceneManager::Instance();

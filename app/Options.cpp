@@ -212,6 +212,29 @@ constexpr std::array kFlags = {
            o.contentUrl = v;
            return {};
          }},
+    Flag{"--server-url", "URL",
+         "the game server (rankings, challenges, weekly rewards), e.g.\n"
+         "http://127.0.0.1:1337/parse; off by default: the game plays offline",
+         [](Options& o, std::string_view v) -> std::string {
+           if (!v.starts_with("http://") && !v.starts_with("https://")) {
+             return "--server-url needs an http:// or https:// address (got " + std::string(v) +
+                    ")";
+           }
+           o.serverUrl = v;
+           return {};
+         }},
+    Flag{"--server-app-id", "ID", "with --server-url: the server's application id",
+         [](Options& o, std::string_view v) -> std::string {
+           if (v.empty()) return "--server-app-id needs an id";
+           o.serverAppId = v;
+           return {};
+         }},
+    Flag{"--server-key", "KEY", "with --server-url: the server's REST key for clients",
+         [](Options& o, std::string_view v) -> std::string {
+           if (v.empty()) return "--server-key needs a key";
+           o.serverKey = v;
+           return {};
+         }},
     Flag{"--screenshot", "FILE",
          "write the last frame to FILE, a .png in a folder that exists; steps\n"
          "1/60 s per frame and draws offscreen with --headless or without a display\n"

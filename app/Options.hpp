@@ -47,7 +47,12 @@ struct Options {
   std::string musicDir;    // --music-dir DIR: the player's own music (default: the XDG one)
   bool listMusic = false;  // --list-music: print the own-music songs and their state, then exit
   bool untilHome = false;  // --until-home: stop once the start-up reached the home screen
-  std::string error;       // set when the command line could not be read
+  // --server-url URL, --server-app-id ID, --server-key KEY: the game server for this run (each
+  // missing one from the settings store; off when none names a server).
+  std::string serverUrl;
+  std::string serverAppId;
+  std::string serverKey;
+  std::string error;  // set when the command line could not be read
   // Arguments this parser does not know; the game refuses them.
   std::vector<std::string> rest;
 };

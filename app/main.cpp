@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +24,10 @@
 #include "host/core/Platform.hpp"
 #include "host/core/Settings.hpp"
 #include "host/core/Singleton.hpp"
+#include "online/GlobalService.hpp"
+#include "online/ParseClient.hpp"
 #include "player/PlayerDataService.hpp"
+#include "startup/sequence/StartupServices.hpp"
 #include "util/DoOnMainThread.hpp"
 #include "util/MessageBus.hpp"
 
@@ -56,6 +60,33 @@ const char* SignalName(int signal) {
 }
 
 // The player's record and the settings store are written before the objects go away.
+// The game server named on the command line, the rest of its settings from the store; without
+// one the game plays offline and sends nothing.
+void StartGameServer(const Options& options) {
+  ServerSettings settings = ParseClient::StoredSettings();
+  if (!options.serverUrl.empty()) settings.url = options.serverUrl;
+  if (!options.serverAppId.empty()) settings.appId = options.serverAppId;
+  if (!options.serverKey.empty()) settings.restKey = options.serverKey;
+  if (!options.serverUrl.empty() && !settings.enabled()) {
+    host::Log::Warning("--server-url without an application id and key: playing offline");
+  }
+  GlobalService::Instance()->Initial(settings);
+  if (settings.enabled()) host::Log::Info("Game server: " + settings.url);
+  // The start-up steps of the game-server client: Initial keeps the server chosen here; the
+  // guest login sends nothing (the session is made with the first call that needs one); the
+  // social login has no network behind it and reports back at once.
+  StartupServices& startup = StartupServices::Instance();
+  if (!startup.globalServiceInitial) {
+    startup.globalServiceInitial = [] { GlobalService::Instance()->Initial(); };
+  }
+  if (!startup.loginAsGuest) startup.loginAsGuest = [] {};
+  if (!startup.loginWithSocialNetwork) {
+    startup.loginWithSocialNetwork = [](std::function<void()> done) {
+      if (done) done();
+    };
+  }
+}
+
 void SaveBeforeStop() {
   if (PlayerDataService::HasInstance() && PlayerDataService::Instance().IsInit()) {
     PlayerDataService::Instance().Save();
@@ -136,6 +167,7 @@ int main(int argc, char** argv) {
 
   DoOnMainThread::Ensure();
   MessageBus::Instance();
+  StartGameServer(options);
 
   if (const int code = StartDisplay(options, engine); code != 0) {
     host::ResetProcessState();

@@ -1,12 +1,16 @@
-// The game-server client component: holds the current song (the rest of it comes later).
+// The game-server client component: the current song, the game clock, the server's settings,
+// the top-players query and the feedback forms.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "host/core/Singleton.hpp"
+#include "online/Types.hpp"
 #include "startup/ConfigSongDataItem.hpp"
 
 // Where the current song comes from when no screen has chosen one: the song catalogue and the
@@ -42,12 +46,67 @@ class GlobalService : public host::SingletonMono<GlobalService> {
   // Replaces the sources of the fallback above (FromCatalogue unless a test gives others).
   void SetCurrentSongFallback(CurrentSongFallback fallback);
 
+  // Start-up step: applies the server settings (command line, else the settings store; off
+  // when neither names a server) and marks the service initialised. Sends nothing.
+  void Initial();
+  void Initial(const ServerSettings& settings);
+  bool isInitial = false;
+  // Whether a game server is configured.
+  static bool IsOnline();
+
+  // The service's clock of sync times (seconds since the process started).
+  bool isReadySync = false;
+  int countPerSecond = 0;
+  float passTimeInSecond = 0;
+  float syncLastTimeRefresh = 0;
+  float syncLastTimeUpload = 0;
+  float lastAutoSyncTime = 0;
+  std::int64_t secondCheatAdd = 0;
+  // After Initial: when more than COFF_UPDATE_TIME_SERVER seconds passed since the last one,
+  // the time of this sync is taken (the game's clock is the device's, so nothing is asked).
+  void AutoSyncTime();
+  void ReadyForSync();
+  void OnApplicationPause(bool paused) override;
+
+  // Logins: the player record lives on the device, so none sends anything. The game server's
+  // own session is the anonymous one the client makes with its first call.
+  void LoginFacebook() {}
+  void LoginParseWithFacebook(const std::function<void(bool)>& /*callback*/) {}
+  void SyncTimeServerProcess() {}
+  void LoginAsQuest(const std::function<void(bool)>& /*callback*/) {}
+  void UploadDataToParse() {}
+  void SyncNewDataToServer(const std::function<void(bool)>& /*callback*/) {}
+  // Calls back with true at once.
+  void ProcessLoginAsFacebookUser(const std::function<void(bool)>& callback);
+  // A result code other than 1 announces "FacebookLoginFailed" and logs the error.
+  void OnFBLoggedIn(int resultCode);
+
+  // The game's clock: the device's local time, in ticks of 100 ns since 0001-01-01.
+  static std::int64_t GetCurrentTimeServer();
+  // 1970-01-01 plus `ms` / 1000 whole seconds plus the stored "time_zone" offset (measured
+  // once: local time minus UTC), in ticks.
+  static std::int64_t UnixTimeToDateTime(std::int64_t ms);
+
+  // The ten players with the most crowns (the user class, those with a name), stored as
+  // "LOCAL_GLOBAL_TOP"; repeated up to 3 times on failure. `done` gets the list, the stored one
+  // when the server does not answer.
+  static constexpr const char* kTopKey = "LOCAL_GLOBAL_TOP";
+  void QueryTopPlayers(std::function<void(const TopQuery&, bool answered)> done, int repeats = 3);
+  static TopQuery StoredTopPlayers();
+  std::string topStatus;  // "complete result rank" or "internet problem"
+
+  // A feedback or song-request form (class "UserFeedback" or "SongRequest"); a message shorter
+  // than 6 characters is not sent. The answer is not awaited. True when sent.
+  bool SaveFeedback(const std::string& type, const std::string& message, const std::string& email,
+                    const std::string& userId);
+
   // Whether the game screen is the one being played (set by the board while it is active).
   bool isGamePlay = false;
   void SetInGamePlay(bool flag) { isGamePlay = flag; }
   bool IsPlayingScene() const { return isGamePlay; }
 
  private:
+  static float SecondsSinceStart();
   std::shared_ptr<ConfigSongDataItem> currentSongPlay;
   CurrentSongFallback fallback_;
 };

@@ -65,6 +65,8 @@ std::string TooLarge(std::size_t limit) {
 
 struct HttpClient::Transfer {
   std::shared_ptr<WebRequest> request;
+  std::string body;  // a POST's body, alive while curl sends it
+  curl_slist* headers = nullptr;
   std::size_t maxBytes = 0;
   bool tooLarge = false;
   CURL* easy = nullptr;
@@ -103,14 +105,29 @@ HttpClient::~HttpClient() {
 }
 
 std::shared_ptr<WebRequest> HttpClient::Get(std::string_view url, RequestOptions options) {
-  const UrlCheck check = UrlPolicy::Check(url, options.localRoot);
+  return Begin(url, std::move(options), false, {});
+}
+
+std::shared_ptr<WebRequest> HttpClient::Post(std::string_view url, std::string body,
+                                             RequestOptions options) {
+  return Begin(url, std::move(options), true, std::move(body));
+}
+
+std::shared_ptr<WebRequest> HttpClient::Begin(std::string_view url, RequestOptions options,
+                                              bool post, std::string body) {
+  UrlCheck check = UrlPolicy::Check(url, options.localRoot);
+  if (check.allowed && post && UrlPolicy::SchemeOf(check.url) == "file") {
+    check.allowed = false;
+    check.reason = "A POST needs an http:// or https:// address";
+  }
   auto request = std::make_shared<WebRequest>(check.url);
+  request->SetOnDone(std::move(options.onDone));
   if (!check.allowed) {
     Log::Warning("Download refused: " + check.reason);
     request->Finish(0, check.reason);
     return request;
   }
-  Instance().Start(request, std::move(options));
+  Instance().Start(Pending{request, std::move(options), post, std::move(body)});
   return request;
 }
 
@@ -122,12 +139,12 @@ int HttpClient::StartedCount() {
   return HasInstance() ? Instance().started_ : 0;
 }
 
-void HttpClient::Start(std::shared_ptr<WebRequest> request, RequestOptions options) {
+void HttpClient::Start(Pending pending) {
   ++started_;
   {
     std::lock_guard guard(lock_);
     if (multi_ == nullptr) multi_ = curl_multi_init();
-    pending_.push_back(Pending{std::move(request), std::move(options)});
+    pending_.push_back(std::move(pending));
   }
   if (!worker_.joinable()) {
     worker_ = std::thread([this] { Run(); });
@@ -209,6 +226,8 @@ void HttpClient::Run() {
     curl_multi_remove_handle(multi, transfer.easy);
     curl_easy_cleanup(transfer.easy);
     transfer.easy = nullptr;
+    curl_slist_free_all(transfer.headers);
+    transfer.headers = nullptr;
     request.Finish(status, std::move(error));
   };
 
@@ -246,6 +265,25 @@ void HttpClient::Run() {
       curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::Progress);
       curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
       curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+      if (pending.options.timeoutSeconds > 0) {
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT, pending.options.timeoutSeconds);
+      }
+      for (const std::string& line : pending.options.headers) {
+        transfer->headers = curl_slist_append(transfer->headers, line.c_str());
+      }
+      if (pending.post) {
+        transfer->body = std::move(pending.body);
+        // Answers to a POST are not followed elsewhere: a redirect would turn it into a GET.
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->body.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(transfer->body.size()));
+        // No "Expect: 100-continue" round trip for small bodies.
+        transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+      }
+      if (transfer->headers != nullptr)
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
       curl_multi_add_handle(multi, easy);
       active.push_back(std::move(transfer));
     }
@@ -275,6 +313,8 @@ void HttpClient::Run() {
       curl_multi_remove_handle(multi, transfer->easy);
       curl_easy_cleanup(transfer->easy);
       transfer->easy = nullptr;
+      curl_slist_free_all(transfer->headers);
+      transfer->headers = nullptr;
       transfer->request->Finish(0, kCancelled);
     }
   }

@@ -27,6 +27,10 @@ class HttpClient : public Singleton<HttpClient> {
   // Starts a GET of `url` (resolved on the content base and checked by UrlPolicy). A refused
   // address gives a handle that is already done with the refusal as its error text.
   static std::shared_ptr<WebRequest> Get(std::string_view url, RequestOptions options = {});
+  // Starts a POST of `body` to an http or https `url` (checked as for Get; local files are
+  // refused). The answer's body is kept for error statuses too.
+  static std::shared_ptr<WebRequest> Post(std::string_view url, std::string body,
+                                          RequestOptions options = {});
   // Wakes the worker so it sees a disposed handle at once (callable any time).
   static void Cancel();
 
@@ -37,10 +41,14 @@ class HttpClient : public Singleton<HttpClient> {
   struct Pending {
     std::shared_ptr<WebRequest> request;
     RequestOptions options;
+    bool post = false;
+    std::string body;
   };
   struct Transfer;
 
-  void Start(std::shared_ptr<WebRequest> request, RequestOptions options);
+  static std::shared_ptr<WebRequest> Begin(std::string_view url, RequestOptions options, bool post,
+                                           std::string body);
+  void Start(Pending pending);
   void Wake();
   void Run();
   void ReadLocalFile(const Pending& pending);

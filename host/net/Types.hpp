@@ -3,9 +3,13 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace host::net {
+
+class WebRequest;
 
 // Limits of one request.
 struct RequestOptions {
@@ -19,6 +23,14 @@ struct RequestOptions {
   // A file:// address is also allowed inside this folder (the game's own stored copies). Empty:
   // only the content folder, when the content base is a local folder.
   std::filesystem::path localRoot;
+  // Seconds the whole transfer may take (0: no limit). Calls to a game server set one, since
+  // nobody watches them for stalls.
+  long timeoutSeconds = 0;
+  // Extra request header lines ("Name: value").
+  std::vector<std::string> headers;
+  // Called once when the request is done, on the worker thread (or at once on the calling
+  // thread for a refused address); it may only read the request and hand work on.
+  std::function<void(const WebRequest&)> onDone;
 };
 
 // The outcome of checking an address before it is fetched.

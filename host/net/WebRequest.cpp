@@ -40,6 +40,8 @@ void WebRequest::Finish(long responseCode, std::string error) {
   error_ = std::move(error);
   if (cancelled_.load(std::memory_order_acquire)) std::string().swap(body_);
   done_.store(true, std::memory_order_release);
+  // Taken out first, so a callback that drops the last other reference ends nothing it runs in.
+  if (auto onDone = std::move(onDone_)) onDone(*this);
 }
 
 }  // namespace host::net

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,11 +45,13 @@ class WebRequest {
   void AddBody(const char* data, std::size_t size);
   void SetExpected(std::uint64_t total) { expected_.store(total, std::memory_order_relaxed); }
   void Finish(long responseCode, std::string error);
+  void SetOnDone(std::function<void(const WebRequest&)> onDone) { onDone_ = std::move(onDone); }
 
   std::string url_;
   std::string body_;
   std::string error_;
   long responseCode_ = 0;
+  std::function<void(const WebRequest&)> onDone_;
   std::atomic<std::uint64_t> expected_{0};
   std::atomic<std::size_t> received_{0};
   std::atomic<bool> done_{false};

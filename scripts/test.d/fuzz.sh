@@ -20,6 +20,7 @@ cmake --preset fuzz -DTILES_WERROR=OFF >/dev/null
 cmake --build --preset fuzz --target midi_fuzz config_table_fuzz profile_fuzz options_fuzz wav_fuzz \
   downloads_fuzz game_config_fuzz music_tags_fuzz quests_fuzz journey_fuzz startup_caches_fuzz \
   results_fuzz \
+  server_answers_fuzz \
   -j "${TILES_JOBS:-$(nproc)}" >/dev/null
 mkdir -p build/fuzz/artifacts
 
@@ -58,3 +59,4 @@ run quests_fuzz quests 16384 "$short"
 run journey_fuzz journey 4096 "$short"
 run startup_caches_fuzz startup-caches 16384 "$short"
 run results_fuzz results 4096 "$short"
+run server_answers_fuzz server-answers 16384 "$short"

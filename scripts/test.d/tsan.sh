@@ -2,7 +2,8 @@
 # ThreadSanitizer runs of the threaded parts: the song player and engine audio (audio threads,
 # command queues, published positions, songs decoding on their workers while they play, loads and
 # releases that stop those workers), the main-thread queue (workers hand work over) and the onset
-# analysis (a worker thread polled by the level loader), the download worker and the loader.
+# analysis (a worker thread polled by the level loader), the download worker and the loader,
+# and the game-server client.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -11,7 +12,7 @@ jobs=${TILES_JOBS:-$(nproc)}
 # warnings in the standard library); this build only has to run the tests.
 cmake --preset tsan -DTILES_WERROR=OFF >/dev/null
 if ! cmake --build --preset tsan --target native_tests host_audio_tests util_tests analysis_tests \
-  host_net_tests loader_tests -j "$jobs" >build/tsan-build.log 2>&1; then
+  host_net_tests loader_tests online_tests -j "$jobs" >build/tsan-build.log 2>&1; then
   grep -E 'error|FAILED' build/tsan-build.log | head -n 40
   echo "tsan: the build failed (build/tsan-build.log)"
   exit 1
@@ -25,3 +26,5 @@ timeout 300 build/tsan/bin/util_tests --gtest_brief=1
 timeout 300 build/tsan/bin/analysis_tests --gtest_brief=1
 timeout 300 build/tsan/bin/host_net_tests --gtest_brief=1
 timeout 300 build/tsan/bin/loader_tests --gtest_brief=1
+# The game-server client: answers cross from the download worker to the main-thread queue.
+timeout 300 build/tsan/bin/online_tests --gtest_brief=1

@@ -50,6 +50,8 @@ TEST_F(MenuJourney, HomeSongListSettingsAndTheLanguageByKeysAndClicks) {
          "key Right\n"
          "key Down\n"
          "key Tab\n"
+         "wait-scene ChallengeListUI within 5\n"
+         "key Tab\n"
          "wait-scene SettingUI within 5\n"
          "click Language\n"
          "wait-scene ChooseLanguagePopUp within 3\n"

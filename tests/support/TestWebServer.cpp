@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "host/core/AtomicFile.hpp"
 
@@ -94,6 +95,34 @@ TestWebServer::TestWebServer(std::filesystem::path root)
         break;
     }
   });
+  server_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    PostHandler handler;
+    {
+      std::lock_guard guard(lock_);
+      ++counts_[req.path];
+      ++total_;
+      if (auto it = posts_.find(req.path); it != posts_.end()) handler = it->second;
+    }
+    if (!handler) {
+      res.status = 404;
+      res.set_content(R"({"error":"not found"})", "application/json");
+      return;
+    }
+    std::map<std::string, std::string> headers;
+    for (const auto& [name, value] : req.headers) {
+      std::string lower = name;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      headers[lower] = value;
+    }
+    const PostAnswer answer = handler(req.body, headers);
+    if (answer.status == 0) {
+      Pause(std::chrono::duration_cast<std::chrono::milliseconds>(kLongestStall));
+      res.status = 503;
+      return;
+    }
+    res.status = answer.status;
+    res.set_content(answer.body, "application/json");
+  });
   port_ = server_->bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   // Bounded wait for the listening loop (the socket is bound already, so requests queue anyway).
@@ -120,6 +149,11 @@ std::string TestWebServer::Url(const std::string& path) const {
   std::string_view rest = path;
   while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
   return BaseUrl() + std::string(rest);
+}
+
+void TestWebServer::OnPost(const std::string& path, PostHandler handler) {
+  std::lock_guard guard(lock_);
+  posts_[path] = std::move(handler);
 }
 
 void TestWebServer::SetRule(const std::string& path, Rule rule) {

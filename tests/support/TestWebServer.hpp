@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -46,6 +47,16 @@ class TestWebServer {
   // Serves `bytes` at `path` without a file.
   void ServeBytes(const std::string& path, std::string bytes);
 
+  // POSTs: the handler gets the body and the request's headers (names in lower case) and
+  // answers a status and a JSON body; a status of 0 holds the answer until the server stops.
+  struct PostAnswer {
+    int status = 200;
+    std::string body;
+  };
+  using PostHandler = std::function<PostAnswer(const std::string& body,
+                                               const std::map<std::string, std::string>& headers)>;
+  void OnPost(const std::string& path, PostHandler handler);
+
   int RequestCount(const std::string& path) const;
   int TotalRequests() const;
 
@@ -73,6 +84,7 @@ class TestWebServer {
   std::condition_variable stopping_;
   bool stopped_ = false;
   std::map<std::string, Rule> rules_;
+  std::map<std::string, PostHandler> posts_;
   std::map<std::string, std::string> memory_;
   std::map<std::string, int> counts_;
   int total_ = 0;

@@ -1,8 +1,10 @@
 // Downloads against the loopback test server and local folders: bodies, errors, limits, rules.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "host/core/AtomicFile.hpp"
@@ -255,3 +257,57 @@ TEST(UrlPolicyTest, FileUrlsRoundTripOddNames) {
 }
 
 }  // namespace
+
+TEST_F(HttpClientTest, PostsSendBodyAndHeadersAndKeepErrorBodies) {
+  std::string seenBody;
+  std::map<std::string, std::string> seenHeaders;
+  server->OnPost("/fn", [&](const std::string& body, const std::map<std::string, std::string>& h) {
+    seenBody = body;
+    seenHeaders = h;
+    return TestWebServer::PostAnswer{400, R"({"code":141,"error":"no"})"};
+  });
+  RequestOptions options;
+  options.headers = {"X-Test: one", "Content-Type: application/json"};
+  options.timeoutSeconds = 5;
+  std::atomic<int> callbacks{0};
+  options.onDone = [&](const WebRequest& done) {
+    EXPECT_TRUE(done.isDone());
+    ++callbacks;
+  };
+  auto request = HttpClient::Post(server->Url("fn"), R"({"a":1})", options);
+  ASSERT_TRUE(WaitDone(*request));
+  EXPECT_EQ(seenBody, R"({"a":1})");
+  EXPECT_EQ(seenHeaders["x-test"], "one");
+  EXPECT_EQ(seenHeaders["content-type"], "application/json");
+  EXPECT_EQ(seenHeaders.count("expect"), 0u);
+  EXPECT_EQ(request->responseCode(), 400);
+  EXPECT_EQ(request->error(), "HTTP/1.1 400 Bad Request");
+  EXPECT_EQ(request->text(), R"({"code":141,"error":"no"})");
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (callbacks.load() == 0 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(callbacks.load(), 1);
+}
+
+TEST_F(HttpClientTest, APostPastItsTimeLimitFailsAndLocalFilesAreRefused) {
+  server->OnPost("/slow", [](const std::string&, const std::map<std::string, std::string>&) {
+    return TestWebServer::PostAnswer{0, ""};
+  });
+  RequestOptions options;
+  options.timeoutSeconds = 1;
+  const auto start = std::chrono::steady_clock::now();
+  auto request = HttpClient::Post(server->Url("slow"), "{}", options);
+  ASSERT_TRUE(WaitDone(*request));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_NE(request->error().find("timed out"), std::string::npos) << request->error();
+
+  UrlPolicy::SetContentBase((root / "pack").string());
+  bool called = false;
+  RequestOptions local;
+  local.onDone = [&](const WebRequest&) { called = true; };
+  auto file = HttpClient::Post("song.mid", "{}", local);
+  ASSERT_TRUE(file->isDone());
+  EXPECT_TRUE(called);
+  EXPECT_EQ(file->error(), "A POST needs an http:// or https:// address");
+}

@@ -1,0 +1,85 @@
+// The per-song ranking's layout and rows.
+#include "onlineui/LevelRanking.hpp"
+
+#include "host/core/GameObject.hpp"
+#include "host/ui/Button.hpp"
+#include "host/ui/Label.hpp"
+#include "host/ui/UISprite.hpp"
+#include "menus/SceneManager.hpp"
+#include "online/GlobalService.hpp"
+#include "online/LevelRankingService.hpp"
+#include "onlineui/OnlineUiKit.hpp"
+#include "startup/ConfigSongDataItem.hpp"
+
+namespace {
+
+using onlineui::Box;
+using onlineui::Pill;
+using onlineui::Text;
+
+constexpr host::Color kOff{0.35f, 0.36f, 0.50f, 1};
+
+}  // namespace
+
+host::SceneController* LevelRanking::Build(host::GameObject& root) {
+  auto* c = root.AddComponent<LevelRanking>();
+  host::GameObject* p = onlineui::Page(root);
+  c->songName = Text(p, "SongName", "", {0, 420}, 34, {520, 50});
+  c->songName->color = onlineui::kGold;
+  Text(p, "Caption", "Friends on this song", {0, 376}, 20)->color = onlineui::kDim;
+  float y = 300;
+  for (int i = 0; i < kRows; ++i) {
+    Row row;
+    auto* panel = Box(p, ("Row" + std::to_string(i)).c_str(), {0, y}, {500, 60});
+    panel->SetRounded(onlineui::kPanel, 16);
+    row.object = &panel->gameObject();
+    row.rank = Text(row.object, "Rank", "", {-210, 0}, 22, {44, 40});
+    row.name = Text(row.object, "Name", "", {-60, 0}, 23, {240, 40});
+    row.name->align = host::HAlign::Left;
+    row.score = Text(row.object, "Score", "", {120, 0}, 23, {110, 40});
+    row.score->align = host::HAlign::Right;
+    row.award = Text(row.object, "Award", "", {210, 0}, 20, {80, 40});
+    row.award->color = onlineui::kGold;
+    row.object->SetActive(false);
+    c->listFriendView.push_back(row);
+    y -= 66;
+  }
+  c->note = Text(p, "Note", "Log in to compare this song with your friends", {0, 0}, 22);
+  auto* overall = Pill(p, "Overall", "Leaderboard", {-130, -430}, {220, 60});
+  overall->onClick.Add([] { SceneManager::Instance()->OpenScene(Scenes::LeaderBoardAvatar); });
+  auto* back = Pill(p, "Back", "Back", {130, -430}, {220, 60}, kOff);
+  back->onClick.Add([] { SceneManager::Instance()->OpenScene(Scenes::SongList); });
+  return c;
+}
+
+void LevelRanking::OnSet(const std::any& data) {
+  if (const auto* song = std::any_cast<std::shared_ptr<const ConfigSongDataItem>>(&data)) {
+    Show(*song);
+  } else if (const auto* own = std::any_cast<std::shared_ptr<ConfigSongDataItem>>(&data)) {
+    Show(*own);
+  } else {
+    Show(GlobalService::Instance()->CurrentSongPlay());
+  }
+}
+
+void LevelRanking::Show(std::shared_ptr<const ConfigSongDataItem> song) {
+  currSongModel = std::move(song);
+  songName->SetText(currSongModel ? currSongModel->songName : std::string());
+  for (Row& row : listFriendView) row.object->SetActive(false);
+  LevelRankingService& store = LevelRankingService::Instance();
+  std::vector<InfoPlayerInSong> list;
+  if (currSongModel && store.IsInit() && store.playerMe && store.infoAllSong) {
+    list = store.infoAllSong->GetListPlayerBySongId(currSongModel->id);
+  }
+  note->gameObject().SetActive(list.empty());
+  for (std::size_t i = 0; i < listFriendView.size() && i < list.size(); ++i) {
+    const InfoPlayerInSong& entry = list[i];
+    Row& row = listFriendView[i];
+    row.object->SetActive(true);
+    row.rank->SetText(std::to_string(i + 1));
+    row.name->SetText(entry.player_name.empty() ? "Unknown" : entry.player_name);
+    row.score->SetText(entry.score > 0 ? std::to_string(entry.score) : "-");
+    row.award->SetText(entry.crown > 0 ? std::to_string(entry.crown) + " crowns"
+                                       : std::to_string(entry.star) + " stars");
+  }
+}

@@ -1,0 +1,120 @@
+// Plain rules of the challenge server: modes, score limits, weeks, reward table, rate windows.
+
+const MODES = ['beginner', 'skilled', 'master'];
+const REWARD_MODES = ['beginner', 'skilled'];
+
+// The highest score a run of each challenge song can reach. A run is endless, but the board
+// speeds up every loop; past these totals no player keeps up (the best runs seen end far below).
+const MAX_SCORE = {
+  beginner: Number(process.env.TILES_MAX_SCORE_BEGINNER || 20000),
+  skilled: Number(process.env.TILES_MAX_SCORE_SKILLED || 30000),
+  master: Number(process.env.TILES_MAX_SCORE_MASTER || 40000),
+};
+
+// Diamonds paid for a week's places 1, 2, 3 and 4..10 of the beginner and skilled modes.
+const REWARD_BY_RANK = [500, 300, 200];
+const REWARD_TOP_TEN = 100;
+const REWARDED_PLACES = 10;
+
+const MAX_TEXT = 256;
+
+function rewardForRank(rank) {
+  if (rank < 1 || rank > REWARDED_PLACES) return 0;
+  return rank <= REWARD_BY_RANK.length ? REWARD_BY_RANK[rank - 1] : REWARD_TOP_TEN;
+}
+
+// Weeks start on Monday 00:00 UTC and are named by that date ("2026-12-21").
+function weekStart(date) {
+  const d = new Date(Date.UTC(date.getUTCFullYear(), date.getUTCMonth(), date.getUTCDate()));
+  const sinceMonday = (d.getUTCDay() + 6) % 7;
+  d.setUTCDate(d.getUTCDate() - sinceMonday);
+  return d;
+}
+
+function weekKey(date) {
+  return weekStart(date).toISOString().slice(0, 10);
+}
+
+function previousWeekKey(date) {
+  const start = weekStart(date);
+  start.setUTCDate(start.getUTCDate() - 7);
+  return start.toISOString().slice(0, 10);
+}
+
+// Days and hours left in the week, as "days-hours" (the board's title shows both parts).
+function leftDay(date) {
+  const end = weekStart(date);
+  end.setUTCDate(end.getUTCDate() + 7);
+  const hours = Math.max(0, Math.floor((end.getTime() - date.getTime()) / 3600000));
+  return `${Math.floor(hours / 24)}-${hours % 24}`;
+}
+
+function isMode(value) {
+  return typeof value === 'string' && MODES.includes(value);
+}
+
+// The score as a whole number within what the mode's song can yield, or null.
+function validScore(mode, value) {
+  const score = typeof value === 'string' && /^\s*-?\d+\s*$/.test(value) ? Number(value) : value;
+  if (typeof score !== 'number' || !Number.isInteger(score)) return null;
+  if (score < 0 || score > MAX_SCORE[mode]) return null;
+  return score;
+}
+
+// Text parameters: absent gives '', anything else than short text is refused (null).
+function text(value, max = MAX_TEXT) {
+  if (value === undefined || value === null) return '';
+  if (typeof value !== 'string' || value.length > max) return null;
+  return value;
+}
+
+function modeList(value) {
+  if (!Array.isArray(value)) return null;
+  const modes = value.filter(isMode);
+  return modes.length === value.length ? [...new Set(modes)] : null;
+}
+
+// Sliding one-window counter per key; memory per key is bounded by `limit`.
+class RateLimiter {
+  constructor(limit, windowMs, now = () => Date.now()) {
+    this.limit = limit;
+    this.windowMs = windowMs;
+    this.now = now;
+    this.calls = new Map();
+  }
+
+  take(key) {
+    const t = this.now();
+    const recent = (this.calls.get(key) || []).filter((at) => t - at < this.windowMs);
+    if (recent.length >= this.limit) {
+      this.calls.set(key, recent);
+      return false;
+    }
+    recent.push(t);
+    this.calls.set(key, recent);
+    if (this.calls.size > 100000) this.sweep(t);
+    return true;
+  }
+
+  sweep(t) {
+    for (const [key, list] of this.calls) {
+      if (list.every((at) => t - at >= this.windowMs)) this.calls.delete(key);
+    }
+  }
+}
+
+module.exports = {
+  MODES,
+  REWARD_MODES,
+  MAX_SCORE,
+  REWARDED_PLACES,
+  rewardForRank,
+  weekKey,
+  previousWeekKey,
+  leftDay,
+  isMode,
+  validScore,
+  text,
+  modeList,
+  RateLimiter,
+};

@@ -1,0 +1,121 @@
+// Load check of "AddScore": many calls from concurrent clients with interleaved scores, then a
+// count of the rows per device and mode and a comparison with the true best of each.
+//   node tools/loadtest.js [--calls 2000] [--clients 8] [--devices 400] [--seed 7]
+// Needs PARSE_URL, PARSE_APP_ID, PARSE_REST_KEY and TILES_SERVER_DATA (for the row count).
+const { settings, masterKey, call, signUp, fn } = require('../lib/client');
+const rules = require('../cloud/rules');
+
+const args = Object.fromEntries(
+  process.argv.slice(2).reduce((pairs, a, i, all) => (a.startsWith('--') ? [...pairs, [a.slice(2), all[i + 1]]] : pairs), []),
+);
+const calls = Number(args.calls || 2000);
+const clients = Number(args.clients || 8);
+const devices = Number(args.devices || 400);
+let seed = Math.imul(Number(args.seed || 7), 2654435761) >>> 0 || 1;
+const random = () => {
+  // xorshift32: the same calls every run for a seed
+  seed ^= seed << 13;
+  seed ^= seed >>> 17;
+  seed ^= seed << 5;
+  return (seed >>> 0) / 4294967296;
+};
+
+async function main() {
+  const s = settings();
+  const master = masterKey();
+  if (!s || !master) throw new Error('PARSE_URL, PARSE_APP_ID, PARSE_REST_KEY and TILES_SERVER_DATA are needed');
+  const run = `load-${Date.now()}`;
+  const players = [];
+  for (let i = 0; i < devices; i++) {
+    players.push({ device: `${run}-${i}`, ...(await signUp(s, `${run}-user-${i}`)) });
+  }
+  // Calls come in runs on the same device and mode, so the concurrent clients race on the
+  // same row (its creation and its updates) rather than spreading over the table.
+  const work = [];
+  while (work.length < calls) {
+    const p = players[Math.floor(random() * players.length)];
+    const mode = rules.MODES[Math.floor(random() * 3)];
+    const burst = 1 + Math.floor(random() * 8);
+    for (let k = 0; k < burst && work.length < calls; k++) {
+      work.push({ p, mode, score: Math.floor(random() * rules.MAX_SCORE.beginner) });
+    }
+  }
+  // The true best of each device and mode, from the calls the server took.
+  const best = new Map();
+
+  const latencies = [];
+  const failures = [];
+  let next = 0;
+  const started = process.hrtime.bigint();
+  await Promise.all(
+    Array.from({ length: clients }, async () => {
+      while (next < work.length) {
+        const w = work[next++];
+        const t0 = process.hrtime.bigint();
+        const r = await fn(s, 'AddScore', { device_id: w.p.device, facebook_id: '', score: w.score, fbUsername: 'load', challengeType: w.mode }, { session: w.p.session });
+        latencies.push(Number(process.hrtime.bigint() - t0) / 1e6);
+        if (r.json.code !== undefined) {
+          failures.push(r.json);
+        } else {
+          const key = `${w.p.device}/${w.mode}`;
+          best.set(key, Math.max(best.get(key) ?? -1, w.score));
+        }
+      }
+    }),
+  );
+  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+
+  // Rows per device and mode, read with the master key.
+  const where = encodeURIComponent(JSON.stringify({ device_id: { $regex: `^${run}-` } }));
+  const rows = [];
+  for (let skip = 0; ; skip += 1000) {
+    const r = await call(s, 'GET', `/classes/ChallengeScore?where=${where}&limit=1000&skip=${skip}`, undefined, { master });
+    rows.push(...r.json.results);
+    if (r.json.results.length < 1000) break;
+  }
+  const seen = new Map();
+  for (const row of rows) {
+    const key = `${row.device_id}/${row.challengeType}`;
+    seen.set(key, (seen.get(key) || 0) + 1);
+  }
+  let lost = 0;
+  let duplicated = 0;
+  let wrong = 0;
+  for (const [key, value] of best) {
+    if (!seen.has(key)) lost++;
+  }
+  for (const [key, count] of seen) if (count > 1) duplicated += count - 1;
+  for (const row of rows) {
+    if (best.get(`${row.device_id}/${row.challengeType}`) !== row.score) {
+      if (wrong++ < 3) console.log(`loadtest: ${row.device_id}/${row.challengeType} holds ${row.score}, best ${best.get(`${row.device_id}/${row.challengeType}`)}`);
+    }
+  }
+
+  latencies.sort((a, b) => a - b);
+  const pct = (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))];
+  const report = {
+    calls: work.length,
+    clients,
+    devices,
+    keys: best.size,
+    rows: rows.length,
+    refused: failures.length,
+    lost,
+    duplicated,
+    wrongBest: wrong,
+    seconds: Number(seconds.toFixed(2)),
+    callsPerSecond: Math.round(work.length / seconds),
+    p50ms: Number(pct(0.5).toFixed(1)),
+    p99ms: Number(pct(0.99).toFixed(1)),
+  };
+  console.log(`loadtest: ${JSON.stringify(report)}`);
+  if (failures.length) console.log(`loadtest: first refusal ${JSON.stringify(failures[0])}`);
+  const ok = failures.length === 0 && lost === 0 && duplicated === 0 && wrong === 0 && rows.length === best.size;
+  console.log(ok ? '1 passed, 0 failed' : '0 passed, 1 failed');
+  process.exit(ok ? 0 : 1);
+}
+
+main().catch((e) => {
+  console.error(`loadtest: ${e.stack || e}`);
+  process.exit(1);
+});

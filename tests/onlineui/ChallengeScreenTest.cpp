@@ -1,0 +1,200 @@
+// The challenge screen and the daily leaderboard against a loopback stand-in of the server:
+// stored and fetched bests on the rows, one reward check a day with a pop-up per reward, the
+// leaderboard's rows, title and waiting message.
+#include <gtest/gtest.h>
+
+#include <any>
+#include <map>
+
+#include "host/core/Settings.hpp"
+#include "host/input/Input.hpp"
+#include "host/physics/Screen.hpp"
+#include "host/scene/SceneStack.hpp"
+#include "host/ui/Label.hpp"
+#include "host/ui/UISystem.hpp"
+#include "online/ChallengeService.hpp"
+#include "online/ParseClient.hpp"
+#include "onlineui/ChallengeItemView.hpp"
+#include "onlineui/ChallengeListSceneController.hpp"
+#include "onlineui/ChallengeListView.hpp"
+#include "onlineui/DailyLeaderBoardPopup.hpp"
+#include "onlineui/OnlineScenes.hpp"
+#include "progression/Types.hpp"
+#include "progression/WeeklyRewardSchedule.hpp"
+#include "tests/online/OnlineTestSupport.hpp"
+#include "tests/support/HostTest.hpp"
+#include "tests/support/TestWebServer.hpp"
+#include "util/DoOnMainThread.hpp"
+
+namespace {
+
+using testing_support::TestWebServer;
+using Headers = std::map<std::string, std::string>;
+using Answer = TestWebServer::PostAnswer;
+
+std::vector<DataWeeklyReward>& Shown() {
+  static std::vector<DataWeeklyReward> shown;
+  return shown;
+}
+
+// Stands in for the reward pop-up that the result screens' developer builds.
+class RecordingRewardPopup : public host::SceneController {
+ public:
+  void OnSet(const std::any& data) override {
+    if (const auto* reward = std::any_cast<DataWeeklyReward>(&data)) Shown().push_back(*reward);
+  }
+};
+
+class ChallengeScreenTest : public testing_support::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    Shown().clear();
+    host::Screen::SetSize(540, 960);
+    host::Input::Install(engine());
+    host::UISystem::Install(engine());
+    host::SceneStack::Install(engine());
+    DoOnMainThread::Ensure();
+    RegisterOnlineScenes();
+    host::SceneStack::Instance().Register(GetName(Scenes::WeeklyReward), host::SceneKind::Popup,
+                                          [](host::GameObject& root) -> host::SceneController* {
+                                            return root.AddComponent<RecordingRewardPopup>();
+                                          });
+    server = std::make_unique<TestWebServer>(dataDir);
+    server->OnPost("/parse/users", [](const std::string&, const Headers&) {
+      return Answer{201, R"({"objectId":"u1","sessionToken":"r:t"})"};
+    });
+  }
+  void TearDown() override {
+    host::ResetProcessState();
+    server.reset();
+    host::Screen::Reset();
+    HostTest::TearDown();
+  }
+  void Online() {
+    ParseClient::Instance().Configure(ServerSettings{server->BaseUrl() + "parse", "app", "key", 5});
+  }
+  void Answering(const std::string& function, std::string body, int status = 200) {
+    server->OnPost("/parse/functions/" + function,
+                   [body, status](const std::string&, const Headers&) {
+                     return Answer{status, body};
+                   });
+  }
+  ChallengeItemView* Row(const std::string& mode) {
+    for (ChallengeItemView* row : ChallengeListView::Instance()->listItemData) {
+      if (row->Name() == mode) return row;
+    }
+    return nullptr;
+  }
+  void OpenChallenges() {
+    ASSERT_TRUE(host::SceneStack::Instance().ReplaceScreen(GetName(Scenes::ChallengeListUI)));
+    Frames(2);
+    ASSERT_NE(ChallengeListView::Instance(), nullptr);
+  }
+  std::unique_ptr<TestWebServer> server;
+};
+
+TEST_F(ChallengeScreenTest, RowsShowTheStoredBestsOfflineAndTheServersOnceTheyArrive) {
+  ChallengeBestScore mine;
+  mine.skilled = 55;
+  ChallengeService::StoreMyScore(mine);
+  OpenChallenges();  // no server: the stored values, and the texts for "0"
+  EXPECT_EQ(Row("skilled")->youBest->text(), "55");
+  EXPECT_EQ(Row("beginner")->youBest->text(), "Play to set your best!");
+  EXPECT_EQ(Row("master")->worldBest->text(), "No score yet");
+  Frames(5);
+  EXPECT_EQ(server->TotalRequests(), 0);
+
+  Online();
+  Answering("GetMyScore", R"({"result":{"beginner":12,"skilled":"56","master":0}})");
+  Answering("GetWordBestScore",
+            R"({"result":{"beginner":[{"score":900}],"skilled":[{"score":1200}]}})");
+  Answering("CheckReward", R"({"result":[]})");
+  host::Settings::DeleteKey(WeeklyRewardSchedule::kCheckRewardKey);
+  ChallengeListView::Instance()->Initialize();
+  ASSERT_TRUE(
+      online_test::FramesUntil([&] { return Row("skilled")->worldBest->text() == "1200"; }));
+  ASSERT_TRUE(online_test::FramesUntil([&] { return Row("skilled")->youBest->text() == "56"; }));
+  EXPECT_EQ(Row("beginner")->youBest->text(), "12");
+  EXPECT_EQ(Row("beginner")->worldBest->text(), "900");
+  EXPECT_EQ(Row("master")->worldBest->text(), "No score yet");
+  EXPECT_EQ(ChallengeService::StoredMyScore().skilled, 56);
+  EXPECT_EQ(ChallengeService::StoredWorldScore().beginner, 900);
+}
+
+TEST_F(ChallengeScreenTest, TheRewardCheckRunsOnceADayAndOpensAPopUpPerRewardInOrder) {
+  Online();
+  Answering("GetMyScore", R"({"result":{}})");
+  Answering("GetWordBestScore", R"({"result":{}})");
+  Answering(
+      "CheckReward",
+      R"({"result":[{"challengeType":"beginner","ruby":500},{"challengeType":"master","ruby":9},{"challengeType":"skilled","ruby":"300"}]})");
+  OpenChallenges();
+  ASSERT_TRUE(online_test::FramesUntil([&] { return Shown().size() == 2; }));
+  Frames(5);
+  ASSERT_EQ(Shown().size(), 2u);  // the master element makes none
+  EXPECT_EQ(Shown()[0].type, WeeklyRewardType::beginner);
+  EXPECT_EQ(Shown()[0].rubyReward, 500);
+  EXPECT_EQ(Shown()[1].type, WeeklyRewardType::skilled);
+  EXPECT_EQ(Shown()[1].rubyReward, 300);
+  EXPECT_EQ(server->RequestCount("/parse/functions/CheckReward"), 1);
+
+  // The screen opened again the same UTC day: no second check.
+  ChallengeListView::Instance()->Initialize();
+  ASSERT_TRUE(online_test::FramesUntil(
+      [&] { return server->RequestCount("/parse/functions/GetMyScore") == 2; }));
+  Frames(5);
+  EXPECT_EQ(server->RequestCount("/parse/functions/CheckReward"), 1);
+}
+
+TEST_F(ChallengeScreenTest, AFailedRewardCheckIsNotRepeatedThatDay) {
+  Online();
+  Answering("CheckReward", R"({"code":141,"error":"down"})", 400);
+  const std::int64_t day = 638400000000000000;  // a fixed UTC day
+  ChallengeListView::CheckReward(day);
+  EXPECT_EQ(host::Settings::GetString(WeeklyRewardSchedule::kCheckRewardKey),
+            WeeklyRewardSchedule::DateText(day));
+  ASSERT_TRUE(
+      online_test::FramesUntil([&] { return log.Contains("CheckReward Server error 141: down"); }));
+  ChallengeListView::CheckReward(day + 3600LL * 10'000'000);  // an hour later
+  Frames(5);
+  EXPECT_EQ(server->RequestCount("/parse/functions/CheckReward"), 1);
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(ChallengeScreenTest, TheDailyLeaderboardShowsRowsTheTitleAndTheWaitingMessage) {
+  Online();
+  ChallengeListView::keyChallenge = "skilled";
+  Answering(
+      "GetChallengeLeader",
+      R"({"result":{"skilled":[{"fbUsername":"Mira","score":900},{"fbUsername":"","score":"800"}]}})");
+  ASSERT_TRUE(host::SceneStack::Instance().ReplaceScreen(GetName(Scenes::DailyLeaderBoard)));
+  auto* board = dynamic_cast<DailyLeaderBoardPopup*>(
+      host::SceneStack::Instance().Find(GetName(Scenes::DailyLeaderBoard)));
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(online_test::FramesUntil([&] { return board->rows[0].object->activeSelf(); }));
+  EXPECT_EQ(board->title->text(), "SKILLED");  // no "leftDay": the default title stays
+  EXPECT_EQ(board->rows[0].name->text(), "Mira");
+  EXPECT_EQ(board->rows[0].score->text(), "900");
+  EXPECT_EQ(board->rows[1].name->text(), "Unknown");
+  EXPECT_EQ(board->rows[1].score->text(), "800");
+  EXPECT_FALSE(board->rows[2].object->activeSelf());
+  EXPECT_FALSE(board->loading->activeSelf());
+  EXPECT_FALSE(board->waiting->activeSelf());
+
+  board->ShowLeaders("4-7", board->m_topUser);
+  EXPECT_EQ(board->title->text(), "SKILLED - Ends in 4 days");
+
+  // An empty week, then a failed call: the waiting message, no rows.
+  Answering("GetChallengeLeader", R"({"result":{"leftDay":"1-2","skilled":[]}})");
+  board->OnShown();
+  ASSERT_TRUE(online_test::FramesUntil([&] { return board->waiting->activeSelf(); }));
+  EXPECT_FALSE(board->rows[0].object->activeSelf());
+  Answering("GetChallengeLeader", R"({"code":141,"error":"down"})", 400);
+  board->OnShown();
+  EXPECT_FALSE(board->waiting->activeSelf());
+  ASSERT_TRUE(online_test::FramesUntil([&] { return board->waiting->activeSelf(); }));
+  EXPECT_TRUE(log.Contains("AddScore error"));
+}
+
+}  // namespace
