@@ -177,10 +177,14 @@ void HouseServices::Start(const HouseServicesOptions& options) {
         menu != nullptr && menu->bottomBar != nullptr && menu->bottomBar->activeInHierarchy();
     return bar ? static_cast<float>(MenuLayout::kBottomBar) : 0.0f;
   };
-  // The result screen's bottom row of buttons lies where the banner goes.
+  // The result screen's bottom row of buttons lies where the banner goes, and so do the
+  // buttons of the timing calibration and the controls screens.
   ads->bannerAside = [] {
-    return SceneManager::HasInstance() &&
-           SceneManager::Instance()->CurrentScene == Scenes::ResultUI;
+    if (SceneManager::HasInstance() && SceneManager::Instance()->CurrentScene == Scenes::ResultUI)
+      return true;
+    if (!host::SceneStack::HasInstance()) return false;
+    const std::string& screen = host::SceneStack::Instance().currentScreen();
+    return screen == "CalibrationUI" || screen == "ControlsUI";
   };
   AdHelper::Instance();
 

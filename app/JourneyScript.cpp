@@ -78,10 +78,16 @@ bool SplitLimit(std::string_view argument, std::string& name, float& limit) {
   return ParseSeconds(Trim(argument.substr(at + 8)), limit);
 }
 
-// The text a button shows: its own label or the first one under it.
-std::string ButtonText(host::GameObject& object) {
-  if (auto* label = object.GetComponentInChildren<host::Label>()) return label->text();
-  return {};
+// Whether the button shows the text: on its own label or on any active label under it.
+bool ShowsText(host::GameObject& object, const std::string& text) {
+  if (!object.activeInHierarchy()) return false;
+  if (auto* label = object.GetComponent<host::Label>(); label != nullptr && label->text() == text) {
+    return true;
+  }
+  for (host::GameObject* child : object.children()) {
+    if (ShowsText(*child, text)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -251,11 +257,12 @@ bool JourneyScript::RunStep(const Step& step) {
 // A screen opens through the scene manager, as a button's would; a pop-up goes on the stack.
 void JourneyScript::Open(const Step& step) {
   auto& stack = host::SceneStack::Instance();
-  if (!stack.IsRegistered(step.argument)) {
+  const auto kind = stack.KindOf(step.argument);
+  if (!kind) {
     Fail(step, "no scene named " + step.argument);
     return;
   }
-  if (!SceneNames::IsScreen(step.argument)) {
+  if (*kind != host::SceneKind::Screen) {
     stack.PushPopup(step.argument);
     return;
   }
@@ -283,7 +290,7 @@ bool JourneyScript::ClickButton(const Step& step) {
     if (!object->activeInHierarchy()) continue;
     auto* button = object->GetComponent<host::Button>();
     if (button == nullptr || !button->interactable || !button->enabled()) continue;
-    if (ButtonText(*object) == step.argument) found = button;  // later objects sit on top
+    if (ShowsText(*object, step.argument)) found = button;  // later objects sit on top
   }
   if (found == nullptr) {
     if (stepSeconds_ > step.seconds) {

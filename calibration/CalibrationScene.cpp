@@ -130,6 +130,7 @@ IAudioPlayer* CalibrationScene::Player() {
 }
 
 void CalibrationScene::OnShown() {
+  ScreenParts::HideMenuBars();
   bindings_ = KeyBindings::Load();
   deviceLabel->SetText("Sound output: " + PlayOffset::OutputDevice());
   slider->Set(PlayOffset::Milliseconds());

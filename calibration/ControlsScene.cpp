@@ -82,6 +82,7 @@ host::SceneController* ControlsScene::Build(host::GameObject& root) {
 }
 
 void ControlsScene::OnShown() {
+  ScreenParts::HideMenuBars();
   bindings_ = KeyBindings::Load();
   listening_ = false;
   message_.clear();

@@ -5,8 +5,16 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
+#include "menus/MainMenuState.hpp"
+#include "menus/SceneManager.hpp"
 
 using host::ui::Create;
+
+void ScreenParts::HideMenuBars() {
+  if (SceneManager::HasInstance() && SceneManager::Instance()->mainMenu != nullptr) {
+    SceneManager::Instance()->mainMenu->SetMenuState(MainMenuState::HideAll);
+  }
+}
 
 host::GameObject* ScreenParts::Page(host::GameObject& root, std::string_view title) {
   auto* bg = Create<host::UISprite>(&root, "Background");

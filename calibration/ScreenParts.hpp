@@ -22,6 +22,8 @@ class ScreenParts {
   static constexpr host::Color kPanel{0.16f, 0.18f, 0.27f, 1.0f};
   static constexpr host::Color kWarn{1.0f, 0.55f, 0.45f, 1.0f};
 
+  // These screens fill the window with their own buttons: the main menu's bars step aside.
+  static void HideMenuBars();
   // The backdrop over the whole window and the page centred in it; answers the page.
   static host::GameObject* Page(host::GameObject& root, std::string_view title);
   static host::Label* Text(host::GameObject* parent, const char* name, std::string_view text,

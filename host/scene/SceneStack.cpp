@@ -38,6 +38,12 @@ bool SceneStack::IsRegistered(std::string_view name) const {
   return Lookup(name) != nullptr;
 }
 
+std::optional<SceneKind> SceneStack::KindOf(std::string_view name) const {
+  const Entry* entry = Lookup(name);
+  if (entry == nullptr) return std::nullopt;
+  return entry->kind;
+}
+
 SceneStack::Entry* SceneStack::Lookup(std::string_view name) {
   auto it = scenes_.find(name);
   return it == scenes_.end() ? nullptr : it->second.get();

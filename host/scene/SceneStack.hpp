@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,8 @@ class SceneStack : public Singleton<SceneStack> {
 
   void Register(std::string name, SceneKind kind, Builder builder);
   bool IsRegistered(std::string_view name) const;
+  // The kind a scene was registered with; empty when the name is unknown.
+  std::optional<SceneKind> KindOf(std::string_view name) const;
 
   // Closes every pop-up, hides the current screen and shows `name` with `data`. False (logged)
   // when the name is unknown or not a screen.
