@@ -1,0 +1,209 @@
+// Journeys a player meets across starts of the real game, each from process start on a fresh or
+// prepared data folder: a returning player offline, a continue paid in diamonds, a damaged
+// profile, and a game killed on its result screen. What is checked is what the player meets:
+// the scene reached, the stored profile read back with the game's own reader, the screenshot.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/core/AtomicFile.hpp"
+#include "player/PlayerDataService.hpp"
+#include "tests/app/ChildProcess.hpp"
+#include "tests/support/HostTest.hpp"
+#include "tests/support/TestWebServer.hpp"
+
+namespace fs = std::filesystem;
+using testing_support::ChildProcess;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class PlayerJourney : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tmp = testing_support::MakeTempFolder("tiles-player-journey");
+    data = tmp / "data";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(tmp, ec);
+  }
+
+  std::vector<std::string> Args(std::vector<std::string> extra) const {
+    std::vector<std::string> args = {TILES_EXE, "--headless", "--data-dir", data.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
+  // Starts the game with this journey; the caller waits for it.
+  void Start(ChildProcess& child, const std::string& script, std::vector<std::string> extra = {}) {
+    std::ofstream(tmp / "journey.txt") << script;
+    extra.insert(extra.end(), {"--script", (tmp / "journey.txt").string()});
+    ASSERT_EQ(child.Start(Args(extra), {{"TILES_LOG", "info"}}), "");
+  }
+  // The game with this journey to its end.
+  void Play(const std::string& script, std::vector<std::string> extra = {}) {
+    child = std::make_unique<ChildProcess>();
+    Start(*child, script, std::move(extra));
+    ASSERT_TRUE(child->Wait(90s)) << child->Describe();
+  }
+  // The first start of a new player, up to the screen the start-up opens.
+  void FirstStart(std::vector<std::string> extra = {}) {
+    extra.push_back("--until-home");
+    ChildProcess first;
+    ASSERT_EQ(first.Start(Args(extra), {{"TILES_LOG", "info"}}), "");
+    ASSERT_TRUE(first.Wait(90s)) << first.Describe();
+    ASSERT_EQ(first.exitCode(), 0) << first.Describe();
+    ASSERT_NE(first.out().find("startup: OnBoarding"), std::string::npos) << first.out();
+  }
+
+  fs::path ProfileFile() const { return data / "ProfileService"; }
+  // The stored profile, read as the game reads it.
+  std::unique_ptr<PlayerDataModel> StoredProfile() const {
+    std::string error;
+    auto record = PlayerDataService::DecodeProfile(ReadAll(ProfileFile()), &error);
+    EXPECT_NE(record, nullptr) << error;
+    return record;
+  }
+  void StoreProfile(const PlayerDataModel& record) const {
+    ASSERT_EQ(host::WriteFileAtomic(ProfileFile(), PlayerDataService::EncodeProfile(record)), "");
+  }
+
+  fs::path tmp;
+  fs::path data;
+  std::unique_ptr<ChildProcess> child;
+};
+
+// Online once, from an HTTP content server on this machine; the next start has no network and
+// must reach the home screen from its caches without a single request.
+TEST_F(PlayerJourney, AReturningPlayerOfflineStartsFromTheCachesWithoutARequest) {
+  testing_support::TestWebServer server(fs::path(TILES_SOURCE_DIR) / "content" / "pack");
+  FirstStart({"--content-url", server.BaseUrl()});
+  ASSERT_EQ(server.RequestCount("/songs.tsv"), 1) << "the first start fetched the catalogue";
+  const int before = server.TotalRequests();
+
+  const auto shot = tmp / "home.png";
+  Play("wait-scene HomeUI within 60\nwait 0.5\nexpect-scene HomeUI\nscreenshot " + shot.string() +
+           "\nquit\n",
+       {"--content-url", server.BaseUrl(), "--offline"});
+  EXPECT_EQ(child->exitCode(), 0) << child->Describe();
+  EXPECT_NE(child->err().find("Can not connect to the Internet, using local game version data"),
+            std::string::npos)
+      << child->err();
+  EXPECT_EQ(child->err().find("Error downloading game version data"), std::string::npos);
+  EXPECT_EQ(server.TotalRequests(), before) << "an offline start with current caches asks nothing";
+  EXPECT_TRUE(fs::is_regular_file(shot));
+}
+
+// A run lost on its first miss; the offer's diamond button pays the continue, the run goes on,
+// and the second offer is declined to the result screen. The price comes off the diamonds.
+TEST_F(PlayerJourney, AGameOverContinuedWithDiamonds) {
+  FirstStart();
+  auto prepared = StoredProfile();
+  ASSERT_NE(prepared, nullptr);
+  prepared->ruby = 50;
+  StoreProfile(*prepared);
+
+  // The first continue costs the configuration's starting price (3, config.json).
+  const auto offer = tmp / "offer.png";
+  // The test player plays well and leaves its 20th and 40th presses undone; after the continue
+  // its tap on the waiting tile resumes the run.
+  Play(
+      "wait-scene MainGame within 30\n"
+      "wait-scene ContinuePopup within 60\nwait 0.5\nscreenshot " +
+          offer.string() +
+          "\nclick x 3 within 5\n"
+          "wait 1\nexpect-scene MainGame\n"
+          "wait-scene ContinuePopup within 60\nclick No thanks within 5\n"
+          "wait-scene ResultUI within 20\nwait 1\nquit\n",
+      {"--song", "lullaby", "--bot", "perfect", "--miss-at", "20"});
+  EXPECT_NE(child->err().find("after 19 presses"), std::string::npos) << child->err();
+  EXPECT_EQ(child->exitCode(), 0) << child->Describe();
+  EXPECT_TRUE(fs::is_regular_file(offer));
+  auto stored = StoredProfile();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->ruby, 50 - 3);
+  EXPECT_EQ(stored->rubies_spend, prepared->rubies_spend - 3);
+}
+
+// A profile damaged between two starts: kept aside byte for byte, a new player made, and the
+// game still reaches its home screen.
+TEST_F(PlayerJourney, ADamagedProfileIsKeptAsideAndTheGameStillStarts) {
+  FirstStart();
+  auto before = StoredProfile();
+  ASSERT_NE(before, nullptr);
+  before->ruby = 77;
+  StoreProfile(*before);
+  std::string damaged = ReadAll(ProfileFile());
+  ASSERT_GT(damaged.size(), 40u);
+  damaged.resize(damaged.size() / 2);  // cut short, as a disk that filled up would leave it
+  damaged += "\x01\xff garbage";
+  ASSERT_EQ(host::WriteFileAtomic(ProfileFile(), damaged), "");
+
+  const auto shot = tmp / "home.png";
+  Play("wait-scene HomeUI within 60\nwait 0.5\nscreenshot " + shot.string() + "\nquit\n");
+  EXPECT_EQ(child->exitCode(), 0) << child->Describe();
+  EXPECT_NE(child->err().find("starting a new player"), std::string::npos) << child->err();
+  EXPECT_TRUE(fs::is_regular_file(shot));
+  EXPECT_EQ(ReadAll(data / std::string(PlayerDataService::kRejectedProfileName)), damaged);
+  auto fresh = StoredProfile();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh->ruby, 77) << "a new player, not the damaged one";
+  EXPECT_EQ(fresh->level, 1);
+}
+
+// The game killed while its result screen counts up: what the run stored before the kill is
+// there at the next start, and the game starts from it.
+TEST_F(PlayerJourney, KilledOnTheResultScreenKeepsWhatWasSaved) {
+  FirstStart();
+  auto before = StoredProfile();
+  ASSERT_NE(before, nullptr);
+
+  const auto shot = tmp / "result.png";
+  ChildProcess run;
+  Start(run,
+        "wait-scene MainGame within 30\n"
+        "click No thanks within 60\nwait-scene ResultUI within 20\nwait 0.5\nscreenshot " +
+            shot.string() + "\nwait 3600\nquit\n",
+        {"--song", "lullaby", "--bot", "perfect", "--miss-at", "20"});
+  // The result screen is up once its picture is written; its record goes to the disk off the
+  // frame, so the kill comes once the stored profile holds the run, the journey still waiting.
+  std::unique_ptr<PlayerDataModel> saved;
+  const auto limit = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < limit) {
+    if (fs::is_regular_file(shot)) {
+      std::string error;
+      saved = PlayerDataService::DecodeProfile(ReadAll(ProfileFile()), &error);
+      if (saved != nullptr && saved->song_data != before->song_data) break;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  run.Signal(SIGKILL);
+  run.Wait(10s);
+  EXPECT_EQ(run.termSignal(), SIGKILL) << run.Describe();
+  ASSERT_TRUE(fs::is_regular_file(shot)) << run.Describe();
+  ASSERT_NE(saved, nullptr);
+  ASSERT_NE(saved->song_data, before->song_data) << "the run's song record was stored";
+
+  Play("wait-scene HomeUI within 60\nwait 0.5\nquit\n");
+  EXPECT_EQ(child->exitCode(), 0) << child->Describe();
+  EXPECT_EQ(child->err().find("starting a new player"), std::string::npos) << child->err();
+  auto after = StoredProfile();
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->song_data, saved->song_data);
+  EXPECT_EQ(after->level, saved->level);
+}
+
+}  // namespace
