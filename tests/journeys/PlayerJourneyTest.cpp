@@ -86,6 +86,39 @@ class PlayerJourney : public ::testing::Test {
   std::unique_ptr<ChildProcess> child;
 };
 
+// The very first start: the splash, the welcome screen's button, the guided tutorial and the
+// real run of the same song that follows it (the test player joins the game screen's runs and
+// leaves its 30th press undone), its result screen, and the song list from its menu button.
+TEST_F(PlayerJourney, TheFirstRunFromTheSplashToTheSongList) {
+  const auto result = tmp / "result.png";
+  const auto list = tmp / "songlist.png";
+  Play(
+      "wait-scene SplashScreen within 10\nwait-scene OnBoarding within 60\nwait 2\n"
+      "click Play now within 5\nwait-scene MainGame within 30\n"
+      "wait 60\n"    // the tutorial's three steps, played by the test player
+      "key Space\n"  // the start tile of the real run
+      "wait-scene ResultUI within 60\nwait 2\nscreenshot " +
+          result.string() + "\nclick Menu within 10\nwait 1\nexpect-scene SongList\nscreenshot " +
+          list.string() + "\nquit\n",
+      {"--bot", "perfect", "--miss-at", "30"});
+  EXPECT_EQ(child->exitCode(), 0) << child->Describe();
+  const std::string& log = child->err();
+  for (const char* step :
+       {"Onboarding step: Play Song", "Tutorial step 3",
+        "Tutorial finished: a real run of the same song follows", "Run over", "Journey finished"}) {
+    EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << log;
+  }
+  EXPECT_TRUE(fs::is_regular_file(result));
+  EXPECT_TRUE(fs::is_regular_file(list));
+  auto stored = StoredProfile();
+  ASSERT_NE(stored, nullptr);
+  ASSERT_FALSE(stored->song_data.empty()) << "the real run's song record is kept";
+  EXPECT_GT(stored->song_data.begin()->second.score, 0)
+      << "the run's best, as the result screen showed it";
+  // The welcome screen is for the first start only.
+  EXPECT_NE(ReadAll(data / "config" / "settings.json").find("ABOnboading"), std::string::npos);
+}
+
 // Online once, from an HTTP content server on this machine; the next start has no network and
 // must reach the home screen from its caches without a single request.
 TEST_F(PlayerJourney, AReturningPlayerOfflineStartsFromTheCachesWithoutARequest) {
