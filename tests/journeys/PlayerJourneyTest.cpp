@@ -119,6 +119,43 @@ TEST_F(PlayerJourney, TheFirstRunFromTheSplashToTheSongList) {
   EXPECT_NE(ReadAll(data / "config" / "settings.json").find("ABOnboading"), std::string::npos);
 }
 
+// A song that costs diamonds: the player's 30 diamonds buy it from the song list (in a copy of
+// the pack where "Twinkle" waits for level 5 or 10 diamonds), and the keys start it.
+TEST_F(PlayerJourney, ASongBoughtWithDiamondsAndPlayed) {
+  const fs::path pack = tmp / "pack";
+  fs::copy(fs::path(TILES_SOURCE_DIR) / "content" / "pack", pack, fs::copy_options::recursive);
+  {
+    std::string songs = ReadAll(pack / "songs.tsv");
+    const std::string free = "\ttwinkle\tTraditional\t1\t0\t";
+    const auto at = songs.find(free);
+    ASSERT_NE(at, std::string::npos) << "the pack's Twinkle row changed";
+    songs.replace(at, free.size(), "\ttwinkle\tTraditional\t5\t10\t");
+    ASSERT_EQ(host::WriteFileAtomic(pack / "songs.tsv", songs), "");
+  }
+  FirstStart({"--content", pack.string()});
+  auto prepared = StoredProfile();
+  ASSERT_NE(prepared, nullptr);
+  prepared->ruby = 30;
+  StoreProfile(*prepared);
+
+  const auto locked = tmp / "locked.png";
+  const auto bought = tmp / "bought.png";
+  Play(
+      "wait-scene HomeUI within 60\nwait 0.5\nkey Escape\nwait 0.5\n"
+      "open SongList\nwait-scene SongList within 5\nwait 1\nscreenshot " +
+          locked.string() + "\nclick x10 within 5\nwait 1\nscreenshot " + bought.string() +
+          "\nkey Down\nkey Down\nkey Enter\nwait-scene MainGame within 20\nwait 3\nquit\n",
+      {"--content", pack.string()});
+  EXPECT_EQ(child->exitCode(), 0) << child->Describe();
+  EXPECT_NE(child->err().find("Song clicked songs/twinkle.mp3"), std::string::npos) << child->err();
+  EXPECT_TRUE(fs::is_regular_file(locked));
+  EXPECT_TRUE(fs::is_regular_file(bought));
+  auto stored = StoredProfile();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->ruby, 30 - 10);
+  EXPECT_EQ(stored->song_buy.count("2"), 1u) << "the purchase is kept with its time";
+}
+
 // Online once, from an HTTP content server on this machine; the next start has no network and
 // must reach the home screen from its caches without a single request.
 TEST_F(PlayerJourney, AReturningPlayerOfflineStartsFromTheCachesWithoutARequest) {
