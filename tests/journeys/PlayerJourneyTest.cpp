@@ -156,6 +156,38 @@ TEST_F(PlayerJourney, ASongBoughtWithDiamondsAndPlayed) {
   EXPECT_EQ(stored->song_buy.count("2"), 1u) << "the purchase is kept with its time";
 }
 
+// A run that lifts the player a level: the level-up pop-up pays its diamonds on Collect, and the
+// day's quest the run finished (one star on a song, a quest of every day) is claimed from the
+// quest list for its diamonds.
+TEST_F(PlayerJourney, ALevelUpAndAQuestClaimed) {
+  FirstStart();
+  auto prepared = StoredProfile();
+  ASSERT_NE(prepared, nullptr);
+  prepared->exp_next_level = 10;  // the next run's experience is enough
+  StoreProfile(*prepared);
+
+  const auto levelUp = tmp / "levelup.png";
+  const auto quests = tmp / "quests.png";
+  Play(
+      "wait-scene MainGame within 30\n"
+      "click No thanks within 300\nwait-scene ResultUI within 20\n"
+      "wait-scene LevelUpPopUp within 20\nwait 1\nscreenshot " +
+          levelUp.string() +
+          "\nclick Collect within 5\nwait 1\nexpect-scene ResultUI\n"
+          "open DailyAchivement\nwait-scene DailyAchivement within 5\nwait 1\nscreenshot " +
+          quests.string() + "\nclick Claim within 5\nwait 1\nquit\n",
+      {"--song", "lullaby", "--bot", "perfect", "--miss-at", "60"});
+  EXPECT_EQ(child->exitCode(), 0) << child->Describe();
+  EXPECT_TRUE(fs::is_regular_file(levelUp));
+  EXPECT_TRUE(fs::is_regular_file(quests));
+  auto stored = StoredProfile();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_GE(stored->level, 2);
+  // The level's reward is 10 diamonds (levels.tsv); the quest's come on top.
+  EXPECT_GT(stored->ruby, prepared->ruby + 10) << "level " << stored->level;
+  EXPECT_EQ(stored->ruby - prepared->ruby, stored->rubies_achive - prepared->rubies_achive);
+}
+
 // Online once, from an HTTP content server on this machine; the next start has no network and
 // must reach the home screen from its caches without a single request.
 TEST_F(PlayerJourney, AReturningPlayerOfflineStartsFromTheCachesWithoutARequest) {
