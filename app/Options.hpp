@@ -47,6 +47,7 @@ struct Options {
   std::string contentUrl;  // --content-url URL: an HTTP server with the pack's files
   std::string musicDir;    // --music-dir DIR: the player's own music (default: the XDG one)
   bool listMusic = false;  // --list-music: print the own-music songs and their state, then exit
+  bool noAds = false;      // --no-ads: hide the banner and the full-screen ads
   bool untilHome = false;  // --until-home: stop once the start-up reached the home screen
   bool offline = false;    // --offline: as on a machine with no network connection
   // --server-url URL, --server-app-id ID, --server-key KEY: the game server for this run (each

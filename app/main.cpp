@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ads/HouseServices.hpp"
 #include "app/Display.hpp"
 #include "app/GameSound.hpp"
 #include "app/GameStartup.hpp"
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
 
   // The effect clips and the song player are ready before any screen or song needs them.
   StartGameSound(FindContentPack(options) / "audio");
+  HouseServices::Start({options.noAds, FindContentPack(options)});
   if (!options.scene.empty() && AudioEffectManager::HasInstance()) {
     AudioEffectManager::Instance()->PlayBG(0.0f);
   }
@@ -221,7 +223,10 @@ int main(int argc, char** argv) {
   // A developer run prints its result line and the run's profile is saved before the rest.
   if (const int finish = FinishBoard(options); code == 0) code = finish;
   if (const int finish = FinishGameStartup(options); code == 0) code = finish;
-  if (journey != nullptr && !journey->failure().empty() && code == 0) code = 3;
+  if (journey != nullptr) {
+    journey->GameEnded();
+    if (!journey->failure().empty() && code == 0) code = 3;
+  }
   SaveBeforeStop();
   host::Log::Info("Game stopped after " + std::to_string(engine.clock().frameCount() - firstFrame) +
                   " frames");

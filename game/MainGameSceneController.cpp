@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "game/BoardStart.hpp"
 #include "game/ContinuePopUpController.hpp"
 #include "game/PauseOverlay.hpp"
@@ -229,9 +230,10 @@ void MainGameSceneController::StartNewGame() {
     LivesManager::Instance()->ReduceLife();
   }
   auto song = GlobalService::Instance()->CurrentSongPlay();
-  // The analytics song start (with the song's name) belongs here once analytics is wired.
   host::Log::Info("Song start: " + (song ? song->songName : std::string()));
+  AnalyticsHelper::Instance()->LogSongStart(song ? song->songName : std::string());
   ChangeState(UIState::TransitioningToGamePlay);
+  pauseKeys_ = KeyBindings::Load();
   if (loadingPanel != nullptr) loadingPanel->SetActive(false);
   if (pauseOverlay != nullptr) pauseOverlay->Hide();
   BoardStart::StartRun(board_);
@@ -369,8 +371,10 @@ void MainGameSceneController::OnKeyBack() {
 }
 
 void MainGameSceneController::Update() {
+  // The player's own pause key or controller button too; the back key pauses through OnKeyBack.
+  const bool boundPause = pauseKeys_.PausePressed() && !host::Input::BackKeyPressed();
   if (host::Input::GetKeyDownByScancode(kPauseScancode) ||
-      host::Input::GetKeyDownByScancode(kPauseKeyScancode)) {
+      host::Input::GetKeyDownByScancode(kPauseKeyScancode) || boundPause) {
     if (IsPaused()) {
       ResumeRun();
     } else {

@@ -1,6 +1,7 @@
 // The settings screen's layout and handlers.
 #include "menus/screens/SettingSceneController.hpp"
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "audio/AudioEffectManager.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/core/GameObject.hpp"
@@ -23,6 +24,8 @@
 namespace {
 using host::ui::Create;
 constexpr host::Vec2 kButton{460, 76};
+// The calibration screen (registered by the calibration library under this name).
+constexpr const char* kTimingScreen = "CalibrationUI";
 }  // namespace
 
 host::SceneController* SettingSceneController::Build(host::GameObject& root) {
@@ -33,11 +36,12 @@ host::SceneController* SettingSceneController::Build(host::GameObject& root) {
       ->AnchorPoint({0.5f, 1.0f}, {0, -30});
   auto* gridWidget = Create<host::Widget>(&page->gameObject(), "Buttons");
   gridWidget->size = {kButton.x, 600};
-  gridWidget->AnchorPoint({0.5f, 0.5f}, {0, -10});
+  gridWidget->AnchorPoint({0.5f, 0.5f}, {0, -26});
   host::GameObject* g = &gridWidget->gameObject();
   c->grid = g->AddComponent<host::Grid>();
   c->grid->cellWidth = kButton.x;
-  c->grid->cellHeight = kButton.y + 10;
+  // Nine rows since the timing entry: a little closer, so the title stays clear.
+  c->grid->cellHeight = kButton.y + 4;
   c->grid->maxPerLine = 1;
 
   // The music switch: a row with a knob that is lit while the music is on.
@@ -72,10 +76,18 @@ host::SceneController* SettingSceneController::Build(host::GameObject& root) {
   c->fanPageButton = pill("FanPage", "menu_fanpage", {0.36f, 0.40f, 0.75f, 1.0f});
   c->inviteButton = pill("Invite", "menu_invite", {0.36f, 0.40f, 0.75f, 1.0f});
   c->FacebookButton = &pill("Facebook", "menu_invite", {0.25f, 0.35f, 0.65f, 1.0f})->gameObject();
+  // The offset calibration, key bindings and display options (calibration/'s screens).
+  c->timingButton = pill("Timing", "menu_timing", MenuStyle::kAccent);
   c->languageButton->onClick.Add([c] { c->OnChooseLanuageClicked(); });
   c->feedbackButton->onClick.Add([c] { c->OnFeedbackButtonClicked(); });
   c->requestButton->onClick.Add([c] { c->OnRequestButtonClicked(); });
   c->tutorialButton->onClick.Add([c] { c->OnTutorialClicked(); });
+  c->timingButton->onClick.Add([] {
+    // A screen of our own name, outside the scene list: opened on the stack by its name.
+    if (!host::SceneStack::Instance().ReplaceScreen(kTimingScreen)) {
+      host::Log::Warning(std::string("No screen named ") + kTimingScreen);
+    }
+  });
   c->fanPageButton->onClick.Add([c] { c->LikeFanpage(); });
   c->inviteButton->onClick.Add([c] { c->OnInviteFriend(); });
 
@@ -84,7 +96,7 @@ host::SceneController* SettingSceneController::Build(host::GameObject& root) {
   c->keys->items = {&soundFace->gameObject(),         &c->languageButton->gameObject(),
                     &c->feedbackButton->gameObject(), &c->requestButton->gameObject(),
                     &c->tutorialButton->gameObject(), &c->fanPageButton->gameObject(),
-                    &c->inviteButton->gameObject()};
+                    &c->inviteButton->gameObject(),   &c->timingButton->gameObject()};
   return c;
 }
 
@@ -132,20 +144,25 @@ void SettingSceneController::CheckLoginFacebook() {
 }
 
 void SettingSceneController::OnSoundTogglePressed(bool value) {
+  AnalyticsHelper::Instance()->LogClickItem(std::string("Mute sound: ") +
+                                            (value ? "False" : "True"));
   if (AudioEffectManager::HasInstance()) AudioEffectManager::Instance()->MuteBGSound(!value);
 }
 
 void SettingSceneController::OnChooseLanuageClicked() {
+  AnalyticsHelper::Instance()->LogClickItem("ChooseLanguage");
   SceneManager::Instance()->OpenPopup(Scenes::ChooseLanguagePopUp);
 }
 
 void SettingSceneController::OnFeedbackButtonClicked() {
+  AnalyticsHelper::Instance()->LogClickItem("Feedback in SETTING");
   host::Localization& loc = host::Localization::Instance();
   feedback = FeedbackDataModel{loc.Get("58"), loc.Get("59"), loc.Get("62"), "UserFeedback"};
   SceneManager::Instance()->OpenPopup(Scenes::FeedbackPopup, *feedback);
 }
 
 void SettingSceneController::OnRequestButtonClicked() {
+  AnalyticsHelper::Instance()->LogClickItem("Request in SETTING");
   host::Localization& loc = host::Localization::Instance();
   requestSong =
       FeedbackDataModel{loc.Get("pu_requestsong_title"), loc.Get("pu_requestsong_subject"),
@@ -156,6 +173,7 @@ void SettingSceneController::OnRequestButtonClicked() {
 void SettingSceneController::OnTutorialClicked() {
   host::Settings::SetInt("tutorial2", 1);
   host::Settings::Save();
+  AnalyticsHelper::Instance()->LogTutorialInSettingScene();
   TessaroGameplayData& gameplay = TessaroGameplayData::Instance();
   gameplay.gameMode = GameMode::TUTORIAL;
   gameplay.btnFunc = BtnFunc::Tutorial;
@@ -164,6 +182,7 @@ void SettingSceneController::OnTutorialClicked() {
 }
 
 void SettingSceneController::LikeFanpage() {
+  AnalyticsHelper::Instance()->LogButtonClick("LikeFanpage", "LikeFanpageClicked");
   host::Log::Info("Open fanpage here");
   SafeUrl::Open(ConfigManager::Instance().GameConfigs().FAN_PAGE_URL, urlOpener);
 }
@@ -171,6 +190,7 @@ void SettingSceneController::LikeFanpage() {
 void SettingSceneController::OnInviteFriend() {
   // Only counted: there is no social network to invite from.
   ++inviteTaps;
+  AnalyticsHelper::Instance()->LogFBInviteClick(true);
 }
 
 void SettingSceneController::OnKeyBack() {
