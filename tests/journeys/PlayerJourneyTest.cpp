@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,6 +40,17 @@ class PlayerJourney : public ::testing::Test {
   }
   void TearDown() override {
     std::error_code ec;
+    // TILES_JOURNEY_SHOTS=DIR keeps each journey's pictures there, to be looked at.
+    if (const char* keep = std::getenv("TILES_JOURNEY_SHOTS"); keep != nullptr && *keep != '\0') {
+      const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      for (const auto& entry : fs::directory_iterator(tmp, ec)) {
+        if (entry.path().extension() != ".png") continue;
+        fs::create_directories(keep, ec);
+        fs::copy_file(entry.path(),
+                      fs::path(keep) / (name + "-" + entry.path().filename().string()),
+                      fs::copy_options::overwrite_existing, ec);
+      }
+    }
     fs::remove_all(tmp, ec);
   }
 
@@ -176,7 +188,8 @@ TEST_F(PlayerJourney, ALevelUpAndAQuestClaimed) {
           "\nclick Collect within 5\nwait 1\nexpect-scene ResultUI\n"
           "open DailyAchivement\nwait-scene DailyAchivement within 5\nwait 1\nscreenshot " +
           quests.string() + "\nclick Claim within 5\nwait 1\nquit\n",
-      {"--song", "lullaby", "--bot", "perfect", "--miss-at", "60"});
+      // Without the full-screen ad that may cover the quest list after a run.
+      {"--song", "lullaby", "--bot", "perfect", "--miss-at", "60", "--no-ads"});
   EXPECT_EQ(child->exitCode(), 0) << child->Describe();
   EXPECT_TRUE(fs::is_regular_file(levelUp));
   EXPECT_TRUE(fs::is_regular_file(quests));
