@@ -306,6 +306,18 @@ constexpr std::array kFlags = {
            o.dev.bot = v;
            return {};
          }},
+    Flag{"--miss-at", "N",
+         "with --bot: the test player leaves its Nth press undone, so the run is\n"
+         "lost there and goes on as a player's would (the continue offer, the\n"
+         "result screen) instead of ending the game",
+         [](Options& o, std::string_view v) -> std::string {
+           long number = 0;
+           if (!ParseLong(v, number) || number < 1 || number > 1000000) {
+             return "--miss-at needs a press number from 1";
+           }
+           o.dev.missAt = static_cast<int>(number);
+           return {};
+         }},
     Flag{"--seconds", "N", "stop a developer run after N seconds of play (a lost run stops it)",
          [](Options& o, std::string_view v) -> std::string {
            if (!ParseReal(v, o.dev.seconds) || o.dev.seconds <= 0.0) {
@@ -344,6 +356,13 @@ constexpr std::array kFlags = {
          "type, wait, open, expect-scene, screenshot, quit; one step a line), then exit",
          [](Options& o, std::string_view v) -> std::string {
            o.script = v;
+           return {};
+         }},
+    Flag{"--offline", "",
+         "play as on a machine without a network connection: nothing is\n"
+         "downloaded, the start-up takes its cached copies",
+         [](Options& o, std::string_view) -> std::string {
+           o.offline = true;
            return {};
          }},
     Flag{"--version", "", "print the game's version and exit",

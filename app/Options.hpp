@@ -37,6 +37,7 @@ struct Options {
     float distance = 0.0f;     // --distance N: board units per second (0: the default)
     float leadInMs = -1.0f;    // --lead-in MS: time before the first tile (<0: default)
     std::string bot;           // --bot perfect|early|late|sloppy
+    int missAt = 0;            // --miss-at N: the test player leaves its Nth press undone
     double seconds = 0.0;      // --seconds N: stop after N seconds of play
     int loops = 0;             // --loops N: stop once N loops of the level are done
     bool realtime = false;     // --realtime: the real clock and the silent real-time sound
@@ -48,6 +49,7 @@ struct Options {
   bool listMusic = false;  // --list-music: print the own-music songs and their state, then exit
   bool noAds = false;      // --no-ads: hide the banner and the full-screen ads
   bool untilHome = false;  // --until-home: stop once the start-up reached the home screen
+  bool offline = false;    // --offline: as on a machine with no network connection
   // --server-url URL, --server-app-id ID, --server-key KEY: the game server for this run (each
   // missing one from the settings store; off when none names a server).
   std::string serverUrl;

@@ -64,8 +64,21 @@ bool IsNoteFile(const std::string& play) {
   return extension == ".mid" || extension == ".midi" || extension == ".MID";
 }
 
+// A test player that misses on purpose plays as a player would: its lost run goes on to the
+// continue offer and the result screen.
 bool IsDevRun(const Options& options) {
-  return !options.dev.bot.empty() || options.dev.seconds > 0.0 || options.dev.loops > 0;
+  return (!options.dev.bot.empty() && options.dev.missAt == 0) || options.dev.seconds > 0.0 ||
+         options.dev.loops > 0;
+}
+
+// The test player's press timing from its name.
+void SetUpTestPlayer(BoardTestPlayer& bot, const Options& options, const std::string& name) {
+  const GameConfigModel& config = ConfigManager::Instance().GameConfigs();
+  const float good = 0.5f * (config.DISTANCE_PERFECT + config.DISTANCE_GOOD);
+  if (name == "early") bot.pressOffset = -good;
+  if (name == "late") bot.pressOffset = good;
+  if (name == "sloppy") bot.pressJitter = 1.25f * good;
+  bot.missAtPress = options.dev.missAt;
 }
 
 std::string JoinNumbers(const std::vector<float>& values) {
@@ -293,11 +306,7 @@ void AttachPlayers(const Options& options, const std::shared_ptr<ConfigSongDataI
   const std::string bot = !dev.bot.empty() ? dev.bot : (options.autoplay ? "perfect" : "");
   if (!bot.empty()) {
     run.bot = run.board.root->AddComponent<BoardTestPlayer>();
-    const GameConfigModel& config = ConfigManager::Instance().GameConfigs();
-    const float good = 0.5f * (config.DISTANCE_PERFECT + config.DISTANCE_GOOD);
-    if (bot == "early") run.bot->pressOffset = -good;
-    if (bot == "late") run.bot->pressOffset = good;
-    if (bot == "sloppy") run.bot->pressJitter = 1.25f * good;
+    SetUpTestPlayer(*run.bot, options, bot);
   }
 }
 
@@ -653,7 +662,7 @@ int StartSongScene(const Options& options) {
   SceneManager::Instance()->Initialize();
 
   // A developer run follows every run the screen starts with its test player and its limits.
-  const bool dev = IsDevRun(options) || options.autoplay;
+  const bool dev = IsDevRun(options) || options.autoplay || !options.dev.bot.empty();
   MainGameSceneController::Register([options, song, dev](MainGameSceneController& scene) {
     auto* pacer = scene.gameObject().AddComponent<LoadPacer>();
     pacer->scene = &scene;
@@ -725,4 +734,21 @@ int FinishBoard(const Options& options) {
   }
   PlayerDataService::Instance().Save();
   return 0;
+}
+
+void JoinGameScreenRuns(const Options& options) {
+  if (options.dev.bot.empty()) return;
+  MainGameSceneController::Register([options](MainGameSceneController& scene) {
+    scene.onRunStarted.Add([options, &scene] {
+      host::GameObject* root = scene.Board().root;
+      if (root == nullptr) return;
+      // One player for the board's life; each new run on it begins with its start tile.
+      if (auto* bot = root->GetComponent<BoardTestPlayer>()) {
+        bot->PressStartAgain();
+        return;
+      }
+      SetUpTestPlayer(*root->AddComponent<BoardTestPlayer>(), options, options.dev.bot);
+      host::Log::Info("The test player joins the game screen's runs");
+    });
+  });
 }

@@ -25,5 +25,8 @@ int StartSongScene(const Options& options);
 // After the frames: a developer run prints its one JSON result line on stdout; every run saves
 // the profile. Returns the exit code.
 int FinishBoard(const Options& options);
+// After the start-up: with --bot the test player joins every run the game screen starts, as a
+// player would play it (the runs end as the player's do; none is a developer run).
+void JoinGameScreenRuns(const Options& options);
 // Developer runs on the real clock (--realtime) need it from the engine's start.
 bool BoardWantsRealClock(const Options& options);

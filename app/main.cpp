@@ -148,6 +148,8 @@ int main(int argc, char** argv) {
 
   host::PlatformOverrides overrides;
   overrides.dataDir = options.dataDir;
+  // Even this machine's servers count as unreachable, so the cached path is what runs.
+  if (options.offline) overrides.reachability = host::NetworkReachability::NotReachable;
   host::Platform::SetOverrides(overrides);
   if (const auto error = CheckDataFolders(); !error.empty()) {
     std::fprintf(stderr, "tiles: %s\n", error.c_str());
@@ -200,6 +202,7 @@ int main(int argc, char** argv) {
       host::ResetProcessState();
       return code;
     }
+    JoinGameScreenRuns(options);
   }
 
   JourneyScript* journey = nullptr;

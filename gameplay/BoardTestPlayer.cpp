@@ -95,6 +95,20 @@ void BoardTestPlayer::Update() {
   // Injected input is read by the board's next touch pass. When the board has not had its pass
   // in this frame yet, it still moves once (this frame) before that; when it has, it reads the
   // input before it moves again.
+  // After a continue the run waits for a touch: the player taps the next tile, the one left
+  // undone among them, and the run goes on from there.
+  if (state == GameState::Continue) {
+    for (NoteSimple* tile : board.listNoteActive) {
+      if (!tile->IsClickable()) continue;
+      if (std::find(injected_.begin(), injected_.end(), tile) != injected_.end()) break;
+      ++presses;
+      injected_.assign(1, tile);
+      Down(board, tile->indexColumn, tile);
+      if (!tile->isLongNote) Up(board, tile->indexColumn);
+      break;
+    }
+    return;
+  }
   const bool moving = state == GameState::Playing || state == GameState::AutoPlay;
   const float frameMove = moving ? TessaroGameplayData::Instance().cameraSpeed *
                                        host::Time::smoothDeltaTime() / InGameUIController::scale
@@ -120,7 +134,8 @@ void BoardTestPlayer::Update() {
     const int lane = tile->indexColumn;
     if (held_[static_cast<std::size_t>(lane)] != nullptr) break;  // that finger is busy
     const int number = presses + 1;
-    if (number == missAtPress) break;  // left alone: the board ends the run when it passes
+    // Left alone: the board ends the run when it passes.
+    if (missAtPress > 0 && number % missAtPress == 0) break;
     ++presses;
     // The next row gets its own place; a paired row's partner goes with its row.
     const bool paired = tile->data != nullptr && (tile->data->type == NoteDataType::Dual_Single ||

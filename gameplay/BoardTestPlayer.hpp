@@ -21,7 +21,8 @@ class BoardTestPlayer : public host::Component {
   // Each row's press lands up to this far (board units) either side of pressOffset, drawn from
   // the board's random numbers: a sloppy player.
   float pressJitter = 0.0f;
-  // Leave the press with this number (1-based, counting presses) undone: the run ends by a miss.
+  // Leave the press with this number (1-based, counting presses) undone, and every one of its
+  // multiples: the run ends by a miss, and again after each continue.
   int missAtPress = 0;
   // On this press, touch an empty column of the tile's row instead: a wrong press.
   int wrongAtPress = 0;

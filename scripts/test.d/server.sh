@@ -8,8 +8,9 @@ cd "$(dirname "$0")/../.."
 preset=${TILES_TEST_PRESET:-asan}
 client_tests="build/$preset/bin/online_tests"
 screen_tests="build/$preset/bin/onlineui_tests"
-if [ ! -x "$client_tests" ] || [ ! -x "$screen_tests" ]; then
-  cmake --build --preset "$preset" --target online_tests onlineui_tests \
+journey_tests="build/$preset/bin/journey_tests"
+if [ ! -x "$client_tests" ] || [ ! -x "$screen_tests" ] || [ ! -x "$journey_tests" ]; then
+  cmake --build --preset "$preset" --target online_tests onlineui_tests journey_tests \
     -j "${TILES_JOBS:-$(nproc)}" >/dev/null
 fi
 
@@ -45,7 +46,7 @@ echo "== server: the server's functions"
 timeout 120 node --test server/test/ 2>&1 | tail -n 12 || status=1
 
 echo "== server: the game client against the server"
-for tests in "$client_tests" "$screen_tests"; do
+for tests in "$client_tests" "$screen_tests" "$journey_tests"; do
   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy TILES_TEST=1 \
     timeout 180 "$tests" --gtest_filter='*LiveServer*' --gtest_brief=1 || status=1
 done
