@@ -32,6 +32,7 @@
 #include "social/SocialPost.hpp"
 #include "startup/ConfigManager.hpp"
 #include "startup/sequence/StartupServices.hpp"
+#include "util/MessageBus.hpp"
 
 std::optional<host::HouseAdCard> HouseServices::SongCard(std::string_view /*unit*/) {
   host::HouseAdCard card;
@@ -187,6 +188,15 @@ void HouseServices::Start(const HouseServicesOptions& options) {
     return screen == "CalibrationUI" || screen == "ControlsUI";
   };
   AdHelper::Instance();
+  // A song bought or unlocked by a level is no longer one to advertise: the banner's card is
+  // chosen again at once rather than at the next screen.
+  static const MessageHandler refreshCards = [](const Message&) {
+    if (host::Engine::Exists()) host::AdManager::Get()->RefreshCards();
+  };
+  for (MessageBusType type : {MessageBusType::DiamondChanged, MessageBusType::UserLevelChanged}) {
+    MessageBus::Instance()->Unsubscribe(type, refreshCards);
+    MessageBus::Instance()->Subscribe(type, refreshCards);
+  }
 
   ShareFacebookPopUp::Register();
   AdsPopUpController::Register();
