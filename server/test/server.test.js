@@ -51,6 +51,31 @@ test('the best score stays, whatever order the scores come in', { skip }, async 
   assert.ok(Number.isInteger(total.json.result) && total.json.result >= 1);
 });
 
+test('concurrent scores of one device keep the true best in both tables, as rows Parse reads', { skip: skip || (masterKey() ? false : 'TILES_SERVER_DATA is not set') }, async () => {
+  const master = masterKey();
+  const a = await signUp(s, uid());
+  const device = uid();
+  // First calls race on making the rows, later ones on raising them; the best is in the middle.
+  const scores = [310, 90, 2750, 40, 2749, 1200, 0, 2000];
+  const answers = await Promise.all(
+    scores.map((score) => fn(s, 'AddScore', { device_id: device, facebook_id: 'fb-1', score, fbUsername: 'race', challengeType: 'master' }, { session: a.session })),
+  );
+  for (const r of answers) assert.deepStrictEqual(r.json, { result: null });
+  for (const className of ['ChallengeScore', 'WeeklyScore']) {
+    const where = encodeURIComponent(JSON.stringify({ device_id: device }));
+    const r = await call(s, 'GET', `/classes/${className}?where=${where}&include=user`, undefined, { master });
+    assert.strictEqual(r.json.results.length, 1, className);
+    const row = r.json.results[0];
+    assert.strictEqual(row.score, 2750, className);
+    assert.strictEqual(row.challengeType, 'master');
+    assert.strictEqual(row.facebook_id, 'fb-1');
+    assert.match(row.objectId, /^[A-Za-z0-9]{10}$/);
+    assert.ok(!Number.isNaN(Date.parse(row.createdAt)) && !Number.isNaN(Date.parse(row.updatedAt)));
+    assert.strictEqual(row.user.objectId, a.userId);
+    assert.strictEqual(row.user.fbUsername, 'race');
+  }
+});
+
 test('scores a challenge song cannot yield are refused', { skip }, async () => {
   const a = await signUp(s, uid());
   const cases = [
