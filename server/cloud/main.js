@@ -52,20 +52,18 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     return found ? remember(deviceId, found.get('user').id) : null;
   }
 
-  // The user a device is bound to, binding it to `user` when nobody holds it yet.
+  // The user a device is bound to, binding it to `user` when nobody holds it yet. One statement
+  // tries the binding and reads the owner; when another call's binding of the same device commits
+  // meanwhile, the statement sees neither and goes round again (then it reads that binding).
+  const bindSql =
+    'WITH made AS (INSERT INTO "DeviceBinding" ("objectId", "createdAt", "updatedAt", "device_id", "user") ' +
+    'VALUES ($1, now(), now(), $2, $3) ON CONFLICT ("device_id") DO NOTHING RETURNING "user") ' +
+    'SELECT "user" FROM made UNION ALL SELECT "user" FROM "DeviceBinding" WHERE "device_id" = $2 LIMIT 1';
   async function bindDevice(deviceId, user) {
+    if (bindings.has(deviceId)) return bindings.get(deviceId);
     for (let attempt = 0; attempt < 3; attempt++) {
-      const bound = await boundUserOf(deviceId);
-      if (bound) return bound;
-      const binding = new Parse.Object('DeviceBinding');
-      binding.set({ device_id: deviceId, user });
-      try {
-        await binding.save(null, master);
-        return remember(deviceId, user.id);
-      } catch (e) {
-        if (e.code !== Parse.Error.DUPLICATE_VALUE) throw e;
-        // Another call bound it first: read who.
-      }
+      const row = await db.oneOrNone(bindSql, [rules.newObjectId(), deviceId, user.id]);
+      if (row) return remember(deviceId, row.user);
     }
     return fail(Parse.Error.INTERNAL_SERVER_ERROR, 'The device could not be bound');
   }

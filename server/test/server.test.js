@@ -76,6 +76,24 @@ test('concurrent scores of one device keep the true best in both tables, as rows
   }
 });
 
+test('two players racing for a new device: one owns it, the other is refused', { skip: skip || (masterKey() ? false : 'TILES_SERVER_DATA is not set') }, async () => {
+  const master = masterKey();
+  const players = await Promise.all([signUp(s, uid()), signUp(s, uid()), signUp(s, uid())]);
+  for (let round = 0; round < 5; round++) {
+    const device = uid();
+    const answers = await Promise.all(
+      players.map((p) => fn(s, 'AddScore', { device_id: device, score: 10, fbUsername: '', challengeType: 'beginner' }, { session: p.session })),
+    );
+    const taken = answers.map((r, i) => (r.json.code === undefined ? i : -1)).filter((i) => i >= 0);
+    assert.strictEqual(taken.length, 1, JSON.stringify(answers.map((r) => r.json)));
+    for (const r of answers) if (r.json.code !== undefined) assert.strictEqual(r.json.code, 119);
+    const where = encodeURIComponent(JSON.stringify({ device_id: device }));
+    const bound = await call(s, 'GET', `/classes/DeviceBinding?where=${where}`, undefined, { master });
+    assert.strictEqual(bound.json.results.length, 1);
+    assert.strictEqual(bound.json.results[0].user.objectId, players[taken[0]].userId);
+  }
+});
+
 test('scores a challenge song cannot yield are refused', { skip }, async () => {
   const a = await signUp(s, uid());
   const cases = [
