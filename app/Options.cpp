@@ -194,6 +194,11 @@ constexpr std::array kFlags = {
            o.gpu = true;
            return {};
          }},
+    Flag{"--no-ads", "", "no banner and no full-screen ads (reward videos stay: they pay)",
+         [](Options& o, std::string_view) -> std::string {
+           o.noAds = true;
+           return {};
+         }},
     Flag{"--content", "DIR", "the content pack folder (default: the game's content/pack)",
          [](Options& o, std::string_view v) -> std::string {
            if (v.empty()) return "--content needs a folder name";

@@ -46,6 +46,7 @@ struct Options {
   std::string contentUrl;  // --content-url URL: an HTTP server with the pack's files
   std::string musicDir;    // --music-dir DIR: the player's own music (default: the XDG one)
   bool listMusic = false;  // --list-music: print the own-music songs and their state, then exit
+  bool noAds = false;      // --no-ads: hide the banner and the full-screen ads
   bool untilHome = false;  // --until-home: stop once the start-up reached the home screen
   // --server-url URL, --server-app-id ID, --server-key KEY: the game server for this run (each
   // missing one from the settings store; off when none names a server).

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ads/HouseServices.hpp"
 #include "app/Display.hpp"
 #include "app/GameSound.hpp"
 #include "app/GameStartup.hpp"
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
 
   // The effect clips and the song player are ready before any screen or song needs them.
   StartGameSound(FindContentPack(options) / "audio");
+  HouseServices::Start({options.noAds, FindContentPack(options)});
   if (!options.scene.empty() && AudioEffectManager::HasInstance()) {
     AudioEffectManager::Instance()->PlayBG(0.0f);
   }

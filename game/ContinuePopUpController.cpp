@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "game/MainGameSceneController.hpp"
 #include "gameplay/ChordiaGamePlay.hpp"
 #include "gameplay/Counter.hpp"
@@ -171,7 +172,7 @@ void ContinuePopUpController::ContinueGame() {
     return;
   }
   service.AddRuby(-priceToContinue);
-  // The analytics click "Continue Game" belongs here once analytics is wired.
+  AnalyticsHelper::Instance()->LogClickItem("Continue Game");
   countdown->Stop();
   MainGameSceneController* scene = maingame;
   SceneManager::Instance()->CloseScene();
@@ -179,7 +180,7 @@ void ContinuePopUpController::ContinueGame() {
 }
 
 void ContinuePopUpController::FinishGame() {
-  // The analytics click "Finish Game" belongs here once analytics is wired.
+  AnalyticsHelper::Instance()->LogClickItem("Finish Game");
   countdown->Stop();
   MainGameSceneController* scene = maingame;
   SceneManager::Instance()->CloseScene();

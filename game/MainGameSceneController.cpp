@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "game/BoardStart.hpp"
 #include "game/ContinuePopUpController.hpp"
 #include "game/PauseOverlay.hpp"
@@ -229,8 +230,8 @@ void MainGameSceneController::StartNewGame() {
     LivesManager::Instance()->ReduceLife();
   }
   auto song = GlobalService::Instance()->CurrentSongPlay();
-  // The analytics song start (with the song's name) belongs here once analytics is wired.
   host::Log::Info("Song start: " + (song ? song->songName : std::string()));
+  AnalyticsHelper::Instance()->LogSongStart(song ? song->songName : std::string());
   ChangeState(UIState::TransitioningToGamePlay);
   if (loadingPanel != nullptr) loadingPanel->SetActive(false);
   if (pauseOverlay != nullptr) pauseOverlay->Hide();

@@ -1,6 +1,7 @@
 // The tutorial spotlight.
 #include "gameplay/DepthMaskController.hpp"
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "gameplay/BoardLabel.hpp"
 #include "gameplay/InGameUIController.hpp"
 #include "gameplay/TileFactory.hpp"
@@ -117,6 +118,7 @@ void DepthMaskController::SetActive(bool active, host::Vec3 pos, int indexNote) 
   ForcusNote(pos, !last);
   lastStep_ = indexNote == 0 ? "step 1" : indexNote == 4 ? "step 2" : "step 3";
   host::Log::Info("Tutorial " + lastStep_);
+  AnalyticsHelper::Instance()->LogTutorialStep(lastStep_);
   if (!last) {
     finishAnimation = false;
     guardLeft_ = kTapGuardSeconds;

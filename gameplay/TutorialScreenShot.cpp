@@ -1,6 +1,7 @@
 // The tutorial prompt overlay.
 #include "gameplay/TutorialScreenShot.hpp"
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "gameplay/DepthMaskController.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/core/Engine.hpp"
@@ -181,6 +182,7 @@ void TutorialScreenShot::EffectHello() {
 
 void TutorialScreenShot::CloseTutorial() {
   host::Log::Info("Tutorial accepted");
+  AnalyticsHelper::Instance()->LogTutorialYes();
   const auto& trigger = SceneManager::Instance()->services.mainMenuAnimationTrigger;
   if (trigger) {
     trigger(triggerHideAll);
@@ -195,6 +197,7 @@ void TutorialScreenShot::CloseTutorial() {
 
 void TutorialScreenShot::CancelTutorial() {
   host::Log::Info("Tutorial declined");
+  AnalyticsHelper::Instance()->LogTutorialNo();
   host::Settings::SetInt(GameConsts::playerPrefsTutorial, 1);
   host::Settings::Save();
   TessaroGameplayData& data = TessaroGameplayData::Instance();

@@ -1,6 +1,7 @@
 // The tutorial offer pop-up.
 #include "intro/BadMessagePopup.hpp"
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
@@ -27,6 +28,7 @@ host::SceneController* BadMessagePopup::Build(host::GameObject& root) {
 
 void BadMessagePopup::OnTutorialClicked() {
   host::Log::Info("BadPopupClick: TutorialClick");
+  AnalyticsHelper::Instance()->LogButtonClick("BadPopupClick", "TutorialClick");
   host::Settings::SetInt(GameConsts::playerPrefsTutorial, 1);
   host::Settings::Save();
   if (!intro::AskForTutorialRun(intro::FirstCatalogueSong())) {
@@ -38,5 +40,6 @@ void BadMessagePopup::OnTutorialClicked() {
 
 void BadMessagePopup::OnOkayClick() {
   host::Log::Info("BadPopupClick: OkIknewIt");
+  AnalyticsHelper::Instance()->LogButtonClick("BadPopupClick", "OkIknewIt");
   SceneManager::Instance()->CloseScene();
 }

@@ -1,6 +1,7 @@
 // The welcome screen.
 #include "intro/OnBoarding.hpp"
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
@@ -85,6 +86,7 @@ host::SceneController* OnBoarding::Build(host::GameObject& root) {
 
 void OnBoarding::OnShown() {
   host::Log::Info("Onboarding step: Welcome Scene");
+  AnalyticsHelper::Instance()->LogOnBoarding("Welcome Scene");
   m = intro::FirstCatalogueSong();
   if (lbNameSong != nullptr) lbNameSong->SetText(m ? m->songName : std::string());
   StartWelcomeAnimation();
@@ -129,6 +131,7 @@ void OnBoarding::PlaySong() {
   if (!intro::AskForTutorialRun(m)) return;  // no song: the welcome screen stays, logged
   canPlay = false;
   host::Log::Info("Onboarding step: Play Song");
+  AnalyticsHelper::Instance()->LogOnBoarding("Play Song");
   host::Settings::SetInt(GameConsts::Onboading, 1);
   host::Settings::Save();
   SceneManager::Instance()->OpenScene(Scenes::MainGame);

@@ -1,6 +1,7 @@
 // A challenge row's labels and buttons.
 #include "onlineui/ChallengeItemView.hpp"
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
@@ -46,6 +47,7 @@ void ChallengeItemView::OnChallengeButtonClicked() {
   // run itself never waits on the server.
   ChallengeService::Instance().GetTotalUser(Name());
   TessaroGameplayData::Instance().btnFunc = itemMode;
+  AnalyticsHelper::Instance()->LogEventChallenge(static_cast<std::int32_t>(itemMode));
   GlobalService::Instance()->SetCurrentSongPlay(song);
   SceneManager::Instance()->OpenScene(Scenes::MainGame);
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "host/core/Log.hpp"
 #include "player/DateTimeTicks.hpp"
 #include "player/Encryption.hpp"
@@ -242,6 +243,9 @@ DailyQuestClaimResult DailyQuestService::ClaimQuest(std::int32_t questId) {
                });
 
   result.claimed = true;
+  if (const ConfigDailyQuest::RecordPtr row = RowOf(questId)) {
+    AnalyticsHelper::Instance()->LogQuest(row->description);
+  }
   result.rubyReward = GetRubyReward(questId);
   result.expReward = GetExpReward(questId);
   {

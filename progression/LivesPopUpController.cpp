@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
 #include "host/scene/SceneStack.hpp"
@@ -184,6 +185,7 @@ void LivesPopUpController::OnLifeItemClicked(LivesExchangeItem* item) {
   // A mistyped settings entry must not hand out diamonds or take lives.
   if (service.GetPlayerData() == nullptr || item->price < 0 || item->livesValue < 1) return;
   if (service.GetRuby() < item->price) return;
+  AnalyticsHelper::Instance()->LogBuyInGameItem("life", item->livesValue, item->price);
   service.AddLife(item->livesValue);
   service.AddRuby(-item->price);  // saves the record, lives included
 }

@@ -121,5 +121,5 @@ void AchivementItem::ClaimQuest() {
   if (!result.levelsReached.empty()) {
     SceneManager::Instance()->OpenPopup(Scenes::LevelUpPopUp, result.levelsReached);
   }
-  // The quest analytics event (with the quest's description) is wired by the analytics owner.
+  // The quest's analytics event is sent by the claim itself (DailyQuestService::ClaimQuest).
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "host/core/Log.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Localization.hpp"
@@ -77,7 +78,7 @@ void PopUpLevelUpScene::ShowLevel(std::int32_t level) {
   rewardRuby = UserLevel::RewardRuby(level);
   rubyLabel->SetText("+" + std::to_string(rewardRuby));
   setSongListUnlock(level);
-  // The level-up analytics event is wired by the analytics owner.
+  AnalyticsHelper::Instance()->LogLevelUp(level);
 }
 
 void PopUpLevelUpScene::setSongListUnlock(std::int32_t level) {

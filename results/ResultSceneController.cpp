@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "gameplay/Counter.hpp"
 #include "gameplay/PressTiming.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
@@ -225,6 +226,7 @@ void ResultSceneController::RunSequence() {
       } else {
         highScoreBadge->gameObject().SetActive(true);
       }
+      AnalyticsHelper::Instance()->LogSongEnd(song->songName);
       const auto it = record->song_data.find(song->id);
       bestScoreLabel->SetText(host::Localization::Instance().Get("138") +
                               std::to_string(it == record->song_data.end() ? 0 : it->second.score));
@@ -364,7 +366,12 @@ void ResultSceneController::SyncUserLevel(std::int32_t scoreExp) {
 
 void ResultSceneController::BadPlayCheck() {
   const int total = Counter::pefect + Counter::good + Counter::bad;
-  // The analytics event of hit shares is wired by the analytics owner.
+  // Shares of the run's hits in whole percent; a run without hits has none to send.
+  if (total > 0) {
+    auto share = [total](int n) { return static_cast<std::int32_t>(n * 100LL / total); };
+    AnalyticsHelper::Instance()->LogPefectGoodBad(share(Counter::bad), share(Counter::good),
+                                                  share(Counter::pefect));
+  }
   if (!host::Settings::GetString(kBadPercentKey).empty()) return;
   const GameConfigModel& configs = ConfigManager::Instance().GameConfigs();
   const int enough = configs.numNotesStartAnalytic;
@@ -488,6 +495,7 @@ void ResultSceneController::Replay() {
   ResultServices& hooks = Hooks();
   if (hooks.Call("the share component (isTakingScreenshot)", hooks.isTakingScreenshot, false))
     return;
+  AnalyticsHelper::Instance()->LogClickItem("Try replay song in RESULT");
   LivesManager* lives = LivesManager::Instance();
   if (!lives->CanPlaySong()) {
     lives->SuggestRechargeLives();
@@ -521,19 +529,24 @@ void ResultSceneController::Menu() {
 }
 
 void ResultSceneController::Share() {
+  AnalyticsHelper::Instance()->LogClickItem("Share Facebook in RESULT");
   Hooks().Run("the share component (post a screenshot)", Hooks().shareResult);
 }
 
 void ResultSceneController::ShowLeaderBoard() {
   if (!PlayerDataService::Instance().IsLoginedFacebook()) {
+    AnalyticsHelper::Instance()->LogClickItem("login in RESULT");
+    AnalyticsHelper::Instance()->LogFBLoginAll("Log in facebook in RESULT");
     Hooks().Run("the social login (GlobalService.LoginFacebook)", Hooks().loginFacebook);
     rankLabel->SetKey("166");
     return;
   }
+  AnalyticsHelper::Instance()->LogClickItem("leadderboard in RESULT");
   SceneManager::Instance()->OpenScene(Scenes::LevelRanking,
                                       GlobalService::Instance()->CurrentSongPlay());
 }
 
 void ResultSceneController::ShowVideoReward() {
+  AnalyticsHelper::Instance()->LogClickItem("Video reward in RESULT");
   Hooks().Run("the reward video for diamonds", Hooks().showRewardVideoForDiamonds);
 }

@@ -65,6 +65,24 @@ Image* ImageLibrary::Load(const std::filesystem::path& path) {
   return raw;
 }
 
+Image* ImageLibrary::LoadFromMemory(const std::string& key, std::string_view png) {
+  if (auto it = images_.find(key); it != images_.end()) return it->second.get();
+  if (!imgReady_ || png.empty() || png.size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+  SDL_RWops* in = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+  SDL_Surface* loaded = in != nullptr ? IMG_Load_RW(in, 1) : nullptr;
+  if (loaded == nullptr) {
+    Log::Error("Could not decode picture " + key + ": " + IMG_GetError());
+    return nullptr;
+  }
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (converted == nullptr) return nullptr;
+  auto image = std::make_unique<Image>(key, converted);
+  Image* raw = image.get();
+  images_.emplace(key, std::move(image));
+  return raw;
+}
+
 void ImageLibrary::ReleaseTextures() {
   for (auto& [path, image] : images_) {
     if (image) image->ReleaseTexture();

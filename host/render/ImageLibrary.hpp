@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/core/Singleton.hpp"
 
@@ -46,6 +47,9 @@ class ImageLibrary : public Singleton<ImageLibrary> {
 
   // The picture at `path` (a PNG), loaded once; nullptr (and one logged error) when unreadable.
   Image* Load(const std::filesystem::path& path);
+  // A picture decoded from PNG bytes, kept under `key` (a new key each time: pictures already
+  // handed out are never replaced); nullptr when the bytes are not a picture.
+  Image* LoadFromMemory(const std::string& key, std::string_view png);
   // Drops every texture (the renderer is going away); the pictures stay.
   void ReleaseTextures();
 

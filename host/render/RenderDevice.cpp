@@ -398,4 +398,30 @@ std::string RenderDevice::SaveScreenshot(const std::filesystem::path& path) {
   return error;
 }
 
+std::string RenderDevice::CapturePng(std::string& png) {
+  if (renderer_ == nullptr) return "nothing is being drawn";
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 24, SDL_PIXELFORMAT_RGB24);
+  if (shot == nullptr) return SDL_GetError();
+  std::string error;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) !=
+      0) {
+    error = std::string("Could not read the frame: ") + SDL_GetError();
+  } else {
+    // A growing memory stream: SDL writes the PNG into a dynamic buffer we copy out.
+    const std::size_t limit = static_cast<std::size_t>(width_) * height_ * 3 + (1u << 16);
+    std::string buffer(limit, '\0');
+    SDL_RWops* out = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+    if (out == nullptr || IMG_SavePNG_RW(shot, out, 0) != 0) {
+      error = std::string("Could not encode the frame: ") + IMG_GetError();
+    } else {
+      buffer.resize(static_cast<std::size_t>(SDL_RWtell(out)));
+      png = std::move(buffer);
+    }
+    if (out != nullptr) SDL_RWclose(out);
+  }
+  SDL_FreeSurface(shot);
+  return error;
+}
+
 }  // namespace host

@@ -64,6 +64,8 @@ class RenderDevice {
 
   // The current frame as pixels, written to a PNG. Call after drawing, before Present.
   std::string SaveScreenshot(const std::filesystem::path& path);
+  // The current frame as a 24-bit RGB PNG in memory (for sharing). Error text, empty on success.
+  std::string CapturePng(std::string& png);
 
   SDL_Renderer* renderer() const { return renderer_; }
   SDL_Window* window() const { return window_; }

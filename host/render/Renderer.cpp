@@ -54,6 +54,11 @@ void Renderer::RequestScreenshot(std::filesystem::path path,
   shots_.push_back({std::move(path), std::move(done)});
 }
 
+void Renderer::RequestFramePng(
+    std::function<void(std::string png, const std::string& error)> done) {
+  pngShots_.push_back(std::move(done));
+}
+
 void Renderer::DrawCameras() {
   RenderDevice& device = *device_;
   device.Clear(clearColor);
@@ -100,6 +105,17 @@ void Renderer::RenderFrame() {
       if (shot.done) shot.done(error);
     }
     shots_.clear();
+  }
+  if (!pngShots_.empty()) {
+    // Taken out first: a callback may ask for another frame.
+    auto requests = std::move(pngShots_);
+    pngShots_.clear();
+    for (auto& done : requests) {
+      std::string png;
+      const std::string error = device_->CapturePng(png);
+      if (!error.empty()) Log::Error(error);
+      if (done) done(std::move(png), error);
+    }
   }
   device_->Present();
   text_->Trim(frame_);

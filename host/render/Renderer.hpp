@@ -42,6 +42,9 @@ class Renderer : public Singleton<Renderer> {
   // empty on success).
   void RequestScreenshot(std::filesystem::path path,
                          std::function<void(const std::string&)> done = {});
+  // Hands the next drawn frame as PNG bytes (24-bit RGB) to `done`, with an error text that is
+  // empty on success.
+  void RequestFramePng(std::function<void(std::string png, const std::string& error)> done);
   // Writes the frame drawn last (draws one now when nothing was drawn yet).
   std::string SaveScreenshotNow(const std::filesystem::path& path);
 
@@ -63,6 +66,7 @@ class Renderer : public Singleton<Renderer> {
     std::function<void(const std::string&)> done;
   };
   std::vector<ShotRequest> shots_;
+  std::vector<std::function<void(std::string, const std::string&)>> pngShots_;
   std::int64_t frame_ = 0;
   bool drewOnce_ = false;
 };

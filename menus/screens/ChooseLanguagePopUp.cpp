@@ -1,6 +1,7 @@
 // Language chooser rows, switching and the font.
 #include "menus/screens/ChooseLanguagePopUp.hpp"
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
@@ -111,6 +112,7 @@ void ChooseLanguagePopUp::OnLanguageChanged(const Message& message) {
   SelectLanguageController(*name);
   host::Settings::SetString("cache_language", *name);
   host::Settings::Save();
+  AnalyticsHelper::Instance()->LogClickItem("Change language " + *name);
 }
 
 void ChooseLanguagePopUp::SelectLanguageController(const std::string& currLanguage) {

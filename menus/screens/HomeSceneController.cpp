@@ -1,6 +1,7 @@
 // The home screen's layout and behaviour.
 #include "menus/screens/HomeSceneController.hpp"
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Settings.hpp"
@@ -219,10 +220,12 @@ void HomeSceneController::OnSongItemClicked(const SongPtr& song) {
   if (!shouldProcessSongItemClick) return;
   shouldProcessSongItemClick = false;
   GlobalService::Instance()->SetCurrentSongPlay(song);
+  AnalyticsHelper::Instance()->LogClickItem("Play song in HOME");
   SceneManager::Instance()->OpenScene(Scenes::MainGame, {}, false);
 }
 
 void HomeSceneController::ReplayLastSong() {
+  AnalyticsHelper::Instance()->LogClickItem("Replay last song");
   const SongPtr song = LastPlayedSong();
   if (!song) return;
   LivesManager* lives = LivesManager::Instance();
@@ -242,11 +245,14 @@ void HomeSceneController::OnTryToBuySong(SongItemView* row) {
   if (row == nullptr || !row->model) return;
   PlayerDataService& service = PlayerDataService::Instance();
   if (service.GetRuby() < row->model->priceRuby) return;
-  if (!service.IsSongPurchased(*row->model)) service.BuySong(*row->model);
+  if (!service.IsSongPurchased(*row->model) && service.BuySong(*row->model)) {
+    AnalyticsHelper::Instance()->LogNormalSongPurchase(row->model->songName);
+  }
   row->RefreshItemView();
 }
 
 void HomeSceneController::ShowHostAds() {
+  AnalyticsHelper::Instance()->LogClickItem("Reward ads in HOME");
   SceneManager* manager = SceneManager::Instance();
   if (manager->services.showRewardVideo) {
     manager->services.showRewardVideo(kRewardDiamonds);

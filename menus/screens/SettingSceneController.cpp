@@ -1,6 +1,7 @@
 // The settings screen's layout and handlers.
 #include "menus/screens/SettingSceneController.hpp"
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "audio/AudioEffectManager.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/core/GameObject.hpp"
@@ -132,20 +133,25 @@ void SettingSceneController::CheckLoginFacebook() {
 }
 
 void SettingSceneController::OnSoundTogglePressed(bool value) {
+  AnalyticsHelper::Instance()->LogClickItem(std::string("Mute sound: ") +
+                                            (value ? "False" : "True"));
   if (AudioEffectManager::HasInstance()) AudioEffectManager::Instance()->MuteBGSound(!value);
 }
 
 void SettingSceneController::OnChooseLanuageClicked() {
+  AnalyticsHelper::Instance()->LogClickItem("ChooseLanguage");
   SceneManager::Instance()->OpenPopup(Scenes::ChooseLanguagePopUp);
 }
 
 void SettingSceneController::OnFeedbackButtonClicked() {
+  AnalyticsHelper::Instance()->LogClickItem("Feedback in SETTING");
   host::Localization& loc = host::Localization::Instance();
   feedback = FeedbackDataModel{loc.Get("58"), loc.Get("59"), loc.Get("62"), "UserFeedback"};
   SceneManager::Instance()->OpenPopup(Scenes::FeedbackPopup, *feedback);
 }
 
 void SettingSceneController::OnRequestButtonClicked() {
+  AnalyticsHelper::Instance()->LogClickItem("Request in SETTING");
   host::Localization& loc = host::Localization::Instance();
   requestSong =
       FeedbackDataModel{loc.Get("pu_requestsong_title"), loc.Get("pu_requestsong_subject"),
@@ -156,6 +162,7 @@ void SettingSceneController::OnRequestButtonClicked() {
 void SettingSceneController::OnTutorialClicked() {
   host::Settings::SetInt("tutorial2", 1);
   host::Settings::Save();
+  AnalyticsHelper::Instance()->LogTutorialInSettingScene();
   TessaroGameplayData& gameplay = TessaroGameplayData::Instance();
   gameplay.gameMode = GameMode::TUTORIAL;
   gameplay.btnFunc = BtnFunc::Tutorial;
@@ -164,6 +171,7 @@ void SettingSceneController::OnTutorialClicked() {
 }
 
 void SettingSceneController::LikeFanpage() {
+  AnalyticsHelper::Instance()->LogButtonClick("LikeFanpage", "LikeFanpageClicked");
   host::Log::Info("Open fanpage here");
   SafeUrl::Open(ConfigManager::Instance().GameConfigs().FAN_PAGE_URL, urlOpener);
 }
@@ -171,6 +179,7 @@ void SettingSceneController::LikeFanpage() {
 void SettingSceneController::OnInviteFriend() {
   // Only counted: there is no social network to invite from.
   ++inviteTaps;
+  AnalyticsHelper::Instance()->LogFBInviteClick(true);
 }
 
 void SettingSceneController::OnKeyBack() {

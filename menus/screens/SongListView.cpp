@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
@@ -159,7 +160,9 @@ void SongListView::OnTryToBuySong(SongItemView* row) {
   if (row == nullptr || !row->model) return;
   if (service.GetRuby() < row->model->priceRuby) return;
   // BuySong does nothing for a song already bought: the second tap never charges again.
-  if (!service.IsSongPurchased(*row->model)) service.BuySong(*row->model);
+  if (!service.IsSongPurchased(*row->model) && service.BuySong(*row->model)) {
+    AnalyticsHelper::Instance()->LogNormalSongPurchase(row->model->songName);
+  }
   row->RefreshItemView();
 }
 

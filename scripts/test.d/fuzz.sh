@@ -3,8 +3,9 @@
 # note parser and tile generator (about 60 s), the configuration-table loader, the profile
 # decoding, the game's command line, the WAV reader with the onset analysis, the download
 # addresses with the stored-asset database, the game configuration, the own-music tags and
-# music folder setting, the stored daily quests with the weekly reward answer, and the start-up's
-# versions record and cache files (about 30 s each).
+# music folder setting, the stored daily quests with the weekly reward answer, the start-up's
+# versions record and cache files, the action log with the analytics file's lines, and the
+# invited-friends file with the pictures folder setting (about 30 s each).
 # Also the result screen's backend answer, best challenge scores and quest claim journal.
 # Skipped when clang is missing; fails when a fuzzer finds a crash.
 set -euo pipefail
@@ -19,7 +20,7 @@ fi
 cmake --preset fuzz -DTILES_WERROR=OFF >/dev/null
 cmake --build --preset fuzz --target midi_fuzz config_table_fuzz profile_fuzz options_fuzz wav_fuzz \
   downloads_fuzz game_config_fuzz music_tags_fuzz quests_fuzz journey_fuzz startup_caches_fuzz \
-  results_fuzz \
+  action_log_fuzz social_fuzz results_fuzz \
   server_answers_fuzz \
   -j "${TILES_JOBS:-$(nproc)}" >/dev/null
 mkdir -p build/fuzz/artifacts
@@ -60,3 +61,5 @@ run journey_fuzz journey 4096 "$short"
 run startup_caches_fuzz startup-caches 16384 "$short"
 run results_fuzz results 4096 "$short"
 run server_answers_fuzz server-answers 16384 "$short"
+run action_log_fuzz action-log 16384 "$short"
+run social_fuzz social 16384 "$short"

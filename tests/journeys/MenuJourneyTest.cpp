@@ -124,7 +124,8 @@ TEST_F(MenuJourney, FromTheSongListThroughARunAndItsResultsBackToTheList) {
                                         "wait 1\n"
                                         "expect-scene SongList\n"
                                         "quit\n";
-  Run({"--script", (tmp / "journey.txt").string()});
+  // The menus are what is walked here; the result screen's full-screen ad is tested with the ads.
+  Run({"--script", (tmp / "journey.txt").string(), "--no-ads"});
   EXPECT_EQ(child.exitCode(), 0) << child.err();
   EXPECT_NE(child.err().find("Run over"), std::string::npos) << child.err();
   EXPECT_NE(child.err().find("Journey finished"), std::string::npos) << child.err();

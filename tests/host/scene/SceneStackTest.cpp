@@ -246,3 +246,19 @@ TEST_F(SceneStackTest, ReopeningAPopupMovesItToTheTopWithTheNewData) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneStackTest, ASceneNeverShownIsNotOpen) {
+  // Before any menu loads, a scene not yet built must not count as the menu.
+  EXPECT_FALSE(stack->IsOpen("MessageBoxPopup"));
+  EXPECT_FALSE(stack->IsOpen("HomeUI"));
+  ASSERT_TRUE(stack->ReplaceScreen("HomeUI"));
+  EXPECT_TRUE(stack->IsOpen("HomeUI"));
+  EXPECT_FALSE(stack->IsOpen("LivesPopup"));
+  ASSERT_TRUE(stack->PushPopup("LivesPopup"));
+  EXPECT_TRUE(stack->IsOpen("LivesPopup"));
+  EXPECT_FALSE(stack->IsOpen("MainMenu"));
+}
+
+}  // namespace

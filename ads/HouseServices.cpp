@@ -1,0 +1,194 @@
+// The services of ads, analytics and sharing, and the hooks that lead to them.
+#include "ads/HouseServices.hpp"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ads/AdHelper.hpp"
+#include "ads/AdsPopUpController.hpp"
+#include "ads/SongPreviewSource.hpp"
+#include "analytics/AnalyticsHelper.hpp"
+#include "analytics/LogActionService.hpp"
+#include "analytics/ServerAnalyticsUploader.hpp"
+#include "audio/AudioEffectManager.hpp"
+#include "gameplay/InGameUIController.hpp"
+#include "host/ads/AdManager.hpp"
+#include "host/analytics/AnalyticsService.hpp"
+#include "host/audio/AudioSource.hpp"
+#include "host/core/Engine.hpp"
+#include "host/core/Log.hpp"
+#include "host/scene/SceneStack.hpp"
+#include "host/ui/Button.hpp"
+#include "menus/SceneManager.hpp"
+#include "menus/screens/MainMenuController.hpp"
+#include "menus/screens/MenuLayout.hpp"
+#include "player/PlayerDataService.hpp"
+#include "results/ResultSceneController.hpp"
+#include "results/ResultServices.hpp"
+#include "social/FacebookManager.hpp"
+#include "social/ShareFacebookPopUp.hpp"
+#include "social/SocialPost.hpp"
+#include "startup/ConfigManager.hpp"
+#include "startup/sequence/StartupServices.hpp"
+
+std::optional<host::HouseAdCard> HouseServices::SongCard(std::string_view /*unit*/) {
+  host::HouseAdCard card;
+  card.title = "Tiles";
+  card.text = "New songs are waiting in the song list.";
+  const std::shared_ptr<ConfigSongData>& table = ConfigManager::Instance().configSongData;
+  if (!table) return card;
+  for (const ConfigSongData::RecordPtr& song : table->GetAllSong()) {
+    if (!song || !SongPreviewSource::IsLocked(*song)) continue;
+    card.title = song->songName;
+    card.text = "by " + song->author + ". Reach level " + std::to_string(song->levelUnlock) +
+                " or unlock it for " + std::to_string(song->priceRuby) + " diamonds.";
+    const host::HousePreview cover = SongPreviewSource::Cover(*song);
+    card.accent = cover.coverTop;
+    break;
+  }
+  return card;
+}
+
+void HouseServices::PlayPreview(const std::shared_ptr<host::AudioClip>& clip) {
+  // The menu music's own source plays the preview, so the two never sound together.
+  AudioEffectManager* audio = AudioEffectManager::Instance();
+  if (audio->bgAu == nullptr) return;
+  audio->bgAu->Stop();
+  audio->bgAu->clip = clip;
+  audio->bgAu->SetLoop(false);
+  audio->bgAu->SetVolume(0.8f);
+  audio->bgAu->Play();
+}
+
+void HouseServices::StopPreview() {
+  if (!AudioEffectManager::HasInstance()) return;
+  AudioEffectManager* audio = AudioEffectManager::Instance();
+  if (audio->bgAu == nullptr) return;
+  audio->bgAu->Stop();
+  audio->bgAu->clip = audio->bgEffect;
+  audio->PlayBG(0.0f);
+}
+
+SocialPost* HouseServices::ResultShare() {
+  if (!host::SceneStack::HasInstance()) return nullptr;
+  auto* screen = dynamic_cast<ResultSceneController*>(
+      host::SceneStack::Instance().Find(GetName(Scenes::ResultUI)));
+  if (screen == nullptr || screen->shareButton == nullptr) return nullptr;
+  return SocialPost::AttachTo(&screen->shareButton->gameObject());
+}
+
+void HouseServices::WireResults() {
+  ResultServices& results = ResultServices::Instance();
+  results.shareResult = [] {
+    if (SocialPost* post = ResultShare()) post->ShareScreenshot();
+  };
+  results.isTakingScreenshot = [] {
+    const SocialPost* post = ResultShare();
+    return post != nullptr && post->isTakingScreenshot;
+  };
+  results.shareProgress = [](const std::string& text) {
+    if (SocialPost* post = ResultShare()) post->ShareProgress(text);
+  };
+  results.shareCancel = [] {
+    if (SocialPost* post = ResultShare()) post->SendCancel();
+  };
+  results.showRewardVideoForDiamonds = [] {
+    AdHelper::Instance()->ShowRewardedVideoAds(TypeReward::Ruby);
+  };
+}
+
+bool HouseServices::InRun() {
+  // A board on screen is a run, whether a scene opened it or the command line did.
+  if (InGameUIController::HasInstance() &&
+      InGameUIController::Instance()->gameObject().activeInHierarchy()) {
+    return true;
+  }
+  if (!SceneManager::HasInstance()) return false;
+  const Scenes scene = SceneManager::Instance()->CurrentScene;
+  return scene == Scenes::MainGame || scene == Scenes::OnlineMainGame;
+}
+
+void HouseServices::WireSceneManager() {
+  SceneManagerServices& hooks = SceneManager::Instance()->services;
+  hooks.logOpenScene = [](const std::string& name) {
+    AnalyticsHelper::Instance()->LogOpenScene(name);
+    // The result screen shown again starts without the last share's bubble.
+    if (name == GetName(Scenes::ResultUI)) {
+      if (SocialPost* post = ResultShare()) post->OnResultUIEnable();
+    }
+  };
+  hooks.showFullScreenAd = [] { AdHelper::Instance()->ShowFullScreenAd(); };
+  hooks.showRewardVideo = [](int rewardType) {
+    // Only the two kinds the helper pays; anything else would pay the wrong thing.
+    if (rewardType != static_cast<int>(TypeReward::Life) &&
+        rewardType != static_cast<int>(TypeReward::Ruby)) {
+      host::Log::Error("A reward video of unknown kind " + std::to_string(rewardType));
+      return;
+    }
+    AdHelper::Instance()->ShowRewardedVideoAds(static_cast<TypeReward>(rewardType));
+  };
+}
+
+void HouseServices::WireStartup() {
+  StartupServices& startup = StartupServices::Instance();
+  startup.socialInit = [] { FacebookManager::Instance()->Init(); };
+  startup.socialRefreshToken = [] { FacebookManager::Instance()->RefreshToken(); };
+  startup.chooseCrossPromotion = [] {
+    std::optional<NativeAdConfig>& cross = ConfigManager::Instance().GameConfigs().crosspromotion;
+    if (cross) cross->ResetAndRandomNewCross();
+  };
+  startup.setupAnalytics = [](const std::array<std::string, 3>& ids) {
+    AnalyticsHelper* helper = AnalyticsHelper::Instance();
+    helper->SetGAID(ids[0], ids[1], ids[2], true);
+    helper->Initialize();
+  };
+  startup.logGameOpened = [] { AnalyticsHelper::Instance()->LogGameOpened(); };
+  startup.logABOnBoarding = [](const std::string& value) {
+    AnalyticsHelper::Instance()->LogABOnBoarding(value);
+  };
+  startup.logActionInit = [] { LogActionService::Instance().Init(); };
+}
+
+void HouseServices::Start(const HouseServicesOptions& options) {
+  host::AnalyticsService& analytics = host::AnalyticsService::Instance();
+  analytics.Install(host::Engine::Get());
+  analytics.isBusy = [] { return InRun(); };
+  // The game server takes the batches once sending is switched on (ANALYTICS_SENDING = 1) and
+  // a server is configured; until then events stay in the local file only.
+  analytics.SetUploader(std::make_shared<ServerAnalyticsUploader>());
+  AnalyticsHelper::Instance();
+
+  host::AdManager* ads = host::AdManager::Get();
+  if (options.noAds) ads->SetNoAds(true, false);
+  auto previews = std::make_shared<SongPreviewSource>();
+  previews->contentFolder = options.contentFolder;
+  ads->cardSource = SongCard;
+  ads->previewSource = [previews] { return previews->Next(); };
+  ads->playPreviewAudio = HouseServices::PlayPreview;
+  ads->stopPreviewAudio = HouseServices::StopPreview;
+  ads->inRun = [] { return InRun(); };
+  // Over the main menu's bottom bar, so its tabs stay in reach.
+  ads->bannerLift = [] {
+    if (!SceneManager::HasInstance()) return 0.0f;
+    auto* menu = dynamic_cast<MainMenuController*>(SceneManager::Instance()->mainMenu);
+    const bool bar =
+        menu != nullptr && menu->bottomBar != nullptr && menu->bottomBar->activeInHierarchy();
+    return bar ? static_cast<float>(MenuLayout::kBottomBar) : 0.0f;
+  };
+  // The result screen's bottom row of buttons lies where the banner goes.
+  ads->bannerAside = [] {
+    return SceneManager::HasInstance() &&
+           SceneManager::Instance()->CurrentScene == Scenes::ResultUI;
+  };
+  AdHelper::Instance();
+
+  ShareFacebookPopUp::Register();
+  AdsPopUpController::Register();
+  WireSceneManager();
+  WireStartup();
+  WireResults();
+  host::Log::Info(std::string("Ads, analytics and sharing started") +
+                  (ads->noAds() ? " (banner and full-screen ads off)" : ""));
+}
