@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "calibration/CalibrationScene.hpp"
+#include "calibration/ControlsScene.hpp"
+#include "calibration/FpsReadout.hpp"
+#include "calibration/FrameRateCap.hpp"
 #include "game/MainGameSceneController.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
@@ -27,8 +31,13 @@ namespace {
 // The widget demonstration: the one screen outside the game's own scene list.
 constexpr std::string_view kDemoScreen = "Demo";
 
+// The offset and controls screens have names of their own, outside the game's scene list.
+bool IsOwnScreen(std::string_view name) {
+  return name == CalibrationScene::kName || name == ControlsScene::kName;
+}
+
 bool IsScreen(std::string_view name) {
-  return name == kDemoScreen || SceneNames::IsScreen(name);
+  return name == kDemoScreen || IsOwnScreen(name) || SceneNames::IsScreen(name);
 }
 
 // The screens --scene can open in this build, for the error text.
@@ -42,6 +51,9 @@ std::string OpenableScreens() {
   if (stack.IsRegistered(kDemoScreen)) add(kDemoScreen);
   for (const char* name : SceneNames::names) {
     if (SceneNames::IsScreen(name) && stack.IsRegistered(name)) add(name);
+  }
+  for (const char* name : {CalibrationScene::kName, ControlsScene::kName}) {
+    if (stack.IsRegistered(name)) add(name);
   }
   return list;
 }
@@ -96,7 +108,11 @@ int StartDisplay(Options& options, host::Engine& engine) {
   RegisterIntroScenes();
   RegisterOnlineScenes();
   RegisterResultScenes();
+  RegisterCalibrationScenes();
   SceneManager::Instance();
+  // The player's frame-rate cap and readout (a headless run's virtual clock is not paced).
+  FrameRateCap::Apply(engine);
+  FpsReadout::ApplySetting();
   if (!options.scene.empty()) {
     auto& stack = host::SceneStack::Instance();
     if (!IsScreen(options.scene) || !stack.IsRegistered(options.scene)) {

@@ -164,6 +164,14 @@ void JourneyScript::Fail(const Step& step, const std::string& why) {
   host::Engine::Get().RequestQuit();
 }
 
+void JourneyScript::GameEnded() {
+  if (finished()) return;
+  const Step& step = steps_[next_];
+  failure_ = "journey step at line " + std::to_string(step.line) +
+             " failed: the game ended before it was done (on top: " + TopScene() + ")";
+  host::Log::Error(failure_);
+}
+
 void JourneyScript::Update() {
   if (finished()) return;
   // A pressed key goes up on the frame after it went down, as a real key press does.

@@ -34,6 +34,9 @@ class JourneyScript : public host::Component {
   // Empty while nothing went wrong; else the failed step's line and why.
   const std::string& failure() const { return failure_; }
 
+  // Called once the frames are over: a journey the game left before its last step failed.
+  void GameEnded();
+
   // Screens and pop-ups are found by these names on the scene stack.
   static std::string TopScene();
 

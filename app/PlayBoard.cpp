@@ -19,6 +19,7 @@
 #include "audio/TessaroSoundControl.hpp"
 #include "game/BoardStart.hpp"
 #include "game/MainGameSceneController.hpp"
+#include "gameplay/BandChoice.hpp"
 #include "gameplay/BoardSyncMeter.hpp"
 #include "gameplay/BoardTestPlayer.hpp"
 #include "gameplay/ChordiaGamePlay.hpp"
@@ -485,7 +486,9 @@ int StartBoard(const Options& options) {
   }
   if (!chosen) return NoSuchSong(*catalogue, options.play);
   auto song = std::make_shared<ConfigSongDataItem>(*chosen);
-  if (options.difficulty.empty()) difficulty = song->difficult;
+  // Without --difficulty: the player's band for this song when they chose one, else the
+  // catalogue's.
+  if (options.difficulty.empty()) difficulty = BandChoice::BandFor(*song);
   if (const int code = ApplyLevelFlags(options.dev, false, *song); code != 0) return code;
   const bool fromPack = options.contentUrl.empty();
   if (fromPack && !OwnMusicPlay::Names(options.play)) {

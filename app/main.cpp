@@ -220,7 +220,10 @@ int main(int argc, char** argv) {
   // A developer run prints its result line and the run's profile is saved before the rest.
   if (const int finish = FinishBoard(options); code == 0) code = finish;
   if (const int finish = FinishGameStartup(options); code == 0) code = finish;
-  if (journey != nullptr && !journey->failure().empty() && code == 0) code = 3;
+  if (journey != nullptr) {
+    journey->GameEnded();
+    if (!journey->failure().empty() && code == 0) code = 3;
+  }
   SaveBeforeStop();
   host::Log::Info("Game stopped after " + std::to_string(engine.clock().frameCount() - firstFrame) +
                   " frames");

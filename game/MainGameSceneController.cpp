@@ -233,6 +233,7 @@ void MainGameSceneController::StartNewGame() {
   host::Log::Info("Song start: " + (song ? song->songName : std::string()));
   AnalyticsHelper::Instance()->LogSongStart(song ? song->songName : std::string());
   ChangeState(UIState::TransitioningToGamePlay);
+  pauseKeys_ = KeyBindings::Load();
   if (loadingPanel != nullptr) loadingPanel->SetActive(false);
   if (pauseOverlay != nullptr) pauseOverlay->Hide();
   BoardStart::StartRun(board_);
@@ -370,8 +371,10 @@ void MainGameSceneController::OnKeyBack() {
 }
 
 void MainGameSceneController::Update() {
+  // The player's own pause key or controller button too; the back key pauses through OnKeyBack.
+  const bool boundPause = pauseKeys_.PausePressed() && !host::Input::BackKeyPressed();
   if (host::Input::GetKeyDownByScancode(kPauseScancode) ||
-      host::Input::GetKeyDownByScancode(kPauseKeyScancode)) {
+      host::Input::GetKeyDownByScancode(kPauseKeyScancode) || boundPause) {
     if (IsPaused()) {
       ResumeRun();
     } else {

@@ -12,6 +12,7 @@
 
 #include "game/Types.hpp"
 #include "gameplay/GameBoard.hpp"
+#include "gameplay/KeyBindings.hpp"
 #include "host/scene/SceneController.hpp"
 #include "host/ui/Event.hpp"
 
@@ -112,6 +113,7 @@ class MainGameSceneController : public host::SceneController {
   host::GameObject* loaderObject_ = nullptr;
   std::shared_ptr<ConfigSongDataItem> loadedSong_;  // the song whose level is on the board
   bool listening_ = false;
+  KeyBindings pauseKeys_;  // read when a run starts
   bool touchBeforePause_ = false;
   int tipIndex_ = 0;
   host::Event<std::string>::Id errorId_ = 0;

@@ -269,6 +269,11 @@ void GameBoard::StartRun() {
   // The stream sets the board up when it starts; a run may begin before the first frame.
   if (!stream->isInit) stream->Start();
   stream->PrepareNewGame();
+  // Keys rebound since the board was built play from this run on.
+  if (root != nullptr) {
+    if (auto* holder = root->GetComponent<FactoryHolder>())
+      holder->lanes.bindings = KeyBindings::Load();
+  }
   board->gameStarted = true;
   board->canTouch = true;
 }

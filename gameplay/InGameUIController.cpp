@@ -17,6 +17,7 @@
 #include "gameplay/NoteTouchEffect.hpp"
 #include "gameplay/NoteTouchEffectManagement.hpp"
 #include "gameplay/PerfectControl.hpp"
+#include "gameplay/PlayOffset.hpp"
 #include "gameplay/RunState.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "gameplay/TileFactory.hpp"
@@ -175,6 +176,7 @@ void InGameUIController::SetupInGameData() {
   sound.BeginSetupInGameData();
   ScaleGame();
   TessaroGameplayData::Instance().ResetNewGame();
+  pressOffset = PlayOffset::Seconds();
   const float k = GetScaleByScreen();
   const GameConfigModel& config = GameplayConfig();
   if (perfectRoot != nullptr) {
@@ -184,11 +186,7 @@ void InGameUIController::SetupInGameData() {
       if (perfectImage != nullptr) {
         perfectImage->localPosition.y = k * config.PERPECT_LOCATION_Y_SPRITE;
         perfectImage->SetActive(config.PERPECT_LINE);
-        // Presses are rated at the perfect root: the picture's line is drawn there, whatever
-        // the picture's own offset.
-        for (host::GameObject* part : perfectImage->children()) {
-          part->localPosition.y = -perfectImage->localPosition.y;
-        }
+        PlaceDrawnLine();
       }
     } else if (perfectImage != nullptr) {
       perfectImage->SetActive(false);
@@ -336,6 +334,7 @@ void InGameUIController::ProcessUpdate() {
     cam.localPosition = newPos;
     cacheDeltaMove = newPos - oldPos;
   }
+  if (pressOffset != 0.0f) PlaceDrawnLine();
 
   const float b = GetBottomPosition().y;
   const bool selfPlaying = SelfPlaying();
@@ -470,6 +469,39 @@ host::Vec3 InGameUIController::GetPerfectLocation() {
   return BoardPositionOfWorld(perfectRoot->position());
 }
 
+void InGameUIController::PlaceDrawnLine() {
+  if (perfectImage == nullptr) return;
+  // Presses are rated at the perfect root: the picture's line is drawn there, whatever the
+  // picture's own offset, moved by the player's offset at the board's pace (camera units).
+  const float shift = -pressOffset * TessaroGameplayData::Instance().cameraSpeed;
+  for (host::GameObject* part : perfectImage->children()) {
+    part->localPosition.y = shift - perfectImage->localPosition.y;
+  }
+}
+
+float InGameUIController::PressLineShift(double pressTime) const {
+  const host::Clock& clock = host::Engine::Get().clock();
+  // Touches are read before the frame's move: the board stands where the previous frame's
+  // start put it, and a press stamped later than that is rated that much further up.
+  double lead = 0.0;
+  if (pressTime >= 0.0 && gameplay != nullptr &&
+      (gameplay->currentState == GameState::Playing ||
+       gameplay->currentState == GameState::AutoPlay)) {
+    const double boardAt = clock.unscaledTime() - clock.unscaledDeltaTime();
+    lead = std::clamp((pressTime - boardAt) * clock.timeScale(), 0.0,
+                      static_cast<double>(clock.deltaTime()));
+  }
+  const float unitsPerSecond = TessaroGameplayData::Instance().cameraSpeed / scale;
+  return TileRules::PressLineShift(static_cast<float>(lead), pressOffset, unitsPerSecond);
+}
+
+host::Vec3 InGameUIController::GetDrawnPerfectLocation() {
+  host::Vec3 line = GetPerfectLocation();
+  line.y += TileRules::PressLineShift(0.0f, pressOffset,
+                                      TessaroGameplayData::Instance().cameraSpeed / scale);
+  return line;
+}
+
 host::Vec3 InGameUIController::GetRootPositionHit(const TouchCover& touch) {
   if (noteCamera == nullptr) return {};
   host::Vec3 world = noteCamera->ScreenToWorldPoint(touch.position);
@@ -565,16 +597,17 @@ host::Routine InGameUIController::RoutineGameOverByPressWrong(TouchCover touch) 
 // ---- touches
 
 void InGameUIController::QueueSyntheticTouch(int fingerId, host::TouchPhase phase,
-                                             host::Vec2 screenPosition) {
-  synthetic_.push_back({fingerId, phase, screenPosition});
+                                             host::Vec2 screenPosition, double time) {
+  synthetic_.push_back({fingerId, phase, screenPosition, time});
 }
 
-void InGameUIController::HandleFrameTouch(int fingerId, host::TouchPhase phase,
-                                          host::Vec2 position) {
+void InGameUIController::HandleFrameTouch(int fingerId, host::TouchPhase phase, host::Vec2 position,
+                                          double time) {
   TouchCover* record = dicTouchCover.FindOrAdd(fingerId, TouchCover(fingerId));
   if (record == nullptr) return;  // more fingers than the table holds: the extra one is ignored
   record->position = {position.x, position.y, 0.0f};
   record->phase = phase;
+  record->time = time;
   ProcessControlTouch(record);
 }
 
@@ -595,8 +628,9 @@ void InGameUIController::OnProcessInputControl() {
   }
   const auto& touches = host::Input::touches();
   for (const host::Touch& touch : touches)
-    HandleFrameTouch(touch.fingerId, touch.phase, touch.position);
-  for (const Synthetic& s : syntheticWork_) HandleFrameTouch(s.fingerId, s.phase, s.position);
+    HandleFrameTouch(touch.fingerId, touch.phase, touch.position, touch.time);
+  for (const Synthetic& s : syntheticWork_)
+    HandleFrameTouch(s.fingerId, s.phase, s.position, s.time);
   if (touches.empty() && syntheticWork_.empty() && !dicTouchCover.Contains(0)) {
     dicTouchCover.FindOrAdd(0, TouchCover(0));
   }
@@ -610,7 +644,10 @@ host::Vec2 InGameUIController::DiagonPointYWithSpeedNote(host::Vec2 vec) const {
 void InGameUIController::PressTileUnderTouch(NoteSimple* tile, TouchCover* touch,
                                              bool tutorialCount) {
   if (tile == nullptr || !CanTouchNote(tile) || !GameplayConfig().PERPECT_MODE) return;
-  const host::Vec3 perfectLine = GetPerfectLocation();
+  host::Vec3 perfectLine = GetPerfectLocation();
+  // Where the line stood at the press's own time, less the player's offset: the rating and the
+  // timing record both measure from there.
+  perfectLine.y += PressLineShift(touch->time);
   const int rating = tile->GetModePerfect(perfectLine, GetRootPositionHit(*touch));
   if (perfectControl != nullptr) perfectControl->ShowStatus(rating);
   // Read before the press: how far the tile's centre was past the line, for the timing record.

@@ -175,7 +175,18 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   void PlayAutoGame();
 
   // Extra touches for this frame (keyboard lanes, test players), routed like the platform's.
-  void QueueSyntheticTouch(int fingerId, host::TouchPhase phase, host::Vec2 screenPosition);
+  // `time`: when it happened, on the clock's real seconds (negative: the frame's start).
+  void QueueSyntheticTouch(int fingerId, host::TouchPhase phase, host::Vec2 screenPosition,
+                           double time = -1.0);
+  // The player's audio/visual offset in seconds (positive: their presses land late), set from
+  // the calibration when the board is built; presses are rated and the line drawn that much
+  // later on the board.
+  float pressOffset = 0.0f;
+  // How far up (board units) the line a press is rated against sits from the perfect line: the
+  // board's move between where it stands and the press's own time, less the offset.
+  float PressLineShift(double pressTime) const;
+  // The perfect line as drawn (moved by the offset), board units.
+  host::Vec3 GetDrawnPerfectLocation();
   // Asked for their touches at the start of every touch pass, before the platform's are read.
   std::vector<std::function<void()>> inputSources;
   // Frame number of the last touch pass (test players use it to know whether the board still
@@ -194,13 +205,15 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
     int fingerId;
     host::TouchPhase phase;
     host::Vec2 position;
+    double time;
   };
   void RefreshScreenRatio();
+  void PlaceDrawnLine();
   void RefreshTileContext();
   bool SelfPlaying() const;
   void AdoptTile(NoteSimple* tile);
   void EnsureTouchEffectManager();
-  void HandleFrameTouch(int fingerId, host::TouchPhase phase, host::Vec2 position);
+  void HandleFrameTouch(int fingerId, host::TouchPhase phase, host::Vec2 position, double time);
   // A tap in the tutorial's stop: presses the watched tile and goes on; false when it did not.
   bool TutorialTap(NoteSimple* tile, TileKind kind, TouchCover* touch);
   // The tutorial's auto-press of a tile the player let reach the line.

@@ -1,12 +1,14 @@
 // Lane keys turned into touches at the perfect line, or on the start tile before a run.
 #include "gameplay/KeyboardLanes.hpp"
 
+#include <algorithm>
+
 #include "gameplay/InGameUIController.hpp"
 #include "gameplay/NoteStart.hpp"
 #include "host/core/GameObject.hpp"
 
 host::Vec2 KeyboardLanes::LanePoint(InGameUIController& board, int lane) {
-  host::Vec3 point = board.GetPerfectLocation();
+  host::Vec3 point = board.GetDrawnPerfectLocation();
   point.x = (static_cast<float>(lane) + 0.5f) * static_cast<float>(InGameUIController::tileWidth);
   return board.BoardToScreen(point);
 }
@@ -36,18 +38,28 @@ void KeyboardLanes::Poll(InGameUIController& board) {
     }
   }
   for (int lane = 0; lane < 4; ++lane) {
-    const host::Key key = keys[static_cast<std::size_t>(lane)];
+    const int key = bindings.keys[static_cast<std::size_t>(lane)];
+    const int button = bindings.buttons[static_cast<std::size_t>(lane)];
     const int finger = kFirstFinger + lane;
-    if (host::Input::GetKeyDown(key)) {
+    const bool held = host::Input::GetKeyByScancode(key) || host::Input::GetKeyByScancode(button);
+    const bool down =
+        host::Input::GetKeyDownByScancode(key) || host::Input::GetKeyDownByScancode(button);
+    const bool up = host::Input::GetKeyUpByScancode(key) || host::Input::GetKeyUpByScancode(button);
+    if (down) {
+      // The press keeps the moment its key went down, so the board rates it then.
+      const double keyAt = host::Input::GetKeyDownTime(key);
+      const double buttonAt = host::Input::GetKeyDownTime(button);
+      const double at =
+          keyAt < 0.0 ? buttonAt : (buttonAt < 0.0 ? keyAt : std::min(keyAt, buttonAt));
       board.QueueSyntheticTouch(finger, host::TouchPhase::Began,
-                                startWaiting ? start : LanePoint(board, lane));
+                                startWaiting ? start : LanePoint(board, lane), at);
       // A tap shorter than a frame ends in the same frame.
-      if (host::Input::GetKeyUp(key)) {
+      if (up && !held) {
         board.QueueSyntheticTouch(finger, host::TouchPhase::Ended, LanePoint(board, lane));
       }
-    } else if (host::Input::GetKeyUp(key)) {
+    } else if (up && !held) {
       board.QueueSyntheticTouch(finger, host::TouchPhase::Ended, LanePoint(board, lane));
-    } else if (host::Input::GetKey(key)) {
+    } else if (held) {
       board.QueueSyntheticTouch(finger, host::TouchPhase::Stationary, LanePoint(board, lane));
     }
   }

@@ -1,9 +1,11 @@
-// Keyboard play: four lane keys press the lane at the perfect line as a finger would, and any
-// of them (or Space, Enter) presses the start tile while it waits.
+// Keyboard and controller play: four lane keys (or buttons) press the lane at the perfect line
+// as a finger would, at the moment the key went down, and any of them (or Space, Enter)
+// presses the start tile while it waits.
 #pragma once
 
 #include <array>
 
+#include "gameplay/KeyBindings.hpp"
 #include "host/input/Input.hpp"
 
 class InGameUIController;
@@ -13,7 +15,8 @@ class KeyboardLanes {
   // D F J K by default (by key position, so any layout works).
   static constexpr std::array<host::Key, 4> kDefaultKeys{host::Key::D, host::Key::F, host::Key::J,
                                                          host::Key::K};
-  std::array<host::Key, 4> keys = kDefaultKeys;
+  // The player's keys and buttons (read from the settings store when the board is built).
+  KeyBindings bindings = KeyBindings::Load();
   // Keys that only press the start tile.
   static constexpr std::array<host::Key, 2> kStartKeys{host::Key::Space, host::Key::Return};
   // Finger ids used for the lanes, apart from real fingers and the mouse (0); the start keys

@@ -14,6 +14,10 @@ int Rating(float perfectLineY, float fingerY, float tileCentreY, const RatingWin
   return 1;
 }
 
+float PressLineShift(float leadSeconds, float offsetSeconds, float unitsPerSecond) {
+  return (leadSeconds - offsetSeconds) * unitsPerSecond;
+}
+
 int Points(int rating, int bonus, const RatingPoints& points) {
   switch (rating) {
     case 3:

@@ -42,6 +42,10 @@ struct RatingPoints {
 // 3 perfect, 2 good, 1 bad: how far the tile's centre is from the perfect line, capped at bad
 // when the finger itself was `withNote` or more from the line.
 int Rating(float perfectLineY, float fingerY, float tileCentreY, const RatingWindows& windows);
+// How far up (board units) the line a press is rated against sits from the perfect line: the
+// board moves `unitsPerSecond` up, the press came `leadSeconds` after the board's moment, and
+// the player's presses land `offsetSeconds` late.
+float PressLineShift(float leadSeconds, float offsetSeconds, float unitsPerSecond);
 // Points of a press by its rating; rating 0 (and any other value) is a long-tile bonus worth
 // `bonus` points.
 int Points(int rating, int bonus, const RatingPoints& points);

@@ -12,6 +12,8 @@ class TouchCover {
   host::TouchPhase phase = host::TouchPhase::Canceled;
   host::Vec3 position{};  // screen pixels, z = 0
   int fingerId = 0;
+  // When the finger went down, on the clock's real seconds; negative: at the frame's start.
+  double time = -1.0;
 
   void Reset() {}
 };

@@ -73,3 +73,7 @@ struct TileContext {
 };
 
 const char* ToString(GameState state);
+
+// What a key or a game controller button can be bound to: the four lanes, left to right, and
+// the pause.
+enum class BoundAction : int { Lane1 = 0, Lane2 = 1, Lane3 = 2, Lane4 = 3, Pause = 4, Count = 5 };

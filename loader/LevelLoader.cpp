@@ -3,6 +3,7 @@
 #include "loader/LevelLoader.hpp"
 
 #include "audio/TessaroNativeAudio.hpp"
+#include "gameplay/BandChoice.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/core/Log.hpp"
 #include "host/net/UrlPolicy.hpp"
@@ -50,7 +51,8 @@ std::string LevelLoader::TextOf(const char* key) {
 
 void LevelLoader::DownLoadAndCacheSongData(const ConfigSongDataItem* /*songData*/) {
   if (auto song = GlobalService::Instance()->CurrentSongPlay()) {
-    TessaroGameplayData::Instance().difficult = song->difficult;
+    // The player's band for this song when they chose one (opt-in), else the song's own.
+    TessaroGameplayData::Instance().difficult = BandChoice::BandForRun(*song);
   }
   PrepareLevelData();
 }

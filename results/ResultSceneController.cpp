@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "analytics/AnalyticsHelper.hpp"
+#include "gameplay/BandChoice.hpp"
 #include "gameplay/Counter.hpp"
 #include "gameplay/PressTiming.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
@@ -218,7 +219,9 @@ void ResultSceneController::RunSequence() {
     ShowStars();
     if (song && record != nullptr) {
       record->LastSongPlayId(song->id);
-      if (record->UpdateSongDataScore(song->id, crown, star, score)) {
+      // A run on a band the player chose is kept apart from the catalogue band's best.
+      const Difficulty band = data.difficult;
+      if (BandChoice::RecordRun(*record, *song, band, crown, star, score)) {
         host::Log::Info("update high score");
         lastNewBest = true;
         newBestBadge->gameObject().SetActive(true);
@@ -227,12 +230,13 @@ void ResultSceneController::RunSequence() {
         highScoreBadge->gameObject().SetActive(true);
       }
       AnalyticsHelper::Instance()->LogSongEnd(song->songName);
-      const auto it = record->song_data.find(song->id);
       bestScoreLabel->SetText(host::Localization::Instance().Get("138") +
-                              std::to_string(it == record->song_data.end() ? 0 : it->second.score));
+                              std::to_string(BandChoice::BestScore(*record, *song, band)));
       player.Save();
-      Hooks().Run("the ranking service (AddorUpdateMeScore)", Hooks().addOrUpdateMeScore, song->id,
-                  crown, star, score);
+      if (BandChoice::IsCatalogueBand(*song, band)) {
+        Hooks().Run("the ranking service (AddorUpdateMeScore)", Hooks().addOrUpdateMeScore,
+                    song->id, crown, star, score);
+      }
       if (lastNewBest) MessageBus::Annouce(Message(MessageBusType::UserDataChanged));
     } else if (!song) {
       host::Log::Warning("Result screen without a current song: no song record is kept");

@@ -72,15 +72,23 @@ void Engine::Frame() {
 
 void Engine::Run(long maxFrames) {
   using clock = std::chrono::steady_clock;
-  const bool paced = clock_.mode() == Clock::Mode::Real && targetFrameRate_ > 0;
-  const auto period = paced ? std::chrono::duration_cast<clock::duration>(
-                                  std::chrono::duration<double>(1.0 / targetFrameRate_))
-                            : clock::duration::zero();
   auto next = clock::now();
+  int pacedAt = -1;
   for (long frame = 0; !quit_ && StopSignal() == 0 && (maxFrames <= 0 || frame < maxFrames);
        ++frame) {
     Frame();
-    if (!paced) continue;
+    // The rate may change between frames (the frame-rate setting): counting starts again.
+    const bool paced = clock_.mode() == Clock::Mode::Real && targetFrameRate_ > 0;
+    if (!paced) {
+      pacedAt = -1;
+      continue;
+    }
+    const auto period = std::chrono::duration_cast<clock::duration>(
+        std::chrono::duration<double>(1.0 / targetFrameRate_));
+    if (pacedAt != targetFrameRate_) {
+      pacedAt = targetFrameRate_;
+      next = clock::now();
+    }
     next += period;
     const auto now = clock::now();
     if (next > now) {

@@ -42,6 +42,10 @@ class Engine {
   // Runs frames until RequestQuit (or `maxFrames` frames when positive).
   void Run(long maxFrames = 0);
   void RequestQuit() { quit_ = true; }
+  // Real-clock runs start frames no faster than this (0: as fast as they come, or as the
+  // display's vsync lets them); takes effect from the next frame.
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps < 0 ? 0 : fps; }
+  int targetFrameRate() const { return targetFrameRate_; }
   bool QuitRequested() const { return quit_; }
   // Stops every frame loop at the end of its frame. Safe inside a signal handler: it only
   // stores the signal's number in a lock-free flag that Run reads.

@@ -19,6 +19,12 @@ Input::Input() {
   frameStart_.reserve(16);
   typed_.reserve(64);
   fingers_.reserve(16);
+  downTime_.fill(-1.0);
+}
+
+Input::~Input() {
+  for (void* c : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+  if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void Input::Install(Engine& engine) {
@@ -52,6 +58,13 @@ bool Input::GetKeyByScancode(int scancode) {
 bool Input::GetKeyDownByScancode(int scancode) {
   return scancode >= 0 && scancode < kKeys && Instance().down_[static_cast<std::size_t>(scancode)];
 }
+bool Input::GetKeyUpByScancode(int scancode) {
+  return scancode >= 0 && scancode < kKeys && Instance().up_[static_cast<std::size_t>(scancode)];
+}
+double Input::GetKeyDownTime(int code) {
+  if (code < 0 || code >= kKeys || !Instance().down_[static_cast<std::size_t>(code)]) return -1.0;
+  return Instance().downTime_[static_cast<std::size_t>(code)];
+}
 std::string_view Input::typedText() {
   return Instance().typed_;
 }
@@ -65,21 +78,23 @@ void Input::SetTextInputActive(bool active) {
   }
 }
 
-void Input::InjectTouchBegin(int fingerId, Vec2 position) {
-  Instance().pending_.push_back({Kind::Begin, fingerId, position, 0, {}});
+void Input::InjectTouchBegin(int fingerId, Vec2 position, double time) {
+  Instance().pending_.push_back({Kind::Begin, fingerId, position, 0, {}, time});
 }
-void Input::InjectTouchMove(int fingerId, Vec2 position) {
-  Instance().pending_.push_back({Kind::Move, fingerId, position, 0, {}});
+void Input::InjectTouchMove(int fingerId, Vec2 position, double time) {
+  Instance().pending_.push_back({Kind::Move, fingerId, position, 0, {}, time});
 }
-void Input::InjectTouchEnd(int fingerId, Vec2 position) {
-  Instance().pending_.push_back({Kind::End, fingerId, position, 0, {}});
+void Input::InjectTouchEnd(int fingerId, Vec2 position, double time) {
+  Instance().pending_.push_back({Kind::End, fingerId, position, 0, {}, time});
 }
 void Input::InjectTouchCancel(int fingerId) {
   Instance().pending_.push_back({Kind::Cancel, fingerId, {}, 0, {}});
 }
-void Input::InjectKey(Key key, bool down) {
-  Instance().pending_.push_back(
-      {down ? Kind::KeyDown : Kind::KeyUp, 0, {}, static_cast<int>(key), {}});
+void Input::InjectKey(Key key, bool down, double time) {
+  InjectCode(static_cast<int>(key), down, time);
+}
+void Input::InjectCode(int code, bool down, double time) {
+  Instance().pending_.push_back({down ? Kind::KeyDown : Kind::KeyUp, 0, {}, code, {}, time});
 }
 void Input::InjectText(std::string_view utf8) {
   Instance().pending_.push_back({Kind::Text, 0, {}, 0, std::string(utf8)});
@@ -115,16 +130,16 @@ void Input::BeginFrame() {
   for (const Pending& p : work_) {
     switch (p.kind) {
       case Kind::KeyDown:
-        ApplyKey(p.key, true);
+        ApplyKey(p.key, true, p.time);
         break;
       case Kind::KeyUp:
-        ApplyKey(p.key, false);
+        ApplyKey(p.key, false, p.time);
         break;
       case Kind::Text:
         typed_ += p.text;
         break;
       default:
-        Apply(p.kind, p.finger, p.position);
+        Apply(p.kind, p.finger, p.position, p.time);
         break;
     }
   }
@@ -132,7 +147,7 @@ void Input::BeginFrame() {
   PumpSdl();
 }
 
-void Input::Apply(Kind kind, int finger, Vec2 position) {
+void Input::Apply(Kind kind, int finger, Vec2 position, double time) {
   auto it = std::find_if(touches_.begin(), touches_.end(),
                          [finger](const Touch& t) { return t.fingerId == finger; });
   if (kind == Kind::Begin) {
@@ -141,7 +156,7 @@ void Input::Apply(Kind kind, int finger, Vec2 position) {
       return;  // already down: a repeated press of the same finger is ignored
     }
     if (it != touches_.end()) touches_.erase(it);
-    touches_.push_back({finger, TouchPhase::Began, position, {}});
+    touches_.push_back({finger, TouchPhase::Began, position, {}, time});
     frameStart_.push_back(position);
     return;
   }
@@ -155,11 +170,12 @@ void Input::Apply(Kind kind, int finger, Vec2 position) {
   if (kind == Kind::End && it->phase == TouchPhase::Began) {
     // A tap shorter than a frame: the press shows this frame, the release the next.
     it->position = position;
-    carry_.push_back({Kind::End, finger, position, 0, {}});
+    carry_.push_back({Kind::End, finger, position, 0, {}, time});
     return;
   }
   it->deltaPosition = position - start;
   it->position = position;
+  it->time = time;
   if (kind == Kind::End) {
     it->phase = TouchPhase::Ended;
   } else if (it->phase != TouchPhase::Began) {
@@ -168,10 +184,13 @@ void Input::Apply(Kind kind, int finger, Vec2 position) {
   }
 }
 
-void Input::ApplyKey(int scancode, bool down) {
+void Input::ApplyKey(int scancode, bool down, double time) {
   if (scancode < 0 || scancode >= kKeys) return;
   const auto k = static_cast<std::size_t>(scancode);
-  if (down && !held_[k]) down_[k] = true;
+  if (down && !held_[k]) {
+    down_[k] = true;
+    downTime_[k] = time;
+  }
   if (!down && held_[k]) up_[k] = true;
   held_[k] = down;
 }
@@ -192,8 +211,38 @@ int Input::FingerSlot(std::int64_t sdlFinger, bool create) {
   return slot;
 }
 
+double Input::EventTime(unsigned timestamp) const {
+  // Unsigned difference: right across the tick count's wrap; an event stamped after the pump
+  // began (it arrived while pumping) counts as now.
+  const unsigned age = pumpTicks_ - timestamp;
+  if (age > 0x7fffffffu) return pumpClock_;
+  return pumpClock_ - static_cast<double>(age) / 1000.0;
+}
+
+void Input::OpenController(int deviceIndex) {
+  if (SDL_IsGameController(deviceIndex) == SDL_FALSE) return;
+  SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+  if (c == nullptr) {
+    Log::Warning(std::string("A game controller could not be opened: ") + SDL_GetError());
+    return;
+  }
+  controllers_.push_back(c);
+  Log::Info(std::string("Game controller: ") + SDL_GameControllerName(c));
+}
+
 void Input::PumpSdl() {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  // Game controllers are looked for once the window's events flow; their buttons play lanes.
+  if (!controllersTried_) {
+    controllersTried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+      controllersStarted_ = true;
+    } else {
+      Log::Warning(std::string("No game controllers: ") + SDL_GetError());
+    }
+  }
+  pumpTicks_ = SDL_GetTicks();
+  pumpClock_ = Engine::Exists() ? Engine::Get().clock().realtimeSinceStartup() : 0.0;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) HandleSdl(event);
 }
@@ -205,10 +254,30 @@ void Input::HandleSdl(const SDL_Event& event) {
       if (Engine::Exists()) Engine::Get().RequestQuit();
       break;
     case SDL_KEYDOWN:
-      if (event.key.repeat == 0) ApplyKey(event.key.keysym.scancode, true);
+      if (event.key.repeat == 0)
+        ApplyKey(event.key.keysym.scancode, true, EventTime(event.key.timestamp));
       break;
     case SDL_KEYUP:
-      ApplyKey(event.key.keysym.scancode, false);
+      ApplyKey(event.key.keysym.scancode, false, EventTime(event.key.timestamp));
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      OpenController(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (SDL_GameController* c = SDL_GameControllerFromInstanceID(event.cdevice.which)) {
+        const auto at = std::find(controllers_.begin(), controllers_.end(), c);
+        if (at != controllers_.end()) {
+          controllers_.erase(at);
+          SDL_GameControllerClose(c);
+        }
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (event.cbutton.button < kGamepadButtons) {
+        ApplyKey(kGamepadBase + event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN,
+                 EventTime(event.cbutton.timestamp));
+      }
       break;
     case SDL_TEXTINPUT:
       typed_ += event.text.text;
@@ -216,18 +285,21 @@ void Input::HandleSdl(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
         mouseDown_ = true;
-        Apply(Kind::Begin, 0, {event.button.x * density, event.button.y * density});
+        Apply(Kind::Begin, 0, {event.button.x * density, event.button.y * density},
+              EventTime(event.button.timestamp));
       }
       break;
     case SDL_MOUSEMOTION:
       if (event.motion.which != SDL_TOUCH_MOUSEID && mouseDown_) {
-        Apply(Kind::Move, 0, {event.motion.x * density, event.motion.y * density});
+        Apply(Kind::Move, 0, {event.motion.x * density, event.motion.y * density},
+              EventTime(event.motion.timestamp));
       }
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
         mouseDown_ = false;
-        Apply(Kind::End, 0, {event.button.x * density, event.button.y * density});
+        Apply(Kind::End, 0, {event.button.x * density, event.button.y * density},
+              EventTime(event.button.timestamp));
       }
       break;
     case SDL_FINGERDOWN:
@@ -238,12 +310,13 @@ void Input::HandleSdl(const SDL_Event& event) {
                    event.tfinger.y * static_cast<float>(Screen::height())};
       const int slot = FingerSlot(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
       if (slot < 0) break;
+      const double at = EventTime(event.tfinger.timestamp);
       if (event.type == SDL_FINGERDOWN) {
-        Apply(Kind::Begin, slot, p);
+        Apply(Kind::Begin, slot, p, at);
       } else if (event.type == SDL_FINGERMOTION) {
-        Apply(Kind::Move, slot, p);
+        Apply(Kind::Move, slot, p, at);
       } else {
-        Apply(Kind::End, slot, p);
+        Apply(Kind::End, slot, p, at);
         fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
                                       [&](const FingerMap& f) { return f.slot == slot; }),
                        fingers_.end());

@@ -26,6 +26,9 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
   Vec2 position{};
   Vec2 deltaPosition{};
+  // Real seconds of the game clock (realtimeSinceStartup) of the event that made this phase;
+  // negative when not known (injected without a time), so it counts as the frame's start.
+  double time = -1.0;
 };
 
 // Keys by SDL scancode number (layout-independent places: the lane keys sit where D F J K are
@@ -50,7 +53,15 @@ enum class Key : int {
 
 class Input : public Singleton<Input> {
  public:
+  // Key codes below kGamepadBase are SDL scancodes; from there on, game controller buttons
+  // (SDL_GameControllerButton numbers), so a lane binding is one number whatever the device.
+  static constexpr int kGamepadBase = 512;
+  static constexpr int kGamepadButtons = 32;
+
   Input();
+  ~Input();
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
 
   // Reads input at the start of every frame of this engine (and pumps window events).
   static void Install(Engine& engine);
@@ -65,6 +76,10 @@ class Input : public Singleton<Input> {
   static bool GetKeyUp(Key key);    // went up this frame
   static bool GetKeyByScancode(int scancode);
   static bool GetKeyDownByScancode(int scancode);
+  static bool GetKeyUpByScancode(int scancode);
+  // When the key (or button code) last went down this frame, on the game clock's real seconds;
+  // negative when it did not, or when it was injected without a time.
+  static double GetKeyDownTime(int code);
   // The device back key (Escape) went down this frame.
   static bool BackKeyPressed() { return GetKeyDown(Key::Escape); }
   // Text typed this frame (UTF-8), for text fields.
@@ -73,11 +88,14 @@ class Input : public Singleton<Input> {
   static void SetTextInputActive(bool active);
 
   // Test and tool hooks: queued, applied at the next frame's input pass, in call order.
-  static void InjectTouchBegin(int fingerId, Vec2 position);
-  static void InjectTouchMove(int fingerId, Vec2 position);
-  static void InjectTouchEnd(int fingerId, Vec2 position);
+  // `time`: when it happened (real seconds of the game clock); negative: not known.
+  static void InjectTouchBegin(int fingerId, Vec2 position, double time = -1.0);
+  static void InjectTouchMove(int fingerId, Vec2 position, double time = -1.0);
+  static void InjectTouchEnd(int fingerId, Vec2 position, double time = -1.0);
   static void InjectTouchCancel(int fingerId);
-  static void InjectKey(Key key, bool down);
+  static void InjectKey(Key key, bool down, double time = -1.0);
+  // A key or game controller button by code (see kGamepadBase).
+  static void InjectCode(int code, bool down, double time = -1.0);
   static void InjectText(std::string_view utf8);
 
   // Every SDL event seen by the pump (the renderer listens for size changes).
@@ -95,14 +113,18 @@ class Input : public Singleton<Input> {
     Vec2 position;
     int key;
     std::string text;
+    double time = -1.0;
   };
-  void Apply(Kind kind, int finger, Vec2 position);
-  void ApplyKey(int scancode, bool down);
+  void Apply(Kind kind, int finger, Vec2 position, double time);
+  void ApplyKey(int scancode, bool down, double time);
+  // An SDL event's time stamp (milliseconds of SDL's tick count) on the game clock.
+  double EventTime(unsigned timestamp) const;
+  void OpenController(int deviceIndex);
   void PumpSdl();
   void HandleSdl(const SDL_Event& event);
   int FingerSlot(std::int64_t sdlFinger, bool create);
 
-  static constexpr int kKeys = 512;
+  static constexpr int kKeys = kGamepadBase + kGamepadButtons;
   std::vector<Touch> touches_;
   std::vector<Pending> pending_;
   std::vector<Pending> carry_;
@@ -111,6 +133,13 @@ class Input : public Singleton<Input> {
   std::array<bool, kKeys> held_{};
   std::array<bool, kKeys> down_{};
   std::array<bool, kKeys> up_{};
+  std::array<double, kKeys> downTime_{};
+  // The clock and SDL's tick count read together at the start of each pump.
+  double pumpClock_ = 0.0;
+  unsigned pumpTicks_ = 0;
+  std::vector<void*> controllers_;  // SDL_GameController handles
+  bool controllersTried_ = false;
+  bool controllersStarted_ = false;
   std::string typed_;
   std::vector<EventListener> listeners_;
   struct FingerMap {

@@ -24,6 +24,7 @@ menu_language,Language,Ngôn ngữ,言語,Idioma,Язык
 menu_feedback,Feedback,Góp ý,ご意見,Comentarios,Отзыв
 menu_request,Request a song,Yêu cầu bài hát,曲をリクエスト,Pedir una canción,Заказать песню
 menu_tutorial,Replay tutorial,Xem lại hướng dẫn,チュートリアルをもう一度,Repetir tutorial,Пройти обучение снова
+menu_timing,"Timing, keys and display","Độ trễ, phím và hiển thị",タイミング・キー・表示,"Sincronía, teclas y pantalla","Задержка, клавиши и экран"
 menu_fanpage,Fan page,Trang người hâm mộ,ファンページ,Página de fans,Страница фанатов
 menu_invite,Invite friends,Mời bạn bè,友達を招待,Invitar amigos,Пригласить друзей
 menu_choose_language,Choose a language,Chọn ngôn ngữ,言語を選択,Elige un idioma,Выберите язык

@@ -24,6 +24,8 @@
 namespace {
 using host::ui::Create;
 constexpr host::Vec2 kButton{460, 76};
+// The calibration screen (registered by the calibration library under this name).
+constexpr const char* kTimingScreen = "CalibrationUI";
 }  // namespace
 
 host::SceneController* SettingSceneController::Build(host::GameObject& root) {
@@ -34,11 +36,12 @@ host::SceneController* SettingSceneController::Build(host::GameObject& root) {
       ->AnchorPoint({0.5f, 1.0f}, {0, -30});
   auto* gridWidget = Create<host::Widget>(&page->gameObject(), "Buttons");
   gridWidget->size = {kButton.x, 600};
-  gridWidget->AnchorPoint({0.5f, 0.5f}, {0, -10});
+  gridWidget->AnchorPoint({0.5f, 0.5f}, {0, -26});
   host::GameObject* g = &gridWidget->gameObject();
   c->grid = g->AddComponent<host::Grid>();
   c->grid->cellWidth = kButton.x;
-  c->grid->cellHeight = kButton.y + 10;
+  // Nine rows since the timing entry: a little closer, so the title stays clear.
+  c->grid->cellHeight = kButton.y + 4;
   c->grid->maxPerLine = 1;
 
   // The music switch: a row with a knob that is lit while the music is on.
@@ -73,10 +76,18 @@ host::SceneController* SettingSceneController::Build(host::GameObject& root) {
   c->fanPageButton = pill("FanPage", "menu_fanpage", {0.36f, 0.40f, 0.75f, 1.0f});
   c->inviteButton = pill("Invite", "menu_invite", {0.36f, 0.40f, 0.75f, 1.0f});
   c->FacebookButton = &pill("Facebook", "menu_invite", {0.25f, 0.35f, 0.65f, 1.0f})->gameObject();
+  // The offset calibration, key bindings and display options (calibration/'s screens).
+  c->timingButton = pill("Timing", "menu_timing", MenuStyle::kAccent);
   c->languageButton->onClick.Add([c] { c->OnChooseLanuageClicked(); });
   c->feedbackButton->onClick.Add([c] { c->OnFeedbackButtonClicked(); });
   c->requestButton->onClick.Add([c] { c->OnRequestButtonClicked(); });
   c->tutorialButton->onClick.Add([c] { c->OnTutorialClicked(); });
+  c->timingButton->onClick.Add([] {
+    // A screen of our own name, outside the scene list: opened on the stack by its name.
+    if (!host::SceneStack::Instance().ReplaceScreen(kTimingScreen)) {
+      host::Log::Warning(std::string("No screen named ") + kTimingScreen);
+    }
+  });
   c->fanPageButton->onClick.Add([c] { c->LikeFanpage(); });
   c->inviteButton->onClick.Add([c] { c->OnInviteFriend(); });
 
@@ -85,7 +96,7 @@ host::SceneController* SettingSceneController::Build(host::GameObject& root) {
   c->keys->items = {&soundFace->gameObject(),         &c->languageButton->gameObject(),
                     &c->feedbackButton->gameObject(), &c->requestButton->gameObject(),
                     &c->tutorialButton->gameObject(), &c->fanPageButton->gameObject(),
-                    &c->inviteButton->gameObject()};
+                    &c->inviteButton->gameObject(),   &c->timingButton->gameObject()};
   return c;
 }
 

@@ -30,6 +30,7 @@ class SettingSceneController : public host::SceneController {
   host::Button* feedbackButton = nullptr;
   host::Button* requestButton = nullptr;
   host::Button* tutorialButton = nullptr;
+  host::Button* timingButton = nullptr;
   host::Button* fanPageButton = nullptr;
   host::Button* inviteButton = nullptr;
   host::KeyboardNavigator* keys = nullptr;

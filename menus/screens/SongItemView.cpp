@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "gameplay/BandChoice.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
@@ -133,12 +134,26 @@ SongItemView* SongItemView::Build(host::GameObject* parent, const char* name) {
   v->lblRequied =
       MenuStyle::Text(row, "Requirement", "", {160, -32}, 17, {190, 24}, MenuStyle::kGold);
 
+  v->btnBand =
+      MenuStyle::Pill(row, "Band", "", {-130, -42}, {120, 22}, MenuStyle::kCard, false, &v->lbBand);
+  v->lbBand->fontSize = 14;
+  v->lbBand->color = MenuStyle::kGold;
+  v->btnBand->onClick.Add([v] { v->OnBandClicked(); });
+  v->btnBand->gameObject().SetActive(false);
+
   auto* rankBg = MenuStyle::Rounded(row, "Rank", {-232, 36}, {40, 24}, MenuStyle::kGold, 12);
   v->levelRankingBG = &rankBg->gameObject();
   v->indexRanking =
       MenuStyle::Text(v->levelRankingBG, "Value", "", {0, 0}, 16, {40, 24}, {0.1f, 0.1f, 0.1f, 1});
   v->levelRankingBG->SetActive(false);
   return v;
+}
+
+void SongItemView::OnBandClicked() {
+  if (!model) return;
+  const bool hardest = BandChoice::BandFor(*model) == Difficulty::SuperHard;
+  BandChoice::Step(*model, hardest ? -static_cast<int>(Difficulty::NUM_TYPE) : 1);
+  RefreshView();
 }
 
 void SongItemView::Model(SongPtr song) {
@@ -194,6 +209,12 @@ void SongItemView::RefreshView() {
     return;
   }
   UnLockSong();
+  if (btnBand != nullptr) {
+    btnBand->gameObject().SetActive(BandChoice::Enabled());
+    if (BandChoice::Enabled()) {
+      lbBand->SetText(std::string(ToString(BandChoice::BandFor(*model))) + " \xE2\x96\xB8");
+    }
+  }
   lbAuthor->SetText(model->author);
   SetTitle(model->songName);
   lbIndex->gameObject().SetActive(true);

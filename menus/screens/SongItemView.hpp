@@ -62,6 +62,11 @@ class SongItemView : public host::Component {
   host::Toggle* favorite = nullptr;  // may be none
   // The keyboard's mark on the row.
   host::UISprite* selection = nullptr;
+  // The band chooser, shown when the player opted in to choosing the band per song.
+  host::Button* btnBand = nullptr;
+  host::Label* lbBand = nullptr;
+  // One band harder, round from Super Hard back to Super Easy.
+  void OnBandClicked();
 
   host::Event<SongPtr> OnSongSelected;
   host::Event<SongItemView*> OnTryToBuySong;

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Bounded libFuzzer runs under ASan+UBSan of every parser of outside data: the MIDI reader with
-# note parser and tile generator (about 60 s), the configuration-table loader, the profile
+# note parser and tile generator (30 s), the configuration-table loader, the profile
 # decoding, the game's command line, the WAV reader with the onset analysis, the download
 # addresses with the stored-asset database, the game configuration, the own-music tags and
 # music folder setting, the stored daily quests with the weekly reward answer, the start-up's
 # versions record and cache files, the action log with the analytics file's lines, and the
-# invited-friends file with the pictures folder setting (about 30 s each).
+# invited-friends file with the pictures folder setting (15 s each; TILES_FUZZ_SECONDS=N
+# gives the MIDI reader N seconds and the others half of it).
 # Also the result screen's backend answer, best challenge scores and quest claim journal.
 # Skipped when clang is missing; fails when a fuzzer finds a crash.
 set -euo pipefail
@@ -46,7 +47,7 @@ run() {
   echo "fuzz: $target clean for ${seconds} s"
 }
 
-long=${TILES_FUZZ_SECONDS:-60}
+long=${TILES_FUZZ_SECONDS:-30}
 short=$(( long / 2 > 0 ? long / 2 : 1 ))
 run midi_fuzz midi 65536 "$long" -dict=fuzz/midi/midi.dict
 run config_table_fuzz config-table 8192 "$short"

@@ -96,6 +96,13 @@ TEST_F(JourneyRun, AFailedStepEndsTheGameWithItsLine) {
             std::string::npos)
       << child.err();
 
+  // The game stopping on its own (here after 30 frames) before the last step is a failure too.
+  Play("wait-scene Demo within 5\nwait 60\nquit\n", {"--scene", "Demo", "--frames", "30"});
+  EXPECT_EQ(child.exitCode(), 3);
+  EXPECT_NE(child.err().find("journey step at line 2 failed: the game ended before it was done"),
+            std::string::npos)
+      << child.err();
+
   Play("wait-scene NoSuchScene within 1\n", {"--scene", "Demo"});
   EXPECT_EQ(child.exitCode(), 3);
   EXPECT_NE(child.err().find("journey step at line 1 failed: NoSuchScene did not open"),

@@ -349,4 +349,16 @@ TEST_F(SettingsTest, TheSoundSwitchMutesAndBringsBackTheMenuMusic) {
   EXPECT_FALSE(settings->soundToggle->isOn()) << "the switch shows the music's state";
 }
 
+TEST_F(SettingsTest, TheTimingEntryOpensTheCalibrationScreenByItsName) {
+  // The calibration library registers the real screen; here a plain one stands in for it.
+  host::SceneStack::Instance().Register("CalibrationUI", host::SceneKind::Screen, nullptr);
+  EXPECT_EQ(host::Localization::Instance().Get("menu_timing"), "Timing, keys and display");
+  settings->timingButton->Click();
+  Frames(2);
+  EXPECT_EQ(host::SceneStack::Instance().currentScreen(), "CalibrationUI");
+  // The arrows reach it too, last.
+  ASSERT_FALSE(settings->keys->items.empty());
+  EXPECT_EQ(settings->keys->items.back(), &settings->timingButton->gameObject());
+}
+
 }  // namespace

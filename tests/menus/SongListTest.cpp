@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "gameplay/BandChoice.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Settings.hpp"
 #include "host/ui/Label.hpp"
@@ -84,6 +85,31 @@ class SongListTest : public MenuTest {
     return nullptr;
   }
 };
+
+TEST_F(SongListTest, TheRowsBandChooserShowsOnlyWhenOptedInAndStepsTheSongsBand) {
+  auto* list = Open();
+  list->SelectTab(1);
+  Frames(2);
+  SongItemView* row = RowOf(list, 1);
+  ASSERT_NE(row, nullptr);
+  ASSERT_NE(row->btnBand, nullptr);
+  EXPECT_FALSE(row->btnBand->gameObject().activeSelf()) << "off by default";
+  BandChoice::SetEnabled(true);
+  row->RefreshView();
+  ASSERT_TRUE(row->btnBand->gameObject().activeSelf());
+  const Difficulty catalogue = row->model->difficult;
+  EXPECT_EQ(row->lbBand->text().rfind(ToString(catalogue), 0), 0u) << row->lbBand->text();
+  // Each click one band harder, round from the hardest to the easiest.
+  std::vector<Difficulty> seen;
+  for (int i = 0; i < 5; ++i) {
+    row->btnBand->Click();
+    seen.push_back(BandChoice::BandFor(*row->model));
+    EXPECT_EQ(row->lbBand->text().rfind(ToString(seen.back()), 0), 0u);
+  }
+  EXPECT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen.back(), catalogue) << "five clicks come round to the start";
+  EXPECT_FALSE(BandChoice::ChosenFor(row->model->id)) << "the catalogue's band keeps no choice";
+}
 
 TEST_F(SongListTest, RowsShowEachStateAsTheTableSays) {
   player().level = 3;

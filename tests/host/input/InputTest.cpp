@@ -164,6 +164,42 @@ TEST_F(SdlInputTest, TouchFingersGetSmallIdsFromOneAndScreenPositions) {
   EXPECT_EQ(Finger(1)->phase, TouchPhase::Began);
 }
 
+TEST_F(SdlInputTest, EventsKeepTheirOwnTimeOnTheGameClock) {
+  // Events stamped 40 and 12 ms before the pump (added as they are, stamps kept) and keys and
+  // fingers injected with or without a time.
+  const Uint32 now = SDL_GetTicks();
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_J;
+  key.key.timestamp = now - 40;
+  SDL_Event mouse{};
+  mouse.type = SDL_MOUSEBUTTONDOWN;
+  mouse.button.button = SDL_BUTTON_LEFT;
+  mouse.button.timestamp = now - 12;
+  SDL_Event pad{};
+  pad.type = SDL_CONTROLLERBUTTONDOWN;
+  pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  pad.cbutton.timestamp = now - 25;
+  ASSERT_EQ(SDL_PeepEvents(&key, 1, SDL_ADDEVENT, 0, 0), 1);
+  ASSERT_EQ(SDL_PeepEvents(&mouse, 1, SDL_ADDEVENT, 0, 0), 1);
+  ASSERT_EQ(SDL_PeepEvents(&pad, 1, SDL_ADDEVENT, 0, 0), 1);
+  Input::InjectKey(host::Key::D, true, 0.25);
+  Input::InjectKey(host::Key::F, true);
+  Frames(1);
+  const double pump = clock().realtimeSinceStartup();
+  // SDL's ticks move on while the test runs: a few milliseconds of slack.
+  EXPECT_NEAR(Input::GetKeyDownTime(SDL_SCANCODE_J), pump - 0.040, 0.004);
+  EXPECT_NEAR(Input::GetKeyDownTime(Input::kGamepadBase + SDL_CONTROLLER_BUTTON_A), pump - 0.025,
+              0.004);
+  EXPECT_TRUE(Input::GetKeyDownByScancode(Input::kGamepadBase + SDL_CONTROLLER_BUTTON_A));
+  ASSERT_NE(Finger(0), nullptr);
+  EXPECT_NEAR(Finger(0)->time, pump - 0.012, 0.004);
+  EXPECT_DOUBLE_EQ(Input::GetKeyDownTime(static_cast<int>(host::Key::D)), 0.25);
+  EXPECT_LT(Input::GetKeyDownTime(static_cast<int>(host::Key::F)), 0.0) << "no time given";
+  Frames(1);
+  EXPECT_LT(Input::GetKeyDownTime(SDL_SCANCODE_J), 0.0) << "only in the frame it went down";
+}
+
 TEST_F(SdlInputTest, QuitEventStopsTheLoop) {
   SDL_Event e{};
   e.type = SDL_QUIT;

@@ -1,0 +1,307 @@
+// The calibration screen's layout, its metronome run and the stored offset.
+#include "calibration/CalibrationScene.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "audio/NativeAudioPlayer.hpp"
+#include "calibration/ClickTrack.hpp"
+#include "calibration/ControlsScene.hpp"
+#include "calibration/OffsetSlider.hpp"
+#include "calibration/ScreenParts.hpp"
+#include "calibration/TapPad.hpp"
+#include "gameplay/KeyBindings.hpp"
+#include "gameplay/PlayOffset.hpp"
+#include "host/core/Engine.hpp"
+#include "host/core/GameObject.hpp"
+#include "host/core/Log.hpp"
+#include "host/input/Input.hpp"
+#include "host/scene/SceneStack.hpp"
+#include "host/ui/Button.hpp"
+#include "host/ui/Label.hpp"
+#include "host/ui/UISprite.hpp"
+#include "menus/SceneManager.hpp"
+
+namespace {
+
+using host::Vec2;
+using P = ScreenParts;
+
+// How long the beat's flash lasts.
+constexpr float kPulseSeconds = 0.15f;
+// The run ends this long after the last click.
+constexpr double kAfterLastClick = 0.6;
+
+std::string SignedMs(float ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%+.0f ms", static_cast<double>(ms));
+  return text;
+}
+
+}  // namespace
+
+host::SceneController* CalibrationScene::Build(host::GameObject& root) {
+  auto* c = root.AddComponent<CalibrationScene>();
+  host::GameObject* page = P::Page(root, "Audio and video offset");
+  c->deviceLabel = P::Text(page, "Device", "", {0, 385}, 18, {500, 28});
+  c->deviceLabel->color = P::kDim;
+  auto* help = P::Text(page, "Help",
+                       "Press Start, listen to four clicks, then tap along with the next "
+                       "sixteen: a lane key, Space, a controller button or the pad below.",
+                       {0, 320}, 20, {480, 90});
+  help->color = P::kInk;
+
+  // The beats: four of the count-in, sixteen to tap.
+  c->dots = root.world().CreateObject("Beats", page);
+  c->dots->layer = page->layer;
+  c->dots->localPosition = {0, 235, 0};
+  const MetronomeShape& shape = c->taps_.shape();
+  for (int i = 0; i < shape.Clicks(); ++i) {
+    const float x = -228.0f + 24.0f * static_cast<float>(i);
+    host::UISprite* dot = P::Box(c->dots, "Beat", {x, 0}, {16, 16}, P::kPanel, 8);
+    dot->raycastTarget = false;
+  }
+
+  // The pad: its flash shows each click.
+  auto* pad = P::Box(page, "TapPad", {0, 60}, {420, 280}, P::kPanel, 28);
+  pad->gameObject().AddComponent<TapPad>()->onTap = [c](double time) { c->Tap(time); };
+  c->pulse = P::Box(&pad->gameObject(), "Pulse", {0, 20}, {150, 150}, P::kAccent, 75);
+  c->pulse->raycastTarget = false;
+  c->pulse->SetAlpha(0.15f);
+  c->statusLabel = P::Text(&pad->gameObject(), "Status", "", {0, -100}, 22, {400, 36});
+
+  c->resultLabel = P::Text(page, "Result", "", {0, -115}, 22, {500, 60});
+
+  // The manual offset.
+  c->offsetLabel = P::Text(page, "Offset", "", {0, -175}, 26, {500, 36});
+  auto* bar = host::ui::Create<host::ProgressBar>(page, "OffsetBar");
+  bar->size = {400, 22};
+  bar->cornerRadius = 11;
+  bar->raycastTarget = true;
+  bar->gameObject().localPosition = {0, -215, 0};
+  c->slider = bar->gameObject().AddComponent<OffsetSlider>();
+  c->slider->bar = bar;
+  c->slider->onChanged.Add([c](float) {
+    c->measured_ = false;
+    c->ShowOffset();
+  });
+  auto* early = P::Text(page, "Early", "-200", {-230, -215}, 16, {60, 24});
+  early->color = P::kDim;
+  auto* late = P::Text(page, "Late", "+200", {230, -215}, 16, {60, 24});
+  late->color = P::kDim;
+  struct Step {
+    const char* name;
+    const char* caption;
+    float ms;
+    float x;
+  };
+  for (const Step& s :
+       {Step{"Minus10", "-10", -10.0f, -150.0f}, Step{"Minus1", "-1", -1.0f, -50.0f},
+        Step{"Plus1", "+1", 1.0f, 50.0f}, Step{"Plus10", "+10", 10.0f, 150.0f}}) {
+    host::Button* b = P::Pill(page, s.name, s.caption, {s.x, -265}, {80, 44}, P::kPanel);
+    const float ms = s.ms;
+    b->onClick.Add([c, ms] {
+      c->slider->Set(c->slider->value() + ms);
+      c->measured_ = false;
+      c->ShowOffset();
+    });
+  }
+
+  c->startButton = P::Pill(page, "Start", "Start", {-125, -345}, {220, 60});
+  c->startButton->onClick.Add([c] {
+    if (c->phase_ == Phase::Playing) {
+      c->Stop();
+    } else {
+      c->Begin();
+    }
+  });
+  c->saveButton = P::Pill(page, "Save", "Save", {125, -345}, {220, 60}, {0.25f, 0.7f, 0.45f, 1});
+  c->saveButton->onClick.Add([c] { c->SaveOffset(); });
+  host::Button* keys =
+      P::Pill(page, "Controls", "Keys and display", {-125, -420}, {220, 54}, P::kPanel);
+  keys->onClick.Add([] { host::SceneStack::Instance().ReplaceScreen(ControlsScene::kName); });
+  host::Button* back = P::Pill(page, "Back", "Back", {125, -420}, {220, 54}, P::kPanel);
+  back->onClick.Add([c] { c->OnKeyBack(); });
+  return c;
+}
+
+IAudioPlayer* CalibrationScene::Player() {
+  return NativeAudioPlayer::Instance();
+}
+
+void CalibrationScene::OnShown() {
+  bindings_ = KeyBindings::Load();
+  deviceLabel->SetText("Sound output: " + PlayOffset::OutputDevice());
+  slider->Set(PlayOffset::Milliseconds());
+  measured_ = false;
+  phase_ = Phase::Idle;
+  error_.clear();
+  const float spread = PlayOffset::SpreadMilliseconds();
+  resultLabel->SetText(spread >= 0.0f ? "Measured with a spread of " + SignedMs(spread).substr(1)
+                                      : "");
+  statusLabel->SetText("Press Start");
+  P::Caption(startButton)->SetText("Start");
+  ShowBeat(-1);
+  ShowOffset();
+}
+
+void CalibrationScene::OnHidden() {
+  if (phase_ == Phase::Playing) Stop();
+}
+
+void CalibrationScene::OnKeyBack() {
+  // The settings screen is where this one is opened from.
+  if (SceneManager::HasInstance()) {
+    SceneManager::Instance()->OpenScene(Scenes::SettingUI);
+  } else {
+    host::SceneStack::Instance().ReplaceScreen(GetName(Scenes::SettingUI));
+  }
+}
+
+void CalibrationScene::Begin() {
+  const Result<std::filesystem::path> track = ClickTrack::Ensure(taps_.shape());
+  IAudioPlayer* player = Player();
+  error_.clear();
+  if (!track) {
+    error_ = track.Error();
+  } else if (player == nullptr || !player->LoadMusicFile(track->string())) {
+    error_ = "The song player could not play the metronome";
+  }
+  if (!error_.empty()) {
+    host::Log::Error(error_);
+    resultLabel->SetText(error_);
+    resultLabel->color = P::kWarn;
+    return;
+  }
+  taps_.Reset();
+  songSeconds_ = 0.0;
+  shownBeat_ = -1;
+  player->SetMusicLoop(false);
+  player->PlayAtPosition(0, 1.0f, 1.0f);
+  phase_ = Phase::Playing;
+  statusLabel->SetText("Listen\xE2\x80\xA6");
+  resultLabel->SetText("");
+  P::Caption(startButton)->SetText("Stop");
+  ShowBeat(-1);
+}
+
+void CalibrationScene::Stop() {
+  if (IAudioPlayer* player = Player()) player->SetPlayPause(false);
+  phase_ = Phase::Idle;
+  taps_.Reset();
+  statusLabel->SetText("Press Start");
+  P::Caption(startButton)->SetText("Start");
+  ShowBeat(-1);
+}
+
+void CalibrationScene::Tap(double time) {
+  if (phase_ != Phase::Playing) return;
+  IAudioPlayer* player = Player();
+  if (player == nullptr) return;
+  // The song's place at the tap: where it is now, less the time since the tap.
+  const double now = host::Engine::Get().clock().realtimeSinceStartup();
+  const double position = player->GetCurrentPlayedPositionMs() / 1000.0;
+  const double age = time >= 0.0 && time <= now ? now - time : 0.0;
+  taps_.AddTap(position - age);
+}
+
+void CalibrationScene::ReadTaps() {
+  const KeyBindings& bindings = bindings_;
+  for (int lane = 0; lane < 4; ++lane) {
+    for (const int code : {bindings.keys[static_cast<std::size_t>(lane)],
+                           bindings.buttons[static_cast<std::size_t>(lane)]}) {
+      if (host::Input::GetKeyDownByScancode(code)) Tap(host::Input::GetKeyDownTime(code));
+    }
+  }
+  for (const host::Key key : {host::Key::Space, host::Key::Return}) {
+    const int code = static_cast<int>(key);
+    if (host::Input::GetKeyDownByScancode(code)) Tap(host::Input::GetKeyDownTime(code));
+  }
+}
+
+void CalibrationScene::Update() {
+  if (pulseLeft_ > 0.0f && pulse != nullptr) {
+    pulseLeft_ -= host::Time::unscaledDeltaTime();
+    pulse->SetAlpha(0.15f + 0.85f * std::max(0.0f, pulseLeft_ / kPulseSeconds));
+  }
+  if (phase_ != Phase::Playing) return;
+  IAudioPlayer* player = Player();
+  if (player == nullptr) return;
+  ReadTaps();
+  songSeconds_ = player->GetCurrentPlayedPositionMs() / 1000.0;
+  const MetronomeShape& shape = taps_.shape();
+  const int beat =
+      static_cast<int>(std::floor((songSeconds_ - shape.firstClick) / shape.beatSeconds));
+  if (beat != shownBeat_ && beat >= 0 && beat < shape.Clicks()) {
+    shownBeat_ = beat;
+    pulseLeft_ = kPulseSeconds;
+    ShowBeat(beat);
+    statusLabel->SetText(beat < shape.countIn
+                             ? "Listen\xE2\x80\xA6 " + std::to_string(shape.countIn - beat)
+                             : "Tap along: " + std::to_string(taps_.CountedTaps()) + " of " +
+                                   std::to_string(shape.beats));
+  }
+  if (songSeconds_ >= shape.ClickTime(shape.Clicks() - 1) + kAfterLastClick) Finish();
+}
+
+void CalibrationScene::Finish() {
+  if (IAudioPlayer* player = Player()) player->SetPlayPause(false);
+  phase_ = Phase::Finished;
+  P::Caption(startButton)->SetText("Again");
+  const Result<CalibrationFinding> found = taps_.Find();
+  if (!found) {
+    error_ = found.Error();
+    statusLabel->SetText("No offset found");
+    resultLabel->SetText(error_);
+    resultLabel->color = P::kWarn;
+    return;
+  }
+  finding_ = *found;
+  measured_ = true;
+  slider->Set(finding_.offsetMs);
+  statusLabel->SetText("Done: press Save to keep it");
+  char text[96];
+  std::snprintf(text, sizeof text, "Median %s, spread %.0f ms over %d taps",
+                SignedMs(finding_.offsetMs).c_str(), static_cast<double>(finding_.spreadMs),
+                finding_.taps);
+  resultLabel->SetText(text);
+  resultLabel->color = P::kInk;
+  ShowOffset();
+}
+
+float CalibrationScene::shownOffset() const {
+  return slider != nullptr ? slider->value() : 0.0f;
+}
+
+void CalibrationScene::SaveOffset() {
+  PlayOffset::Store(shownOffset(), measured_ ? finding_.spreadMs : -1.0f);
+  statusLabel->SetText("Saved for this sound output");
+}
+
+void CalibrationScene::ShowOffset() {
+  const float ms = shownOffset();
+  std::string text = "Offset " + SignedMs(ms);
+  if (ms > 0.0f) text += " (presses count later)";
+  if (ms < 0.0f) text += " (presses count earlier)";
+  offsetLabel->SetText(text);
+}
+
+void CalibrationScene::ShowBeat(int beat) {
+  if (dots == nullptr) return;
+  const MetronomeShape& shape = taps_.shape();
+  int i = 0;
+  for (host::GameObject* child : dots->children()) {
+    auto* dot = child->GetComponent<host::UISprite>();
+    if (dot == nullptr) continue;
+    host::Color color = P::kPanel;
+    if (i <= beat) color = i < shape.countIn ? P::kDim : P::kAccent;
+    dot->SetRounded(color, 8);
+    ++i;
+  }
+}
+
+void RegisterCalibrationScenes() {
+  auto& stack = host::SceneStack::Instance();
+  stack.Register(CalibrationScene::kName, host::SceneKind::Screen, CalibrationScene::Build);
+  stack.Register(ControlsScene::kName, host::SceneKind::Screen, ControlsScene::Build);
+}

@@ -1,0 +1,28 @@
+// The frame-rate setting: 60, 120 or 144 frames a second, or uncapped with the display's vsync.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace host {
+class Engine;
+}
+
+class FrameRateCap {
+ public:
+  // 0 is "uncapped with vsync".
+  static constexpr std::array<int, 4> kChoices{60, 120, 144, 0};
+  static constexpr const char* kKey = "FRAME_RATE_CAP";
+
+  // The stored choice; a stored value that is none of the choices is logged and read as 60.
+  static int Stored();
+  // Keeps a choice (one of kChoices; anything else is refused and false returned) and saves.
+  static bool Store(int cap);
+  // The choice after `cap`, round the list.
+  static int Next(int cap);
+  static std::string Describe(int cap);
+  // Paces the engine's real-clock frames by the stored choice and turns the window's vsync on
+  // only when uncapped (a cap above the display's rate would otherwise be held to it). Without
+  // a window, uncapped keeps 60.
+  static void Apply(host::Engine& engine);
+};

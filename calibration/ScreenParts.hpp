@@ -1,0 +1,35 @@
+// The widgets the calibration and controls screens are made of: labels, boxes, pill buttons
+// and the full-window backdrop with its 540 x 960 page.
+#pragma once
+
+#include <string_view>
+
+#include "host/core/Math.hpp"
+#include "host/render/Drawable.hpp"
+
+namespace host {
+class Button;
+class GameObject;
+class Label;
+class UISprite;
+}  // namespace host
+
+class ScreenParts {
+ public:
+  static constexpr host::Color kInk{0.93f, 0.94f, 0.98f, 1.0f};
+  static constexpr host::Color kDim{0.62f, 0.66f, 0.78f, 1.0f};
+  static constexpr host::Color kAccent{0.2f, 0.62f, 0.95f, 1.0f};
+  static constexpr host::Color kPanel{0.16f, 0.18f, 0.27f, 1.0f};
+  static constexpr host::Color kWarn{1.0f, 0.55f, 0.45f, 1.0f};
+
+  // The backdrop over the whole window and the page centred in it; answers the page.
+  static host::GameObject* Page(host::GameObject& root, std::string_view title);
+  static host::Label* Text(host::GameObject* parent, const char* name, std::string_view text,
+                           host::Vec2 pos, float size, host::Vec2 box = {500, 40});
+  static host::UISprite* Box(host::GameObject* parent, const char* name, host::Vec2 pos,
+                             host::Vec2 size, host::Color color, float radius);
+  static host::Button* Pill(host::GameObject* parent, const char* name, std::string_view caption,
+                            host::Vec2 pos, host::Vec2 size, host::Color color = kAccent);
+  // The caption label of a pill made by Pill.
+  static host::Label* Caption(host::Button* pill);
+};
