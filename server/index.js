@@ -38,6 +38,9 @@ async function main() {
     masterKeyIps: ['127.0.0.1', '::1'],
     // The pool size rides on the address (the PostgreSQL adapter reads "max" there).
     databaseURI: `${databaseURI}${databaseURI.includes('?') ? '&' : '?'}max=${Number(process.env.TILES_DATABASE_POOL || 20)}`,
+    // On the database's own machine its Unix socket (the folder given) is cheaper per statement
+    // than loopback TCP; the address's user, password and database stay the same.
+    ...(process.env.TILES_DATABASE_SOCKET ? { databaseOptions: { host: process.env.TILES_DATABASE_SOCKET } } : {}),
     // Parse's own log files go to the data folder, never into the source tree.
     logsFolder: process.env.TILES_LOGS_DIR || null,
     serverURL,

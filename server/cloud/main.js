@@ -52,56 +52,60 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     return found ? remember(deviceId, found.get('user').id) : null;
   }
 
-  // The user a device is bound to, binding it to `user` when nobody holds it yet.
+  // The user a device is bound to, binding it to `user` when nobody holds it yet. One statement
+  // tries the binding and reads the owner; when another call's binding of the same device commits
+  // meanwhile, the statement sees neither and goes round again (then it reads that binding).
+  const bindSql =
+    'WITH made AS (INSERT INTO "DeviceBinding" ("objectId", "createdAt", "updatedAt", "device_id", "user") ' +
+    'VALUES ($1, now(), now(), $2, $3) ON CONFLICT ("device_id") DO NOTHING RETURNING "user") ' +
+    'SELECT "user" FROM made UNION ALL SELECT "user" FROM "DeviceBinding" WHERE "device_id" = $2 LIMIT 1';
   async function bindDevice(deviceId, user) {
+    if (bindings.has(deviceId)) return bindings.get(deviceId);
     for (let attempt = 0; attempt < 3; attempt++) {
-      const bound = await boundUserOf(deviceId);
-      if (bound) return bound;
-      const binding = new Parse.Object('DeviceBinding');
-      binding.set({ device_id: deviceId, user });
-      try {
-        await binding.save(null, master);
-        return remember(deviceId, user.id);
-      } catch (e) {
-        if (e.code !== Parse.Error.DUPLICATE_VALUE) throw e;
-        // Another call bound it first: read who.
-      }
+      const row = await db.oneOrNone(bindSql, [rules.newObjectId(), deviceId, user.id]);
+      if (row) return remember(deviceId, row.user);
     }
     return fail(Parse.Error.INTERNAL_SERVER_ERROR, 'The device could not be bound');
   }
 
-  // Keeps the best score of one row (key = the unique fields). The common case is one atomic
-  // conditional update; a missing row is created, and a create that lost the race to another
-  // call (duplicate on the unique index) goes round again as an update.
-  async function keepBest(className, key, score, extra) {
-    const keyNames = Object.keys(key);
-    const where = keyNames.map((k, i) => `$${i + 4}:name = $${i + 4 + keyNames.length}`).join(' AND ');
-    const update =
-      `UPDATE $1:name SET "score" = $2, "fbUsername" = $3, "updatedAt" = now() ` +
-      `WHERE ${where} AND "score" < $2`;
-    const values = [className, score, extra.fbUsername, ...keyNames, ...keyNames.map((k) => key[k])];
-    const selectWhere = keyNames.map((k, i) => `$${i + 2}:name = $${i + 2 + keyNames.length}`).join(' AND ');
-    const select = `SELECT "score" FROM $1:name WHERE ${selectWhere}`;
-    for (let attempt = 0; attempt < 5; attempt++) {
-      const changed = await db.result(update, values, (r) => r.rowCount);
-      if (changed > 0) return;
-      const existing = await db.oneOrNone(select, values.filter((_, i) => i !== 1 && i !== 2));
-      if (existing) {
-        // Made by another call since the update above: keep it when it is as good, else the
-        // next round's update raises it.
-        if (existing.score >= score) return;
-        continue;
-      }
-      const row = new Parse.Object(className);
-      row.set({ ...key, ...extra, score });
-      try {
-        await row.save(null, master);
-        return;
-      } catch (e) {
-        if (e.code !== Parse.Error.DUPLICATE_VALUE) throw e;
-      }
-    }
-    fail(Parse.Error.INTERNAL_SERVER_ERROR, 'The score could not be stored');
+  // Both bests of a score (all time and the week) and the player's name in one statement, so
+  // a call costs one round trip. Each best is an insert that, on the unique index's conflict,
+  // raises the existing row only when the new score is higher: PostgreSQL makes that atomic,
+  // so concurrent calls neither lose a best nor double a row. The rows are made the way Parse
+  // makes them (its id form, dates, the user pointer as the id) and stay readable through it.
+  const bestColumns = '"objectId", "createdAt", "updatedAt", "score", "fbUsername", "facebook_id", "user"';
+  const keepBestSql =
+    'WITH challenge AS (' +
+    `INSERT INTO "ChallengeScore" (${bestColumns}, "device_id", "challengeType") ` +
+    'VALUES ($1, now(), now(), $3, $4, $5, $6, $7, $8) ' +
+    'ON CONFLICT ("device_id", "challengeType") DO UPDATE SET "score" = EXCLUDED."score", ' +
+    '"fbUsername" = EXCLUDED."fbUsername", "updatedAt" = now() ' +
+    'WHERE "ChallengeScore"."score" < EXCLUDED."score" RETURNING 1), ' +
+    'weekly AS (' +
+    `INSERT INTO "WeeklyScore" (${bestColumns}, "device_id", "challengeType", "week") ` +
+    'VALUES ($2, now(), now(), $3, $4, $5, $6, $7, $8, $9) ' +
+    'ON CONFLICT ("week", "device_id", "challengeType") DO UPDATE SET "score" = EXCLUDED."score", ' +
+    '"fbUsername" = EXCLUDED."fbUsername", "updatedAt" = now() ' +
+    'WHERE "WeeklyScore"."score" < EXCLUDED."score" RETURNING 1), ' +
+    // The name goes on the player too, for the rankings and the top players; an unchanged
+    // name writes nothing.
+    'named AS (UPDATE "_User" SET "fbUsername" = $4, "updatedAt" = now() ' +
+    'WHERE $4 <> \'\' AND "objectId" = $6 AND "fbUsername" IS DISTINCT FROM $4 RETURNING 1) ' +
+    'SELECT (SELECT count(*) FROM challenge) AS challenge, (SELECT count(*) FROM weekly) AS weekly, ' +
+    '(SELECT count(*) FROM named) AS named';
+
+  async function keepBest({ deviceId, mode, week, score, fbUsername, facebookId, userId }) {
+    await db.oneOrNone(keepBestSql, [
+      rules.newObjectId(),
+      rules.newObjectId(),
+      score,
+      fbUsername,
+      facebookId,
+      userId,
+      deviceId,
+      mode,
+      week,
+    ]);
   }
 
   Parse.Cloud.define('AddScore', async (request) => {
@@ -118,17 +122,7 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     if (!limiter.take(user.id)) fail(Parse.Error.REQUEST_LIMIT_EXCEEDED, 'Too many scores in a short time');
     const owner = await bindDevice(deviceId, user);
     if (owner !== user.id) fail(Parse.Error.OPERATION_FORBIDDEN, 'This device belongs to another player');
-    // The player's name goes on the player too, for the rankings and the top players.
-    if (fbUsername !== '' && user.get('fbUsername') !== fbUsername) {
-      user.set('fbUsername', fbUsername);
-      await user.save(null, master);
-    }
-    const extra = { facebook_id: facebookId, fbUsername, user };
-    const week = rules.weekKey(now());
-    await Promise.all([
-      keepBest('ChallengeScore', { device_id: deviceId, challengeType: mode }, score, extra),
-      keepBest('WeeklyScore', { week, device_id: deviceId, challengeType: mode }, score, extra),
-    ]);
+    await keepBest({ deviceId, mode, week: rules.weekKey(now()), score, fbUsername, facebookId, userId: user.id });
     return null;
   });
 

@@ -1,5 +1,7 @@
 // Plain rules of the challenge server: modes, score limits, weeks, reward table, rate windows.
 
+const crypto = require('crypto');
+
 const MODES = ['beginner', 'skilled', 'master'];
 const REWARD_MODES = ['beginner', 'skilled'];
 
@@ -103,6 +105,20 @@ class RateLimiter {
   }
 }
 
+// A row id of the form Parse gives its rows (ten letters and digits), for rows made in SQL.
+const ID_LETTERS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789';
+function newObjectId() {
+  const bytes = crypto.randomBytes(10);
+  let id = '';
+  // 62 letters: bytes of 248 and above are redrawn so every letter is as likely.
+  for (let i = 0; i < bytes.length; i++) {
+    let b = bytes[i];
+    while (b >= 248) b = crypto.randomBytes(1)[0];
+    id += ID_LETTERS[b % 62];
+  }
+  return id;
+}
+
 module.exports = {
   MODES,
   REWARD_MODES,
@@ -117,4 +133,5 @@ module.exports = {
   text,
   modeList,
   RateLimiter,
+  newObjectId,
 };

@@ -51,6 +51,49 @@ test('the best score stays, whatever order the scores come in', { skip }, async 
   assert.ok(Number.isInteger(total.json.result) && total.json.result >= 1);
 });
 
+test('concurrent scores of one device keep the true best in both tables, as rows Parse reads', { skip: skip || (masterKey() ? false : 'TILES_SERVER_DATA is not set') }, async () => {
+  const master = masterKey();
+  const a = await signUp(s, uid());
+  const device = uid();
+  // First calls race on making the rows, later ones on raising them; the best is in the middle.
+  const scores = [310, 90, 2750, 40, 2749, 1200, 0, 2000];
+  const answers = await Promise.all(
+    scores.map((score) => fn(s, 'AddScore', { device_id: device, facebook_id: 'fb-1', score, fbUsername: 'race', challengeType: 'master' }, { session: a.session })),
+  );
+  for (const r of answers) assert.deepStrictEqual(r.json, { result: null });
+  for (const className of ['ChallengeScore', 'WeeklyScore']) {
+    const where = encodeURIComponent(JSON.stringify({ device_id: device }));
+    const r = await call(s, 'GET', `/classes/${className}?where=${where}&include=user`, undefined, { master });
+    assert.strictEqual(r.json.results.length, 1, className);
+    const row = r.json.results[0];
+    assert.strictEqual(row.score, 2750, className);
+    assert.strictEqual(row.challengeType, 'master');
+    assert.strictEqual(row.facebook_id, 'fb-1');
+    assert.match(row.objectId, /^[A-Za-z0-9]{10}$/);
+    assert.ok(!Number.isNaN(Date.parse(row.createdAt)) && !Number.isNaN(Date.parse(row.updatedAt)));
+    assert.strictEqual(row.user.objectId, a.userId);
+    assert.strictEqual(row.user.fbUsername, 'race');
+  }
+});
+
+test('two players racing for a new device: one owns it, the other is refused', { skip: skip || (masterKey() ? false : 'TILES_SERVER_DATA is not set') }, async () => {
+  const master = masterKey();
+  const players = await Promise.all([signUp(s, uid()), signUp(s, uid()), signUp(s, uid())]);
+  for (let round = 0; round < 5; round++) {
+    const device = uid();
+    const answers = await Promise.all(
+      players.map((p) => fn(s, 'AddScore', { device_id: device, score: 10, fbUsername: '', challengeType: 'beginner' }, { session: p.session })),
+    );
+    const taken = answers.map((r, i) => (r.json.code === undefined ? i : -1)).filter((i) => i >= 0);
+    assert.strictEqual(taken.length, 1, JSON.stringify(answers.map((r) => r.json)));
+    for (const r of answers) if (r.json.code !== undefined) assert.strictEqual(r.json.code, 119);
+    const where = encodeURIComponent(JSON.stringify({ device_id: device }));
+    const bound = await call(s, 'GET', `/classes/DeviceBinding?where=${where}`, undefined, { master });
+    assert.strictEqual(bound.json.results.length, 1);
+    assert.strictEqual(bound.json.results[0].user.objectId, players[taken[0]].userId);
+  }
+});
+
 test('scores a challenge song cannot yield are refused', { skip }, async () => {
   const a = await signUp(s, uid());
   const cases = [

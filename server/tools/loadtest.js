@@ -65,31 +65,38 @@ async function main() {
   );
   const seconds = Number(process.hrtime.bigint() - started) / 1e9;
 
-  // Rows per device and mode, read with the master key.
+  // Rows per device and mode in both tables (all time and this week's), read with the master
+  // key; every key must have one row holding its true best.
   const where = encodeURIComponent(JSON.stringify({ device_id: { $regex: `^${run}-` } }));
-  const rows = [];
-  for (let skip = 0; ; skip += 1000) {
-    const r = await call(s, 'GET', `/classes/ChallengeScore?where=${where}&limit=1000&skip=${skip}`, undefined, { master });
-    rows.push(...r.json.results);
-    if (r.json.results.length < 1000) break;
-  }
-  const seen = new Map();
-  for (const row of rows) {
-    const key = `${row.device_id}/${row.challengeType}`;
-    seen.set(key, (seen.get(key) || 0) + 1);
-  }
-  let lost = 0;
-  let duplicated = 0;
-  let wrong = 0;
-  for (const [key, value] of best) {
-    if (!seen.has(key)) lost++;
-  }
-  for (const [key, count] of seen) if (count > 1) duplicated += count - 1;
-  for (const row of rows) {
-    if (best.get(`${row.device_id}/${row.challengeType}`) !== row.score) {
-      if (wrong++ < 3) console.log(`loadtest: ${row.device_id}/${row.challengeType} holds ${row.score}, best ${best.get(`${row.device_id}/${row.challengeType}`)}`);
+  const check = async (className) => {
+    const rows = [];
+    for (let skip = 0; ; skip += 1000) {
+      const r = await call(s, 'GET', `/classes/${className}?where=${where}&limit=1000&skip=${skip}`, undefined, { master });
+      rows.push(...r.json.results);
+      if (r.json.results.length < 1000) break;
     }
-  }
+    const seen = new Map();
+    for (const row of rows) {
+      const key = `${row.device_id}/${row.challengeType}`;
+      seen.set(key, (seen.get(key) || 0) + 1);
+    }
+    let lost = 0;
+    let duplicated = 0;
+    let wrong = 0;
+    for (const key of best.keys()) if (!seen.has(key)) lost++;
+    for (const count of seen.values()) if (count > 1) duplicated += count - 1;
+    for (const row of rows) {
+      const key = `${row.device_id}/${row.challengeType}`;
+      if (best.get(key) !== row.score && wrong++ < 3) console.log(`loadtest: ${className} ${key} holds ${row.score}, best ${best.get(key)}`);
+    }
+    return { rows: rows.length, lost, duplicated, wrong };
+  };
+  const all = await check('ChallengeScore');
+  const week = await check('WeeklyScore');
+  const rows = { length: all.rows };
+  const lost = all.lost + week.lost;
+  const duplicated = all.duplicated + week.duplicated;
+  const wrong = all.wrong + week.wrong;
 
   latencies.sort((a, b) => a - b);
   const pct = (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))];
@@ -99,6 +106,7 @@ async function main() {
     devices,
     keys: best.size,
     rows: rows.length,
+    weeklyRows: week.rows,
     refused: failures.length,
     lost,
     duplicated,
@@ -110,7 +118,7 @@ async function main() {
   };
   console.log(`loadtest: ${JSON.stringify(report)}`);
   if (failures.length) console.log(`loadtest: first refusal ${JSON.stringify(failures[0])}`);
-  const ok = failures.length === 0 && lost === 0 && duplicated === 0 && wrong === 0 && rows.length === best.size;
+  const ok = failures.length === 0 && lost === 0 && duplicated === 0 && wrong === 0 && rows.length === best.size && week.rows === best.size;
   console.log(ok ? '1 passed, 0 failed' : '0 passed, 1 failed');
   process.exit(ok ? 0 : 1);
 }

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "host/ui/Label.hpp"
 #include "online/ChallengeService.hpp"
+#include "online/GlobalService.hpp"
 #include "online/ParseClient.hpp"
+#include "onlineui/ChallengeItemView.hpp"
+#include "onlineui/ChallengeListView.hpp"
 #include "onlineui/OnlineScenes.hpp"
 #include "tests/online/OnlineTestSupport.hpp"
 #include "tests/results/ResultTestSupport.hpp"
@@ -57,6 +62,83 @@ TEST_F(ResultChallengeTest, AChallengeRunPostsItsScoreAndShowsItsGlobalPlace) {
   EXPECT_EQ(body["score"], 321);
   EXPECT_EQ(body["challengeType"], "skilled");
   EXPECT_EQ(ChallengeService::StoredMyScore().skilled, 321);
+}
+
+// The challenge rows play the content pack's own challenge songs: Play opens the game with the
+// row's song and mode, and the result screen of that run posts the score as a challenge.
+TEST_F(ResultChallengeTest, PlayOnAChallengeRowRunsThePacksChallengeSongAndPostsItsScore) {
+  std::ifstream file(std::string(TILES_CONTENT_PACK) + "/songs.tsv");
+  ASSERT_TRUE(file) << "the content pack's catalogue";
+  std::stringstream text;
+  text << file.rdbuf();
+  auto pack = ConfigSongData::LoadCatalogue(text.str());
+  ASSERT_TRUE(pack) << pack.Error();
+  ConfigManager::Instance().configSongData = std::move(pack).Value();
+  RegisterOnlineScenes();  // the real challenge screen instead of the fixture's stand-in
+
+  TestWebServer server(dataDir);
+  std::vector<std::string> posted;
+  server.OnPost("/parse/users", [](const std::string&, const Headers&) {
+    return Answer{201, R"({"objectId":"u1","sessionToken":"r:t"})"};
+  });
+  server.OnPost("/parse/functions/GetTotalUser", [](const std::string&, const Headers&) {
+    return Answer{200, R"({"result":12})"};
+  });
+  server.OnPost("/parse/functions/AddScore", [&](const std::string& body, const Headers&) {
+    posted.push_back(body);
+    return Answer{200, R"({"result":null})"};
+  });
+  server.OnPost("/parse/functions/SortGlobally", [](const std::string&, const Headers&) {
+    return Answer{200, R"({"result":50})"};
+  });
+  ParseClient::Instance().Configure(ServerSettings{server.BaseUrl() + "parse", "app", "key", 5});
+
+  const struct {
+    const char* row;
+    const char* store;
+    BtnFunc button;
+    GameMode mode;
+    int score;
+  } cases[] = {
+      {"beginner", "twinkle", BtnFunc::Challenge_begginer, GameMode::CHALLENGE_BEGINNER, 140},
+      {"skilled", "entertainer", BtnFunc::Challenge_skilled, GameMode::CHALLENGE_SKILLED, 260},
+      {"master", "turkishmarch", BtnFunc::Challenge_master, GameMode::CHALLENGE_MASTER, 390},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    posted.clear();
+    ASSERT_TRUE(stack().ReplaceScreen(GetName(Scenes::ChallengeListUI)));
+    Frames(2);
+    ASSERT_NE(ChallengeListView::Instance(), nullptr);
+    ChallengeItemView* row = nullptr;
+    for (ChallengeItemView* r : ChallengeListView::Instance()->listItemData) {
+      if (r->Name() == c.row) row = r;
+    }
+    ASSERT_NE(row, nullptr);
+    log.Clear();
+    row->OnChallengeButtonClicked();
+    Frames(30);  // as long as the game scene takes to open
+    EXPECT_FALSE(log.Contains("no catalogue song"));
+    EXPECT_EQ(stack().currentScreen(), "MainGame");
+    const auto song = GlobalService::Instance()->CurrentSongPlay();
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->storeID, c.store);
+    EXPECT_EQ(song->typeSong, row->typeSong);
+    EXPECT_EQ(TessaroGameplayData::Instance().btnFunc, c.button);
+
+    // The game scene takes the requested mode as the run starts; the run ends with a score.
+    TessaroGameplayData::Instance().ApplyRequestedMode();
+    EXPECT_EQ(TessaroGameplayData::Instance().gameMode, c.mode);
+    Counter::Clear();
+    Counter::Count(Counter::KeyScore, c.score);
+    TessaroGameplayData::Instance().star = 1;
+    ResultSceneController* result = OpenResult();
+    ASSERT_NE(result, nullptr);
+    ASSERT_TRUE(online_test::FramesUntil([&] { return !posted.empty(); }));
+    const auto body = nlohmann::json::parse(posted.front());
+    EXPECT_EQ(body["score"], c.score);
+    EXPECT_EQ(body["challengeType"], c.row);
+  }
 }
 
 TEST_F(ResultChallengeTest, WithoutAPlayerCountNoPlaceIsAskedAndOfflineTheRunStillEnds) {
