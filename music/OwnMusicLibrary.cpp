@@ -10,6 +10,7 @@
 #include "analysis/WavReader.hpp"
 #include "host/core/AtomicFile.hpp"
 #include "host/core/Log.hpp"
+#include "host/core/Platform.hpp"
 #include "music/OwnMusicCache.hpp"
 #include "music/TagReader.hpp"
 
@@ -107,39 +108,7 @@ std::string Generic(const fs::path& path) {
 
 std::optional<fs::path> OwnMusicLibrary::FolderFromUserDirs(std::string_view text,
                                                             const fs::path& home) {
-  std::optional<fs::path> found;
-  while (!text.empty()) {
-    const auto nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    if (!line.starts_with("XDG_MUSIC_DIR=")) continue;
-    line.remove_prefix(14);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
-    if (line.size() < 2 || line.front() != '"' || line.back() != '"') continue;
-    line = line.substr(1, line.size() - 2);
-    // The file's form: "$HOME/Music" or an absolute path, with \" and \\ escapes.
-    std::string value;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (line[i] == '\\' && i + 1 < line.size()) ++i;
-      value += line[i];
-    }
-    fs::path folder;
-    if (value.starts_with("$HOME")) {
-      const std::string rest = value.substr(5);
-      if (!rest.empty() && rest.front() != '/') continue;
-      folder = home / fs::path(rest).relative_path();
-    } else if (!value.empty() && value.front() == '/') {
-      folder = value;
-    } else {
-      continue;
-    }
-    // "$HOME/" alone means the desktop has no music folder: xdg-user-dir then prints $HOME.
-    folder = folder.lexically_normal();
-    if (folder.has_parent_path() && folder.filename().empty()) folder = folder.parent_path();
-    found = folder;
-  }
-  return found;
+  return host::Platform::UserDirFromText(text, "XDG_MUSIC_DIR", home);
 }
 
 fs::path OwnMusicLibrary::DefaultFolder() {

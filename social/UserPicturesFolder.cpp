@@ -7,43 +7,13 @@
 #include <system_error>
 
 #include "host/core/AtomicFile.hpp"
+#include "host/core/Platform.hpp"
 
 namespace fs = std::filesystem;
 
 std::optional<fs::path> UserPicturesFolder::FromUserDirs(std::string_view text,
                                                          const fs::path& home) {
-  std::optional<fs::path> found;
-  constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
-  while (!text.empty()) {
-    const std::size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    if (!line.starts_with(kKey)) continue;
-    line.remove_prefix(kKey.size());
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
-    if (line.size() < 2 || line.front() != '"' || line.back() != '"') continue;
-    line = line.substr(1, line.size() - 2);
-    std::string value;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (line[i] == '\\' && i + 1 < line.size()) ++i;
-      value += line[i];
-    }
-    fs::path folder;
-    if (value.starts_with("$HOME")) {
-      const std::string rest = value.substr(5);
-      if (!rest.empty() && rest.front() != '/') continue;
-      folder = home / fs::path(rest).relative_path();
-    } else if (!value.empty() && value.front() == '/') {
-      folder = value;
-    } else {
-      continue;
-    }
-    folder = folder.lexically_normal();
-    if (folder.has_parent_path() && folder.filename().empty()) folder = folder.parent_path();
-    found = folder;  // the last line wins, as xdg-user-dir reads it
-  }
-  return found;
+  return host::Platform::UserDirFromText(text, "XDG_PICTURES_DIR", home);
 }
 
 fs::path UserPicturesFolder::Folder() {

@@ -34,6 +34,12 @@ std::filesystem::path DataFolder();
 // when only --data-dir is given, so one folder holds a whole test installation.
 std::filesystem::path ConfigFolder();
 
+// A desktop folder named in the text of user-dirs.dirs, as xdg-user-dir reads it: the last line
+// "KEY=\"$HOME/...\"" or "KEY=\"/...\"" (with \" and \\ escapes) wins; "$HOME/" alone is the
+// home folder. Empty when no line names one.
+std::optional<std::filesystem::path> UserDirFromText(std::string_view text, std::string_view key,
+                                                     const std::filesystem::path& home);
+
 // Stable for the installation: made once, kept in the config folder.
 std::string DeviceUniqueId();
 std::string DeviceModel();  // the machine's product name, or "PC"

@@ -184,4 +184,21 @@ std::string ChildProcess::Describe() const {
   return text + "\n--- stderr:\n" + err_ + "--- stdout:\n" + out_;
 }
 
+GameRun RunGameToEnd(const std::vector<std::string>& args) {
+  ChildProcess child;
+  GameRun run;
+  const std::string error = child.Start(args, {{"TILES_LOG", "info"},
+                                               {"TILES_TEST", "1"},
+                                               {"SDL_VIDEODRIVER", "offscreen"},
+                                               {"SDL_AUDIODRIVER", "dummy"}});
+  if (!error.empty()) {
+    run.output = error;
+    return run;
+  }
+  child.Wait(std::chrono::seconds(60));
+  run.status = child.exitCode();
+  run.output = child.out() + child.err();
+  return run;
+}
+
 }  // namespace testing_support

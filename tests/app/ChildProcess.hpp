@@ -56,4 +56,13 @@ class ChildProcess {
   std::string err_;
 };
 
+// One headless game run from start to end, bounded by a minute of wall time, in the test
+// environment (offscreen drawing, no sound device, info logs): its exit code (-1 when it did
+// not exit by itself) and everything it wrote, stdout then stderr.
+struct GameRun {
+  int status = -1;
+  std::string output;
+};
+GameRun RunGameToEnd(const std::vector<std::string>& args);
+
 }  // namespace testing_support

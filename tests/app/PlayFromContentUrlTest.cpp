@@ -18,29 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct GameRun {
-  int status = -1;
-  std::string output;
-};
+using testing_support::GameRun;
 
-// Runs the game with a bounded wall time; `output` holds stdout and stderr.
 GameRun RunGame(const std::vector<std::string>& arguments) {
   std::vector<std::string> args = {TILES_EXE};
   args.insert(args.end(), arguments.begin(), arguments.end());
-  testing_support::ChildProcess child;
-  GameRun run;
-  const std::string error = child.Start(args, {{"TILES_LOG", "info"},
-                                               {"TILES_TEST", "1"},
-                                               {"SDL_VIDEODRIVER", "offscreen"},
-                                               {"SDL_AUDIODRIVER", "dummy"}});
-  if (!error.empty()) {
-    run.output = error;
-    return run;
-  }
-  child.Wait(std::chrono::seconds(60));
-  run.status = child.exitCode();
-  run.output = child.out() + child.err();
-  return run;
+  return testing_support::RunGameToEnd(args);
 }
 
 class PlayFromContentUrlTest : public ::testing::Test {

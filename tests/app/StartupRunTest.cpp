@@ -16,29 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct GameRun {
-  int status = -1;
-  std::string output;
-};
+using testing_support::GameRun;
 
 GameRun RunStartup(const fs::path& data, const std::vector<std::string>& extra = {}) {
   std::vector<std::string> args = {TILES_EXE, "--headless", "--until-home", "--frames",
                                    "3000",    "--data-dir", data.string()};
   args.insert(args.end(), extra.begin(), extra.end());
-  testing_support::ChildProcess child;
-  GameRun run;
-  const std::string error = child.Start(args, {{"TILES_LOG", "info"},
-                                               {"TILES_TEST", "1"},
-                                               {"SDL_VIDEODRIVER", "offscreen"},
-                                               {"SDL_AUDIODRIVER", "dummy"}});
-  if (!error.empty()) {
-    run.output = error;
-    return run;
-  }
-  child.Wait(std::chrono::seconds(60));
-  run.status = child.exitCode();
-  run.output = child.out() + child.err();
-  return run;
+  return testing_support::RunGameToEnd(args);
 }
 
 class StartupRunTest : public ::testing::Test {
