@@ -7,6 +7,8 @@
 #include "audio/NativeAudioPlayer.hpp"
 #include "host/audio/AudioMixer.hpp"
 #include "host/core/Log.hpp"
+#include "menus/SceneManager.hpp"
+#include "results/ResultServices.hpp"
 
 int StartGameSound(const std::filesystem::path& clipFolder) {
   // The mixer opens the device first, so the song player is told the device's real rate and
@@ -18,5 +20,23 @@ int StartGameSound(const std::filesystem::path& clipFolder) {
                   " (mixer " + std::to_string(mixer.sampleRate()) + " Hz, " +
                   std::to_string(mixer.bufferFrames()) + " frames)");
   NativeAudioPlayer::Instance();
+  WireGameSounds();
   return clips;
+}
+
+void WireGameSounds() {
+  // Each call finds the effects anew: they go away with the process state.
+  auto effects = [](void (AudioEffectManager::*play)()) {
+    return [play] {
+      if (AudioEffectManager::HasInstance()) (AudioEffectManager::Instance()->*play)();
+    };
+  };
+  SceneManagerServices& services = SceneManager::Instance()->services;
+  services.playBackgroundMusic = [](float delay) {
+    if (AudioEffectManager::HasInstance()) AudioEffectManager::Instance()->PlayBG(delay);
+  };
+  services.stopBackgroundMusic = effects(&AudioEffectManager::StopBG);
+  services.playGoToGameSound = effects(&AudioEffectManager::PlayGoToGame);
+  services.playTabChangeSound = effects(&AudioEffectManager::PlayTabChange);
+  ResultServices::Instance().playNewBestSound = effects(&AudioEffectManager::PlayNewBestScore);
 }
