@@ -152,12 +152,18 @@ TEST_F(PlayerJourney, ASongBoughtWithDiamondsAndPlayed) {
 
   const auto locked = tmp / "locked.png";
   const auto bought = tmp / "bought.png";
+  const auto back = tmp / "back.png";
+  // Bought, played by the test player until it misses, the offer declined, the result screen's
+  // Menu back to the song list.
   Play(
       "wait-scene HomeUI within 60\nwait 0.5\nkey Escape\nwait 0.5\n"
       "open SongList\nwait-scene SongList within 5\nwait 1\nscreenshot " +
           locked.string() + "\nclick x10 within 5\nwait 1\nscreenshot " + bought.string() +
-          "\nkey Down\nkey Down\nkey Enter\nwait-scene MainGame within 20\nwait 3\nquit\n",
-      {"--content", pack.string()});
+          "\nkey Down\nkey Down\nkey Enter\nwait-scene MainGame within 20\n"
+          "click No thanks within 300\nwait-scene ResultUI within 20\nwait 3\n"
+          "click Menu within 10\nwait-scene SongList within 10\nwait 1\nscreenshot " +
+          back.string() + "\nquit\n",
+      {"--content", pack.string(), "--bot", "perfect", "--miss-at", "20", "--no-ads"});
   EXPECT_EQ(child->exitCode(), 0) << child->Describe();
   EXPECT_NE(child->err().find("Song clicked songs/twinkle.mp3"), std::string::npos) << child->err();
   EXPECT_TRUE(fs::is_regular_file(locked));
@@ -166,6 +172,11 @@ TEST_F(PlayerJourney, ASongBoughtWithDiamondsAndPlayed) {
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->ruby, 30 - 10);
   EXPECT_EQ(stored->song_buy.count("2"), 1u) << "the purchase is kept with its time";
+  // The run is the bought song's first result: its best, which the song list's row shows.
+  EXPECT_TRUE(fs::is_regular_file(back));
+  const auto played = stored->song_data.find(2);
+  ASSERT_NE(played, stored->song_data.end()) << "no record of the bought song's run";
+  EXPECT_GT(played->second.score, 0);
 }
 
 // A run that lifts the player a level: the level-up pop-up pays its diamonds on Collect, and the
