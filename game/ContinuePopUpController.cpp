@@ -35,15 +35,6 @@ constexpr Color kInk{0.15f, 0.15f, 0.2f, 1.0f};
 constexpr Color kDiamond{0.25f, 0.72f, 0.95f, 1.0f};
 constexpr Color kAward{0.95f, 0.70f, 0.15f, 1.0f};
 
-Label* Text(GameObject* parent, const char* name, Vec2 pos, float size, Vec2 box, Color colour) {
-  auto* l = Create<Label>(parent, name);
-  l->fontSize = size;
-  l->size = box;
-  l->color = colour;
-  l->gameObject().localPosition = {pos.x, pos.y, 0};
-  return l;
-}
-
 UISprite* Rounded(GameObject* parent, const char* name, Vec2 pos, Vec2 size, Color colour) {
   auto* s = Create<UISprite>(parent, name);
   s->size = size;
@@ -82,30 +73,33 @@ host::SceneController* ContinuePopUpController::Build(GameObject& root) {
   card->size = {480, 600};
   card->SetRounded({0.97f, 0.97f, 1.0f, 1.0f}, 28);
   GameObject* p = &card->gameObject();
-  Label* title = Text(p, "Title", {0, 245}, 40, {420, 56}, kInk);
+  Label* title = Label::Make(p, "Title", {0, 245}, 40, {420, 56}, kInk);
   title->SetText("Continue?");
 
   // The seconds left, in a ring-like badge.
   auto* badge = Rounded(p, "Countdown", {0, 150}, {110, 110}, {0.92f, 0.27f, 0.38f, 1.0f});
-  Label* seconds = Text(&badge->gameObject(), "Seconds", {0, 0}, 40, {100, 60}, Color::White());
+  Label* seconds =
+      Label::Make(&badge->gameObject(), "Seconds", {0, 0}, 40, {100, 60}, Color::White());
   c->countdown = badge->gameObject().AddComponent<host::Countdown>();
   c->countdown->label = seconds;
   c->countdown->realtime = false;
   c->countdown->onFinished.Add([c] { c->FinishGame(); });
 
-  c->starView = Text(p, "NextStar", {0, 50}, 30, {300, 44}, kAward);
-  c->crownView = Text(p, "NextCrown", {0, 50}, 30, {300, 44}, kAward);
-  c->lbSupportiveMessage = Text(p, "Supportive", {0, -10}, 26, {420, 70}, kInk);
-  c->lbEncourageMessage = Text(p, "Encourage", {0, -10}, 26, {420, 70}, kInk);
+  c->starView = Label::Make(p, "NextStar", {0, 50}, 30, {300, 44}, kAward);
+  c->crownView = Label::Make(p, "NextCrown", {0, 50}, 30, {300, 44}, kAward);
+  c->lbSupportiveMessage = Label::Make(p, "Supportive", {0, -10}, 26, {420, 70}, kInk);
+  c->lbEncourageMessage = Label::Make(p, "Encourage", {0, -10}, 26, {420, 70}, kInk);
 
   auto* pay = Rounded(p, "Pay", {0, -120}, {320, 84}, kDiamond);
   Rounded(&pay->gameObject(), "DiamondIcon", {-70, 0}, {34, 34}, Color::White());
-  c->lbPriceToContinue = Text(&pay->gameObject(), "Price", {20, 0}, 34, {160, 60}, Color::White());
+  c->lbPriceToContinue =
+      Label::Make(&pay->gameObject(), "Price", {20, 0}, 34, {160, 60}, Color::White());
   c->continueButton = pay->gameObject().AddComponent<host::Button>();
   c->continueButton->onClick.Add([c] { c->ContinueGame(); });
 
   auto* finish = Rounded(p, "Finish", {0, -230}, {260, 64}, {0.55f, 0.57f, 0.64f, 1.0f});
-  Text(&finish->gameObject(), "Label", {0, 0}, 28, {240, 50}, Color::White())->SetText("No thanks");
+  Label::Make(&finish->gameObject(), "Label", {0, 0}, 28, {240, 50}, Color::White())
+      ->SetText("No thanks");
   c->finishButton = finish->gameObject().AddComponent<host::Button>();
   c->finishButton->onClick.Add([c] { c->FinishGame(); });
   return c;

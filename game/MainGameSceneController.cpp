@@ -36,22 +36,13 @@ using host::ui::Create;
 constexpr Color kInk{0.93f, 0.94f, 0.98f, 1.0f};
 constexpr Color kDim{0.65f, 0.68f, 0.78f, 1.0f};
 
-Label* Text(GameObject* parent, const char* name, Vec2 pos, float size, Vec2 box, Color colour) {
-  auto* l = Create<Label>(parent, name);
-  l->fontSize = size;
-  l->size = box;
-  l->color = colour;
-  l->gameObject().localPosition = {pos.x, pos.y, 0};
-  return l;
-}
-
 host::Button* PillButton(GameObject* parent, const char* name, const char* caption, Vec2 pos,
                          Color colour) {
   auto* face = Create<UISprite>(parent, name);
   face->size = {200, 72};
   face->SetRounded(colour, 36);
   face->gameObject().localPosition = {pos.x, pos.y, 0};
-  Label* label = Text(&face->gameObject(), "Label", {0, 0}, 30, {190, 60}, Color::White());
+  Label* label = Label::Make(&face->gameObject(), "Label", {0, 0}, 30, {190, 60}, Color::White());
   label->SetText(caption);
   label->wrap = false;
   return face->gameObject().AddComponent<host::Button>();
@@ -69,16 +60,16 @@ host::SceneController* MainGameSceneController::Build(GameObject& root) {
   c->loadingPanel = &panel->gameObject();
   GameObject* p = c->loadingPanel;
 
-  c->lbSongTitle = Text(p, "SongTitle", {0, 160}, 44, {500, 60}, kInk);
+  c->lbSongTitle = Label::Make(p, "SongTitle", {0, 160}, 44, {500, 60}, kInk);
   c->lbSongTitle->wrap = false;
-  c->lbMessage = Text(p, "Message", {0, 40}, 30, {480, 90}, kInk);
+  c->lbMessage = Label::Make(p, "Message", {0, 40}, 30, {480, 90}, kInk);
   auto* bar = Create<host::ProgressBar>(p, "Progress");
   bar->size = {420, 18};
   bar->cornerRadius = 9;
   bar->gameObject().localPosition = {0, -30, 0};
   c->progressbar = bar;
-  Label* status = Text(p, "Status", {0, -70}, 22, {480, 36}, kDim);
-  c->lbTip = Text(p, "Tip", {0, -330}, 24, {460, 80}, kDim);
+  Label* status = Label::Make(p, "Status", {0, -70}, 22, {480, 36}, kDim);
+  c->lbTip = Label::Make(p, "Tip", {0, -330}, 24, {460, 80}, kDim);
 
   c->backButton = PillButton(p, "Back", "Back", {-115, -170}, {0.55f, 0.57f, 0.64f, 1});
   c->retryButton = PillButton(p, "Retry", "Retry", {115, -170}, {0.25f, 0.62f, 0.95f, 1});

@@ -9,6 +9,16 @@
 
 namespace host {
 
+Label* Label::Make(GameObject* parent, const char* name, Vec2 pos, float fontSize, Vec2 box,
+                   Color colour) {
+  auto* l = ui::Create<Label>(parent, name);
+  l->fontSize = fontSize;
+  l->size = box;
+  l->color = colour;
+  l->gameObject().localPosition = {pos.x, pos.y, 0};
+  return l;
+}
+
 Label::Label() {
   raycastTarget = false;
 }

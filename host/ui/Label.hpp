@@ -12,6 +12,10 @@ namespace host {
 
 class Label : public Widget {
  public:
+  // A new label under `parent` at `pos` (the parent's space), sized `box`, in `colour`.
+  static Label* Make(GameObject* parent, const char* name, Vec2 pos, float fontSize, Vec2 box,
+                     Color colour);
+
   Label();
 
   // Plain text, shown as given.

@@ -51,12 +51,7 @@ UISprite* Rounded(GameObject* parent, const char* name, Vec2 pos, Vec2 size, Col
 }
 
 Label* Text(GameObject* parent, const char* name, Vec2 pos, float size, Vec2 box) {
-  auto* l = Create<Label>(parent, name);
-  l->fontSize = size;
-  l->size = box;
-  l->color = kInk;
-  l->gameObject().localPosition = {pos.x, pos.y, 0};
-  return l;
+  return Label::Make(parent, name, pos, size, box, kInk);
 }
 
 // Fades a widget in from nothing, or out and then hides it.
