@@ -2,6 +2,7 @@
 #include "online/ChallengeService.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include "host/core/Log.hpp"
@@ -36,7 +37,11 @@ std::optional<std::int32_t> ReadScore(const nlohmann::json& value) {
     n = value.get<std::int64_t>();
   } else if (value.is_number_float()) {
     const double d = value.get<double>();
-    if (d != static_cast<double>(static_cast<std::int64_t>(d))) return std::nullopt;
+    // Out of range (or NaN) is refused before the cast, which would be undefined.
+    if (!(d >= 0.0 && d <= static_cast<double>(std::numeric_limits<std::int32_t>::max()))) {
+      return std::nullopt;
+    }
+    if (d != std::floor(d)) return std::nullopt;
     n = static_cast<std::int64_t>(d);
   } else if (value.is_string()) {
     const std::string& text = value.get_ref<const std::string&>();

@@ -1,8 +1,10 @@
 // Current song with its fallbacks to the player's last song and the first catalogue song.
 #include "online/GlobalService.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <limits>
 #include <string>
 
 #include "host/core/Log.hpp"
@@ -188,9 +190,12 @@ void GlobalService::QueryTopPlayers(std::function<void(const TopQuery&, bool)> d
           };
           auto number = [&](const char* key) {
             const auto it = user.find(key);
-            return it != user.end() && it->is_number()
-                       ? static_cast<std::int32_t>(it->get<double>())
-                       : 0;
+            if (it == user.end() || !it->is_number()) return 0;
+            // A number beyond the field's range is held at its end, never cast as it is.
+            const double d = it->get<double>();
+            constexpr double kMax = std::numeric_limits<std::int32_t>::max();
+            return d >= 0.0 ? static_cast<std::int32_t>(std::min(d, kMax))
+                            : static_cast<std::int32_t>(std::max(d, -kMax));
           };
           row.userName = text("fbUsername");
           row.linlAvatar = text("fbAvatar");

@@ -227,6 +227,15 @@ TEST(ChallengeAnswersTest, ScoresAndLeadersDecodeByTheirRules) {
   EXPECT_EQ(w.beginner, 50);
   EXPECT_EQ(w.skilled, 0);
   EXPECT_FALSE(ChallengeService::ApplyScores(nlohmann::json::array(), true, w));
+  // Numbers beyond a score's range (found by the fuzzer) are damaged values, never cast.
+  ChallengeBestScore big;
+  big.beginner = 7;
+  big.skilled = 8;
+  EXPECT_TRUE(ChallengeService::ApplyScores(
+      nlohmann::json::parse(R"({"beginner":[{"score":5.5e49}],"skilled":[{"score":-1e300}]})"),
+      true, big));
+  EXPECT_EQ(big.beginner, 7);
+  EXPECT_EQ(big.skilled, 8);
 
   EXPECT_EQ(s.GetBestScoreByType(0), s.master);  // normal mode reads the master score
   EXPECT_TRUE(s.IsNewBestScore(1, 13));
