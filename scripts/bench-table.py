@@ -33,7 +33,8 @@ def main():
     not_run = 0
     used = set()
     for target in targets:
-        matching = [r for r in runs if r["name"].startswith(target["benchmark"])]
+        name = target["benchmark"]
+        matching = [r for r in runs if r["name"] == name or r["name"].startswith(name + "/")]
         if not matching:
             not_run += 1
             lines.append((target["measure"], "not run", target["target"] + " " + target["unit"], "not run"))
