@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <mutex>
 
 #include "host/core/Settings.hpp"
 #include "host/net/HttpClient.hpp"
@@ -59,8 +60,11 @@ class ParseClientTest : public testing_support::HostTest {
 
 TEST_F(ParseClientTest, SignsUpOnceSendsTheSessionAndKeysAndKeepsTheTokenEncoded) {
   ParseClient::Instance().Configure(Settings());
+  // The server answers the two calls on threads of its own, perhaps at once.
+  std::mutex seenLock;
   std::vector<Headers> seen;
   server->OnPost("/parse/functions/Echo", [&](const std::string& body, const Headers& h) {
+    const std::lock_guard<std::mutex> lock(seenLock);
     seen.push_back(h);
     return Answer{200, R"({"result":)" + body + "}"};
   });
@@ -75,12 +79,15 @@ TEST_F(ParseClientTest, SignsUpOnceSendsTheSessionAndKeysAndKeepsTheTokenEncoded
   EXPECT_NE(lastSignUp.find(R"("anonymous":{"id":")" + ParseClient::InstallationId()),
             std::string::npos);
   for (const auto& a : answers) EXPECT_TRUE(a.ok) << a.error;
-  ASSERT_EQ(seen.size(), 2u);
-  for (const auto& h : seen) {
-    EXPECT_EQ(h.at("x-parse-application-id"), "app");
-    EXPECT_EQ(h.at("x-parse-rest-api-key"), "rest-key");
-    EXPECT_EQ(h.at("x-parse-session-token"), "r:token-1");
-    EXPECT_EQ(h.at("content-type"), "application/json");
+  {
+    const std::lock_guard<std::mutex> lock(seenLock);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const auto& h : seen) {
+      EXPECT_EQ(h.at("x-parse-application-id"), "app");
+      EXPECT_EQ(h.at("x-parse-rest-api-key"), "rest-key");
+      EXPECT_EQ(h.at("x-parse-session-token"), "r:token-1");
+      EXPECT_EQ(h.at("content-type"), "application/json");
+    }
   }
   // The token is kept in the encoded form, never as it is.
   const std::string stored = host::Settings::GetString(ParseClient::kSessionKey);
