@@ -17,6 +17,7 @@
 #include "app/OwnMusicPlay.hpp"
 #include "app/PlayBoard.hpp"
 #include "app/Preflight.hpp"
+#include "app/ScreenWalker.hpp"
 #include "audio/AudioEffectManager.hpp"
 #include "host/core/AtomicFile.hpp"
 #include "host/core/Engine.hpp"
@@ -213,6 +214,14 @@ int main(int argc, char** argv) {
     journey->Play(std::move(journeySteps));
   }
 
+  ScreenWalker* walker = nullptr;
+  if (!options.walk.empty()) {
+    host::GameObject* driver = engine.world().CreateObject("ScreenWalker");
+    engine.world().DontDestroyOnLoad(driver);
+    walker = driver->AddComponent<ScreenWalker>();
+    walker->Walk(options.walk, {});
+  }
+
   host::Log::Info("Game started; data folder " + host::Platform::DataFolder().string());
   // Frames the song's loading took before the run are not counted in --frames.
   const std::int64_t firstFrame = engine.clock().frameCount();
@@ -226,6 +235,10 @@ int main(int argc, char** argv) {
   if (journey != nullptr) {
     journey->GameEnded();
     if (!journey->failure().empty() && code == 0) code = 3;
+  }
+  if (walker != nullptr) {
+    walker->GameEnded();
+    if (!walker->failures().empty() && code == 0) code = 3;
   }
   SaveBeforeStop();
   host::Log::Info("Game stopped after " + std::to_string(engine.clock().frameCount() - firstFrame) +
