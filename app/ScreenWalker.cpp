@@ -15,9 +15,11 @@
 #include "host/input/Input.hpp"
 #include "host/net/HttpClient.hpp"
 #include "host/physics/Camera.hpp"
+#include "host/physics/Screen.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/ScrollView.hpp"
 #include "host/ui/UIRoot.hpp"
 #include "host/ui/UISystem.hpp"
 #include "host/ui/Widget.hpp"
@@ -136,6 +138,13 @@ bool HasLetter(const std::string& text) {
 }
 
 int gUrlsOpened = 0;
+
+bool InScrollList(const host::GameObject& object) {
+  for (const host::GameObject* o = object.parent(); o != nullptr; o = o->parent()) {
+    if (o->GetComponent<host::ScrollView>() != nullptr) return true;
+  }
+  return false;
+}
 
 // The lines the game server's client writes when a request fails, as it must when no server is
 // set: expected of an offline walk, a fault of one with a server.
@@ -300,32 +309,29 @@ void ScreenWalker::CheckTexts(const std::string& scene) {
     if (label == nullptr || label->localised() || !HasLetter(label->text())) continue;
     literalTexts_.insert(scene + "\t" + label->text());
   }
-  // A screen's buttons keep clear of the bars and the banner that share its window.
-  if (host::SceneStack::Instance().popupCount() > 0) return;
-  std::vector<host::WorldRect> bars;
+  // A button of the scene that a tap at its centre cannot reach, because a bar, the banner or
+  // anything outside the scene lies over it, is lost to the player. Rows of a scrolling list
+  // pass under the bars by design and are left out.
+  std::vector<host::GameObject*> all;
   for (host::GameObject* layer : root->children()) {
-    if (!layer->activeInHierarchy()) continue;
-    std::vector<host::GameObject*> parts;
-    if (layer->name() == kMenuScene) {
-      for (const char* bar : {"TopBar", "BottomBar"}) {
-        if (host::GameObject* b = layer->FindChild(bar); b != nullptr && b->activeInHierarchy()) {
-          if (auto* w = b->GetComponent<host::Widget>()) bars.push_back(w->worldRect());
-        }
-      }
-    } else if (layer->name() == kBannerLayer) {
-      if (host::GameObject* s = layer->FindChild("Strip"); s != nullptr && s->activeInHierarchy()) {
-        if (auto* w = s->GetComponent<host::Widget>()) bars.push_back(w->worldRect());
-      }
-    }
+    if (layer->name() == scene) Collect(*layer, all);
   }
-  for (const Target& t : Targets(scene)) {
-    if (SceneOf(t.object)->name() != scene) continue;
-    const host::WorldRect r = t.object->GetComponent<host::Widget>()->worldRect();
-    for (const host::WorldRect& bar : bars) {
-      const float dx = std::min(r.xMax, bar.xMax) - std::max(r.xMin, bar.xMin);
-      const float dy = std::min(r.yMax, bar.yMax) - std::max(r.yMin, bar.yMin);
-      if (dx > 0.01f && dy > 0.01f)
-        underBars_.insert(scene + "\t" + t.key + " (" + t.caption + ")");
+  for (host::GameObject* o : all) {
+    host::PointerHandler* handler = Clickable(*o);
+    auto* widget = o->GetComponent<host::Widget>();
+    if (handler == nullptr || widget == nullptr || InScrollList(*o)) continue;
+    const host::Vec2 at = ScreenCentre(*widget);
+    if (at.x < 0 || at.y < 0 || at.x > static_cast<float>(host::Screen::width()) ||
+        at.y > static_cast<float>(host::Screen::height())) {
+      continue;
+    }
+    host::Widget* hit = host::UISystem::Instance().Raycast(at);
+    if (hit == nullptr || host::UISystem::Instance().HandlerAt(at) == handler) continue;
+    const host::GameObject* over = SceneOf(&hit->gameObject());
+    if (over == nullptr || over->name() == scene) continue;  // the scene's own parts overlap
+    const std::string what = PathUnder(o, SceneOf(o)) + " (" + FirstText(*o) + ")";
+    if (underBars_.insert(scene + "\t" + what + "\tunder " + over->name()).second) {
+      Failure(scene, what, "drawn under " + over->name() + ", which takes its taps");
     }
   }
 }
@@ -474,7 +480,7 @@ void ScreenWalker::Finish() {
   for (const std::string& s : visited_) out << s << '\n';
   out << "\n# texts shown without a localisation key (scene, text)\n";
   for (const std::string& t : literalTexts_) out << t << '\n';
-  out << "\n# buttons drawn under a bar or the banner (scene, button)\n";
+  out << "\n# buttons another layer lies over (scene, button, what)\n";
   for (const std::string& t : underBars_) out << t << '\n';
   out << "\n# request failures logged while no game server is set (scene, line)\n";
   for (const std::string& t : offline_) out << t << '\n';

@@ -5,6 +5,7 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/scene/SceneStack.hpp"
 #include "menus/SceneManager.hpp"
 #include "online/ChallengeService.hpp"
 #include "online/GlobalService.hpp"
@@ -89,12 +90,15 @@ host::SceneController* ChallengeListSceneController::Build(host::GameObject& roo
   c->onlineButton = &online->gameObject();
   auto* back = Pill(p, "Back", "Back", {130, -420}, {200, 60}, {0.35f, 0.36f, 0.50f, 1});
   back->onClick.Add([] { SceneManager::Instance()->OpenScene(Scenes::HomeUI); });
+  c->backButton = back;  // Escape leaves the same way
   return c;
 }
 
 void ChallengeListSceneController::OnShown() {
   if (onlineButton != nullptr) {
-    onlineButton->SetActive(ConfigManager::Instance().configs.onlineChallenge);
+    // No multiplayer screen in this build: a button leading nowhere is not shown.
+    onlineButton->SetActive(ConfigManager::Instance().configs.onlineChallenge &&
+                            host::SceneStack::Instance().IsRegistered(GetName(Scenes::MutilPlayer)));
   }
   if (list != nullptr) list->Initialize();
 }
