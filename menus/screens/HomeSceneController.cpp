@@ -244,7 +244,10 @@ void HomeSceneController::ReplayLastSong() {
 void HomeSceneController::OnTryToBuySong(SongItemView* row) {
   if (row == nullptr || !row->model) return;
   PlayerDataService& service = PlayerDataService::Instance();
-  if (service.GetRuby() < row->model->priceRuby) return;
+  if (service.GetRuby() < row->model->priceRuby) {
+    SongItemView::ShowNotEnoughDiamonds();
+    return;
+  }
   if (!service.IsSongPurchased(*row->model) && service.BuySong(*row->model)) {
     AnalyticsHelper::Instance()->LogNormalSongPurchase(row->model->songName);
   }
