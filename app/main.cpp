@@ -18,7 +18,6 @@
 #include "app/PlayBoard.hpp"
 #include "app/Preflight.hpp"
 #include "app/ScreenWalker.hpp"
-#include "audio/AudioEffectManager.hpp"
 #include "host/core/AtomicFile.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
@@ -181,13 +180,10 @@ int main(int argc, char** argv) {
   // The effect clips and the song player are ready before any screen or song needs them.
   StartGameSound(FindContentPack(options) / "audio");
   HouseServices::Start({options.noAds, FindContentPack(options)});
-  if (!options.scene.empty() && AudioEffectManager::HasInstance()) {
-    AudioEffectManager::Instance()->PlayBG(0.0f);
-  }
 
   // --song opens the game screen for a catalogue song, as the song list does; --play is the
-  // developer's way straight onto the board; with no screen asked for either, the game goes
-  // through its whole start-up behind the splash screen.
+  // developer's way straight onto the board; otherwise the game goes through its whole start-up
+  // behind the splash screen (then opens the --scene screen, when one is asked for).
   if (!options.song.empty()) {
     if (const int code = StartSongScene(options); code != 0) {
       host::ResetProcessState();
@@ -198,7 +194,7 @@ int main(int argc, char** argv) {
       host::ResetProcessState();
       return code;
     }
-  } else if (options.scene.empty()) {
+  } else {
     if (const int code = StartGameStartup(options, processStart); code != 0) {
       host::ResetProcessState();
       return code;

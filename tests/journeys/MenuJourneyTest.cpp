@@ -131,4 +131,27 @@ TEST_F(MenuJourney, FromTheSongListThroughARunAndItsResultsBackToTheList) {
   EXPECT_NE(child.err().find("Journey finished"), std::string::npos) << child.err();
 }
 
+// --scene goes through the start-up first: the screen it opens shows its texts, the menu's bars
+// and the player's songs, as it would when reached by a tap, and the bars lead on from it.
+TEST_F(MenuJourney, SceneFromTheCommandLineOpensAfterTheStartUp) {
+  Run({"--until-home"});
+  ASSERT_EQ(child.exitCode(), 0) << child.err();
+  std::ofstream(tmp / "journey.txt") << "wait-scene SettingUI within 60\n"
+                                        "wait 0.5\n"
+                                        "click Language within 5\n"
+                                        "wait-scene ChooseLanguagePopUp within 3\n"
+                                        "key Escape\n"
+                                        "wait 0.5\n"
+                                        "click Songs within 5\n"
+                                        "wait-scene SongList within 5\n"
+                                        "wait 0.5\n"
+                                        "key Down\n"  // the first song of the list
+                                        "key Enter\n"
+                                        "wait-scene MainGame within 10\n"
+                                        "quit\n";
+  Run({"--scene", "SettingUI", "--script", (tmp / "journey.txt").string()});
+  EXPECT_EQ(child.exitCode(), 0) << child.err();
+  EXPECT_NE(child.err().find("Journey finished"), std::string::npos) << child.err();
+}
+
 }  // namespace
