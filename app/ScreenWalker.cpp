@@ -31,6 +31,8 @@ namespace {
 
 constexpr int kFinger = 8;              // clear of the fingers a player or test player uses
 constexpr float kLoadingLimit = 30.0f;  // game seconds a press may keep the loading overlay up
+constexpr float kRunLimit = 240.0f;     // game seconds a run of the test player may take
+constexpr const char* kRunEnds = "[the run ends]";
 constexpr const char* kMenuScene = "MainMenu";
 constexpr const char* kBannerLayer = "HouseBanner";
 // Screens the walker enters but does not press through: a run is played by the board's own
@@ -269,6 +271,15 @@ host::Routine ScreenWalker::PressKey(int key) {
   ++presses_;
 }
 
+host::Routine ScreenWalker::WaitRun(std::string scene) {
+  float waited = 0.0f;
+  while (TopScene() == scene && waited < kRunLimit) {
+    co_await host::WaitForSeconds{0.5f};
+    waited += 0.5f;
+  }
+  co_await Settle();
+}
+
 host::Routine ScreenWalker::Settle() {
   co_await host::WaitForSeconds{limits_.settleSeconds};
   float waited = 0.0f;
@@ -357,6 +368,11 @@ host::Routine ScreenWalker::GoTo(const Path& path, std::string scene) {
   }
   for (const auto& [at, key] : path) {
     if (TopScene() != at) break;
+    if (key == kRunEnds) {
+      co_await WaitRun(at);
+      co_await Settle();
+      continue;
+    }
     host::GameObject* object = nullptr;
     for (const Target& t : Targets(at)) {
       if (t.key == key) object = t.object;
@@ -391,7 +407,21 @@ host::Routine ScreenWalker::Explore(Path path, int depth) {
   const std::string scene = TopScene();
   visited_.insert(scene);
   CheckTexts(scene);
-  if (kNotPressed.count(scene) != 0) co_return;
+  if (kNotPressed.count(scene) != 0) {
+    // A run: the test player, when the game has one, plays it to its end, and what follows
+    // (the continue offer, the results) is walked. Without one the run waits for its start
+    // tile, and Escape, checked by the caller, pauses it.
+    co_await WaitRun(scene);
+    const std::string after = TopScene();
+    if (after == scene || after.empty()) co_return;
+    edges_.push_back({scene, kRunEnds, after == root_ ? "screen" : "ended", after});
+    if (visited_.count(after) == 0 && depth < limits_.maxDepth) {
+      Path deeper = path;
+      deeper.emplace_back(scene, kRunEnds);
+      co_await Explore(deeper, depth + 1);
+    }
+    co_return;
+  }
   int pressedHere = 0;
   while (presses_ < limits_.maxPresses && pressedHere < limits_.maxPerScene) {
     if (TopScene() != scene) co_await GoTo(path, scene);
@@ -434,7 +464,8 @@ host::Routine ScreenWalker::Explore(Path path, int depth) {
       deeper.emplace_back(scene, next.key);
       if (visited_.count(opened) == 0 && depth < limits_.maxDepth) {
         co_await Explore(deeper, depth + 1);
-        if (TopScene() != opened) co_await GoTo(deeper, opened);
+        // A run is not played again only to press Escape on it.
+        if (TopScene() != opened && kNotPressed.count(opened) == 0) co_await GoTo(deeper, opened);
       }
       co_await CheckBack(opened, scene);
     }
@@ -469,7 +500,7 @@ void ScreenWalker::Finish() {
   const double seconds = host::Engine::Get().clock().unscaledTime() - startSeconds_;
   std::set<std::string> buttons;
   for (const Edge& e : edges_) {
-    if (e.button != "[Escape]") buttons.insert(e.scene + "\t" + e.button);
+    if (e.button != "[Escape]" && e.button != kRunEnds) buttons.insert(e.scene + "\t" + e.button);
   }
   std::ofstream out(mapFile_, std::ios::binary | std::ios::trunc);
   out << "# scene\tbutton\toutcome\ton top after\n";

@@ -69,6 +69,7 @@ class ScreenWalker : public host::Component {
   host::Routine Tap(host::GameObject* object);
   host::Routine PressKey(int key);
   host::Routine Settle();
+  host::Routine WaitRun(std::string scene);
   host::Routine GoTo(const Path& path, std::string scene);
   host::Routine CheckBack(std::string from, std::string to);
 

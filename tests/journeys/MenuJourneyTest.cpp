@@ -154,4 +154,36 @@ TEST_F(MenuJourney, SceneFromTheCommandLineOpensAfterTheStartUp) {
   EXPECT_NE(child.err().find("Journey finished"), std::string::npos) << child.err();
 }
 
+// A run left from its pause menu, then another song: the board of the left run must not keep
+// tiles that point into the level the next song's loading replaces (found by the screen walker
+// as a use after free; ASan stops the game there).
+TEST_F(MenuJourney, ARunLeftFromItsPauseThenAnotherSongStartsCleanly) {
+  Run({"--until-home"});
+  ASSERT_EQ(child.exitCode(), 0) << child.err();
+  std::ofstream(tmp / "journey.txt") << "wait-scene HomeUI within 60\n"
+                                        "wait 0.5\n"
+                                        "key Escape\n"
+                                        "wait 0.5\n"
+                                        "key Tab\n"
+                                        "wait-scene SongList within 5\n"
+                                        "key Down\n"
+                                        "key Enter\n"
+                                        "wait-scene MainGame within 10\n"
+                                        "wait 4\n"
+                                        "key Escape\n"
+                                        "wait 0.5\n"
+                                        "click Song list within 5\n"
+                                        "wait-scene SongList within 5\n"
+                                        "wait 1\n"
+                                        "key Down\n"
+                                        "key Down\n"
+                                        "key Enter\n"
+                                        "wait-scene MainGame within 10\n"
+                                        "wait 5\n"
+                                        "quit\n";
+  Run({"--bot", "perfect", "--script", (tmp / "journey.txt").string()});
+  EXPECT_EQ(child.exitCode(), 0) << child.err();
+  EXPECT_NE(child.err().find("Journey finished"), std::string::npos) << child.err();
+}
+
 }  // namespace
