@@ -70,6 +70,7 @@ class ScreenWalker : public host::Component {
   host::Routine PressKey(int key);
   host::Routine Settle();
   host::Routine WaitRun(std::string scene);
+  host::Routine CloseInterstitial();
   host::Routine GoTo(const Path& path, std::string scene);
   host::Routine CheckBack(std::string from, std::string to);
 
@@ -95,6 +96,7 @@ class ScreenWalker : public host::Component {
   std::set<std::string> underBars_;     // scene: button drawn under a bar or the banner
   std::set<std::string> offline_;       // scene: a request failure logged with no server set
   bool serverSet_ = false;
+  std::string goToStop_;  // where the last way back stopped short
   int presses_ = 0;
   int urlsOpened_ = 0;
   double startSeconds_ = 0.0;

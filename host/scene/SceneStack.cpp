@@ -267,6 +267,7 @@ bool SceneStack::IsOpen(std::string_view name) const {
 
 void SceneStack::HandleBackKey() {
   if (loadingCount() > 0) return;  // nothing goes back while something loads
+  if (backKeyFirst && backKeyFirst()) return;
   if (SceneController* top = Top()) top->OnKeyBack();
 }
 

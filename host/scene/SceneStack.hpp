@@ -76,6 +76,10 @@ class SceneStack : public Singleton<SceneStack> {
 
   // The interface root every scene hangs under (made on first need, kept across scene unloads).
   GameObject* uiRoot();
+  // Asked first when the back key goes down: a layer outside the stack that covers it (a
+  // full-screen ad) answers true when it took the key, so the scene under it never gets it.
+  std::function<bool()> backKeyFirst;
+
   // Seconds of the fade when pop-ups open and close.
   float fadeSeconds = 0.15f;
 
