@@ -396,11 +396,14 @@ host::Routine ScreenWalker::GoTo(const Path& path, std::string scene) {
   auto& stack = host::SceneStack::Instance();
   while (stack.popupCount() > 0) stack.Close(true);
   if (stack.currentScreen() != root_) {
+    bool listed = false;
     for (int value = 1; value < static_cast<int>(Scenes::END); ++value) {
       if (SceneNames::GetSceneName(value) == root_) {
         SceneManager::Instance()->OpenScene(static_cast<Scenes>(value));
+        listed = true;
       }
     }
+    if (!listed) SceneManager::Instance()->OpenScreen(root_);
   }
   co_await Settle();
   // A pop-up the start-up showed over the first screen is opened again by its name.
