@@ -196,6 +196,15 @@ void MainGameSceneController::DownloadAndParseLevel() {
   auto song = GlobalService::Instance()->CurrentSongPlay();
   lbSongTitle->SetText(song ? song->songName : "");
   loadedSong_.reset();
+  // A run left half-way (kept for a continue) is given up for the new level: the board stops
+  // moving and clears its tiles before the loading replaces the level they point into.
+  if (HasBoard()) {
+    const GameState state = gamelogic->currentState;
+    if (state == GameState::Playing || state == GameState::AutoPlay || state == GameState::Paused) {
+      gamelogic->currentState = GameState::Initialized;
+    }
+    board_.board->RecycleTiles();
+  }
   loaderObject_->SetActive(true);
   levelLoader->DownLoadAndCacheSongData();
 }
@@ -336,13 +345,6 @@ void MainGameSceneController::LeaveRun() {
   board_.board->ForceStopSound();
   board_.board->gameStarted = false;
   board_.board->canTouch = false;
-  // A run left while it went on is over: the board stops moving and clears its tiles, which
-  // point into the level the next song's loading replaces.
-  const GameState state = gamelogic->currentState;
-  if (state == GameState::Playing || state == GameState::AutoPlay || state == GameState::Paused) {
-    gamelogic->currentState = GameState::Initialized;
-    board_.board->RecycleTiles();
-  }
 }
 
 void MainGameSceneController::RestartRun() {
