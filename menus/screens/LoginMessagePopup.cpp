@@ -1,6 +1,7 @@
 // Login prompt.
 #include "menus/screens/LoginMessagePopup.hpp"
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
@@ -30,6 +31,7 @@ host::SceneController* LoginMessagePopup::Build(host::GameObject& root) {
 void LoginMessagePopup::OnLogin() {
   // Without the game-server client's login the tap only closes: the social network has nothing
   // behind it in this game.
+  AnalyticsHelper::Instance()->LogFBLoginAll("Log in facebook in LoginMessagePopup");
   SceneManager* manager = SceneManager::Instance();
   if (manager->services.startSocialLogin) {
     manager->services.startSocialLogin();

@@ -26,6 +26,7 @@
 #include "menus/screens/SafeUrl.hpp"
 #include "menus/screens/SettingSceneController.hpp"
 #include "online/GlobalService.hpp"
+#include "tests/analytics/AnalyticsFile.hpp"
 #include "tests/menus/MenuTestSupport.hpp"
 
 namespace {
@@ -312,6 +313,14 @@ TEST_F(PromptTest, RatingLaterThenCloseAndTheLoginPromptCloses) {
     EXPECT_EQ(host::Settings::GetString("rating"), c.after) << c.before << " " << c.button;
     EXPECT_EQ(host::SceneStack::Instance().popupCount(), 0);
   }
+  // The rate-now and later buttons log their button event through the game's analytics, in
+  // the order pressed (the close button logs none).
+  std::vector<std::string> rated;
+  for (const auto& e : analytics_test::ReadEvents()) {
+    if (e.name == "RateBtnClick") rated.push_back(analytics_test::Params(e));
+  }
+  EXPECT_EQ(rated, (std::vector<std::string>{"RateBtnClick=Later", "RateBtnClick=Later",
+                                             "RateBtnClick=RateNow"}));
   int logins = 0;
   manager->OpenPopup(Scenes::LoginMessagePopup);
   Frames(2);
@@ -322,6 +331,14 @@ TEST_F(PromptTest, RatingLaterThenCloseAndTheLoginPromptCloses) {
   Frames(20);
   EXPECT_EQ(logins, 1);
   EXPECT_EQ(host::SceneStack::Instance().popupCount(), 0);
+  int loginEvents = 0;
+  for (const auto& e : analytics_test::ReadEvents()) {
+    if (e.name == "FB login all" &&
+        analytics_test::Params(e) == "Login=Log in facebook in LoginMessagePopup") {
+      ++loginEvents;
+    }
+  }
+  EXPECT_EQ(loginEvents, 1);
 }
 
 }  // namespace
