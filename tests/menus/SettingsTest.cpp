@@ -54,6 +54,17 @@ class SettingsTest : public MenuTest {
   SettingSceneController* settings = nullptr;
 };
 
+// Buttons with nothing behind them in this game are not shown: no social network to invite
+// friends from or to log in with.
+TEST_F(SettingsTest, ButtonsThatLeadNowhereAreNotShown) {
+  EXPECT_FALSE(settings->inviteButton->gameObject().activeInHierarchy());
+  EXPECT_FALSE(settings->FacebookButton->activeInHierarchy());
+  for (host::Button* shown : {settings->languageButton, settings->feedbackButton,
+                              settings->requestButton, settings->timingButton}) {
+    EXPECT_TRUE(shown->gameObject().activeInHierarchy()) << shown->gameObject().name();
+  }
+}
+
 TEST_F(SettingsTest, ChoosingJapaneseChangesEveryVisibleLabelAndTheFont) {
   ConfigManager::Instance().GameConfigs().localizeConfig = {"English#flags/English.png",
                                                             "Japanese#flags/Japanese.png"};
