@@ -113,6 +113,27 @@ TEST_F(SongListTest, ARecycledRowShowsOnlyItsNewSongsBadge) {
   }
 }
 
+TEST_F(SongListTest, FMarksTheChosenSongAsAFavouriteFromTheKeyboard) {
+  auto* list = Open();
+  list->SelectTab(1);
+  Frames(2);
+  Key(host::Key::Down);  // the first song: Lullaby
+  Key(host::Key::F);
+  ASSERT_TRUE(player().favorite.has_value());
+  EXPECT_EQ(*player().favorite, std::vector<std::int32_t>{1});
+  EXPECT_TRUE(RowOf(list, 1)->favorite->isOn());
+  Key(host::Key::Down);
+  Key(host::Key::F);
+  EXPECT_EQ(*player().favorite, (std::vector<std::int32_t>{1, 2}));
+  Key(host::Key::F);
+  EXPECT_EQ(*player().favorite, std::vector<std::int32_t>{1}) << "F again takes the mark away";
+  // Typed into the search box, an F is a letter, not a favourite.
+  list->search->Focus();
+  host::Input::InjectText("f");
+  Key(host::Key::F);
+  EXPECT_EQ(*player().favorite, std::vector<std::int32_t>{1});
+}
+
 TEST_F(SongListTest, TheRowsBandChooserShowsOnlyWhenOptedInAndStepsTheSongsBand) {
   auto* list = Open();
   list->SelectTab(1);
