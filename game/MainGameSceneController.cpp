@@ -19,6 +19,7 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
+#include "loader/LevelAnalyzerSongAnalyzer.hpp"
 #include "loader/LevelLoader.hpp"
 #include "menus/SceneManager.hpp"
 #include "online/GlobalService.hpp"
@@ -85,6 +86,10 @@ host::SceneController* MainGameSceneController::Build(GameObject& root) {
   c->loaderObject_ = host::CurrentWorld().CreateObject("LevelLoader");
   c->levelLoader = c->loaderObject_->AddComponent<LevelLoader>();
   c->levelLoader->lblMessage = status;
+  // Songs without note data are analysed from their audio; the analyser outlives every screen,
+  // since a loader may poll it until its last frame.
+  static LevelAnalyzerSongAnalyzer songAnalysis;
+  c->levelLoader->songAnalyzer = &songAnalysis;
   c->loaderObject_->SetActive(false);
   c->RefreshUI();
   return c;
