@@ -174,8 +174,16 @@ void GameInitializer::Step5() {
         Step5_1_DownloadConfigUserLevel();
         return;
       }
+      // A raised version whose file never loaded: offline, the previous good copy is used.
+      if (!host::net::UrlPolicy::IsReachable(Absolute(configs.ConfigSongData_Link))) {
+        host::Log::Warning("Offline: starting from the stored catalogue (version " +
+                           std::to_string(stored) + ", " + std::to_string(current) +
+                           " announced)");
+        Step5_1_DownloadConfigUserLevel();
+        return;
+      }
     } else {
-      host::Log::Error("Local ConfigSong Exception, try new");
+      host::Log::Error("Local ConfigSong Exception, try new (" + cached.Error() + ")");
     }
   }
   const std::string url = Absolute(configs.ConfigSongData_Link);
@@ -241,15 +249,17 @@ void GameInitializer::DownloadGameConfig(std::function<void(ConfigCallBack)> con
                                          bool isSameVersion, const std::string& localLink,
                                          const std::string& remoteLink, float /*percentAdd*/,
                                          float /*percentCoff*/) {
+  const std::string url = Absolute(remoteLink);
+  const bool reachable = !remoteLink.empty() && host::net::UrlPolicy::IsReachable(url);
   if (FileUtilities::IsFileExist(localLink)) {
     std::optional<std::string> text = GenericSaveLoad::LoadTextFromFile(localLink);
-    if (text && !text->empty() && isSameVersion) {
+    // Offline, a stored copy of an older version is still the previous good one.
+    if (text && !text->empty() && (isSameVersion || !reachable)) {
       configCallback(ConfigCallBack{true, std::move(*text), true});
       return;
     }
   }
-  const std::string url = Absolute(remoteLink);
-  if (remoteLink.empty() || !host::net::UrlPolicy::IsReachable(url)) {
+  if (!reachable) {
     configCallback(ConfigCallBack{});
     return;
   }
@@ -268,13 +278,15 @@ void GameInitializer::DownloadGameConfig(std::function<void(ConfigCallBack)> con
       {}, kTableTimeout, kTableRetries);
 }
 
-void GameInitializer::Step5_1_DownloadConfigUserLevel() {
+void GameInitializer::Step5_1_DownloadConfigUserLevel(bool refetch) {
   const GameConfigModel& configs = ConfigManager::Instance().configs;
   const int version = Versions().ConfigUserLevel_Version;
-  const bool same = host::Settings::GetInt(GameConsts::PREF_CONFIG_LEVEL_VERSION, 0) == version;
+  // A stored copy that did not load is fetched again, once per start.
+  const bool same = !refetch && host::Settings::HasKey(GameConsts::PREF_CONFIG_LEVEL_VERSION) &&
+                    host::Settings::GetInt(GameConsts::PREF_CONFIG_LEVEL_VERSION, 0) == version;
   const std::string localLink = configs.FILE_LOCAL_CONFIG_LEVEL;
   DownloadGameConfig(
-      [this, localLink, version](ConfigCallBack fetched) {
+      [this, localLink, version, refetch](ConfigCallBack fetched) {
         if (!fetched.result) {
           OnInitFailed(kNoConnection);
           return;
@@ -286,24 +298,27 @@ void GameInitializer::Step5_1_DownloadConfigUserLevel() {
           Step5_2_DownloadConfigQuest();
           return;
         }
-        if (!fetched.isLocal) {
+        if (!fetched.isLocal || refetch) {
           OnInitFailed(kNoConnection);
           return;
         }
         host::Log::Warning("xoa file cache do noi dung khong con su dung duoc");
-        host::Settings::SetInt(GameConsts::PREF_CONFIG_LEVEL_VERSION, -1);
-        Step5_1_DownloadConfigUserLevel();
+        // No stored version matches a key that is not there, whatever the server announces.
+        host::Settings::DeleteKey(GameConsts::PREF_CONFIG_LEVEL_VERSION);
+        Step5_1_DownloadConfigUserLevel(true);
       },
       same, localLink, configs.ConfigUserLevel_Link, 0.0f, 0.0f);
 }
 
-void GameInitializer::Step5_2_DownloadConfigQuest() {
+void GameInitializer::Step5_2_DownloadConfigQuest(bool refetch) {
   const GameConfigModel& configs = ConfigManager::Instance().configs;
   const int version = Versions().ConfigQuest_version;
-  const bool same = host::Settings::GetInt(GameConsts::PREF_CONFIG_QUEST_VERSION, 0) == version;
+  // A stored copy that did not load is fetched again, once per start.
+  const bool same = !refetch && host::Settings::HasKey(GameConsts::PREF_CONFIG_QUEST_VERSION) &&
+                    host::Settings::GetInt(GameConsts::PREF_CONFIG_QUEST_VERSION, 0) == version;
   const std::string localLink = configs.FILE_LOCAL_CONFIG_QUEST;
   DownloadGameConfig(
-      [this, localLink, version](ConfigCallBack fetched) {
+      [this, localLink, version, refetch](ConfigCallBack fetched) {
         if (!fetched.result) {
           OnInitFailed(kNoConnection);
           return;
@@ -315,13 +330,14 @@ void GameInitializer::Step5_2_DownloadConfigQuest() {
           StartCoroutine(ServicesRoutine());
           return;
         }
-        if (!fetched.isLocal) {
+        if (!fetched.isLocal || refetch) {
           OnInitFailed(kNoConnection);
           return;
         }
         host::Log::Warning("xoa file cache do noi dung khong con su dung duoc");
-        host::Settings::SetInt(GameConsts::PREF_CONFIG_QUEST_VERSION, -1);
-        Step5_2_DownloadConfigQuest();
+        // No stored version matches a key that is not there, whatever the server announces.
+        host::Settings::DeleteKey(GameConsts::PREF_CONFIG_QUEST_VERSION);
+        Step5_2_DownloadConfigQuest(true);
       },
       same, localLink, configs.ConfigQuest_Link, 0.0f, 0.0f);
 }
@@ -343,6 +359,12 @@ host::Routine GameInitializer::ServicesRoutine() {
 
   host::Log::Info("Initializing GameData Service");
   PlayerDataService::Instance().Init();
+  if (const std::string& error = PlayerDataService::Instance().loadError(); !error.empty()) {
+    // The player's record is there but cannot be read: say why and let them retry.
+    host::Log::Error("The start stopped: " + error);
+    StopWithRetry(error);
+    co_return;
+  }
   DailyQuestService::Instance().Init();
   co_await host::WaitForSeconds{kServicePause};
 
@@ -406,9 +428,13 @@ void GameInitializer::AccessGame() {
 }
 
 void GameInitializer::OnInitFailed(const std::string& errorMessage) {
-  failed_ = true;
   host::Log::Error("Error downloading game version data: " + errorMessage);
-  splashScreen->ShowMessage(host::Localization::Instance().Get("122"));
+  StopWithRetry(host::Localization::Instance().Get("122"));
+}
+
+void GameInitializer::StopWithRetry(const std::string& shown) {
+  failed_ = true;
+  splashScreen->ShowMessage(shown);
   splashScreen->ShowRetryButton();
 }
 

@@ -28,6 +28,25 @@ std::string Absolute(std::string_view url) {
   return host::net::UrlPolicy::Resolve(url);
 }
 
+// Names a downloaded configuration may not give its cache files: the game's own files and folders.
+const std::vector<std::string_view>& OwnFileNames() {
+  static const std::vector<std::string_view> names = {
+      GameConsts::USER_DATA_PROFILE,  GameConsts::USER_DATA_DAILYQUEST,
+      GameConsts::USER_LOG_ACTION,    GameConsts::LOCAL_RANK_CACHE,
+      GameConsts::USER_DATA_LEGACY,   GameSettingInitial::GAME_CONFIG_FILE,
+      GameSettingInitial::GAME_VERSION_DATA_FILE, AssetDownloader::DB_FILE,
+      "config",                       "analytics",
+      "music-cache"};
+  return names;
+}
+
+// The configuration held to the game's bounds, each change warned.
+void KeepWithinBounds(GameConfigModel& configs) {
+  for (const std::string& warning : configs.KeepWithinBounds(OwnFileNames())) {
+    host::Log::Warning("Game config: " + warning);
+  }
+}
+
 }  // namespace
 
 void GameSettingInitial::Awake() {
@@ -105,6 +124,7 @@ void GameSettingInitial::LoadGameConfigDataFromLocal() {
   const std::optional<std::string> bytes = FileUtilities::LoadFile(GAME_CONFIG_FILE);
   if (!bytes) return;
   if (std::optional<GameConfigModel> cached = DecodeConfigCache(*bytes)) {
+    KeepWithinBounds(*cached);
     ConfigManager::Instance().configs = std::move(*cached);
     configsHeld_ = true;
     return;
@@ -182,6 +202,12 @@ void GameSettingInitial::RefreshGameConfigData(std::function<void(bool)> onCompl
   }
   const std::string url = Absolute(configPIURL);
   if (!host::net::UrlPolicy::IsReachable(url)) {
+    if (configsHeld_) {
+      // A newer version was announced but never loaded: the previous good copy still works.
+      host::Log::Warning("Can not connect to the Internet, using the stored game config");
+      onComplete(false);
+      return;
+    }
     onError("Fail to load configuration file");
     return;
   }
@@ -216,6 +242,7 @@ void GameSettingInitial::RefreshGameConfigData(std::function<void(bool)> onCompl
           }
           return;
         }
+        KeepWithinBounds(*parsed);
         host::Settings::SetInt(GameConsts::PREF_CONFIG_GAME_MODEL, current);
         ConfigManager::Instance().configs = std::move(*parsed);
         configsHeld_ = true;
