@@ -15,7 +15,9 @@
 #include "host/core/Settings.hpp"
 #include "host/net/UrlPolicy.hpp"
 #include "host/ui/Localization.hpp"
+#include "loader/AssetDownloader.hpp"
 #include "loader/DownloadFileUtil.hpp"
+#include "loader/ResourceLoaderManager.hpp"
 #include "menus/MessageBoxDataModel.hpp"
 #include "menus/SceneManager.hpp"
 #include "player/FileUtilities.hpp"
@@ -40,9 +42,23 @@ constexpr const char* kNoConnection =
 // Cached and downloaded tables are logged by at most this much of their text.
 constexpr std::size_t kLoggedText = 200;
 
+// At most kLoggedText bytes, each control or non-ASCII byte shown as '?', so a binary file
+// never reaches the terminal as it is.
 std::string Shortened(std::string_view text) {
-  if (text.size() <= kLoggedText) return std::string(text);
-  return std::string(text.substr(0, kLoggedText)) + "...";
+  std::string shown(text.substr(0, kLoggedText));
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\t') || byte >= 0x7f) c = '?';
+  }
+  if (text.size() > kLoggedText) shown += "... (" + std::to_string(text.size()) + " bytes)";
+  return shown;
+}
+
+// A failure of the pack on this machine is no connection problem: say what was not readable.
+std::string FailureText(const std::string& online) {
+  if (host::net::UrlPolicy::SchemeOf(host::net::UrlPolicy::ContentBase()) != "file") return online;
+  return "The game's content at " + host::net::UrlPolicy::ContentFolder().string() +
+         " could not be read; it may be damaged or incomplete";
 }
 
 std::string Absolute(std::string_view url) {
@@ -130,6 +146,9 @@ void GameInitializer::Step4Finish() {
     if (const std::string error = texts.LoadCSV(*settings.LocalizationData); !error.empty()) {
       host::Log::Warning("The localization table cannot be read (" + error +
                          "); keeping the one in use");
+      // A stored copy is kept only once it loads: the next start fetches it again.
+      const std::string& address = ConfigManager::Instance().configs.localizationURL;
+      if (!address.empty()) AssetDownloader::Instance()->RemoveAsset(Absolute(address));
     }
     settings.RegisterLanguageFonts();
     if (host::Settings::GetInt(kCheckLanguageKey, 0) == 0) {
@@ -196,7 +215,7 @@ void GameInitializer::Step5() {
   ++Settings().downloadsInFlight;
   DownloadFileUtil::Instance()->OnDownloadFile(
       url,
-      [this](const WebRequestPtr& request) {
+      [this, url](const WebRequestPtr& request) {
         --Settings().downloadsInFlight;
         if (!request || !request->error().empty()) {
           host::Log::Warning("Fail To downloaded from server");
@@ -207,6 +226,8 @@ void GameInitializer::Step5() {
           Step5_1_DownloadConfigUserLevel();
           return;
         }
+        // What did not load is not kept: Retry asks the server again.
+        ResourceLoaderManager::Instance().ClearWWW(url);
         host::Log::Warning("Could not de-serialize game data downloaded from server");
         OnInitFailed(
             "Failed to parse game config data. Please make sure your device has stable "
@@ -218,7 +239,7 @@ void GameInitializer::Step5() {
 bool GameInitializer::RefreshConfigSongData(std::string_view data) {
   Result<std::shared_ptr<ConfigSongData>> loaded = ConfigSongData::LoadCatalogue(data);
   if (!loaded) {
-    host::Log::Error("Fail To Load Local:" + Shortened(data));
+    host::Log::Error("Fail To Load Local:" + Shortened(data) + " (" + loaded.Error() + ")");
     return false;
   }
   std::shared_ptr<ConfigSongData> fresh = std::move(loaded).Value();
@@ -298,6 +319,11 @@ void GameInitializer::Step5_1_DownloadConfigUserLevel(bool refetch) {
           Step5_2_DownloadConfigQuest();
           return;
         }
+        if (!fetched.isLocal) {
+          // What did not load is not kept: Retry asks the server again.
+          ResourceLoaderManager::Instance().ClearWWW(
+              Absolute(ConfigManager::Instance().configs.ConfigUserLevel_Link));
+        }
         if (!fetched.isLocal || refetch) {
           OnInitFailed(kNoConnection);
           return;
@@ -329,6 +355,11 @@ void GameInitializer::Step5_2_DownloadConfigQuest(bool refetch) {
           host::Settings::SetInt(GameConsts::PREF_CONFIG_QUEST_VERSION, version);
           StartCoroutine(ServicesRoutine());
           return;
+        }
+        if (!fetched.isLocal) {
+          // What did not load is not kept: Retry asks the server again.
+          ResourceLoaderManager::Instance().ClearWWW(
+              Absolute(ConfigManager::Instance().configs.ConfigQuest_Link));
         }
         if (!fetched.isLocal || refetch) {
           OnInitFailed(kNoConnection);
@@ -428,7 +459,7 @@ void GameInitializer::AccessGame() {
 }
 
 void GameInitializer::OnInitFailed(const std::string& errorMessage) {
-  host::Log::Error("Error downloading game version data: " + errorMessage);
+  host::Log::Error("Error downloading game version data: " + FailureText(errorMessage));
   StopWithRetry(host::Localization::Instance().Get("122"));
 }
 

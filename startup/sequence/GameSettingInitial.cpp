@@ -12,6 +12,7 @@
 #include "host/ui/Localization.hpp"
 #include "loader/AssetDownloader.hpp"
 #include "loader/DownloadFileUtil.hpp"
+#include "loader/ResourceLoaderManager.hpp"
 #include "player/Encryption.hpp"
 #include "player/FileUtilities.hpp"
 #include "player/GameConsts.hpp"
@@ -216,7 +217,7 @@ void GameSettingInitial::RefreshGameConfigData(std::function<void(bool)> onCompl
   ++downloadsInFlight;
   DownloadFileUtil::Instance()->OnDownloadFile(
       url,
-      [this, needDownload, current, onComplete, onError](const WebRequestPtr& request) {
+      [this, url, needDownload, current, onComplete, onError](const WebRequestPtr& request) {
         --downloadsInFlight;
         if (!request || !request->error().empty()) {
           if (needDownload) {
@@ -232,7 +233,10 @@ void GameSettingInitial::RefreshGameConfigData(std::function<void(bool)> onCompl
         std::optional<GameConfigModel> parsed =
             GameConfigModel::FromJsonText(request->text(), &error);
         if (!parsed) {
-          host::Log::Warning("Could not de-serialize game data downloaded from server");
+          host::Log::Warning("Could not de-serialize game data downloaded from server (" + error +
+                             ")");
+          // What did not load is not kept: Retry asks the server again.
+          ResourceLoaderManager::Instance().ClearWWW(url);
           if (needDownload) {
             onError("Error trying to parse config data \n " + error);
           } else {
