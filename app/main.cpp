@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "app/Preflight.hpp"
 #include "audio/AudioEffectManager.hpp"
 #include "host/core/AtomicFile.hpp"
+#include "host/core/DataFolderLock.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
@@ -155,8 +157,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tiles: %s\n", error.c_str());
     return options.dataDir.empty() ? 1 : 2;
   }
+  // Two copies on one folder would write over each other's progress.
+  if (const auto error = host::DataFolderLock::Acquire(host::Platform::DataFolder());
+      !error.empty()) {
+    std::fprintf(stderr, "tiles: %s\n", error.c_str());
+    return 1;
+  }
   // Saves interrupted by a crash leave temporaries; the saved files themselves are whole.
   host::SweepStaleTemporaries(host::Platform::DataFolder());
+  {
+    std::error_code ec;
+    const auto config = host::Platform::ConfigFolder();
+    const auto relative = std::filesystem::relative(config, host::Platform::DataFolder(), ec);
+    if (ec || relative.empty() || *relative.begin() == "..") host::SweepStaleTemporaries(config);
+  }
   InstallStopHandlers();
   if (options.listMusic) return ListOwnMusic(options);
 
