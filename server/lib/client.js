@@ -19,6 +19,29 @@ function masterKey() {
   return line ? line.slice('PARSE_MASTER_KEY='.length).trim() : null;
 }
 
+// One line of the server's secrets file.
+function secret(name) {
+  const data = process.env.TILES_SERVER_DATA;
+  if (!data) return null;
+  const text = fs.readFileSync(path.join(data, 'secrets.env'), 'utf8');
+  const line = text.split('\n').find((l) => l.startsWith(`${name}=`));
+  return line ? line.slice(name.length + 1).trim() : null;
+}
+
+// The server's database, for tests that stand in for time passing (a run started minutes ago)
+// and for the operator's tools; needs TILES_SERVER_DATA.
+let pgp = null;
+function database() {
+  const data = process.env.TILES_SERVER_DATA;
+  if (!data) return null;
+  if (!pgp) pgp = require('pg-promise')();
+  const port = fs.readFileSync(path.join(data, 'pg.port'), 'utf8').trim();
+  return pgp({ host: '127.0.0.1', port: Number(port), user: 'tiles', database: 'tiles', password: secret('TILES_DB_PASSWORD'), max: 4 });
+}
+function closeDatabases() {
+  if (pgp) pgp.end();
+}
+
 async function call(s, method, route, body, { session, master, timeoutMs = 10000 } = {}) {
   const headers = {
     'X-Parse-Application-Id': s.appId,
@@ -57,4 +80,18 @@ async function signUp(s, id) {
 
 const fn = (s, name, params, options) => call(s, 'POST', `/functions/${name}`, params, options);
 
-module.exports = { settings, masterKey, call, signUp, fn };
+// A challenge run started as the game starts one (its player count call), and the player's
+// open runs made `seconds` older, as if the run had lasted that long.
+async function startRun(s, who, mode) {
+  const r = await fn(s, 'GetTotalUser', { challengeType: mode }, who);
+  if (r.json.code !== undefined) throw new Error(`GetTotalUser: ${JSON.stringify(r.json)}`);
+  return r.json.result;
+}
+async function ageRuns(db, userId, seconds) {
+  await db.none(
+    'UPDATE "RunToken" SET "createdAt" = "createdAt" - make_interval(secs => $2) WHERE "user" = $1 AND "usedAt" IS NULL',
+    [userId, seconds],
+  );
+}
+
+module.exports = { settings, masterKey, secret, database, closeDatabases, call, signUp, fn, startRun, ageRuns };
