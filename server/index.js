@@ -34,7 +34,7 @@ const rate = (name, fallback) => {
 const addScoreRate = rate('TILES_ADDSCORE_RATE', '30/60');
 const functionRate = rate('TILES_FUNCTION_RATE', '120/60');
 const signUpRate = rate('TILES_SIGNUP_RATE', '100/600');
-const formRate = rate('TILES_FORM_RATE', '10/600');
+const formRate = rate('TILES_FORM_RATE', '20/600');
 const eventRate = rate('TILES_EVENT_RATE', '300/600');
 
 // Parse's own limiter; loopback callers count too (tests, and a balancer on this machine,
@@ -76,8 +76,6 @@ async function main() {
     // A session lasts 90 days and is renewed by use; a new login replaces the old session.
     sessionLength: 90 * 24 * 3600,
     expireInactiveSessions: true,
-    // The address a request came from, behind a balancer on this machine.
-    trustProxy: 'loopback',
     rateLimit: [
       limit('/users', signUpRate, 'ip', { requestMethods: ['POST'] }),
       limit('/classes/UserFeedback', formRate, 'ip', { requestMethods: ['POST'] }),
@@ -135,6 +133,9 @@ async function main() {
 
   const app = express();
   app.disable('x-powered-by');
+  // The address a request came from, behind a balancer on this machine: the address it
+  // forwards for (Parse's app mounted below inherits this).
+  app.set('trust proxy', 'loopback');
   app.get('/health', (_req, res) => res.json({ status: 'ok' }));
   app.use('/parse', server.app);
   const http = app.listen(port, host, () => {

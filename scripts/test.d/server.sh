@@ -51,8 +51,13 @@ for tests in "$client_tests" "$screen_tests" "$journey_tests"; do
     timeout 180 "$tests" --gtest_filter='*LiveServer*' --gtest_brief=1 || status=1
 done
 
-echo "== server: load check, 2000 AddScore calls from 8 clients"
+echo "== server: load check, 2000 AddScore calls from 8 and from 32 clients"
 timeout 120 node server/tools/loadtest.js --calls 2000 --clients 8 || status=1
+timeout 120 node server/tools/loadtest.js --calls 2000 --clients 32 || status=1
+
+# Last: the floods among them fill this address's limits for minutes.
+echo "== server: what a client with the shipped keys tries, each refused"
+timeout 120 node --test --test-reporter=spec server/attack/ 2>&1 || status=1
 
 echo "server: done in $((SECONDS - started)) s"
 exit $status

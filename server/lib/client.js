@@ -42,7 +42,7 @@ function closeDatabases() {
   if (pgp) pgp.end();
 }
 
-async function call(s, method, route, body, { session, master, timeoutMs = 10000 } = {}) {
+async function call(s, method, route, body, { session, master, forwardedFor, timeoutMs = 10000 } = {}) {
   const headers = {
     'X-Parse-Application-Id': s.appId,
     'X-Parse-REST-API-Key': s.restKey,
@@ -50,6 +50,8 @@ async function call(s, method, route, body, { session, master, timeoutMs = 10000
   };
   if (session) headers['X-Parse-Session-Token'] = session;
   if (master) headers['X-Parse-Master-Key'] = master;
+  // As a balancer on this machine tells the server whom it forwards for.
+  if (forwardedFor) headers['X-Forwarded-For'] = forwardedFor;
   let response;
   for (let attempt = 0; ; attempt++) {
     try {
@@ -72,8 +74,10 @@ async function call(s, method, route, body, { session, master, timeoutMs = 10000
   return { status: response.status, json, headers: response.headers };
 }
 
-async function signUp(s, id) {
-  const r = await call(s, 'POST', '/users', { authData: { anonymous: { id } } });
+// An anonymous sign-up as the game makes it; `options.forwardedFor` for tools that sign up
+// many players at once, as if from many addresses behind a balancer (the limit is per address).
+async function signUp(s, id, options = {}) {
+  const r = await call(s, 'POST', '/users', { authData: { anonymous: { id } } }, options);
   if (!r.json.sessionToken) throw new Error(`sign-up failed: ${JSON.stringify(r.json)}`);
   return { session: r.json.sessionToken, userId: r.json.objectId };
 }
@@ -94,4 +98,7 @@ async function ageRuns(db, userId, seconds) {
   );
 }
 
-module.exports = { settings, masterKey, secret, database, closeDatabases, call, signUp, fn, startRun, ageRuns };
+// A client's address for the i-th of many players (a private range, never contacted).
+const addressOf = (i) => `10.${(i >> 16) & 255}.${(i >> 8) & 255}.${i & 255}`;
+
+module.exports = { addressOf, settings, masterKey, secret, database, closeDatabases, call, signUp, fn, startRun, ageRuns };
