@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/core/Log.hpp"
 #include "online/ParseClient.hpp"
 
 struct ServerAnalyticsUploader::Batch {
@@ -32,6 +33,12 @@ void ServerAnalyticsUploader::SendNext(const std::shared_ptr<Batch>& batch) {
   ParseClient::Instance().SaveObject(kClassName, nlohmann::json(event),
                                      [batch](const CloudAnswer& answer) {
                                        if (!answer.ok) {
+                                         // Answers come on the main thread: the refusal is
+                                         // said here, or the batch would vanish unseen.
+                                         host::Log::Error(
+                                             "Analytics: the game server refused a batch of " +
+                                             std::to_string(batch->events.size()) +
+                                             " events: " + answer.error);
                                          if (batch->done) batch->done(false, answer.error);
                                          return;
                                        }

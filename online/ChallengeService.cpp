@@ -1,6 +1,7 @@
 // Challenge requests and their answers: stored bests, posted runs, counts, places, rewards.
 #include "online/ChallengeService.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -135,9 +136,16 @@ void ChallengeService::GetMyScore(std::function<void(const ChallengeBestScore&, 
   params["challengeTypes"] = Modes();
   ParseClient::Instance().CallFunction(
       "GetMyScore", std::move(params), [done = std::move(done)](const CloudAnswer& answer) {
-        ChallengeBestScore score = StoredMyScore();
+        const ChallengeBestScore held = StoredMyScore();
+        ChallengeBestScore score = held;
         const bool ok = answer.ok && ApplyScores(answer.result, false, score);
         if (ok) {
+          // The server may not know a best made offline (it takes only scores of runs it saw
+          // start): the device keeps the higher of the two.
+          for (const std::string& mode : Modes()) {
+            score.SetScoreByName(mode,
+                                 std::max(score.GetScoreByName(mode), held.GetScoreByName(mode)));
+          }
           Store(kMyScoreKey, score);
         } else {
           host::Log::Error("GetMyScore error " + answer.error);
@@ -275,6 +283,27 @@ void ChallengeService::GetChallengeLeader(const std::string& mode,
                                          }
                                          if (done) done(DecodeLeaders(answer.result, mode));
                                        });
+}
+
+void ChallengeService::AckReward(const std::vector<std::string>& rewardIds,
+                                 std::function<void(std::optional<int>)> done) {
+  nlohmann::json params;
+  params["device_id"] = host::Platform::DeviceUniqueId();
+  params["reward_ids"] = rewardIds;
+  ParseClient::Instance().CallFunction(
+      "AckReward", std::move(params), [done = std::move(done)](const CloudAnswer& answer) {
+        std::optional<int> acked;
+        if (answer.ok && answer.result.is_object()) {
+          const auto n = answer.result.find("acked");
+          if (n != answer.result.end() && n->is_number_integer()) acked = n->get<int>();
+        }
+        if (!acked) {
+          host::Log::Error("AckReward " + (answer.ok ? "answer without a count: " +
+                                                           JsonSerializer::Dump(answer.result)
+                                                     : answer.error));
+        }
+        if (done) done(acked);
+      });
 }
 
 void ChallengeService::CheckReward(std::function<void(std::optional<std::string>)> done) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "host/core/Platform.hpp"
 #include "host/core/Settings.hpp"
 #include "host/net/HttpClient.hpp"
 #include "online/ChallengeService.hpp"
@@ -150,6 +151,85 @@ TEST_F(ParseClientTest, AForgottenSessionSignsUpAgainOnceAndResends) {
   EXPECT_EQ(a.result, 7);
   EXPECT_EQ(signUps, 2);
   EXPECT_EQ(calls, 2);
+}
+
+TEST_F(ParseClientTest, ASignUpAnswerWithoutATextSessionFailsTheHeldCallsUnsent) {
+  int functionCalls = 0;
+  server->OnPost("/parse/functions/F", [&](const std::string&, const Headers&) {
+    ++functionCalls;
+    return Answer{200, R"({"result":1})"};
+  });
+  for (const std::string body :
+       {R"({"objectId":"u1","sessionToken":7})", R"({"objectId":"u1","sessionToken":""})",
+        R"({"objectId":"u1","sessionToken":null})",
+        R"({"objectId":"u1","sessionToken":{"t":"r:x"}})"}) {
+    host::ResetProcessState();
+    host::Engine::Create(host::EngineOptions{});
+    DoOnMainThread::Ensure();
+    server->OnPost("/parse/users", [&](const std::string&, const Headers&) {
+      return Answer{201, body};
+    });
+    ParseClient::Instance().Configure(Settings());
+    std::vector<CloudAnswer> answers;
+    for (int i = 0; i < 2; ++i) {
+      ParseClient::Instance().CallFunction("F", {},
+                                           [&](const CloudAnswer& a) { answers.push_back(a); });
+    }
+    ASSERT_TRUE(online_test::FramesUntil([&] { return answers.size() == 2; })) << body;
+    for (const CloudAnswer& a : answers) {
+      EXPECT_FALSE(a.ok) << body;
+      EXPECT_FALSE(a.error.empty()) << body;
+    }
+    EXPECT_FALSE(ParseClient::Instance().HasSession()) << body;
+  }
+  EXPECT_EQ(functionCalls, 0);
+}
+
+TEST_F(ParseClientTest, TheServersBestNeverLowersTheDevicesAndRewardsAreAcknowledgedById) {
+  ParseClient::Instance().Configure(Settings());
+  ChallengeBestScore held;
+  held.beginner = 89;  // made offline
+  held.skilled = 10;
+  ChallengeService::StoreMyScore(held);
+  server->OnPost("/parse/functions/GetMyScore", [](const std::string&, const Headers&) {
+    return Answer{200, R"({"result":{"beginner":0,"skilled":40,"master":5}})"};
+  });
+  std::optional<ChallengeBestScore> shown;
+  ChallengeService::Instance().GetMyScore([&](const ChallengeBestScore& s, bool) { shown = s; });
+  ASSERT_TRUE(online_test::FramesUntil([&] { return shown.has_value(); }));
+  EXPECT_EQ(shown->beginner, 89);
+  EXPECT_EQ(shown->skilled, 40);
+  EXPECT_EQ(shown->master, 5);
+  EXPECT_EQ(ChallengeService::StoredMyScore().beginner, 89);
+
+  std::string sent;
+  std::string answer = R"({"result":{"acked":2}})";
+  server->OnPost("/parse/functions/AckReward", [&](const std::string& body, const Headers&) {
+    sent = body;
+    return Answer{200, answer};
+  });
+  struct Case {
+    std::string answer;
+    std::optional<int> acked;
+  };
+  for (const Case& c : std::vector<Case>{{R"({"result":{"acked":2}})", 2},
+                                         {R"({"result":{"acked":0}})", 0},
+                                         {R"({"result":{}})", std::nullopt},
+                                         {R"({"result":{"acked":"2"}})", std::nullopt},
+                                         {R"({"code":119,"error":"not yours"})", std::nullopt}}) {
+    answer = c.answer;
+    bool called = false;
+    std::optional<int> got;
+    ChallengeService::Instance().AckReward({"abc", "def"}, [&](std::optional<int> n) {
+      called = true;
+      got = n;
+    });
+    ASSERT_TRUE(online_test::FramesUntil([&] { return called; })) << c.answer;
+    EXPECT_EQ(got, c.acked) << c.answer;
+  }
+  const auto params = nlohmann::json::parse(sent);
+  EXPECT_EQ(params["reward_ids"], nlohmann::json::array({"abc", "def"}));
+  EXPECT_EQ(params["device_id"], host::Platform::DeviceUniqueId());
 }
 
 TEST_F(ParseClientTest, ASlowServerEndsInTheTimeLimit) {
