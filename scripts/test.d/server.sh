@@ -59,5 +59,33 @@ timeout 120 node server/tools/loadtest.js --calls 2000 --clients 32 || status=1
 echo "== server: what a client with the shipped keys tries, each refused"
 timeout 120 node --test --test-reporter=spec server/attack/ 2>&1 || status=1
 
+echo "== server: Parse alone ends; server/start brings it back on the same address"
+kill -KILL "$(cat "$data/parse.pid")"
+if again=$(timeout 60 server/start "$data" 2>&1) && grep -qx "PARSE_URL=$PARSE_URL" <<<"$again" &&
+  curl -fsS -m 5 "$PARSE_URL/health" | grep -q '"ok"'; then
+  echo "server: restarted at $PARSE_URL"
+else
+  echo "$again"
+  echo "server: the restart after Parse ended failed"
+  status=1
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "== server: a data folder the database user cannot reach is named, with what to do"
+  locked=$(mktemp -d /tmp/tiles-locked.XXXXXX)
+  chmod 700 "$locked"
+  if said=$(timeout 30 server/start "$locked/inner/data" 2>&1); then
+    echo "server: started in a folder postgres cannot reach"
+    status=1
+  elif grep -q "cannot reach $locked/inner/data" <<<"$said" && grep -q "cannot enter $locked" <<<"$said"; then
+    echo "server: refused plainly: $(head -n1 <<<"$said")"
+  else
+    echo "$said"
+    echo "server: the refusal does not say what is wrong"
+    status=1
+  fi
+  rm -rf "$locked"
+fi
+
 echo "server: done in $((SECONDS - started)) s"
 exit $status

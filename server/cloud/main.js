@@ -37,17 +37,26 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     return n;
   };
 
-  // A binding never changes once made, so the ones seen are kept (bounded) and the database is
-  // asked once per device and instance.
+  // A binding changes only when an operator frees a device, so the ones seen are kept a
+  // minute (bounded) and the database is asked about a busy device once a minute per instance.
+  const BINDING_MS = 60000;
   const bindings = new Map();
   const remember = (deviceId, userId) => {
     if (bindings.size >= 200000) bindings.clear();
-    bindings.set(deviceId, userId);
+    bindings.set(deviceId, { userId, until: Date.now() + BINDING_MS });
     return userId;
   };
+  // Only a binding to the caller is taken from memory: any other answer is read again, so a
+  // device an operator freed is its player's at once.
+  const cached = (deviceId, userId) => {
+    const b = bindings.get(deviceId);
+    if (b && b.until > Date.now() && b.userId === userId) return b.userId;
+    return undefined;
+  };
 
-  async function boundUserOf(deviceId) {
-    if (bindings.has(deviceId)) return bindings.get(deviceId);
+  async function boundUserOf(deviceId, userId) {
+    const known = cached(deviceId, userId);
+    if (known !== undefined) return known;
     const found = await new Parse.Query('DeviceBinding').equalTo('device_id', deviceId).first(master);
     return found ? remember(deviceId, found.get('user').id) : null;
   }
@@ -60,7 +69,8 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     'VALUES ($1, now(), now(), $2, $3) ON CONFLICT ("device_id") DO NOTHING RETURNING "user") ' +
     'SELECT "user" FROM made UNION ALL SELECT "user" FROM "DeviceBinding" WHERE "device_id" = $2 LIMIT 1';
   async function bindDevice(deviceId, user) {
-    if (bindings.has(deviceId)) return bindings.get(deviceId);
+    const known = cached(deviceId, user.id);
+    if (known !== undefined) return known;
     for (let attempt = 0; attempt < 3; attempt++) {
       const row = await db.oneOrNone(bindSql, [rules.newObjectId(), deviceId, user.id]);
       if (row) return remember(deviceId, row.user);
@@ -168,7 +178,7 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     const user = needUser(request);
     const deviceId = needText(request.params.device_id, 'device_id', { required: true });
     const modes = needModes(request.params.challengeTypes);
-    const owner = await boundUserOf(deviceId);
+    const owner = await boundUserOf(deviceId, user.id);
     if (owner !== null && owner !== user.id) {
       fail(Parse.Error.OPERATION_FORBIDDEN, 'This device belongs to another player');
     }
@@ -250,7 +260,7 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
   async function ownDevice(request) {
     const user = needUser(request);
     const deviceId = needText(request.params.device_id, 'device_id', { required: true });
-    const owner = await boundUserOf(deviceId);
+    const owner = await boundUserOf(deviceId, user.id);
     if (owner !== null && owner !== user.id) fail(Parse.Error.OPERATION_FORBIDDEN, 'This device belongs to another player');
     return { deviceId, owner };
   }

@@ -343,3 +343,51 @@ test('a reward is paid once and only once: across a dropped answer, a repeat and
     assert.strictEqual(r.json.code, 162, JSON.stringify(bad));
   }
 });
+
+test("the operator's commands remove a score, ban and unban a player and free a device", { skip: needData }, async () => {
+  const { execFileSync } = require('child_process');
+  const admin = (...args) => {
+    try {
+      return { out: execFileSync(process.execPath, [require.resolve('../tools/admin.js'), ...args], { encoding: 'utf8', timeout: 30000, stdio: 'pipe' }), code: 0 };
+    } catch (e) {
+      return { out: `${e.stdout}${e.stderr}`, code: e.status };
+    }
+  };
+  const a = await signUp(s, uid());
+  const squatter = await signUp(s, uid());
+  const device = uid();
+  const post = (who, score, mode = 'skilled') => fn(s, 'AddScore', { device_id: device, score, challengeType: mode }, { session: who.session });
+  const mine = () => fn(s, 'GetMyScore', { device_id: device, challengeTypes: modes }, { session: a.session });
+  await runsOf(squatter, 'skilled', 1, 60);
+  await runsOf(a, 'skilled', 4, 60);
+  await runsOf(a, 'beginner', 1, 60);
+  // Someone else posted first for the player's device: refused until the operator frees it.
+  assert.deepStrictEqual((await post(squatter, 5)).json, { result: null });
+  assert.strictEqual((await post(a, 500)).json.code, 119);
+  assert.match(admin('unbind', '--device', device).out, /"unbound":1/);
+  assert.deepStrictEqual((await post(a, 500)).json, { result: null });
+  assert.deepStrictEqual((await post(a, 40, 'beginner')).json, { result: null });
+  assert.strictEqual((await post(squatter, 6)).json.code, 119);
+
+  assert.match(admin('remove-score', '--device', device, '--mode', 'skilled').out, /"ChallengeScore":1,"WeeklyScore":1/);
+  assert.deepStrictEqual((await mine()).json.result, { beginner: 40, skilled: 0, master: 0 });
+
+  assert.match(admin('ban', '--user', a.userId, '--reason', 'test').out, /"banned"/);
+  assert.deepStrictEqual((await mine()).json.result, { beginner: 0, skilled: 0, master: 0 });
+  assert.strictEqual((await post(a, 1)).json.code, 119);
+  assert.match(admin('unban', '--user', a.userId).out, /"unbanned":1/);
+  assert.deepStrictEqual((await post(a, 1)).json, { result: null });
+
+  const cases = [
+    [['remove-score', '--device', device, '--mode', 'normal'], /--mode must be/],
+    [['ban'], /--user is needed/],
+    [['ban', '--user', 'nobody'], /no player nobody/],
+    [['explode'], /unknown command/],
+  ];
+  for (const [args, said] of cases) {
+    const r = admin(...args);
+    assert.notStrictEqual(r.code, 0, args.join(' '));
+    assert.match(r.out, said, args.join(' '));
+  }
+  assert.match(admin('--help').out, /remove-score --device ID --mode MODE/);
+});
