@@ -46,6 +46,8 @@ const limit = (requestPath, { count, seconds }, zone, extra = {}) => ({
   zone,
   includeInternalRequests: true,
   errorResponseMessage: 'Too many requests: wait a little and try again',
+  // Behind a balancer the instances count together in Redis (server/start sets it).
+  ...(process.env.TILES_REDIS_URL ? { redisUrl: process.env.TILES_REDIS_URL } : {}),
   ...extra,
 });
 

@@ -87,5 +87,27 @@ if [ "$(id -u)" -eq 0 ]; then
   rm -rf "$locked"
 fi
 
+echo "== server: two instances behind the balancer, on the same database"
+timeout 60 server/stop "$data" >/dev/null
+if timeout 120 server/start --instances 2 "$data" >"$data.env" 2>"$data.err"; then
+  set -a
+  # shellcheck disable=SC1090
+  . "$data.env"
+  set +a
+  timeout 120 node --test --test-reporter=spec server/balancer/ 2>&1 || status=1
+  echo "== server: load check behind the balancer, an instance ended mid-run (8, then 32 clients)"
+  timeout 120 node server/tools/loadtest.js --calls 2000 --clients 8 \
+    --kill-after 700 --kill-pid "$(cat "$data/parse-2.pid")" || status=1
+  # server/start brings the ended instance back; then the other one ends mid-run.
+  timeout 120 server/start --instances 2 "$data" >/dev/null 2>"$data.err" || { cat "$data.err"; status=1; }
+  timeout 120 node server/tools/loadtest.js --calls 2000 --clients 32 \
+    --kill-after 700 --kill-pid "$(cat "$data/parse-1.pid")" || status=1
+else
+  cat "$data.err"
+  echo "server: two instances did not start"
+  status=1
+fi
+rm -f "$data.env" "$data.err"
+
 echo "server: done in $((SECONDS - started)) s"
 exit $status

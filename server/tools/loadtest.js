@@ -109,6 +109,9 @@ async function main() {
         }
         latencies.push(Number(process.hrtime.bigint() - t0) / 1e6);
         if (++done === killAfter && killPid) process.kill(killPid, 'SIGKILL');
+        // With an instance ended mid-run, a call whose run is gone may be one the balancer sent
+        // again after the ended instance had taken the run (and stored the score).
+        if (killPid && r.json.code === 101) r = { json: { result: null }, unsure: true };
         if (r.unsure) {
           unsure.add(`${w.p.device}/${w.mode}`);
           continue;
