@@ -42,24 +42,25 @@ export TILES_SERVER_DATA="$data"
 echo "server: started in $((SECONDS - started)) s at $PARSE_URL"
 
 status=0
-echo "== server: the server's functions"
+section() { echo "== server: $* (at $((SECONDS - started)) s)"; }
+section "the server's functions"
 timeout 120 node --test server/test/ 2>&1 | tail -n 12 || status=1
 
-echo "== server: the game client against the server"
+section "the game client against the server"
 for tests in "$client_tests" "$screen_tests" "$journey_tests"; do
   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy TILES_TEST=1 \
     timeout 180 "$tests" --gtest_filter='*LiveServer*' --gtest_brief=1 || status=1
 done
 
-echo "== server: load check, 2000 AddScore calls from 8 and from 32 clients"
+section "load check, 2000 AddScore calls from 8 and from 32 clients"
 timeout 120 node server/tools/loadtest.js --calls 2000 --clients 8 || status=1
 timeout 120 node server/tools/loadtest.js --calls 2000 --clients 32 || status=1
 
 # Last: the floods among them fill this address's limits for minutes.
-echo "== server: what a client with the shipped keys tries, each refused"
+section "what a client with the shipped keys tries, each refused"
 timeout 120 node --test --test-reporter=spec server/attack/ 2>&1 || status=1
 
-echo "== server: Parse alone ends; server/start brings it back on the same address"
+section "Parse alone ends; server/start brings it back on the same address"
 kill -KILL "$(cat "$data/parse.pid")"
 if again=$(timeout 60 server/start "$data" 2>&1) && grep -qx "PARSE_URL=$PARSE_URL" <<<"$again" &&
   curl -fsS -m 5 "$PARSE_URL/health" | grep -q '"ok"'; then
@@ -71,7 +72,7 @@ else
 fi
 
 if [ "$(id -u)" -eq 0 ]; then
-  echo "== server: a data folder the database user cannot reach is named, with what to do"
+  section "a data folder the database user cannot reach is named, with what to do"
   locked=$(mktemp -d /tmp/tiles-locked.XXXXXX)
   chmod 700 "$locked"
   if said=$(timeout 30 server/start "$locked/inner/data" 2>&1); then
@@ -87,7 +88,7 @@ if [ "$(id -u)" -eq 0 ]; then
   rm -rf "$locked"
 fi
 
-echo "== server: two instances behind the balancer, on the same database"
+section "two instances behind the balancer, on the same database"
 timeout 60 server/stop "$data" >/dev/null
 if timeout 120 server/start --instances 2 "$data" >"$data.env" 2>"$data.err"; then
   set -a
@@ -95,7 +96,7 @@ if timeout 120 server/start --instances 2 "$data" >"$data.env" 2>"$data.err"; th
   . "$data.env"
   set +a
   timeout 120 node --test --test-reporter=spec server/balancer/ 2>&1 || status=1
-  echo "== server: load check behind the balancer, an instance ended mid-run (8, then 32 clients)"
+  section "load check behind the balancer, an instance ended mid-run (8, then 32 clients)"
   timeout 120 node server/tools/loadtest.js --calls 2000 --clients 8 \
     --kill-after 700 --kill-pid "$(cat "$data/parse-2.pid")" || status=1
   # server/start brings the ended instance back; then the other one ends mid-run.

@@ -49,8 +49,11 @@ async function main() {
   if (!s || !master) throw new Error('PARSE_URL, PARSE_APP_ID, PARSE_REST_KEY and TILES_SERVER_DATA are needed');
   const run = `load-${Date.now()}`;
   const players = [];
-  for (let i = 0; i < devices; i++) {
-    players.push({ device: `${run}-${i}`, ...(await signUp(s, `${run}-user-${i}`, { forwardedFor: addressOf(i) })) });
+  for (let i = 0; i < devices; i += 16) {
+    const batch = Array.from({ length: Math.min(16, devices - i) }, (_, k) => i + k);
+    players.push(
+      ...(await Promise.all(batch.map(async (n) => ({ device: `${run}-${n}`, ...(await signUp(s, `${run}-user-${n}`, { forwardedFor: addressOf(n) })) })))),
+    );
   }
   // Calls come in runs on the same device and mode, so the concurrent clients race on the
   // same row (its creation and its updates) rather than spreading over the table.
@@ -87,6 +90,7 @@ async function main() {
   const latencies = [];
   const failures = [];
   let retried = 0;
+  let killedAt = null;
   // Keys whose last call was lost with its instance: their best may be that call's score.
   const unsure = new Set();
   let next = 0;
@@ -108,7 +112,10 @@ async function main() {
           if (r.json.code === 101) r = { json: { result: null }, unsure: true };
         }
         latencies.push(Number(process.hrtime.bigint() - t0) / 1e6);
-        if (++done === killAfter && killPid) process.kill(killPid, 'SIGKILL');
+        if (++done === killAfter && killPid) {
+          process.kill(killPid, 'SIGKILL');
+          killedAt = done;
+        }
         // With an instance ended mid-run, a call whose run is gone may be one the balancer sent
         // again after the ended instance had taken the run (and stored the score).
         if (killPid && r.json.code === 101) r = { json: { result: null }, unsure: true };
@@ -172,6 +179,7 @@ async function main() {
     weeklyRows: week.rows,
     refused: failures.length,
     retried,
+    ...(killPid ? { killedInstanceAfter: killedAt } : {}),
     lost,
     duplicated,
     wrongBest: wrong,

@@ -105,8 +105,8 @@ TEST_F(JourneyLiveServerTest, AChallengeRunPostsItsScoreToTheServer) {
          "wait-scene ResultUI within 300\nwait 3600\nquit\n";
   ChildProcess run;
   // On the real clock: the server takes a score only as high as the run's real length allows
-  // (a headless run's virtual clock plays 30 tiles in a fraction of a second).
-  ASSERT_EQ(run.Start(Args({"--bot", "perfect", "--miss-at", "30", "--realtime", "--script",
+  // (a headless run's virtual clock plays its tiles in a fraction of a second).
+  ASSERT_EQ(run.Start(Args({"--bot", "perfect", "--miss-at", "12", "--realtime", "--script",
                             (tmp / "journey.txt").string()}),
                       {{"TILES_LOG", "info"}}),
             "");
