@@ -100,6 +100,10 @@ std::string ChallengeService::ModeText(int mode) {
   }
 }
 
+void ChallengeService::NoteRefusal(const CloudAnswer& answer) {
+  if (!answer.ok && answer.code == kDeviceTakenCode) Instance().deviceTakenElsewhere = true;
+}
+
 nlohmann::json ChallengeService::Identity() {
   nlohmann::json params;
   params["device_id"] = host::Platform::DeviceUniqueId();
@@ -136,6 +140,7 @@ void ChallengeService::GetMyScore(std::function<void(const ChallengeBestScore&, 
   params["challengeTypes"] = Modes();
   ParseClient::Instance().CallFunction(
       "GetMyScore", std::move(params), [done = std::move(done)](const CloudAnswer& answer) {
+        NoteRefusal(answer);
         const ChallengeBestScore held = StoredMyScore();
         ChallengeBestScore score = held;
         const bool ok = answer.ok && ApplyScores(answer.result, false, score);
@@ -179,6 +184,7 @@ void ChallengeService::PostScore(const std::string& mode, std::int32_t score,
   params["challengeType"] = mode;
   ParseClient::Instance().CallFunction("AddScore", std::move(params),
                                        [done = std::move(done)](const CloudAnswer& answer) {
+                                         NoteRefusal(answer);
                                          if (!answer.ok)
                                            host::Log::Error("AddScore err " + answer.error);
                                          if (done) done(answer.ok);
@@ -309,6 +315,7 @@ void ChallengeService::AckReward(const std::vector<std::string>& rewardIds,
 void ChallengeService::CheckReward(std::function<void(std::optional<std::string>)> done) {
   ParseClient::Instance().CallFunction("CheckReward", Identity(),
                                        [done = std::move(done)](const CloudAnswer& answer) {
+                                         NoteRefusal(answer);
                                          if (!answer.ok) {
                                            host::Log::Error("CheckReward " + answer.error);
                                            if (done) done(std::nullopt);

@@ -66,6 +66,15 @@ class ChallengeService : public host::Singleton<ChallengeService> {
   void AckReward(const std::vector<std::string>& rewardIds,
                  std::function<void(std::optional<int>)> done = {});
 
+  // The server's code for a device whose scores belong to another installation's player.
+  static constexpr int kDeviceTakenCode = 119;
+  // Set when a challenge call was refused with that code: the screen says so (the player can
+  // do nothing about it in the game; an operator frees the device).
+  bool deviceTakenElsewhere = false;
+  static constexpr const char* kDeviceTakenMessage =
+      "This device's challenge scores belong to another copy of the game. Your scores stay on "
+      "this device; ask support to give the device back to you.";
+
   // Decoders of the answers (main thread), kept apart so their rules are tested without a server.
   static std::optional<Leaders> DecodeLeaders(const nlohmann::json& result,
                                               const std::string& mode);
@@ -73,4 +82,5 @@ class ChallengeService : public host::Singleton<ChallengeService> {
 
  private:
   static nlohmann::json Identity();
+  static void NoteRefusal(const CloudAnswer& answer);
 };
