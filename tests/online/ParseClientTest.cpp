@@ -13,6 +13,7 @@
 #include "online/LevelRankingService.hpp"
 #include "online/ParseClient.hpp"
 #include "player/FileUtilities.hpp"
+#include "player/PlayerDataService.hpp"
 #include "tests/online/OnlineTestSupport.hpp"
 #include "tests/support/HostTest.hpp"
 #include "tests/support/TestWebServer.hpp"
@@ -230,6 +231,44 @@ TEST_F(ParseClientTest, TheServersBestNeverLowersTheDevicesAndRewardsAreAcknowle
   const auto params = nlohmann::json::parse(sent);
   EXPECT_EQ(params["reward_ids"], nlohmann::json::array({"abc", "def"}));
   EXPECT_EQ(params["device_id"], host::Platform::DeviceUniqueId());
+}
+
+TEST_F(ParseClientTest, TheServersTimeOfARankingAnswerIsKeptAndStampsThePlayerRecord) {
+  PlayerDataService::Instance().Init();
+  PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData();
+  ASSERT_NE(player, nullptr);
+  ParseClient::Instance().Configure(Settings());
+  GlobalService& global = *GlobalService::Instance();
+  // No time (0 or less) changes nothing.
+  for (const std::int64_t ms : {std::int64_t{0}, std::int64_t{-5}}) {
+    player->is_need_save = false;
+    global.countPerSecond = 7;
+    global.SaveCurrentTimeServer(ms);
+    EXPECT_EQ(global.lastServerTimeMs, 0) << ms;
+    EXPECT_EQ(global.countPerSecond, 7) << ms;
+    EXPECT_FALSE(player->is_need_save) << ms;
+  }
+  server->OnPost("/parse/functions/GetGlobalRanking", [](const std::string&, const Headers&) {
+    return Answer{200, R"({"result":{"data":[],"extra":"","index_me":0,"result_code":1,)"
+                       R"("server_time":1767225600000}})"};
+  });
+  player->is_need_save = false;
+  player->is_need_sync = false;
+  player->SyncLocalData().current_game_time = 0;
+  bool called = false;
+  LevelRankingService::Instance().GetGlobalRankingData(
+      true, 10, 0, [&](const GlobalRankingData*) { called = true; });
+  ASSERT_TRUE(online_test::FramesUntil([&] { return called; }));
+  EXPECT_EQ(global.lastServerTimeMs, 1767225600000);
+  EXPECT_EQ(global.countPerSecond, 0);
+  EXPECT_GE(player->SyncLocalData().current_game_time, global.lastServerTimeAtTicks);
+  EXPECT_GT(player->SyncLocalData().current_game_time, SyncLocalData::kEarliestGameTime);
+  EXPECT_TRUE(player->is_need_save);
+  EXPECT_FALSE(player->is_need_sync) << "saved on the device only";
+  // The routine stamp takes the game's clock with no answer at all.
+  player->SyncLocalData().current_game_time = 0;
+  global.RoutineSaveCurrentTime();
+  EXPECT_GT(player->SyncLocalData().current_game_time, SyncLocalData::kEarliestGameTime);
 }
 
 TEST_F(ParseClientTest, ASlowServerEndsInTheTimeLimit) {
