@@ -16,6 +16,7 @@
 #include "menus/screens/LastPlayItem.hpp"
 #include "menus/screens/MenuLayout.hpp"
 #include "menus/screens/MenuStyle.hpp"
+#include "menus/screens/QuitPrompt.hpp"
 #include "online/GlobalService.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/LivesManager.hpp"
@@ -264,4 +265,8 @@ void HomeSceneController::ShowHostAds() {
 void HomeSceneController::LateUpdate() {
   // The card follows the list being pulled down past its top.
   itemLastPlay->ApplyPull(-scroll->scrollOffset(), host::Time::smoothDeltaTime());
+}
+
+void HomeSceneController::OnKeyBack() {
+  QuitPrompt::Ask();
 }

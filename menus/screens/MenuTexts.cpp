@@ -36,6 +36,9 @@ menu_weekly,Weekly reward,Phần thưởng tuần,週間報酬,Premio semanal,Н
 menu_battle,Battle,Đối đầu,対戦,Batalla,Битва
 menu_online,Play online,Chơi trực tuyến,オンライン対戦,Jugar en línea,Играть онлайн
 menu_ok,OK,OK,OK,OK,OK
+menu_quit,Quit,Thoát,終了,Salir,Выйти
+menu_quit_ask,Quit the game?,Thoát trò chơi?,ゲームを終了しますか?,¿Salir del juego?,Выйти из игры?
+menu_quit_stay,Keep playing,Chơi tiếp,続ける,Seguir jugando,Остаться
 menu_rate_title,Enjoying the game? Give it five stars!,Bạn thích trò chơi? Hãy tặng năm sao!,ゲームを楽しんでいますか? 星5つで応援してください!,¿Te gusta el juego? ¡Dale cinco estrellas!,Нравится игра? Поставьте пять звёзд!
 menu_rate_now,Rate now,Đánh giá ngay,今すぐ評価,Valorar ahora,Оценить
 menu_rate_later,Later,Để sau,あとで,Más tarde,Позже
