@@ -28,6 +28,7 @@
 #include "progression/DailyQuestService.hpp"
 #include "progression/LivesManager.hpp"
 #include "progression/UserLevel.hpp"
+#include "results/BestBadge.hpp"
 #include "results/ResultServices.hpp"
 #include "results/ResultUi.hpp"
 #include "results/TimingSummary.hpp"
@@ -221,14 +222,22 @@ void ResultSceneController::RunSequence() {
       record->LastSongPlayId(song->id);
       // A run on a band the player chose is kept apart from the catalogue band's best.
       const Difficulty band = data.difficult;
-      if (BandChoice::RecordRun(*record, *song, band, crown, star, score)) {
-        host::Log::Info("update high score");
-        lastNewBest = true;
-        newBestBadge->gameObject().SetActive(true);
-        Hooks().Run("the new-best sound", Hooks().playNewBestSound);
-      } else {
-        highScoreBadge->gameObject().SetActive(true);
+      const int previousBest = BandChoice::BestScore(*record, *song, band);
+      // The record may change for stars or crowns alone; the badge speaks of the score only.
+      const bool recordChanged = BandChoice::RecordRun(*record, *song, band, crown, star, score);
+      if (recordChanged) host::Log::Info("update high score");
+      switch (BestBadgeFor(previousBest, score)) {
+        case BestBadge::NewBest:
+          newBestBadge->gameObject().SetActive(true);
+          Hooks().Run("the new-best sound", Hooks().playNewBestSound);
+          break;
+        case BestBadge::HighScore:
+          highScoreBadge->gameObject().SetActive(true);
+          break;
+        case BestBadge::None:
+          break;
       }
+      lastNewBest = recordChanged;
       AnalyticsHelper::Instance()->LogSongEnd(song->songName);
       bestScoreLabel->SetText(host::Localization::Instance().Get("138") +
                               std::to_string(BandChoice::BestScore(*record, *song, band)));
