@@ -262,7 +262,8 @@ void ResultSceneController::RunSequence() {
     scoreLabel->SetText(std::to_string(score));
     bestScoreLabel->SetText("");
     getSortGlobally();
-    if (checkChallengeBestScore(score)) {
+    // The run is stored as the best either way; a 0 is no record to announce.
+    if (checkChallengeBestScore(score) && score > 0) {
       lastNewBest = true;
       newBestBadge->gameObject().SetActive(true);
       Hooks().Run("the new-best sound", Hooks().playNewBestSound);

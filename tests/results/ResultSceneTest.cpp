@@ -11,6 +11,7 @@
 #include "host/ui/UISprite.hpp"
 #include "player/FileUtilities.hpp"
 #include "progression/LivesManager.hpp"
+#include "results/BestBadge.hpp"
 #include "results/PopUpLevelUpScene.hpp"
 #include "results/Types.hpp"
 #include "tests/results/ResultTestSupport.hpp"
@@ -68,7 +69,7 @@ TEST_F(ResultSceneTest, ARealRunKeepsANewBestAndALowerOneKeepsTheOldBest) {
   result = OpenResult();
   EXPECT_FALSE(result->lastNewBest);
   EXPECT_FALSE(Shown(result->newBestBadge));
-  EXPECT_TRUE(Shown(result->highScoreBadge));
+  EXPECT_FALSE(Shown(result->highScoreBadge)) << "a lower score is no high score";
   EXPECT_EQ(record().song_data.at(7).score, firstScore);
   EXPECT_EQ(result->bestScoreLabel->text(), "Best " + std::to_string(firstScore));
   Frames(2);
@@ -82,6 +83,33 @@ TEST_F(ResultSceneTest, ARealRunKeepsANewBestAndALowerOneKeepsTheOldBest) {
   Restart();
   Prepare();
   EXPECT_EQ(record().song_data.at(7).score, firstScore);
+}
+
+TEST(BestBadgeTest, OnlyAScoreAboveTheBestAndAboveZeroIsANewBest) {
+  struct Case {
+    int best, score;
+    BestBadge badge;
+  };
+  const Case cases[] = {
+      {0, 0, BestBadge::None},           // a first play without a point
+      {0, 1, BestBadge::NewBest},        // a first play with points
+      {100, 101, BestBadge::NewBest},    // beaten by one
+      {100, 100, BestBadge::HighScore},  // tied
+      {100, 99, BestBadge::None},        // not beaten
+      {100, 0, BestBadge::None},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BestBadgeFor(c.best, c.score), c.badge) << c.best << " then " << c.score;
+  }
+}
+
+TEST_F(ResultSceneTest, AFirstRunWithoutAPointShowsNoBadge) {
+  PlayRun(0);
+  ASSERT_EQ(Counter::GetQuantity(Counter::KeyScore), 0);
+  ResultSceneController* result = OpenResult();
+  ASSERT_NE(result, nullptr);
+  EXPECT_FALSE(Shown(result->newBestBadge));
+  EXPECT_FALSE(Shown(result->highScoreBadge));
 }
 
 TEST_F(ResultSceneTest, StarsAboveThreeAreCrownsOnTheSongTile) {
