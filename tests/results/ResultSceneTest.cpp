@@ -186,7 +186,7 @@ TEST_F(ResultSceneTest, TwoLevelUpsChainTwoPopUpsInOrderWithTheSongsEachUnlocks)
   ASSERT_EQ(stack().topScene(), "LevelUpPopUp");
   EXPECT_EQ(popup->shownLevel, 2);
   EXPECT_EQ(popup->captionLabel->text(), "Level 2");
-  EXPECT_EQ(popup->rubyLabel->text(), "+7");
+  EXPECT_EQ(popup->rubyLabel->text(), "+7 diamonds");
   EXPECT_EQ(popup->ShownSongs(), (std::vector<std::string>{"Song 21", "Song 22"}));
   EXPECT_TRUE(Shown(popup->unlockCaption));
 
@@ -194,7 +194,7 @@ TEST_F(ResultSceneTest, TwoLevelUpsChainTwoPopUpsInOrderWithTheSongsEachUnlocks)
   Frames(30);
   ASSERT_EQ(stack().topScene(), "LevelUpPopUp") << "the next level's pop-up";
   EXPECT_EQ(popup->shownLevel, 3);
-  EXPECT_EQ(popup->rubyLabel->text(), "+11");
+  EXPECT_EQ(popup->rubyLabel->text(), "+11 diamonds");
   EXPECT_TRUE(popup->ShownSongs().empty());
   EXPECT_FALSE(Shown(popup->unlockCaption)) << "level 3 unlocks no song";
   EXPECT_EQ(record().ruby, 7 + 11) << "the pop-ups only show what was paid";
