@@ -106,9 +106,10 @@ constexpr std::array kFlags = {
            return {};
          }},
     Flag{"--window", "WxH",
-         "window size in points (default 540x960; resizable), each side 64 to\n"
-         "16384",
+         "window size in points (default: the last window's, else 90% of the\n"
+         "screen's height; offscreen 540x960; resizable), each side 64 to 16384",
          [](Options& o, std::string_view v) -> std::string {
+           o.windowGiven = true;
            if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
              return "--window needs a size such as 540x960, each side from " +
                     std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) +

@@ -14,6 +14,7 @@ struct Options {
   std::string dataDir;
   int windowWidth = 540;  // --window WxH (window points, or pixels when offscreen)
   int windowHeight = 960;
+  bool windowGiven = false;  // --window was given: the remembered window size is not used
   bool fullscreen = false;
   bool gpu = false;        // --gpu: draw with the graphics card (software drawing by default)
   std::string screenshot;  // --screenshot FILE.png: write the last frame there

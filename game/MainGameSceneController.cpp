@@ -6,6 +6,7 @@
 #include "analytics/AnalyticsHelper.hpp"
 #include "game/BoardStart.hpp"
 #include "game/ContinuePopUpController.hpp"
+#include "game/GameTexts.hpp"
 #include "game/PauseOverlay.hpp"
 #include "gameplay/ChordiaGamePlay.hpp"
 #include "gameplay/InGameUIController.hpp"
@@ -96,6 +97,7 @@ host::SceneController* MainGameSceneController::Build(GameObject& root) {
 }
 
 void MainGameSceneController::Register(std::function<void(MainGameSceneController&)> onBuilt) {
+  GameTexts::Install();
   auto& stack = host::SceneStack::Instance();
   stack.Register(GetName(Scenes::MainGame), host::SceneKind::Screen,
                  [onBuilt = std::move(onBuilt)](GameObject& root) -> host::SceneController* {
