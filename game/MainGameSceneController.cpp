@@ -343,6 +343,13 @@ void MainGameSceneController::LeaveRun() {
   board_.board->ForceStopSound();
   board_.board->gameStarted = false;
   board_.board->canTouch = false;
+  // A run left while it went on is over: the board stops moving and clears its tiles, which
+  // point into the level the next song's loading replaces.
+  const GameState state = gamelogic->currentState;
+  if (state == GameState::Playing || state == GameState::AutoPlay || state == GameState::Paused) {
+    gamelogic->currentState = GameState::Initialized;
+    board_.board->RecycleTiles();
+  }
 }
 
 void MainGameSceneController::RestartRun() {
