@@ -1,6 +1,7 @@
 // The levels the onset analysis makes, fixed to the bit: every frame record and every tile of the
 // pack's songs and of a long made-up stereo song, by both detectors, from the song file and from
-// samples in memory. A change to how the samples reach the detectors must not move any of them.
+// samples in memory. A change to how the samples reach the detectors must not move any of them;
+// and a long song file is analysed without ever being held whole.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -16,6 +17,7 @@
 
 #include "analysis/AudioFileDecoder.hpp"
 #include "analysis/LevelAnalyzer.hpp"
+#include "tests/support/AllocationCounter.hpp"
 #include "tests/support/HostTest.hpp"
 
 namespace fs = std::filesystem;
@@ -264,6 +266,24 @@ TEST_F(AnalysisResults, EverySongKeepsItsFramesAndTilesFromTheFileAndFromSamples
     EXPECT_GT(file.tiles, 0u);
     EXPECT_EQ(file, c.expected);
     // The long song is only analysed from its file, as the player's own music is.
-    if (std::string(c.song) != "long") EXPECT_EQ(FromSamples(Path(c.song), c.method), c.expected);
+    if (std::string(c.song) != "long") {
+      EXPECT_EQ(FromSamples(Path(c.song), c.method), c.expected);
+    }
+  }
+}
+
+TEST_F(AnalysisResults, ALongSongFileIsAnalysedInBoundedMemory) {
+  // Decoded whole, the sixteen minutes would take 123 MB as floats and 61 MB more mixed down.
+  for (const OnsetMethod method : {OnsetMethod::Spectral, OnsetMethod::Fine}) {
+    SCOPED_TRACE(ToString(method));
+    testing_support::AllocationCounter::Start();
+    const Fingerprint f = FromFile(Path("long"), method);
+    testing_support::AllocationCounter::Stop();
+    EXPECT_GT(f.tiles, 0u);
+    // The frame records, the tiles and a few blocks of samples.
+    const long long allowed =
+        static_cast<long long>(f.frames * sizeof(SpectralFluxInfo) + f.tiles * sizeof(TileData)) +
+        (4ll << 20);
+    EXPECT_LE(testing_support::AllocationCounter::PeakBytes(), allowed);
   }
 }
