@@ -40,6 +40,10 @@ class GameInitializer : public host::Component {
                           float percentAdd, float percentCoff);
   void OnInitFailed(const std::string& errorMessage);
 
+  // Real seconds the service stages spent in their pauses (each ends with the first frame after
+  // it is over), for the start-up's timing report.
+  double servicePauseSeconds = 0.0;
+
   // How far the sequence got, for the app and tests.
   bool failed() const { return failed_; }
   bool stoppedForUpdate() const { return stoppedForUpdate_; }
@@ -52,6 +56,8 @@ class GameInitializer : public host::Component {
   void Step4Finish();
   void Step5();
   host::Routine ServicesRoutine();
+  // The pause after a service stage, timed.
+  host::Routine ServicePause();
   void AfterLogin();
 
   bool failed_ = false;
