@@ -254,6 +254,18 @@ constexpr std::array kFlags = {
            o.screenshot = v;
            return {};
          }},
+    Flag{"--latency-probe", "N",
+         "with a window: press a key N times at random moments (--seed), each\n"
+         "starting the song, and print how long until the song moved and until the\n"
+         "frame that took the press was shown (p50, p99, worst; one JSON line)",
+         [](Options& o, std::string_view v) -> std::string {
+           long presses = 0;
+           if (!ParseLong(v, presses) || presses < 1 || presses > 100000) {
+             return "--latency-probe needs a number of presses from 1";
+           }
+           o.latencyProbe = static_cast<int>(presses);
+           return {};
+         }},
     Flag{"--until-home", "",
          "stop once the start-up has opened the home screen (or onboarding) and\n"
          "print how long it took from the process start",

@@ -14,6 +14,7 @@
 #include "app/GameSound.hpp"
 #include "app/GameStartup.hpp"
 #include "app/JourneyScript.hpp"
+#include "app/LatencyProbe.hpp"
 #include "app/Options.hpp"
 #include "app/OwnMusicPlay.hpp"
 #include "app/PlayBoard.hpp"
@@ -195,6 +196,7 @@ int main(int argc, char** argv) {
   StartGameSound(FindContentPack(options) / "audio");
   HouseServices::Start({options.noAds, FindContentPack(options)});
 
+  LatencyProbe* probe = nullptr;
   // --song opens the game screen for a catalogue song, as the song list does; --play is the
   // developer's way straight onto the board; otherwise the game goes through its whole start-up
   // behind the splash screen (then opens the --scene screen, when one is asked for).
@@ -207,6 +209,23 @@ int main(int argc, char** argv) {
     if (const int code = StartBoard(options); code != 0) {
       host::ResetProcessState();
       return code;
+    }
+  } else if (options.latencyProbe > 0) {
+    if (options.headless) {
+      std::fprintf(stderr, "tiles: --latency-probe needs a window (not --headless)\n");
+      host::ResetProcessState();
+      return 2;
+    }
+    host::GameObject* holder = engine.world().CreateObject("LatencyProbe");
+    probe = holder->AddComponent<LatencyProbe>();
+    LatencyProbe::Settings settings;
+    settings.presses = options.latencyProbe;
+    settings.seed = options.dev.seeded ? options.dev.seed : 1;
+    settings.song = (FindContentPack(options) / "songs" / "lullaby.mp3").string();
+    if (!probe->Begin(settings)) {
+      std::fprintf(stderr, "tiles: %s\n", probe->failure().c_str());
+      host::ResetProcessState();
+      return 1;
     }
   } else {
     if (const int code = StartGameStartup(options, processStart); code != 0) {
@@ -242,6 +261,11 @@ int main(int argc, char** argv) {
   // A developer run prints its result line and the run's profile is saved before the rest.
   if (const int finish = FinishBoard(options); code == 0) code = finish;
   if (const int finish = FinishGameStartup(options); code == 0) code = finish;
+  if (probe != nullptr && (!probe->finished() || !probe->failure().empty())) {
+    std::fprintf(stderr, "tiles: the latency probe did not finish%s%s\n",
+                 probe->failure().empty() ? "" : ": ", probe->failure().c_str());
+    if (code == 0) code = 1;
+  }
   if (journey != nullptr) {
     journey->GameEnded();
     if (!journey->failure().empty() && code == 0) code = 3;
