@@ -106,9 +106,10 @@ constexpr std::array kFlags = {
            return {};
          }},
     Flag{"--window", "WxH",
-         "window size in points (default 540x960; resizable), each side 64 to\n"
-         "16384",
+         "window size in points (default: the last window's, else 90% of the\n"
+         "screen's height; offscreen 540x960; resizable), each side 64 to 16384",
          [](Options& o, std::string_view v) -> std::string {
+           o.windowGiven = true;
            if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
              return "--window needs a size such as 540x960, each side from " +
                     std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) +
@@ -251,6 +252,18 @@ constexpr std::array kFlags = {
                     ")";
            }
            o.screenshot = v;
+           return {};
+         }},
+    Flag{"--latency-probe", "N",
+         "with a window: press a key N times at random moments (--seed), each\n"
+         "starting the song, and print how long until the song moved and until the\n"
+         "frame that took the press was shown (p50, p99, worst; one JSON line)",
+         [](Options& o, std::string_view v) -> std::string {
+           long presses = 0;
+           if (!ParseLong(v, presses) || presses < 1 || presses > 100000) {
+             return "--latency-probe needs a number of presses from 1";
+           }
+           o.latencyProbe = static_cast<int>(presses);
            return {};
          }},
     Flag{"--until-home", "",

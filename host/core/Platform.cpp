@@ -43,9 +43,9 @@ std::filesystem::path FromEnv(const char* name) {
 }
 
 std::string FirstLine(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
+  // Never blocks (a FIFO in its place is no file) and reads at most a little.
+  const std::string text = ReadStoredFile(path, 64u << 10).bytes.value_or("");
+  std::string line = text.substr(0, text.find('\n'));
   while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
   return line;
 }

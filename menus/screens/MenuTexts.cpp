@@ -40,6 +40,14 @@ menu_weekly,Weekly reward,Phần thưởng tuần,週間報酬,Premio semanal,Н
 menu_battle,Battle,Đối đầu,対戦,Batalla,Битва
 menu_online,Play online,Chơi trực tuyến,オンライン対戦,Jugar en línea,Играть онлайн
 menu_ok,OK,OK,OK,OK,OK
+menu_missing_one,"You need 1 more diamond. Watch a video for free diamonds, or earn them from quests and level rewards.","Bạn cần thêm 1 kim cương. Xem video để nhận kim cương miễn phí, hoặc nhận từ nhiệm vụ và phần thưởng cấp độ.",ダイヤがあと1個必要です。動画を見て無料ダイヤをもらうか、クエストやレベル報酬で集めましょう。,"Te falta 1 diamante. Mira un vídeo para conseguir diamantes gratis, o gánalos con misiones y premios de nivel.","Не хватает 1 алмаза. Посмотрите видео, чтобы получить алмазы бесплатно, или заработайте их в заданиях и наградах за уровень."
+menu_missing_many,"You need {n} more diamonds. Watch a video for free diamonds, or earn them from quests and level rewards.","Bạn cần thêm {n} kim cương. Xem video để nhận kim cương miễn phí, hoặc nhận từ nhiệm vụ và phần thưởng cấp độ.",ダイヤがあと{n}個必要です。動画を見て無料ダイヤをもらうか、クエストやレベル報酬で集めましょう。,"Te faltan {n} diamantes. Mira un vídeo para conseguir diamantes gratis, o gánalos con misiones y premios de nivel.","Не хватает алмазов: {n}. Посмотрите видео, чтобы получить алмазы бесплатно, или заработайте их в заданиях и наградах за уровень."
+menu_buy_ask,Unlock {title} for {n} diamonds?,Mở khóa {title} với {n} kim cương?,{title}をダイヤ{n}個で解放しますか?,¿Desbloquear {title} por {n} diamantes?,Открыть {title} за {n} алм.?
+menu_buy,Unlock,Mở khóa,解放する,Desbloquear,Открыть
+menu_cancel,Cancel,Hủy,キャンセル,Cancelar,Отмена
+menu_quit,Quit,Thoát,終了,Salir,Выйти
+menu_quit_ask,Quit the game?,Thoát trò chơi?,ゲームを終了しますか?,¿Salir del juego?,Выйти из игры?
+menu_quit_stay,Keep playing,Chơi tiếp,続ける,Seguir jugando,Остаться
 menu_rate_title,Enjoying the game? Give it five stars!,Bạn thích trò chơi? Hãy tặng năm sao!,ゲームを楽しんでいますか? 星5つで応援してください!,¿Te gusta el juego? ¡Dale cinco estrellas!,Нравится игра? Поставьте пять звёзд!
 menu_rate_now,Rate now,Đánh giá ngay,今すぐ評価,Valorar ahora,Оценить
 menu_rate_later,Later,Để sau,あとで,Más tarde,Позже

@@ -12,6 +12,7 @@
 #include "host/ui/ScrollView.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/screens/MenuStyle.hpp"
+#include "menus/screens/PurchasePrompt.hpp"
 #include "menus/screens/SongSearch.hpp"
 #include "online/GlobalService.hpp"
 #include "player/PlayerDataService.hpp"
@@ -182,15 +183,14 @@ void SongListView::OnTryToBuySong(SongItemView* row) {
   PlayerDataService& service = PlayerDataService::Instance();
   host::Log::Info("OnTryToBuySong " + std::to_string(service.GetRuby()));
   if (row == nullptr || !row->model) return;
-  if (service.GetRuby() < row->model->priceRuby) {
-    SongItemView::ShowNotEnoughDiamonds();
-    return;
+  // A song already bought is never charged again; rows are recycled, so all are refreshed.
+  PurchasePrompt::Offer(row->model, [this] { RefreshBoughtRows(); });
+}
+
+void SongListView::RefreshBoughtRows() {
+  for (SongItemView* row : listSongItemViews) {
+    if (row->model) row->RefreshItemView();
   }
-  // BuySong does nothing for a song already bought: the second tap never charges again.
-  if (!service.IsSongPurchased(*row->model) && service.BuySong(*row->model)) {
-    AnalyticsHelper::Instance()->LogNormalSongPurchase(row->model->songName);
-  }
-  row->RefreshItemView();
 }
 
 void SongListView::OnReset(const Message& /*message*/) {

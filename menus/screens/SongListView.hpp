@@ -42,6 +42,8 @@ class SongListView : public host::Component {
   host::Event<SongItemView*> OnFavouriteAdded;
 
   void UpdateSongsList();
+  // Shows each row's song as it stands now (after a purchase).
+  void RefreshBoughtRows();
   void Initialize();
   void RefreshSongList();
   void RefreshScreenView();
