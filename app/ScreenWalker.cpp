@@ -156,6 +156,7 @@ bool HasLetter(const std::string& text) {
 }
 
 int gUrlsOpened = 0;
+int gQuitsAsked = 0;
 
 bool InScrollList(const host::GameObject& object) {
   for (const host::GameObject* o = object.parent(); o != nullptr; o = o->parent()) {
@@ -181,6 +182,12 @@ void ScreenWalker::Walk(std::filesystem::path mapFile, Limits limits) {
   limits_ = limits;
   serverSet_ = GlobalService::IsOnline();
   log_ = std::make_unique<host::LogCapture>();
+  // A Quit button is pressed like any other: its request is counted and the game goes on.
+  host::Engine::Get().quitHeld = [] {
+    ++gQuitsAsked;
+    host::Log::Info("Walker: the game would quit here");
+    return true;
+  };
   // Pages outside the game are counted, never opened: a walk starts no browser.
   host::Platform::SetUrlOpener([](std::string_view url) {
     ++gUrlsOpened;
@@ -213,6 +220,7 @@ ScreenWalker::Snapshot ScreenWalker::Take() const {
   }
   s.requests = host::net::HttpClient::StartedCount();
   s.urls = gUrlsOpened;
+  s.quits = gQuitsAsked;
   std::uint64_t h = 1469598103934665603ull;
   std::vector<host::GameObject*> shown;
   if (host::GameObject* root = UiRoot()) Collect(*root, shown);
@@ -232,6 +240,7 @@ std::string ScreenWalker::Outcome(const Snapshot& before, const Snapshot& after)
     return "pop-up";
   }
   if (after.popups < before.popups) return "closed";
+  if (after.quits != before.quits) return "quit";
   if (after.urls != before.urls) return "page";
   if (after.requests != before.requests) return "request";
   if (after.settings != before.settings) return "setting";
@@ -610,6 +619,7 @@ void ScreenWalker::Finish() {
   std::fflush(stdout);
   if (!written) failures_.push_back("the map could not be written to " + mapFile_.string());
   host::Platform::SetUrlOpener({});
+  host::Engine::Get().quitHeld = nullptr;
   host::Engine::Get().RequestQuit();
 }
 
@@ -618,4 +628,5 @@ void ScreenWalker::GameEnded() {
   failures_.push_back("the game ended before the walk was done (on top: " + TopScene() + ")");
   std::printf("walker failure: %s\n", failures_.back().c_str());
   host::Platform::SetUrlOpener({});
+  if (host::Engine::Exists()) host::Engine::Get().quitHeld = nullptr;
 }

@@ -60,6 +60,7 @@ class ScreenWalker : public host::Component {
     std::int64_t events = 0;
     int requests = 0;
     int urls = 0;
+    int quits = 0;
     std::uint64_t look = 0;  // a hash of what is shown
   };
   using Path = std::vector<std::pair<std::string, std::string>>;  // (scene, button key)

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
+#include "host/core/Platform.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
@@ -75,7 +77,11 @@ void ChooseLanguageItemView::DownloadIcon(const std::string& url) {
         // The stored copy is the picture: shown at its own size.
         const auto& assets = AssetDownloader::db().assets;
         const auto it = assets.find(url);
-        if (it == assets.end() || !self->flagIcon->SetImage(it->second.localPath)) {
+        // Records name their copy relative to the data folder (older ones absolutely).
+        const std::filesystem::path stored =
+            it == assets.end() ? std::filesystem::path()
+                               : host::Platform::DataFolder() / it->second.localPath;
+        if (it == assets.end() || !self->flagIcon->SetImage(stored.string())) {
           host::Log::Warning("The flag " + url + " is not a picture");
           return;
         }
