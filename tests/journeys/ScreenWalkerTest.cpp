@@ -87,7 +87,8 @@ class WalkerFixture : public testing_support::HostTest {
 };
 
 // Start: "Trap" opens a screen with no way out, "Idle" does nothing, "Count" changes its own
-// text, "Hidden" lies under a layer outside the screen. Trap: one button that does nothing.
+// text, "Hidden" lies under a layer outside the screen, "Leave" quits. Trap: one button that
+// does nothing.
 TEST_F(WalkerFixture, NamesTheScreenTheButtonAndTheFaultOfEachKind) {
   auto& stack = host::SceneStack::Instance();
   stack.Register("Start", host::SceneKind::Screen, [](host::GameObject& root) {
@@ -102,6 +103,9 @@ TEST_F(WalkerFixture, NamesTheScreenTheButtonAndTheFaultOfEachKind) {
       label->SetText(std::to_string(std::stoi(label->text()) + 1));
     });
     PlainButton(root, "Hidden", "Hidden", {0, -300});
+    PlainButton(root, "Leave", "Leave", {0, 300})->onClick.Add([] {
+      host::Engine::Get().RequestQuit();
+    });
     return c;
   });
   stack.Register("Trap", host::SceneKind::Screen, [](host::GameObject& root) {
@@ -137,6 +141,10 @@ TEST_F(WalkerFixture, NamesTheScreenTheButtonAndTheFaultOfEachKind) {
       << written;
   EXPECT_NE(std::find(edges.begin(), edges.end(), "Start\tCount (0)\tchanged\tStart"), edges.end())
       << written;
+  // Quit is pressed like any other button: counted, and the game went on to the walk's end.
+  EXPECT_NE(std::find(edges.begin(), edges.end(), "Start\tLeave (Leave)\tquit\tStart"), edges.end())
+      << written;
+  EXPECT_TRUE(engine().QuitRequested()) << "the walk's own end quits";
   EXPECT_EQ(Section(written, "scenes reached"), (std::vector<std::string>{"Start", "Trap"}));
   EXPECT_EQ(Section(written, "failures").size(), expected.size());
 }
