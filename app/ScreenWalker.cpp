@@ -597,6 +597,12 @@ void ScreenWalker::Finish() {
   }
   out << "\n# scenes reached\n";
   for (const std::string& s : visited_) out << s << '\n';
+  out << "\n# scenes registered but not reached by this walk\n";
+  if (host::SceneStack::HasInstance()) {
+    for (const std::string& s : host::SceneStack::Instance().Names()) {
+      if (visited_.count(s) == 0) out << s << '\n';
+    }
+  }
   out << "\n# texts shown without a localisation key (scene, text)\n";
   for (const std::string& t : literalTexts_) out << t << '\n';
   out << "\n# buttons another layer lies over (scene, button, what)\n";

@@ -38,6 +38,12 @@ bool SceneStack::IsRegistered(std::string_view name) const {
   return Lookup(name) != nullptr;
 }
 
+std::vector<std::string> SceneStack::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : scenes_) names.push_back(name);
+  return names;
+}
+
 std::optional<SceneKind> SceneStack::KindOf(std::string_view name) const {
   const Entry* entry = Lookup(name);
   if (entry == nullptr) return std::nullopt;

@@ -36,6 +36,8 @@ class SceneStack : public Singleton<SceneStack> {
 
   void Register(std::string name, SceneKind kind, Builder builder);
   bool IsRegistered(std::string_view name) const;
+  // Every registered scene's name, in name order.
+  std::vector<std::string> Names() const;
   // The kind a scene was registered with; empty when the name is unknown.
   std::optional<SceneKind> KindOf(std::string_view name) const;
 
