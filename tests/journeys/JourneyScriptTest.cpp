@@ -80,7 +80,7 @@ class JourneyRun : public ::testing::Test {
 TEST_F(JourneyRun, StepsRunInOrderThroughTheRealInterface) {
   const auto shot = tmp / "popup.png";
   Play(
-      "wait-scene Demo within 60\nclick Tap me\nwait 0.2\nclick Message box\n"
+      "wait-scene Demo within 5\nclick Tap me\nwait 0.2\nclick Message box\n"
       "wait-scene MessageBoxPopup within 3\nscreenshot " +
           shot.string() + "\nkey Escape\nwait 0.5\nexpect-scene Demo\n",
       {"--scene", "Demo"});
@@ -90,15 +90,15 @@ TEST_F(JourneyRun, StepsRunInOrderThroughTheRealInterface) {
 }
 
 TEST_F(JourneyRun, AFailedStepEndsTheGameWithItsLine) {
-  Play("wait-scene Demo within 60\nclick No such button within 0.5\nquit\n", {"--scene", "Demo"});
+  Play("wait-scene Demo within 5\nclick No such button within 0.5\nquit\n", {"--scene", "Demo"});
   EXPECT_EQ(child.exitCode(), 3);
   EXPECT_NE(child.err().find("journey step at line 2 failed: no button \"No such button\""),
             std::string::npos)
       << child.err();
 
-  // The game stopping on its own (here after 3600 frames, 60 s) before the last step is a failure
+  // The game stopping on its own (here after 900 frames, 15 s) before the last step is a failure
   // too.
-  Play("wait-scene Demo within 55\nwait 60\nquit\n", {"--scene", "Demo", "--frames", "3600"});
+  Play("wait-scene Demo within 14\nwait 60\nquit\n", {"--scene", "Demo", "--frames", "900"});
   EXPECT_EQ(child.exitCode(), 3);
   EXPECT_NE(child.err().find("journey step at line 2 failed: the game ended before it was done"),
             std::string::npos)
