@@ -13,6 +13,7 @@
 #include "host/core/Settings.hpp"
 #include "host/net/UrlPolicy.hpp"
 #include "host/scene/SceneStack.hpp"
+#include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
 #include "startup/sequence/ChordiaSceneManager.hpp"
 #include "startup/sequence/GameInitializer.hpp"
@@ -91,6 +92,23 @@ int StartGameStartup(const Options& options, std::chrono::steady_clock::time_poi
       if (GameSettingInitial::Instance()->downloadsInFlight <= 0) return;
       const double step = remote ? host::Engine::Get().clock().virtualStep() : 0.001;
       std::this_thread::sleep_for(std::chrono::duration<double>(step));
+    });
+  }
+  if (!options.scene.empty()) {
+    // --scene opens its screen as a player's tap would, once the start-up has shown its first
+    // screen: the catalogue, texts, player and menu bars are all ready by then.
+    engine.AddPhaseHook(host::FramePhase::Input, [scene = options.scene, opened = false]() mutable {
+      const SplashScreenController* splash = Splash();
+      if (opened || splash == nullptr || !splash->entered) return;
+      if (host::SceneStack::Instance().currentScreen() != GetName(splash->enteredScene)) return;
+      opened = true;
+      for (int value = 1; value < static_cast<int>(Scenes::END); ++value) {
+        if (SceneNames::GetSceneName(value) == scene) {
+          SceneManager::Instance()->OpenScene(static_cast<Scenes>(value));
+          return;
+        }
+      }
+      SceneManager::Instance()->OpenScreen(scene);
     });
   }
   if (options.untilHome) {

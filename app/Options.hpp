@@ -11,9 +11,11 @@ struct Options {
   bool help = false;
   bool version = false;  // --version: print the version and exit
   std::string script;    // --script FILE: a journey to play through the game
+  std::string walk;      // --walk FILE: walk every screen, write the map of buttons to FILE
   std::string dataDir;
   int windowWidth = 540;  // --window WxH (window points, or pixels when offscreen)
   int windowHeight = 960;
+  bool windowGiven = false;  // --window was given: the remembered window size is not used
   bool fullscreen = false;
   bool gpu = false;        // --gpu: draw with the graphics card (software drawing by default)
   std::string screenshot;  // --screenshot FILE.png: write the last frame there
