@@ -23,6 +23,7 @@
 #include "tests/support/HostTest.hpp"
 #include "tests/support/TestWebServer.hpp"
 #include "util/DoOnMainThread.hpp"
+#include "util/MessageBus.hpp"
 
 namespace {
 
@@ -103,6 +104,43 @@ TEST_F(LeaderBoardTest, OfflineTheStoredAnswerIsShownAndWithoutOneAMessage) {
   board->ShowFriends();  // no social login: the prompt, no rows
   EXPECT_TRUE(board->loginPrompt->activeSelf());
   EXPECT_FALSE(board->rows[0].object->activeSelf());
+}
+
+TEST_F(LeaderBoardTest, WhileShownTheBoardFollowsTheRankingSyncAndAFailedLogin) {
+  MessageBus::Instance();
+  LeaderBoardAvatar* board = Open();
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(online_test::FramesUntil([&] { return board->globalIsFinish; }));
+  board->ShowFriends();
+  ASSERT_TRUE(board->loginPrompt->activeSelf());
+
+  // The login button: loading, no prompt, unsynced; a failed login brings the prompt back.
+  board->OnLoginClicked();
+  EXPECT_TRUE(board->loading->activeSelf());
+  EXPECT_FALSE(board->loginPrompt->activeSelf());
+  EXPECT_FALSE(board->syncdata);
+  EXPECT_TRUE(log.Contains("Log in facebook in golobal leaderboard"));
+  MessageBus::Annouce(Message(MessageBusType::FacebookLoginFailed));
+  Frames(2);
+  EXPECT_FALSE(board->loading->activeSelf());
+  EXPECT_TRUE(board->loginPrompt->activeSelf());
+
+  // The store's sync: synced again, and the shown board (the global one now) is filled.
+  board->friendsShown = false;
+  board->message->SetText("");
+  MessageBus::Annouce(Message(MessageBusType::FinishSyncLevelRanking));
+  Frames(2);
+  EXPECT_TRUE(board->syncdata);
+  ASSERT_TRUE(online_test::FramesUntil([&] { return !board->message->text().empty(); }));
+  EXPECT_EQ(board->message->text(), "The ranking could not be loaded.");
+
+  // Hidden, it listens no more.
+  ASSERT_TRUE(online_test::FramesUntil([&] { return board->globalIsFinish; }));
+  ASSERT_TRUE(host::SceneStack::Instance().ReplaceScreen(GetName(Scenes::ChallengeListUI)));
+  Frames(2);
+  MessageBus::Annouce(Message(MessageBusType::FacebookLoginFailed));
+  MessageBus::Annouce(Message(MessageBusType::FinishSyncLevelRanking));
+  Frames(2);
 }
 
 }  // namespace
