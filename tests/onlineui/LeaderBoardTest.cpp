@@ -10,6 +10,7 @@
 #include "host/physics/Screen.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/ScrollView.hpp"
 #include "host/ui/UISystem.hpp"
 #include "menus/Scenes.hpp"
 #include "online/LevelRankingService.hpp"
@@ -180,6 +181,33 @@ TEST_F(LeaderBoardTest, TheSongRankingShowsTheStoresListOrItsNote) {
   EXPECT_EQ(screen->listFriendView[1].score->text(), "-");
   EXPECT_EQ(screen->listFriendView[1].award->text(), "2 stars");
   EXPECT_FALSE(screen->listFriendView[2].object->activeSelf());
+  EXPECT_FALSE(screen->drag->scrollEnabled) << "two rows do not drag";
+
+  // More friends than the screen's rows: a row each, in order, and the list drags.
+  for (int i = 0; i < 13; ++i) {
+    OnePlayerRankingData more;
+    more.id = "g" + std::to_string(i);
+    more.name = "P" + std::to_string(i);
+    more.rank[9] = PlayerSongModel(9, 1, 0, 100 + i);
+    store.infoAllSong->dicFriend[more.id] = more;
+  }
+  store.UpdateNewRankingData(store.infoAllSong->GetAllFriendByList());
+  store.AddorUpdateMeScore(9, 0, 2, 0);
+  screen->Show(song);
+  ASSERT_EQ(screen->listFriendView.size(), 15u);
+  for (const auto& row : screen->listFriendView) EXPECT_TRUE(row.object->activeSelf());
+  EXPECT_EQ(screen->listFriendView[14].rank->text(), "15");
+  EXPECT_TRUE(screen->drag->scrollEnabled);
+  EXPECT_GT(screen->drag->maxOffset() - screen->drag->minOffset(), 0.0f);
+  // Back to a short list (a new store, as a friends answer makes): the extra rows hide, the
+  // list stops dragging.
+  store.infoAllSong.emplace();
+  store.infoAllSong->dicFriend["f"] = f;
+  store.UpdateNewRankingData(store.infoAllSong->GetAllFriendByList());
+  store.AddorUpdateMeScore(9, 0, 2, 0);
+  screen->Show(song);
+  EXPECT_FALSE(screen->listFriendView[14].object->activeSelf());
+  EXPECT_FALSE(screen->drag->scrollEnabled);
 }
 
 }  // namespace
