@@ -44,7 +44,7 @@ echo "server: started in $((SECONDS - started)) s at $PARSE_URL"
 status=0
 section() { echo "== server: $* (at $((SECONDS - started)) s)"; }
 section "the server's functions"
-timeout 120 node --test server/test/ 2>&1 | tail -n 12 || status=1
+timeout 120 node --test --test-reporter=spec server/test/ 2>&1 || status=1
 
 section "the game client against the server"
 for tests in "$client_tests" "$screen_tests" "$journey_tests"; do
