@@ -7,12 +7,9 @@
 
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
-#include "host/scene/SceneStack.hpp"
-#include "menus/SceneManager.hpp"
 #include "player/DateTimeTicks.hpp"
 #include "player/PlayerDataService.hpp"
 #include "player/SyncLocalData.hpp"
-#include "progression/LivesPopUpController.hpp"
 #include "startup/ConfigManager.hpp"
 
 LivesManager::LivesManager()
@@ -48,12 +45,8 @@ bool LivesManager::CanPlaySong() {
 }
 
 void LivesManager::SuggestRechargeLives() {
-  // The pop-up comes with the lives, so every song-start point reaches it without its own
-  // registration.
-  if (!host::SceneStack::Instance().IsRegistered(GetName(Scenes::LivesPopup))) {
-    LivesPopUpController::Register();
-  }
-  SceneManager::Instance()->OpenPopup(Scenes::LivesPopup);
+  // A service never opens screens itself: the lives pop-up listens for this.
+  MessageBus::AnnouceHighPriorityMessage(Message(MessageBusType::ShowLivesPopup));
 }
 
 bool LivesManager::ReduceLife() {

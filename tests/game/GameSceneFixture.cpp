@@ -22,7 +22,7 @@
 #include "player/GameConsts.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/LivesManager.hpp"
-#include "progression/LivesPopUpController.hpp"
+#include "results/LivesPopUpController.hpp"
 #include "startup/ConfigManager.hpp"
 #include "startup/ConfigSongData.hpp"
 

@@ -14,7 +14,7 @@
 #include "player/DateTimeTicks.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/LivesManager.hpp"
-#include "progression/LivesPopUpController.hpp"
+#include "results/LivesPopUpController.hpp"
 #include "startup/ConfigManager.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
 #include "tests/support/HostTest.hpp"
@@ -41,6 +41,7 @@ class LivesTest : public testing_support::HostTest {
     player_test::LoadCatalogue({{11, 0}});
     MessageBus::Instance()->Subscribe(MessageBusType::TimeLifeCountDown, countDownRecorder);
     RegisterNavigationScenes();
+    LivesPopUpController::Register();  // as the game registers it, listening for the lives service
     SceneManager::Instance()->Initialize();
     PlayerDataService::Instance().Init();
     lives = LivesManager::Instance();
