@@ -14,8 +14,8 @@
 #include "menus/MessageBoxDataModel.hpp"
 #include "menus/SceneManager.hpp"
 #include "player/PlayerDataService.hpp"
-#include "results/LivesExchangeItem.hpp"
 #include "progression/LivesManager.hpp"
+#include "results/LivesExchangeItem.hpp"
 #include "startup/ConfigManager.hpp"
 
 namespace {
@@ -111,9 +111,8 @@ void LivesPopUpController::Register() {
   host::SceneStack::Instance().Register(GetName(Scenes::LivesPopup), host::SceneKind::Popup,
                                         LivesPopUpController::Build);
   // The lives service asks for the pop-up on the bus; registering again keeps one listener.
-  static const MessageHandler show([](const Message&) {
-    SceneManager::Instance()->OpenPopup(Scenes::LivesPopup);
-  });
+  static const MessageHandler show(
+      [](const Message&) { SceneManager::Instance()->OpenPopup(Scenes::LivesPopup); });
   MessageBus::Instance()->Unsubscribe(MessageBusType::ShowLivesPopup, show);
   MessageBus::Instance()->Subscribe(MessageBusType::ShowLivesPopup, show);
 }
