@@ -106,6 +106,7 @@ host::SceneController* ContinuePopUpController::Build(GameObject& root) {
 }
 
 void ContinuePopUpController::OnSet(const std::any& data) {
+  answered_ = false;
   maingame = nullptr;
   if (const auto* scene = std::any_cast<MainGameSceneController*>(&data)) maingame = *scene;
   for (Label* label : {starView, crownView, lbSupportiveMessage, lbEncourageMessage}) {
@@ -159,12 +160,14 @@ void ContinuePopUpController::OnHidden() {
 }
 
 void ContinuePopUpController::ContinueGame() {
+  if (answered_) return;
   auto& service = PlayerDataService::Instance();
   if (service.GetRuby() < priceToContinue || maingame == nullptr) {
     // Too few diamonds: the offer stays, without the clock running it out.
     countdown->Stop();
     return;
   }
+  answered_ = true;
   service.AddRuby(-priceToContinue);
   AnalyticsHelper::Instance()->LogClickItem("Continue Game");
   countdown->Stop();
@@ -174,6 +177,8 @@ void ContinuePopUpController::ContinueGame() {
 }
 
 void ContinuePopUpController::FinishGame() {
+  if (answered_) return;
+  answered_ = true;
   AnalyticsHelper::Instance()->LogClickItem("Finish Game");
   countdown->Stop();
   MainGameSceneController* scene = maingame;

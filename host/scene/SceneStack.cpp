@@ -124,6 +124,7 @@ void SceneStack::Show(Entry& entry, const std::any& data, int order, bool fade) 
   Widget* root = controller->rootWidget();
   Tweens().KillLinked(entry.root);
   root->alpha = fade ? 0.0f : 1.0f;
+  root->acceptsInput = true;
   entry.root->SetActive(true);
   controller->OnSet(data);
   controller->OnShown();
@@ -139,6 +140,8 @@ void SceneStack::Hide(Entry& entry, bool fade, std::function<void()> done) {
   controller->OnHidden();
   GameObject* root = entry.root;
   Tweens().KillLinked(root);
+  // A scene on its way out takes no more taps (a double tap must not press its button twice).
+  controller->rootWidget()->acceptsInput = false;
   if (!fade) {
     root->SetActive(false);
     if (done) done();
