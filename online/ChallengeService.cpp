@@ -277,6 +277,27 @@ void ChallengeService::GetChallengeLeader(const std::string& mode,
                                        });
 }
 
+void ChallengeService::AckReward(const std::vector<std::string>& ids,
+                                 std::function<void(std::optional<std::int64_t>)> done) {
+  nlohmann::json params;
+  params["device_id"] = host::Platform::DeviceUniqueId();
+  params["reward_ids"] = ids;
+  ParseClient::Instance().CallFunction(
+      "AckReward", std::move(params), [done = std::move(done)](const CloudAnswer& answer) {
+        if (!answer.ok) {
+          host::Log::Error("AckReward " + answer.error);
+          if (done) done(std::nullopt);
+          return;
+        }
+        std::optional<std::int64_t> acked;
+        const auto n =
+            answer.result.is_object() ? answer.result.find("acked") : answer.result.end();
+        if (n != answer.result.end() && n->is_number_integer()) acked = n->get<std::int64_t>();
+        if (!acked) host::Log::Error("AckReward: the answer has no count");
+        if (done) done(acked);
+      });
+}
+
 void ChallengeService::CheckReward(std::function<void(std::optional<std::string>)> done) {
   ParseClient::Instance().CallFunction("CheckReward", Identity(),
                                        [done = std::move(done)](const CloudAnswer& answer) {

@@ -59,6 +59,10 @@ class ChallengeService : public host::Singleton<ChallengeService> {
   // "CheckReward": the answer's list as JSON text, or nothing on failure. The once-a-day rule
   // and the paying are the caller's (WeeklyRewardSchedule).
   void CheckReward(std::function<void(std::optional<std::string>)> done);
+  // "AckReward": tells the server these rewards ("rewardId" of the CheckReward answer) were
+  // paid, so it stops offering them; `done` gets the number it marked, or nothing on failure.
+  void AckReward(const std::vector<std::string>& ids,
+                 std::function<void(std::optional<std::int64_t>)> done);
 
   // Decoders of the answers (main thread), kept apart so their rules are tested without a server.
   static std::optional<Leaders> DecodeLeaders(const nlohmann::json& result,
