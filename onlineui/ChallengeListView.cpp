@@ -9,15 +9,14 @@
 #include "online/ChallengeService.hpp"
 #include "online/GlobalService.hpp"
 #include "onlineui/ChallengeItemView.hpp"
+#include "player/DateTimeTicks.hpp"
 #include "progression/WeeklyRewardSchedule.hpp"
 #include "results/WeeklyReward.hpp"
 
 namespace {
 
 std::int64_t UtcTicksNow() {
-  constexpr std::int64_t kUnixEpochTicks = 621355968000000000;
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return kUnixEpochTicks + std::chrono::duration_cast<std::chrono::microseconds>(now).count() * 10;
+  return DateTimeTicks::UtcNow();
 }
 
 }  // namespace

@@ -268,6 +268,8 @@ void ResultSceneController::RunSequence() {
   quests.ReportDailyQuest(DAILYQUEST_PARAM::STAR_SONG, star);
   quests.ReportDailyQuest(DAILYQUEST_PARAM::SCORE, score);
   quests.ReportDailyQuest(DAILYQUEST_PARAM::HIT_PERFECT, Counter::pefect);
+  // Written now: a player who quits from here or the song list keeps the run's progress.
+  quests.Save();
   // The timing summary, from the same record as the meter in play.
   timing->Refresh(Counter::pefect, Counter::good, Counter::bad, PressTiming::Current());
 }

@@ -110,6 +110,7 @@ void GameSceneTest::Prepare() {
   SceneManager::Instance()->Initialize();
   PlayerDataService::Instance().Init();
   LivesManager::Instance()->SetClock([this] { return now; });
+  LivesManager::Instance()->SetRealClock([this] { return realSeconds; });
   LivesManager::Instance()->Initial();
   ChooseSong("lullaby");
 }

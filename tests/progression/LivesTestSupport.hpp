@@ -46,6 +46,7 @@ class LivesTest : public testing_support::HostTest {
     PlayerDataService::Instance().Init();
     lives = LivesManager::Instance();
     lives->SetClock([this] { return now; });
+    lives->SetRealClock([this] { return realSeconds; });
   }
   // A game restart on the same data folder, the clock kept where the test put it.
   void RestartGame() {
@@ -55,7 +56,13 @@ class LivesTest : public testing_support::HostTest {
   }
   PlayerDataModel& record() { return *PlayerDataService::Instance().GetPlayerData(); }
   std::int64_t& periodStart() { return record().SyncLocalData().last_update_turn; }
-  void Advance(std::int64_t seconds) { now += seconds * DateTimeTicks::kTicksPerSecond; }
+  // Time passing: the clock and real time go on together (a clock set back moves only the clock).
+  void Advance(std::int64_t seconds) {
+    now += seconds * DateTimeTicks::kTicksPerSecond;
+    if (seconds > 0) realSeconds += static_cast<double>(seconds);
+  }
+  // The clock moved by hand: real time stands still.
+  void MoveClock(std::int64_t seconds) { now += seconds * DateTimeTicks::kTicksPerSecond; }
   // One recharge check, and the frame after it that delivers what it posted.
   void Check() {
     clock().AdvanceReal(LivesManager::kCheckInterval + 0.1);
@@ -64,6 +71,7 @@ class LivesTest : public testing_support::HostTest {
   std::int32_t LastCountDown() const { return countDowns.empty() ? -1 : countDowns.back(); }
 
   std::int64_t now = DateTimeTicks::FromCivil(2026, 12, 24, 10, 0, 0);
+  double realSeconds = 1000.0;  // the machine's real clock (boot time)
   LivesManager* lives = nullptr;
   std::vector<std::int32_t> countDowns;
   MessageHandler countDownRecorder = [this](const Message& m) {
