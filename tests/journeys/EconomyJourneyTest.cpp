@@ -3,11 +3,15 @@
 // own decoders to the exact figure.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "player/GameConsts.hpp"
+#include "progression/DailyQuestService.hpp"
 #include "tests/journeys/PlayerJourneyFixture.hpp"
 #include "tests/support/TestWebServer.hpp"
 
@@ -19,6 +23,20 @@ int Count(const std::string& text, const std::string& what) {
   int n = 0;
   for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
+}
+
+// The day's quests as stored, read with the game's own decoder; nullptr when unreadable.
+std::unique_ptr<DailyQuestModel> StoredQuests(const fs::path& data) {
+  std::string error;
+  return DailyQuestService::DecodeQuests(
+      ReadAll(data / std::string(GameConsts::USER_DATA_DAILYQUEST)), &error);
+}
+
+const QuestElementModel* Quest(const DailyQuestModel& set, std::int32_t id) {
+  for (const QuestElementModel& quest : set.quest_data) {
+    if (quest.id == id) return &quest;
+  }
+  return nullptr;
 }
 
 // A double tap on the offer's price: the second tap lands while the offer fades out and must
@@ -123,6 +141,113 @@ TEST_F(PlayerJourney, TwoWeeklyRewardsAreBothPaidAndAcknowledged) {
   EXPECT_NE(server.acked().find(R"("reward_ids":["week-b"])"), std::string::npos) << server.acked();
   EXPECT_NE(server.acked().find(R"("reward_ids":["week-s"])"), std::string::npos) << server.acked();
   EXPECT_FALSE(fs::exists(data / "WeeklyRewardPaid")) << "every payment acknowledged";
+}
+
+// A run's perfect hits are reported last in the result sequence: they are on the disk while
+// the result screen is up, so a game killed there (or quit from the song list) keeps them.
+// Tuesday's first tier holds the perfect-hits quest (id 202, quests.tsv).
+TEST_F(PlayerJourney, ARunsPerfectHitsAreStoredBeforeTheGameIsClosed) {
+  FirstStart({"--clock", "2026-12-22T10:00:00"});
+  ChildProcess run;
+  const auto shot = tmp / "result.png";
+  Start(run,
+        "wait-scene MainGame within 30\nclick No thanks within 60\nwait-scene ResultUI within 20\n"
+        "screenshot " +
+            shot.string() + "\nwait 3600\nquit\n",
+        {"--clock", "2026-12-22T10:05:00", "--song", "lullaby", "--bot", "perfect", "--miss-at",
+         "20"});
+  std::unique_ptr<DailyQuestModel> stored;
+  const auto limit = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < limit) {
+    if (fs::is_regular_file(shot)) {
+      stored = StoredQuests(data);
+      const QuestElementModel* perfect = stored ? Quest(*stored, 202) : nullptr;
+      if (perfect != nullptr && perfect->value > 0) break;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  run.Signal(SIGKILL);
+  run.Wait(10s);
+  ASSERT_TRUE(fs::is_regular_file(shot)) << run.Describe();
+  EXPECT_NE(run.err().find("after 19 presses"), std::string::npos) << run.Describe();
+  stored = StoredQuests(data);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->day_of_week, "TUESDAY");
+  const QuestElementModel* perfect = Quest(*stored, 202);
+  ASSERT_NE(perfect, nullptr);
+  // The test player's 19 presses were all perfect.
+  EXPECT_EQ(perfect->value, 19);
+}
+
+// Starts of the game with its clock and zone moved between them, after a first start on a
+// Tuesday morning that left 3 lives and a recharge from 10:00: the clock set back a day keeps
+// Tuesday's set and neither refills nor recharges the lives; the zone moved east past midnight
+// gives Wednesday's set (and the closed hours' lives, up to the cap); the zone moved back west
+// keeps it, so no day's quests come twice in one real day.
+TEST_F(PlayerJourney, TheClockAndZoneMovedBetweenStartsPayNoDayTwice) {
+  FirstStart({"--clock", "2026-12-22T10:00:00"});
+  auto prepared = StoredProfile();
+  ASSERT_NE(prepared, nullptr);
+  prepared->life = 3;
+  prepared->sync_local_data->last_update_turn = DateTimeTicks::FromCivil(2026, 12, 22, 10, 0, 0);
+  StoreProfile(*prepared);
+  auto home = [this](const std::string& clock) {
+    ChildProcess start;
+    ASSERT_EQ(start.Start(Args({"--until-home", "--clock", clock}), Env()), "");
+    ASSERT_TRUE(start.Wait(90s)) << start.Describe();
+    ASSERT_EQ(start.exitCode(), 0) << start.Describe();
+  };
+  struct Step {
+    const char* what;
+    const char* zone;
+    const char* clock;  // UTC
+    const char* day;    // of the stored set
+    bool sameSet;       // the set of the start before
+    int lives;
+  };
+  const Step steps[] = {
+      {"the clock set back to Monday", "UTC", "2026-12-21T09:00:00", "TUESDAY", true, 3},
+      {"Tuesday a minute on", "UTC", "2026-12-22T10:01:00", "TUESDAY", true, 3},
+      {"the zone two hours east: Wednesday 01:00", "Etc/GMT-2", "2026-12-22T23:00:00", "WEDNESDAY",
+       false, 30},
+      {"the zone back: Tuesday 23:10", "UTC", "2026-12-22T23:10:00", "WEDNESDAY", true, 30},
+  };
+  auto first = StoredQuests(data);
+  ASSERT_NE(first, nullptr);
+  std::int64_t start = first->time_start;
+  for (const Step& step : steps) {
+    zone = step.zone;
+    home(step.clock);
+    if (HasFatalFailure()) return;
+    auto set = StoredQuests(data);
+    ASSERT_NE(set, nullptr) << step.what;
+    EXPECT_EQ(set->day_of_week, step.day) << step.what;
+    EXPECT_EQ(set->time_start == start, step.sameSet) << step.what;
+    start = set->time_start;
+    auto stored = StoredProfile();
+    ASSERT_NE(stored, nullptr) << step.what;
+    EXPECT_EQ(stored->life, step.lives) << step.what;
+  }
+  EXPECT_GT(StoredProfile()->clock_mark, DateTimeTicks::FromCivil(2026, 12, 23, 1, 0, 0));
+}
+
+// The test player on a player's record: without a data folder of its own the game refuses to
+// start, says why, and leaves the default data folder as it was (here an empty home's).
+TEST_F(PlayerJourney, TheTestPlayerNeverPlaysOnThePlayersDefaultDataFolder) {
+  const fs::path home = tmp / "home";
+  fs::create_directories(home);
+  ChildProcess run;
+  ASSERT_EQ(run.Start({TILES_EXE, "--headless", "--song", "lullaby", "--bot", "perfect",
+                       "--miss-at", "1500"},
+                      {{"HOME", home.string()},
+                       {"XDG_DATA_HOME", (home / "data").string()},
+                       {"XDG_CONFIG_HOME", (home / "config").string()},
+                       {"TILES_DATA_DIR", std::nullopt}}),
+            "");
+  ASSERT_TRUE(run.Wait(30s)) << run.Describe();
+  EXPECT_EQ(run.exitCode(), 2) << run.Describe();
+  EXPECT_NE(run.err().find("give --data-dir DIR"), std::string::npos) << run.Describe();
+  EXPECT_TRUE(fs::is_empty(home)) << "nothing written under the player's home";
 }
 
 }  // namespace

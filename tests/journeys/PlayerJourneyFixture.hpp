@@ -60,7 +60,7 @@ class PlayerJourney : public ::testing::Test {
   void Start(ChildProcess& child, const std::string& script, std::vector<std::string> extra = {}) {
     std::ofstream(tmp / "journey.txt") << script;
     extra.insert(extra.end(), {"--script", (tmp / "journey.txt").string()});
-    ASSERT_EQ(child.Start(Args(extra), {{"TILES_LOG", "info"}}), "");
+    ASSERT_EQ(child.Start(Args(extra), Env()), "");
   }
   // The game with this journey to its end.
   void Play(const std::string& script, std::vector<std::string> extra = {}) {
@@ -72,10 +72,15 @@ class PlayerJourney : public ::testing::Test {
   void FirstStart(std::vector<std::string> extra = {}) {
     extra.push_back("--until-home");
     ChildProcess first;
-    ASSERT_EQ(first.Start(Args(extra), {{"TILES_LOG", "info"}}), "");
+    ASSERT_EQ(first.Start(Args(extra), Env()), "");
     ASSERT_TRUE(first.Wait(90s)) << first.Describe();
     ASSERT_EQ(first.exitCode(), 0) << first.Describe();
     ASSERT_NE(first.out().find("startup: OnBoarding"), std::string::npos) << first.out();
+  }
+
+  // The children's environment: info logs, and the zone of their local clock.
+  std::vector<testing_support::ChildProcess::EnvChange> Env() const {
+    return {{"TILES_LOG", "info"}, {"TZ", zone}};
   }
 
   fs::path ProfileFile() const { return data / "ProfileService"; }
@@ -92,6 +97,7 @@ class PlayerJourney : public ::testing::Test {
 
   fs::path tmp;
   fs::path data;
+  std::string zone = "UTC";  // the local time zone the game's clock reads
   std::unique_ptr<ChildProcess> child;
 };
 
