@@ -362,6 +362,7 @@ void MainGameSceneController::OnKeyBack() {
 }
 
 void MainGameSceneController::Update() {
+  if (host::Input::Covered()) return;  // the keys belong to the ad or pop-up on top
   // The player's own pause key or controller button too; the back key pauses through OnKeyBack.
   const bool boundPause = pauseKeys_.PausePressed() && !host::Input::BackKeyPressed();
   if (host::Input::GetKeyDownByScancode(kPauseScancode) ||

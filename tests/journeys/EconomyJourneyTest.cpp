@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -229,6 +230,27 @@ TEST_F(PlayerJourney, TheClockAndZoneMovedBetweenStartsPayNoDayTwice) {
     EXPECT_EQ(stored->life, step.lives) << step.what;
   }
   EXPECT_GT(StoredProfile()->clock_mark, DateTimeTicks::FromCivil(2026, 12, 23, 1, 0, 0));
+}
+
+// A replay that brings a full-screen ad over the game screen: keys pressed while the ad is up
+// (the start key and lane keys) must not start the run behind it; once the ad is closed the
+// start key starts it. Every second replay shows the ad ("Add" counts them).
+TEST_F(PlayerJourney, KeysUnderAFullScreenAdDoNotStartTheRun) {
+  fs::create_directories(data / "config");
+  std::ofstream(data / "config" / "settings.json") << R"({"Add":1})";
+  const auto under = tmp / "under.png";
+  Play(
+      "wait-scene MainGame within 30\nwait 2\nkey Space\nclick No thanks within 60\n"
+      "wait-scene ResultUI within 20\nwait 3.5\nclick X within 5\nwait 0.5\n"
+      "click Replay within 10\nwait 3\nkey Space\nkey D\nkey F\nwait 6\nscreenshot " +
+          under.string() +
+          "\nclick X within 5\nwait 0.5\nexpect-scene MainGame\nkey Space\n"
+          "wait-scene ContinuePopup within 60\nquit\n",
+      {"--song", "lullaby"});
+  EXPECT_EQ(child->exitCode(), 0) << child->Describe();
+  EXPECT_TRUE(fs::is_regular_file(under));
+  // Two runs, each started by its own key press: none ended while the ad was up.
+  EXPECT_EQ(Count(child->err(), "Run over"), 2) << child->err();
 }
 
 // The test player on a player's record: without a data folder of its own the game refuses to

@@ -222,6 +222,28 @@ TEST_F(SceneStackTest, APopupFadingOutTakesNoMoreTaps) {
   EXPECT_EQ(popupClicks, 2);
 }
 
+// A pop-up shown or fading out covers the screen for the board's input; reopened during its
+// fade it still covers, and the cover goes once the last one is gone.
+TEST_F(SceneStackTest, PopupsCoverTheScreenForTheBoardUntilTheyAreGone) {
+  stack->fadeSeconds = 0.5f;
+  EXPECT_FALSE(host::Input::Covered());
+  stack->PushPopup("LivesPopup");
+  EXPECT_TRUE(host::Input::Covered());
+  stack->Close();
+  Frames(2);
+  EXPECT_TRUE(host::Input::Covered()) << "fading out";
+  stack->PushPopup("LivesPopup");  // opened again mid-fade: its fade is over
+  stack->Close(true);
+  EXPECT_FALSE(host::Input::Covered());
+  stack->PushPopup("MessageBoxPopup");
+  stack->ReplaceScreen("HomeUI");
+  EXPECT_FALSE(host::Input::Covered()) << "a screen change closes every pop-up";
+  stack->PushPopup("LivesPopup");
+  stack->Close();
+  Frames(45);  // past the half-second fade at 1/60 s a frame
+  EXPECT_FALSE(host::Input::Covered());
+}
+
 TEST_F(SceneStackTest, LoadingOverlayCountsShowingsAndTimesOut) {
   clock().SetVirtualStep(0.1);
   stack->ShowLoading(0.5f, 0.0f, {}, 0.5f);
