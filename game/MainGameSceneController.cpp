@@ -320,6 +320,8 @@ void MainGameSceneController::PauseRun() {
   touchBeforePause_ = board_.board->canTouch;
   board_.board->canTouch = false;
   pauseOverlay->Show();
+  // The tutorial's guided stops and counters belong to one pass: no Restart there.
+  pauseOverlay->restartButton->gameObject().SetActive(!InTutorial());
   host::Log::Info("Run paused");
 }
 
@@ -338,7 +340,15 @@ void MainGameSceneController::LeaveRun() {
   board_.board->canTouch = false;
 }
 
+bool MainGameSceneController::InTutorial() {
+  return TessaroGameplayData::Instance().gameMode == GameMode::TUTORIAL;
+}
+
 void MainGameSceneController::RestartRun() {
+  if (InTutorial()) {
+    host::Log::Warning("Restart is not offered during the tutorial");
+    return;
+  }
   if (pauseOverlay != nullptr) pauseOverlay->Hide();
   LeaveRun();
   ChangeState(UIState::Initialized);

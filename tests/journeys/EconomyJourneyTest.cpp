@@ -253,6 +253,24 @@ TEST_F(PlayerJourney, KeysUnderAFullScreenAdDoNotStartTheRun) {
   EXPECT_EQ(Count(child->err(), "Run over"), 2) << child->err();
 }
 
+// The pause menu during the tutorial: Resume and the song list, but no Restart, which would
+// keep the tutorial's counters and shift its guided stops. The journey's click on "Restart"
+// finds no such button; the pause menu of the real run that follows offers it.
+TEST_F(PlayerJourney, ThePauseMenuOffersNoRestartDuringTheTutorial) {
+  const auto paused = tmp / "paused.png";
+  Play(
+      "wait-scene OnBoarding within 60\nwait 2\nclick Play now within 5\n"
+      "wait-scene MainGame within 30\nwait 4\nkey Escape\nwait 0.5\nscreenshot " +
+          paused.string() +
+          "\nclick Resume within 5\nwait 0.5\nkey Escape\nwait 0.5\n"
+          "click Restart within 1\nquit\n",
+      {"--bot", "perfect"});
+  EXPECT_TRUE(fs::is_regular_file(paused));
+  EXPECT_EQ(child->exitCode(), 3) << child->Describe();
+  EXPECT_NE(child->err().find("no button \"Restart\""), std::string::npos) << child->Describe();
+  EXPECT_NE(child->err().find("Run paused"), std::string::npos);
+}
+
 // The test player on a player's record: without a data folder of its own the game refuses to
 // start, says why, and leaves the default data folder as it was (here an empty home's).
 TEST_F(PlayerJourney, TheTestPlayerNeverPlaysOnThePlayersDefaultDataFolder) {
