@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "analytics/AnalyticsHelper.hpp"
+#include "audio/AudioEffectManager.hpp"
 #include "gameplay/BandChoice.hpp"
 #include "gameplay/Counter.hpp"
 #include "gameplay/PressTiming.hpp"
@@ -182,9 +183,11 @@ void ResultSceneController::RunSequence() {
   // 1. Buttons animate at once; the rank animation 2 s later.
   rankAnimation_ = false;
   rankAnimationIn_ = kRankAnimationDelay;
-  // 2. Headphones.
+  // 2. Headphones. A desktop cannot tell headphones from speakers, so the quest is done by a
+  // run played with the sound on there: otherwise it would lock the day's later tiers.
   DailyQuestService& quests = DailyQuestService::Instance();
-  if (host::Platform::HeadphonesConnected())
+  const bool soundOn = AudioEffectManager::HasInstance() && !AudioEffectManager::Instance()->mute;
+  if (host::Platform::HeadphonesConnected() || soundOn)
     quests.ReportDailyQuest(DAILYQUEST_PARAM::HEADPHONE, 1);
   // 3.
   Listen(true);

@@ -253,6 +253,25 @@ TEST_F(PlayerJourney, KeysUnderAFullScreenAdDoNotStartTheRun) {
   EXPECT_EQ(Count(child->err(), "Run over"), 2) << child->err();
 }
 
+// Wednesday's first tier asks for headphones (id 301, quests.tsv), which a desktop cannot tell
+// apart: a run played to its result with the sound on does it, so the later tiers open.
+TEST_F(PlayerJourney, TheHeadphoneQuestIsDoneByARunWithTheSoundOn) {
+  FirstStart({"--clock", "2026-12-23T10:00:00"});
+  Play(
+      "wait-scene MainGame within 30\nclick No thanks within 60\nwait-scene ResultUI within 20\n"
+      "wait 1\nquit\n",
+      {"--clock", "2026-12-23T10:05:00", "--song", "lullaby", "--bot", "perfect", "--miss-at", "20",
+       "--no-ads"});
+  EXPECT_EQ(child->exitCode(), 0) << child->Describe();
+  auto stored = StoredQuests(data);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->day_of_week, "WEDNESDAY");
+  const QuestElementModel* headphone = Quest(*stored, 301);
+  ASSERT_NE(headphone, nullptr);
+  EXPECT_EQ(headphone->value, 1);
+  EXPECT_EQ(headphone->status, DailyQuestStatus::Finished);
+}
+
 // The pause menu during the tutorial: Resume and the song list, but no Restart, which would
 // keep the tutorial's counters and shift its guided stops. The journey's click on "Restart"
 // finds no such button; the pause menu of the real run that follows offers it.
