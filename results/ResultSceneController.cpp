@@ -167,6 +167,7 @@ Scenes ResultSceneController::PreviousScene() const {
 }
 
 void ResultSceneController::OnShown() {
+  leaving_ = false;
   RunSequence();
 }
 
@@ -505,11 +506,13 @@ void ResultSceneController::Replay() {
   if (hooks.Call("the share component (isTakingScreenshot)", hooks.isTakingScreenshot, false))
     return;
   AnalyticsHelper::Instance()->LogClickItem("Try replay song in RESULT");
+  if (leaving_) return;
   LivesManager* lives = LivesManager::Instance();
   if (!lives->CanPlaySong()) {
     lives->SuggestRechargeLives();
     return;
   }
+  leaving_ = true;
   // An interstitial every second replay.
   int shown = host::Settings::GetInt(kAddKey, 0) + 1;
   if (shown > 1) {
@@ -534,6 +537,8 @@ void ResultSceneController::Menu() {
   ResultServices& hooks = Hooks();
   if (hooks.Call("the share component (isTakingScreenshot)", hooks.isTakingScreenshot, false))
     return;
+  if (leaving_) return;
+  leaving_ = true;
   SceneManager::Instance()->OpenScene(challenge_ ? Scenes::ChallengeListUI : Scenes::SongList);
 }
 
