@@ -9,10 +9,12 @@
 
 #include "host/core/Log.hpp"
 #include "host/scene/SceneStack.hpp"
+#include "host/ui/Localization.hpp"
 #include "menus/Scenes.hpp"
 #include "online/ChallengeService.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/WeeklyRewardSchedule.hpp"
+#include "results/ResultTexts.hpp"
 #include "results/ResultUi.hpp"
 
 using namespace result_ui;
@@ -49,7 +51,7 @@ WeeklyReward::Acknowledge& AcknowledgeHook() {
                                              std::function<void(bool)> done) {
     ChallengeService::Instance().AckReward(
         ids,
-        [done = std::move(done)](std::optional<std::int64_t> acked) { done(acked.has_value()); });
+        [done = std::move(done)](std::optional<int> acked) { done(acked.has_value()); });
   };
   return hook;
 }
@@ -104,7 +106,8 @@ void WeeklyReward::OpenWeeklyReward(WeeklyRewardType rewardType, std::int32_t ru
   beginnerPicture->gameObject().SetActive(type == WeeklyRewardType::beginner);
   skilledPicture->gameObject().SetActive(type == WeeklyRewardType::skilled);
   rewardRuby = ruby;
-  rubyLabel->SetText("+" + std::to_string(rewardRuby));
+  rubyLabel->SetText(rewardRuby == 1 ? host::Localization::Instance().Get("res_diamond_one")
+                                     : ResultTexts::Filled("res_diamonds", {{"n", rewardRuby}}));
 }
 
 void WeeklyReward::OnClickCollect() {
