@@ -151,7 +151,7 @@ TEST_F(ChallengeScreenTest, TheRewardCheckRunsOnceADayAndOnePopUpPaysEveryReward
   ASSERT_NE(popup, nullptr);
   // The master element makes none; the first shown is the answer's first.
   EXPECT_EQ(popup->pendingCount(), 2u);
-  EXPECT_EQ(popup->rubyLabel->text(), "+500");
+  EXPECT_EQ(popup->rewardRuby, 500);
   EXPECT_EQ(popup->type, WeeklyRewardType::beginner);
 
   // The back key pays as Collect does, and the second reward follows in the same pop-up.
@@ -161,7 +161,7 @@ TEST_F(ChallengeScreenTest, TheRewardCheckRunsOnceADayAndOnePopUpPaysEveryReward
   Frames(1);
   EXPECT_EQ(PlayerDataService::Instance().GetRuby(), before + 500);
   ASSERT_TRUE(stack.IsOpen("WeeklyReward"));
-  EXPECT_EQ(popup->rubyLabel->text(), "+300");
+  EXPECT_EQ(popup->rewardRuby, 300);
   EXPECT_EQ(popup->type, WeeklyRewardType::skilled);
   popup->collectButton->Click();
   popup->collectButton->Click();  // a second press of the last reward pays nothing
@@ -220,7 +220,7 @@ TEST_F(ChallengeScreenTest, ARewardPaidBeforeAStopIsAcknowledgedNotPaidAgain) {
   auto* popup = dynamic_cast<WeeklyReward*>(stack.Find("WeeklyReward"));
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->pendingCount(), 1u);
-  EXPECT_EQ(popup->rubyLabel->text(), "+100");
+  EXPECT_EQ(popup->rewardRuby, 100);
   ASSERT_TRUE(online_test::FramesUntil([&] { return acked.size() == 1; }));
   EXPECT_NE(acked[0].find(R"("reward_ids":["paid"])"), std::string::npos) << acked[0];
   popup->collectButton->Click();
