@@ -50,8 +50,7 @@ WeeklyReward::Acknowledge& AcknowledgeHook() {
   static WeeklyReward::Acknowledge hook = [](const std::vector<std::string>& ids,
                                              std::function<void(bool)> done) {
     ChallengeService::Instance().AckReward(
-        ids,
-        [done = std::move(done)](std::optional<int> acked) { done(acked.has_value()); });
+        ids, [done = std::move(done)](std::optional<int> acked) { done(acked.has_value()); });
   };
   return hook;
 }
