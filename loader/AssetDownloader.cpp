@@ -2,7 +2,6 @@
 #include "loader/AssetDownloader.hpp"
 
 #include <chrono>
-
 #include <system_error>
 
 #include "host/core/Engine.hpp"

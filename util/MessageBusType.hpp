@@ -33,6 +33,7 @@ enum class MessageBusType : int {
   // 31 is reserved.
   PlaySongAction = 32,
   OnClaimQuest = 33,
+  ProfileNotSaved = 34,  // payload: std::string, why the write failed
   Evt_Room_Join_Status = 201,
   Evt_Room_MoveTo_Gameplay = 202,
   Evt_Room_Sync_Status = 203,
