@@ -96,7 +96,7 @@ void PlayerDataService::LoadOrCreate() {
     playerData = DecodeProfile(*read.bytes, &why);
     if (playerData) {
       // The copy to fall back to should this one be damaged later.
-      FileUtilities::SaveFile(*read.bytes, kPreviousProfileName);
+      FileUtilities::KeepGoodCopy(name, *read.bytes);
       return;
     }
     rejectedBytes_ = std::move(read.bytes);
@@ -116,7 +116,7 @@ void PlayerDataService::LoadOrCreate() {
         std::string(", so it is not replaced: ") + kNotSavedWhy;
   }
   std::string previousWhy;
-  if (const auto previous = FileUtilities::LoadFile(kPreviousProfileName)) {
+  if (const auto previous = FileUtilities::LoadGoodCopy(name)) {
     playerData = DecodeProfile(*previous, &previousWhy);
     if (playerData) {
       host::Log::Error(what + "; going on from its last good copy " +

@@ -498,6 +498,10 @@ TEST_F(OutsideInputJourney, DamagedFilesOfTheDataFolder) {
          host::WriteFileAtomic(profile, bytes.substr(0, bytes.size() / 3));
        },
        0, "going on from its last good copy"},
+      {"a quest file cut short", [&] { host::WriteFileAtomic(data / "QuestService", "{\"da"); }, 0,
+       "Quest file rejected, going on from its last good copy"},
+      {"an action log of noise", [&] { host::WriteFileAtomic(data / "ActionService", "\x01\x02"); },
+       0, "Action log file rejected, going on from its last good copy"},
       {"a profile and its last good copy both damaged",
        [&] {
          host::WriteFileAtomic(profile, "garbage");
