@@ -21,6 +21,8 @@ std::string RunResultJson(const RunResult& r) {
   line["bad"] = r.bad;
   line["tiles_pressed"] = r.tilesPressed;
   line["loops"] = r.loops;
+  line["level_tiles"] = r.levelTiles;
+  line["distance_per_second"] = r.distancePerSecond;
   line["state"] = r.state;
   line["ended"] = r.ended;
   line["seconds"] = Hundredths(r.seconds);

@@ -109,7 +109,7 @@ void LevelLoader::PrepareNoteData(std::span<const std::uint8_t> data, bool isLoc
       data, gameplay.difficult,
       [this](float progress, const std::vector<NoteData>&) { OnProgressChanged(progress); },
       [&](std::vector<NoteData> notes) {
-        gameplay.SetNotesData(std::move(notes));
+        gameplay.SetPlacedNotesData(std::move(notes));
         completed = true;
       },
       [&](const std::string& message) { failure = message; });
@@ -149,7 +149,7 @@ void LevelLoader::PrepareNoteDataPiano(std::span<const std::uint8_t> midiData, b
     Fail(kKeyLevelFailed, message);
     return;
   }
-  TessaroGameplayData::Instance().SetNotesData(std::move(tiles));
+  TessaroGameplayData::Instance().SetPlacedNotesData(std::move(tiles));
   if (!isLocal) {
     SaveSongFile(std::string_view(reinterpret_cast<const char*>(midiData.data()), midiData.size()),
                  currentItemSongPlay->GetLocalNoteDataPath());
@@ -330,7 +330,7 @@ host::Routine LevelLoader::C_AnalyzeSong(fs::path audioFile) {
     FailAudio("no tile was found in " + audioFile.filename().string());
     co_return;
   }
-  TessaroGameplayData::Instance().SetNotesData(std::move(tiles));
+  TessaroGameplayData::Instance().SetPlacedNotesData(std::move(tiles));
   co_await host::NextFrame{};
   LoadGame();
 }

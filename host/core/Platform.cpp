@@ -220,6 +220,17 @@ std::string SystemLanguage() {
   return "English";
 }
 
+namespace {
+std::function<bool(std::string_view)>& UrlOpener() {
+  static std::function<bool(std::string_view)> opener;
+  return opener;
+}
+}  // namespace
+
+void SetUrlOpener(std::function<bool(std::string_view)> opener) {
+  UrlOpener() = std::move(opener);
+}
+
 bool OpenURL(std::string_view url) {
   const std::string u(url);
   const bool allowed =
@@ -228,6 +239,7 @@ bool OpenURL(std::string_view url) {
     Log::Warning("OpenURL refused a URL that is not http, https or mailto: " + u);
     return false;
   }
+  if (UrlOpener()) return UrlOpener()(u);
   // Argument vector, no shell: the URL can never become a command.
   std::string program = "xdg-open";
   char* argv[] = {program.data(), const_cast<char*>(u.c_str()), nullptr};

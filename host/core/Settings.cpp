@@ -87,6 +87,10 @@ std::string GetString(std::string_view key, std::string_view defaultValue) {
   return v != nullptr && v->is_string() ? v->get<std::string>() : std::string(defaultValue);
 }
 
+std::string Dump() {
+  return Loaded().values.dump();
+}
+
 void SetInt(std::string_view key, int value) {
   Set(key, value);
 }

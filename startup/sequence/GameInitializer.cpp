@@ -372,6 +372,12 @@ void GameInitializer::Step5_2_DownloadConfigQuest(bool refetch) {
       same, localLink, configs.ConfigQuest_Link, 0.0f, 0.0f);
 }
 
+host::Routine GameInitializer::ServicePause() {
+  const double from = host::Engine::Get().clock().realtimeSinceStartup();
+  co_await host::WaitForSeconds{kServicePause};
+  servicePauseSeconds += host::Engine::Get().clock().realtimeSinceStartup() - from;
+}
+
 host::Routine GameInitializer::ServicesRoutine() {
   StartupServices& services = StartupServices::Instance();
   host::Log::Info("Init Ads Service");
@@ -385,7 +391,7 @@ host::Routine GameInitializer::ServicesRoutine() {
     services.Missing("analytics set-up");
   }
   host::Log::Info("Initializing notification");
-  co_await host::WaitForSeconds{kServicePause};
+  co_await ServicePause();
 
   host::Log::Info("Initializing GameData Service");
   PlayerDataService::Instance().Init();
@@ -396,13 +402,13 @@ host::Routine GameInitializer::ServicesRoutine() {
     co_return;
   }
   DailyQuestService::Instance().Init();
-  co_await host::WaitForSeconds{kServicePause};
+  co_await ServicePause();
 
   services.Call(services.logActionInit, "action log Init");
-  co_await host::WaitForSeconds{kServicePause};
+  co_await ServicePause();
 
   services.Call(services.globalServiceInitial, "game-server client Initial");
-  co_await host::WaitForSeconds{kServicePause};
+  co_await ServicePause();
 
   host::Log::Info("Initializing InitializeLifeManager");
   FinalStep();

@@ -43,6 +43,10 @@ class GameInitializer : public host::Component {
   // The start stops at this step, `shown` on the splash with the retry button.
   void StopWithRetry(const std::string& shown);
 
+  // Real seconds the service stages spent in their pauses (each ends with the first frame after
+  // it is over), for the start-up's timing report.
+  double servicePauseSeconds = 0.0;
+
   // How far the sequence got, for the app and tests.
   bool failed() const { return failed_; }
   bool stoppedForUpdate() const { return stoppedForUpdate_; }
@@ -55,6 +59,8 @@ class GameInitializer : public host::Component {
   void Step4Finish();
   void Step5();
   host::Routine ServicesRoutine();
+  // The pause after a service stage, timed.
+  host::Routine ServicePause();
   void AfterLogin();
 
   bool failed_ = false;
