@@ -3,11 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
-#include "host/core/Platform.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
@@ -75,13 +73,8 @@ void ChooseLanguageItemView::DownloadIcon(const std::string& url) {
       },
       [self, url](WebRequestPtr) {
         // The stored copy is the picture: shown at its own size.
-        const auto& assets = AssetDownloader::db().assets;
-        const auto it = assets.find(url);
-        // Records name their copy relative to the data folder (older ones absolutely).
-        const std::filesystem::path stored =
-            it == assets.end() ? std::filesystem::path()
-                               : host::Platform::DataFolder() / it->second.localPath;
-        if (it == assets.end() || !self->flagIcon->SetImage(stored.string())) {
+        const auto stored = AssetDownloader::StoredCopyPath(url);
+        if (!stored || !self->flagIcon->SetImage(stored->string())) {
           host::Log::Warning("The flag " + url + " is not a picture");
           return;
         }
