@@ -5,6 +5,7 @@ void PerfectControl::ShowStatus(int status) {
   if (lstPerfect.empty()) return;
   if (count < 0 || count >= static_cast<int>(lstPerfect.size())) count = 0;
   PerfectEffect* slot = lstPerfect[static_cast<std::size_t>(count)];
+  ++shown;
   switch (status) {
     case 2:
       slot->ShowGood();
