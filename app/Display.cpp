@@ -135,10 +135,7 @@ int StartDisplay(Options& options, host::Engine& engine) {
                    OpenableScreens().c_str());
       return 2;
     }
-    if (!stack.ReplaceScreen(options.scene)) {
-      std::fprintf(stderr, "tiles: the screen %s could not be opened\n", options.scene.c_str());
-      return 1;
-    }
+    // The screen opens once the start-up has shown its first one (GameStartup).
   }
   return 0;
 }

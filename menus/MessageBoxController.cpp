@@ -81,6 +81,14 @@ void MessageBoxController::OnSet(const std::any& value) {
   buttonRow->Reposition();
 }
 
+void MessageBoxController::OnKeyBack() {
+  if (noButton != nullptr && noButton->gameObject().activeSelf()) {
+    OnNoButtonClicked();
+  } else if (yesButton != nullptr && yesButton->gameObject().activeSelf()) {
+    OnYesButtonClicked();
+  }
+}
+
 void MessageBoxController::OnYesButtonClicked() {
   if (data && data->OnYesButtonClicked) data->OnYesButtonClicked();
   SceneManager::Instance()->CloseScene();

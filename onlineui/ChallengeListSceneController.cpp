@@ -2,6 +2,7 @@
 #include "onlineui/ChallengeListSceneController.hpp"
 
 #include "host/core/GameObject.hpp"
+#include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
@@ -50,6 +51,12 @@ constexpr ModeRow kRows[] = {
 host::SceneController* ChallengeListSceneController::Build(host::GameObject& root) {
   auto* c = root.AddComponent<ChallengeListSceneController>();
   host::GameObject* p = onlineui::Page(root);
+  // This screen keeps the main menu's bars and the banner on the bar: the page is fitted into
+  // the space between them (124 at the top, 100 + 84 at the bottom of 960), so its rows and its
+  // Back stay in reach.
+  constexpr float kFree = 960.0f - 124.0f - 100.0f - 84.0f;
+  p->localScale = {kFree / 960.0f, kFree / 960.0f, 1.0f};
+  p->GetComponent<host::Widget>()->AnchorPoint({0.5f, 0.5f}, {0, (100.0f + 84.0f - 124.0f) / 2});
   auto* title = onlineui::Caption(p, "Title", "ol_challenges", {0, 420}, 40, {520, 56});
   title->color = onlineui::kGold;
   onlineui::Caption(p, "Subtitle", "ol_subtitle", {0, 372}, 20)->color = onlineui::kDim;
@@ -95,12 +102,16 @@ host::SceneController* ChallengeListSceneController::Build(host::GameObject& roo
   auto* back =
       onlineui::KeyPill(p, "Back", "ol_back", {130, -420}, {200, 60}, {0.35f, 0.36f, 0.50f, 1});
   back->onClick.Add([] { SceneManager::Instance()->OpenScene(Scenes::HomeUI); });
+  c->backButton = back;  // Escape leaves the same way
   return c;
 }
 
 void ChallengeListSceneController::OnShown() {
   if (onlineButton != nullptr) {
-    onlineButton->SetActive(ConfigManager::Instance().configs.onlineChallenge);
+    // No multiplayer screen in this build: a button leading nowhere is not shown.
+    onlineButton->SetActive(
+        ConfigManager::Instance().configs.onlineChallenge &&
+        host::SceneStack::Instance().IsRegistered(GetName(Scenes::MutilPlayer)));
   }
   if (list != nullptr) list->Initialize();
 }

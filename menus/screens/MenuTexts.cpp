@@ -19,6 +19,10 @@ menu_tab_settings,Settings,Cài đặt,設定,Ajustes,Настройки
 menu_hot_new,Hot and new songs,Bài hát hot và mới,人気曲と新曲,Canciones populares y nuevas,Популярные и новые песни
 menu_last_played,Last played,Chơi gần đây,最後にプレイ,Última jugada,Последняя песня
 menu_free_diamonds,Free diamonds,Kim cương miễn phí,無料ダイヤ,Diamantes gratis,Бесплатные алмазы
+menu_not_enough_diamonds,Not enough diamonds for this song yet.,Chưa đủ kim cương cho bài hát này.,この曲にはダイヤが足りません。,Aún no tienes diamantes suficientes para esta canción.,Пока не хватает алмазов на эту песню.
+menu_no_favourites,"No favourites yet: tap the heart on a song to keep it here.","Chưa có bài yêu thích: chạm vào trái tim trên một bài để lưu ở đây.",お気に入りはまだありません。曲のハートをタップするとここに入ります。,"Aún no hay favoritas: toca el corazón de una canción para guardarla aquí.","Избранного пока нет: нажмите на сердце у песни, чтобы она появилась здесь."
+menu_no_match,No song matches the search.,Không có bài nào khớp với tìm kiếm.,検索に合う曲はありません。,Ninguna canción coincide con la búsqueda.,Ни одна песня не подходит под поиск.
+menu_no_songs,No songs here yet.,Chưa có bài hát nào ở đây.,ここにはまだ曲がありません。,Aún no hay canciones aquí.,Здесь пока нет песен.
 menu_sound,Music,Âm nhạc,音楽,Música,Музыка
 menu_language,Language,Ngôn ngữ,言語,Idioma,Язык
 menu_feedback,Feedback,Góp ý,ご意見,Comentarios,Отзыв

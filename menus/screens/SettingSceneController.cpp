@@ -86,10 +86,8 @@ host::SceneController* SettingSceneController::Build(host::GameObject& root) {
   c->requestButton->onClick.Add([c] { c->OnRequestButtonClicked(); });
   c->tutorialButton->onClick.Add([c] { c->OnTutorialClicked(); });
   c->timingButton->onClick.Add([] {
-    // A screen of our own name, outside the scene list: opened on the stack by its name.
-    if (!host::SceneStack::Instance().ReplaceScreen(kTimingScreen)) {
-      host::Log::Warning(std::string("No screen named ") + kTimingScreen);
-    }
+    // A screen of our own name, outside the scene list; it has its own Back, so no bars.
+    SceneManager::Instance()->OpenScreen(kTimingScreen, MainMenuState::HideAll);
   });
   c->fanPageButton->onClick.Add([c] { c->LikeFanpage(); });
   c->inviteButton->onClick.Add([c] { c->OnInviteFriend(); });

@@ -5,6 +5,7 @@
 
 #include "gameplay/BandChoice.hpp"
 #include "host/core/Engine.hpp"
+#include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/ScrollView.hpp"
@@ -284,6 +285,7 @@ TEST_F(SongListTest, FavouritesSurviveARestartAndLeaveTheirTabHalfASecondLater) 
   RestartGame();
   EXPECT_EQ(player().favorite.value_or(std::vector<std::int32_t>{}), std::vector<std::int32_t>{2});
   list = Open();
+  host::LogCapture log;  // a tab of one song, then of none, asks the recycler for no other row
   list->SelectTab(0);
   Frames(2);
   row = RowOf(list, 2);
@@ -295,6 +297,9 @@ TEST_F(SongListTest, FavouritesSurviveARestartAndLeaveTheirTabHalfASecondLater) 
   Frames(40);
   EXPECT_EQ(RowOf(list, 2), nullptr) << "rebuilt without it after 0.5 s";
   EXPECT_TRUE(list->CurrentView()->datasong.empty());
+  ASSERT_TRUE(list->CurrentView()->emptyHint->gameObject().activeSelf());
+  EXPECT_EQ(list->CurrentView()->emptyHint->key(), "menu_no_favourites");
+  EXPECT_FALSE(log.Contains(host::LogLevel::Warning, "Scroll index")) << "no row out of bounds";
 
   // In a category tab, switching it off keeps the row.
   list->SelectTab(1);
@@ -361,9 +366,18 @@ TEST_F(SongListTest, SearchKeepsTheSongsWhoseTitleOrAuthorMatch) {
   Frames(2);
   ASSERT_EQ(list->CurrentView()->datasong.size(), 1u);
   EXPECT_EQ(list->CurrentView()->datasong[0]->id, 6);
+  // A search covers the whole catalogue whichever tab it was typed on.
   list->SelectTab(1);
   Frames(2);
-  EXPECT_TRUE(list->CurrentView()->datasong.empty()) << "no Joplin in category 1";
+  ASSERT_EQ(list->CurrentView()->datasong.size(), 1u) << "Joplin's song from another tab";
+  EXPECT_EQ(list->CurrentView()->datasong[0]->id, 6);
+  EXPECT_FALSE(list->CurrentView()->emptyHint->gameObject().activeSelf());
+  // Nothing found: no rows, and the list says so instead of showing blank.
+  host::Input::InjectText("zzz");
+  Frames(2);
+  EXPECT_TRUE(list->CurrentView()->datasong.empty());
+  ASSERT_TRUE(list->CurrentView()->emptyHint->gameObject().activeSelf());
+  EXPECT_EQ(list->CurrentView()->emptyHint->key(), "menu_no_match");
 }
 
 TEST_F(SongListTest, FiveHundredSongsRecycleAFewRowsWithTheRightIndex) {
