@@ -9,6 +9,7 @@
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Platform.hpp"
+#include "host/input/Input.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
@@ -54,6 +55,15 @@ InterstitialCard* InterstitialCard::Create(int order) {
   return c;
 }
 
+void InterstitialCard::OnDestroy() {
+  Input::SetCover(this, false);
+  if (onGone) onGone();
+}
+
+void InterstitialCard::OnDisable() {
+  Input::SetCover(this, false);
+}
+
 void InterstitialCard::Show(const HouseAdCard& shown) {
   card = shown;
   header->SetRounded(card.accent, 30);
@@ -70,6 +80,7 @@ void InterstitialCard::Show(const HouseAdCard& shown) {
   shownWait_ = -1;
   closeButton->gameObject().SetActive(false);
   gameObject().SetActive(true);
+  Input::SetCover(this, true);
   ShowWait();
 }
 
@@ -101,6 +112,7 @@ void InterstitialCard::Close() {
 void InterstitialCard::Finish() {
   if (!showing()) return;
   gameObject().SetActive(false);
+  Input::SetCover(this, false);
   onClosed.Invoke();
 }
 

@@ -1,5 +1,5 @@
 // Built-in texts of the lives pop-up.
-#include "progression/LivesTexts.hpp"
+#include "results/LivesTexts.hpp"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // The lives pop-up: layout, offers, the exchange and the video button.
-#include "progression/LivesPopUpController.hpp"
+#include "results/LivesPopUpController.hpp"
 
 #include <string>
 #include <vector>
@@ -15,9 +15,9 @@
 #include "menus/MessageBoxDataModel.hpp"
 #include "menus/SceneManager.hpp"
 #include "player/PlayerDataService.hpp"
-#include "progression/LivesExchangeItem.hpp"
 #include "progression/LivesManager.hpp"
-#include "progression/LivesTexts.hpp"
+#include "results/LivesExchangeItem.hpp"
+#include "results/LivesTexts.hpp"
 #include "startup/ConfigManager.hpp"
 
 namespace {
@@ -114,6 +114,11 @@ void LivesPopUpController::Register() {
   LivesTexts::Install();
   host::SceneStack::Instance().Register(GetName(Scenes::LivesPopup), host::SceneKind::Popup,
                                         LivesPopUpController::Build);
+  // The lives service asks for the pop-up on the bus; registering again keeps one listener.
+  static const MessageHandler show(
+      [](const Message&) { SceneManager::Instance()->OpenPopup(Scenes::LivesPopup); });
+  MessageBus::Instance()->Unsubscribe(MessageBusType::ShowLivesPopup, show);
+  MessageBus::Instance()->Subscribe(MessageBusType::ShowLivesPopup, show);
 }
 
 void LivesPopUpController::OnSet(const std::any& /*data*/) {
