@@ -36,7 +36,6 @@
 #include "host/ui/Localization.hpp"
 #include "loader/LevelLoader.hpp"
 #include "menus/SceneManager.hpp"
-#include "music/MidiSound.hpp"
 #include "online/GlobalService.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/LivesManager.hpp"
@@ -407,38 +406,6 @@ int ApplyLevelFlags(const Options::DevRun& dev, bool fromFile, ConfigSongDataIte
   if (!dev.clip.empty()) song.str_SongClip = JoinNumbers(dev.clip);
   if (!dev.speed.empty()) song.str_SongSpeed = JoinNumbers(dev.speed);
   return 0;
-}
-
-// The sound of a note file played without --audio: an audio file of the same name beside it, or
-// the file's own sound, rendered on a worker thread once and then taken from the cache.
-Result<fs::path> SoundOfNoteFile(const fs::path& notes) {
-  for (const char* ext : {".mp3", ".wav", ".MP3", ".WAV"}) {
-    fs::path beside = notes;
-    beside.replace_extension(ext);
-    std::error_code ec;
-    if (fs::is_regular_file(beside, ec)) {
-      host::Log::Info("Playing the audio beside the note file: " + beside.string());
-      return Result<fs::path>::Ok(beside);
-    }
-  }
-  MidiSound::Job job(notes);
-  if (job.FromCache()) host::Log::Info("The note file's sound comes from the cache");
-  // Bounded: an hour of music renders in well under this.
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(10);
-  int shown = -1;
-  while (!job.Done() && std::chrono::steady_clock::now() < limit) {
-    const int percent = static_cast<int>(job.Progress() * 100.0f);
-    if (percent / 10 != shown) {
-      shown = percent / 10;
-      host::Log::Info("Rendering the note file's sound: " + std::to_string(percent) + "%");
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  if (!job.Done()) return Result<fs::path>::Fail("its sound took too long to render");
-  if (!job.Error().empty()) return Result<fs::path>::Fail(job.Error());
-  if (!job.FromCache())
-    host::Log::Info("The note file's sound is rendered: " + job.Sound().string());
-  return Result<fs::path>::Ok(job.Sound());
 }
 
 // `--play FILE.mid --audio FILE`: a level of any note file, straight from the developer's files.

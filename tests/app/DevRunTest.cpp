@@ -168,6 +168,37 @@ TEST_F(DevRunTest, ANoteFileWithoutAudioPlaysWithItsOwnSound) {
   EXPECT_FALSE(fs::exists(dir / "beside" / "midi-sound"));
 }
 
+// "My music" with a MIDI file in it: listed as new, played with its rendered sound, then ready,
+// and played again straight from the cached sound.
+TEST_F(DevRunTest, AMidiFileOfMyMusicPlaysWithItsRenderedSound) {
+  const fs::path real = "/usr/share/planetblupi/music/music000.mid";
+  ASSERT_TRUE(fs::is_regular_file(real)) << "scripts/setup installs planetblupi-music-midi";
+  const fs::path music = dir / "my-music";
+  fs::create_directories(music);
+  fs::copy_file(real, music / "tune.mid");
+  const std::string where =
+      " --music-dir " + music.string() + " --data-dir " + (dir / "d").string();
+  const Outcome listed = RunTiles("--list-music" + where);
+  ASSERT_EQ(listed.code, 0) << listed.out;
+  EXPECT_NE(listed.out.find("new         tune  (tune.mid)"), std::string::npos) << listed.out;
+  fs::file_time_type rendered{};
+  for (int run = 0; run < 2; ++run) {
+    const Outcome o = RunTiles("--play music:1 --headless --bot perfect --seconds 30" + where);
+    ASSERT_EQ(o.code, 0) << o.out;
+    const nlohmann::json line = LastJsonLine(o.out);
+    ASSERT_TRUE(line.is_object()) << o.out;
+    EXPECT_GT(line["tiles_pressed"].get<int>(), 5) << line.dump();
+    EXPECT_EQ(line["bad"], 0) << line.dump();
+    const fs::path sounds = dir / "d" / "midi-sound";
+    ASSERT_TRUE(fs::is_directory(sounds));
+    const fs::path sound = fs::directory_iterator(sounds)->path();
+    if (run == 0) rendered = fs::last_write_time(sound);
+    if (run == 1) EXPECT_EQ(fs::last_write_time(sound), rendered) << "rendered again";
+  }
+  const Outcome again = RunTiles("--list-music" + where);
+  EXPECT_NE(again.out.find("ready       tune  (tune.mid)"), std::string::npos) << again.out;
+}
+
 // Two runs with the same seed give the same line; the profile keeps a run's best score.
 TEST_F(DevRunTest, SeededRunsRepeatAndTheBestScoreIsKept) {
   const Outcome first = RunTiles(Fixture("--bot sloppy --seconds 30 --seed 11", "a"));
