@@ -6,6 +6,7 @@
 #include "analytics/AnalyticsHelper.hpp"
 #include "game/BoardStart.hpp"
 #include "game/ContinuePopUpController.hpp"
+#include "game/GameTexts.hpp"
 #include "game/PauseOverlay.hpp"
 #include "gameplay/ChordiaGamePlay.hpp"
 #include "gameplay/InGameUIController.hpp"
@@ -96,6 +97,7 @@ host::SceneController* MainGameSceneController::Build(GameObject& root) {
 }
 
 void MainGameSceneController::Register(std::function<void(MainGameSceneController&)> onBuilt) {
+  GameTexts::Install();
   auto& stack = host::SceneStack::Instance();
   stack.Register(GetName(Scenes::MainGame), host::SceneKind::Screen,
                  [onBuilt = std::move(onBuilt)](GameObject& root) -> host::SceneController* {
@@ -341,6 +343,13 @@ void MainGameSceneController::LeaveRun() {
   board_.board->ForceStopSound();
   board_.board->gameStarted = false;
   board_.board->canTouch = false;
+  // A run left while it went on is over: the board stops moving and clears its tiles, which
+  // point into the level the next song's loading replaces.
+  const GameState state = gamelogic->currentState;
+  if (state == GameState::Playing || state == GameState::AutoPlay || state == GameState::Paused) {
+    gamelogic->currentState = GameState::Initialized;
+    board_.board->RecycleTiles();
+  }
 }
 
 void MainGameSceneController::RestartRun() {

@@ -49,8 +49,6 @@ class BoardTestPlayer : public host::Component {
   void Up(InGameUIController& board, int lane);
   bool started_ = false;
   std::array<const NoteSimple*, 4> held_{};  // long tile held in each lane
-  std::array<int, 4> finger_{kFirstFinger, kFirstFinger + 1, kFirstFinger + 2, kFirstFinger + 3};
-  std::array<bool, 4> spare_{};  // the lane's last press took its second finger
   std::vector<const NoteSimple*> injected_;
   std::vector<const NoteSimple*> injectedNow_;
   float offset_ = 0.0f;  // where the next row's press lands

@@ -127,6 +127,9 @@ void LevelLoader::PrepareNoteData(std::span<const std::uint8_t> data, bool isLoc
   if (unreadable) failure = *unreadable;
   if (!completed) {
     host::Log::Warning(failure);
+    // A downloaded note file that makes no level is not kept in memory either: a retry asks
+    // the server again.
+    if (!isLocal) ResourceLoaderManager::Instance().ClearWWW(currentItemSongPlay->urlNoteData);
     Fail(kKeyLevelFailed, failure);
     return;
   }
@@ -203,6 +206,12 @@ void LevelLoader::FetchSongAudio(std::function<void(const fs::path&)> ready) {
     ready(stored);
     return;
   }
+  if (song.urlAudioFile.empty()) {
+    // Nothing to fetch: waiting would never end.
+    host::Log::Warning("The song " + song.storeID + " has no audio address in the catalogue");
+    Fail(kKeyAudioFailed);
+    return;
+  }
   if (!host::net::UrlPolicy::IsReachable(song.urlAudioFile)) {
     Fail(kKeyNoNetwork);
     return;
@@ -245,11 +254,27 @@ void LevelLoader::FetchSongAudio(std::function<void(const fs::path&)> ready) {
 
 void LevelLoader::PrepareSoundTrack() {
   FetchSongAudio([this](const fs::path& audioFile) {
-    if (!TessaroNativeAudio::Instance().LoadMusicPlayer(audioFile.string())) {
+    TessaroNativeAudio& player = TessaroNativeAudio::Instance();
+    if (!player.LoadMusicPlayer(audioFile.string())) {
+      if (player.SongPlayerJudgesFiles()) {
+        RefuseSongAudio(audioFile);
+        return;
+      }
       host::Log::Warning("The song player could not load " + audioFile.string());
     }
     LoadGame();
   });
+}
+
+void LevelLoader::RefuseSongAudio(const fs::path& audioFile) {
+  host::Log::Warning("The song player could not load " + audioFile.string());
+  // A stored copy the player refuses is removed, so the next try fetches it again rather than
+  // start a silent run from it for ever; the player's own files are never touched.
+  if (localAudioFile.empty()) {
+    std::error_code ec;
+    if (fs::remove(audioFile, ec)) host::Log::Info("Removed " + audioFile.string());
+  }
+  Fail(kKeyAudioFailed);
 }
 
 void LevelLoader::DownloadAndAnalyzeSong() {

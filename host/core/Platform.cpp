@@ -43,9 +43,9 @@ std::filesystem::path FromEnv(const char* name) {
 }
 
 std::string FirstLine(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
+  // Never blocks (a FIFO in its place is no file) and reads at most a little.
+  const std::string text = ReadStoredFile(path, 64u << 10).bytes.value_or("");
+  std::string line = text.substr(0, text.find('\n'));
   while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
   return line;
 }
@@ -220,6 +220,17 @@ std::string SystemLanguage() {
   return "English";
 }
 
+namespace {
+std::function<bool(std::string_view)>& UrlOpener() {
+  static std::function<bool(std::string_view)> opener;
+  return opener;
+}
+}  // namespace
+
+void SetUrlOpener(std::function<bool(std::string_view)> opener) {
+  UrlOpener() = std::move(opener);
+}
+
 bool OpenURL(std::string_view url) {
   const std::string u(url);
   const bool allowed =
@@ -228,6 +239,7 @@ bool OpenURL(std::string_view url) {
     Log::Warning("OpenURL refused a URL that is not http, https or mailto: " + u);
     return false;
   }
+  if (UrlOpener()) return UrlOpener()(u);
   // Argument vector, no shell: the URL can never become a command.
   std::string program = "xdg-open";
   char* argv[] = {program.data(), const_cast<char*>(u.c_str()), nullptr};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,9 @@ std::string LanguageNameFromLocale(std::string_view locale);
 // Opens an http(s) or mailto URL in the desktop's browser (xdg-open, no shell). False when the
 // URL is refused or the browser could not be started.
 bool OpenURL(std::string_view url);
+// While set, OpenURL hands allowed URLs here instead of the desktop (a walk of the screens opens
+// no browser); an empty function restores the desktop.
+void SetUrlOpener(std::function<bool(std::string_view)> opener);
 }  // namespace Platform
 
 }  // namespace host
