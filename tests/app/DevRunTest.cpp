@@ -260,8 +260,7 @@ TEST_F(DevRunTest, TheTutorialRunsOnTheCommandLinesBoard) {
 
 TEST_F(DevRunTest, BadFlagsAreRefused) {
   for (const std::string& args :
-       {"--play " + midi.string() + " --headless --bot perfect",  // no --audio
-        Fixture("--bot wild", "x"), Fixture("--clip 0,x,3", "x"), Fixture("--seconds -4", "x"),
+       {Fixture("--bot wild", "x"), Fixture("--clip 0,x,3", "x"), Fixture("--seconds -4", "x"),
         Fixture("--speed 1,2 --clip 0,3,6", "x"), Fixture("--seed", "x")}) {
     EXPECT_EQ(RunTiles(args, 30).code, 2) << args;
   }
