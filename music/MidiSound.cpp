@@ -103,8 +103,10 @@ Result<bool> MidiSound::Render(std::span<const std::uint8_t> midi, const fs::pat
   // its last event, timed through its tempo map, and its tail.
   const double seconds = std::min(3600.0, end + kTailSeconds);
   const auto frames = static_cast<std::size_t>(seconds * kSampleRate);
-  std::string pcm;
-  pcm.reserve(frames * 4 + kBlockFrames * 4);
+  // The file is built in place (header first, sizes filled in at the end): one copy of the
+  // samples in memory, not two.
+  std::string pcm = WavHeader(0);
+  pcm.reserve(44 + frames * 4);
   std::vector<std::int16_t> block(static_cast<std::size_t>(kBlockFrames) * 2);
   for (std::size_t made = 0; made < frames; made += kBlockFrames) {
     const int count = static_cast<int>(std::min<std::size_t>(kBlockFrames, frames - made));
@@ -115,7 +117,9 @@ Result<bool> MidiSound::Render(std::span<const std::uint8_t> midi, const fs::pat
       progress->store(std::min(0.99f, static_cast<float>(made) / static_cast<float>(frames)));
     }
   }
-  const std::string error = host::WriteFileAtomic(out, WavHeader(pcm.size()) + pcm);
+  const std::string header = WavHeader(pcm.size() - 44);
+  pcm.replace(0, header.size(), header);
+  const std::string error = host::WriteFileAtomic(out, pcm);
   if (!error.empty()) return R::Fail("the sound cannot be stored: " + error);
   if (progress != nullptr) progress->store(1.0f);
   return R::Ok(true);
