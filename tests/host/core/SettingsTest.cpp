@@ -1,6 +1,5 @@
 // Settings store: typed values by exact key, survival across a restart, a damaged file.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +21,6 @@ pid_t ExitedProcessId() {
   ::waitpid(child, &status, 0);
   return child;
 }
-
 
 using testing_support::HostTest;
 namespace Settings = host::Settings;
@@ -93,8 +91,9 @@ TEST_F(SettingsTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
   const std::string gone = std::to_string(ExitedProcessId());
   const std::string running = std::to_string(::getpid());
   std::filesystem::create_directories(path.parent_path() / "config");
-  for (const std::string& name : std::vector<std::string>{"ProfileService.tmp" + gone + "-4", "config/a.tmp" + gone + "-0", "notes.tmp",
-        "x.tmp12-ab", "QuestService.tmp" + running + "-3"}) {
+  for (const std::string& name :
+       std::vector<std::string>{"ProfileService.tmp" + gone + "-4", "config/a.tmp" + gone + "-0",
+                                "notes.tmp", "x.tmp12-ab", "QuestService.tmp" + running + "-3"}) {
     std::ofstream(path.parent_path() / name) << "x";
   }
   EXPECT_EQ(host::SweepStaleTemporaries(path.parent_path()), 2);
