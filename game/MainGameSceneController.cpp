@@ -137,6 +137,7 @@ void MainGameSceneController::OnShown() {
     StartNewGame();
     return;
   }
+  DropLeftRun();
   ChangeState(UIState::Initialized);
   loaderObject_->SetActive(true);
   DownloadAndParseLevel();
@@ -205,15 +206,6 @@ void MainGameSceneController::DownloadAndParseLevel() {
   auto song = GlobalService::Instance()->CurrentSongPlay();
   lbSongTitle->SetText(song ? song->songName : "");
   loadedSong_.reset();
-  // A run left half-way (kept for a continue) is given up for the new level: the board stops
-  // moving and clears its tiles before the loading replaces the level they point into.
-  if (HasBoard()) {
-    const GameState state = gamelogic->currentState;
-    if (state == GameState::Playing || state == GameState::AutoPlay || state == GameState::Paused) {
-      gamelogic->currentState = GameState::Initialized;
-    }
-    board_.board->RecycleTiles();
-  }
   loaderObject_->SetActive(true);
   levelLoader->DownLoadAndCacheSongData();
 }
@@ -364,6 +356,17 @@ void MainGameSceneController::LeaveRun() {
   board_.board->ForceStopSound();
   board_.board->gameStarted = false;
   board_.board->canTouch = false;
+}
+
+void MainGameSceneController::DropLeftRun() {
+  if (!HasBoard()) return;
+  // A run left while it went on (and not continued) is over once another level loads: its
+  // tiles point into the level that loading replaces.
+  const GameState state = gamelogic->currentState;
+  if (state == GameState::Playing || state == GameState::AutoPlay || state == GameState::Paused) {
+    gamelogic->currentState = GameState::Initialized;
+    board_.board->RecycleTiles();
+  }
 }
 
 bool MainGameSceneController::InTutorial() {
