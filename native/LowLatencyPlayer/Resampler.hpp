@@ -60,6 +60,12 @@ class Resampler {
   void Put(const float* in, std::size_t frames) {
     buffer_.insert(buffer_.end(), in, in + frames * 2);
   }
+  // The same from 16-bit frames, converted on the way in.
+  void Put(const std::int16_t* in, std::size_t frames) {
+    const std::size_t at = buffer_.size();
+    buffer_.resize(at + frames * 2);
+    PcmToFloat(in, buffer_.data() + at, frames * 2);
+  }
 
   // Writes up to `maxFrames` output frames that the queued input fully determines; returns how
   // many.

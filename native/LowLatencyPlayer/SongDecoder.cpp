@@ -448,6 +448,17 @@ class SongWriter {
     }
   }
 
+  // A converting writer takes 16-bit stereo from the block it lends out.
+  std::int16_t* Pcm16Block() {
+    pcm16_.resize(kBlockSamples);
+    return pcm16_.data();
+  }
+  void PutPcm16(std::size_t frames) {
+    in_ += static_cast<std::int64_t>(frames);
+    resampler_->Put(pcm16_.data(), frames);
+    Drain(capacity_);
+  }
+
   // Without rate conversion a 16-bit source may write into the song itself: `Room` is where
   // and how many frames fit, `Wrote` counts what it put there.
   bool direct() const { return resampler_ == nullptr; }
@@ -498,7 +509,8 @@ class SongWriter {
   const std::int64_t capacity_;
   std::int64_t written_ = 0;
   std::unique_ptr<Resampler> resampler_;
-  std::vector<float> staged_;  // mono frames doubled for the resampler
+  std::vector<float> staged_;        // mono frames doubled for the resampler
+  std::vector<std::int16_t> pcm16_;  // a 16-bit block on its way to the resampler
   std::int64_t in_ = 0;
 };
 
@@ -510,6 +522,11 @@ void Step(SongSource& source, SongWriter& writer, std::vector<float>& block, boo
     std::int16_t* at = writer.Room(room);
     const auto most = static_cast<std::size_t>(std::min<std::int64_t>(room, kBlockSamples / 2));
     writer.Wrote(static_cast<std::int64_t>(source.ReadPcm16(at, most, end, note)));
+    return;
+  }
+  if (source.pcm16()) {  // straight to the resampler, with no float block in between
+    std::int16_t* at = writer.Pcm16Block();
+    writer.PutPcm16(source.ReadPcm16(at, kBlockSamples / 2, end, note));
     return;
   }
   const std::size_t n = source.Read(block, end, note);
