@@ -32,15 +32,18 @@
 #include "host/core/AtomicFile.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
+#include "host/core/Settings.hpp"
 #include "host/net/UrlPolicy.hpp"
 #include "host/ui/Localization.hpp"
 #include "loader/LevelLoader.hpp"
 #include "menus/SceneManager.hpp"
 #include "online/GlobalService.hpp"
+#include "player/GameConsts.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/LivesManager.hpp"
 #include "song/MidiNoteGenerator.hpp"
 #include "startup/ConfigManager.hpp"
+#include "startup/sequence/GameSettingInitial.hpp"
 #include "util/Result.hpp"
 
 namespace fs = std::filesystem;
@@ -411,16 +414,22 @@ int ApplyLevelFlags(const Options::DevRun& dev, bool fromFile, ConfigSongDataIte
 // `--play FILE.mid --audio FILE`: a level of any note file, straight from the developer's files.
 int StartFileBoard(const Options& options, Difficulty difficulty) {
   const Options::DevRun& dev = options.dev;
-  if (dev.audio.empty()) {
-    std::fprintf(stderr, "tiles: --play %s needs --audio FILE.mp3|.wav\n", options.play.c_str());
-    return 2;
+  std::string audio = dev.audio;
+  if (audio.empty()) {
+    const Result<fs::path> sound = SoundOfNoteFile(options.play);
+    if (!sound) {
+      std::fprintf(stderr, "tiles: --play %s: %s; give --audio FILE.mp3|.wav\n",
+                   options.play.c_str(), sound.Error().c_str());
+      return 1;
+    }
+    audio = sound->string();
   }
   auto song = std::make_shared<ConfigSongDataItem>();
   song->id = 0;
   song->storeID = fs::path(options.play).stem().string();
   song->songName = song->storeID;
   song->urlNoteData = options.play;
-  song->urlAudioFile = dev.audio;
+  song->urlAudioFile = audio;
   song->difficult = difficulty;
   song->beginDistanceBySecond = kDefaultDistance;
   song->addExtraDistance = kDefaultDistance * kDefaultLeadInMs / 1000.0f;
@@ -452,14 +461,14 @@ int StartFileBoard(const Options& options, Difficulty difficulty) {
   TessaroGameplayData::Instance().difficult = difficulty;
   TessaroGameplayData::Instance().SetPlacedNotesData(std::move(level).Value());
   ChooseSongOutput(options);
-  if (!TessaroNativeAudio::Instance().LoadMusicPlayer(dev.audio)) {
+  if (!TessaroNativeAudio::Instance().LoadMusicPlayer(audio)) {
     std::fprintf(stderr,
                  "tiles: the song audio %s cannot be loaded; the song player's reason is in the "
                  "log above\n",
-                 dev.audio.c_str());
+                 audio.c_str());
     return 1;
   }
-  if (const std::string cut = CutShort(*song, dev.audio); !cut.empty()) {
+  if (const std::string cut = CutShort(*song, audio); !cut.empty()) {
     std::fputs(cut.c_str(), stderr);
     return 1;
   }
@@ -659,6 +668,13 @@ int StartSongScene(const Options& options) {
   host::net::UrlPolicy::SetContentBase(fromPack ? pack.string() : options.contentUrl);
   if (const auto texts = host::ReadWholeFile(pack / "localization.csv")) {
     host::Localization::Instance().LoadCSV(*texts);
+  }
+  // The language the player chose (or the first start took from the system), with its font.
+  if (const std::string language = host::Settings::GetString(GameConsts::CACHE_LANGUAGE, "");
+      !language.empty() && host::Localization::Instance().SetLanguage(language)) {
+    GameSettingInitial& fonts = *GameSettingInitial::Instance();
+    fonts.RegisterLanguageFonts();
+    fonts.SetupGameFont(language);
   }
   SceneManager::Instance()->Initialize();
 
