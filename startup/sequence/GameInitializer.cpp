@@ -370,10 +370,7 @@ void GameInitializer::FinalStep() {
     SceneManager::Instance()->OpenPopup(
         Scenes::MessageInviteFriends,
         MessageBoxDataModel(host::Localization::Instance().Get("239"), [link] {
-          StartupServices& services = StartupServices::Instance();
-          if (services.openUrl) {
-            services.openUrl(link);
-          } else if (!host::Platform::OpenURL(link)) {
+          if (!host::Platform::OpenURL(link)) {
             host::Log::Warning("The update page cannot be opened: " + link);
           }
         }));

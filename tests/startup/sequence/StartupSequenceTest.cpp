@@ -170,11 +170,10 @@ TEST_F(StartupSequenceTest, ABuildBelowTheForcedUpdateStopsAtTheNotice) {
       auto* notice = dynamic_cast<MessageInviteFriends*>(host::SceneStack::Instance().Top());
       ASSERT_NE(notice, nullptr);
       EXPECT_EQ(notice->titleLabel->text(), host::Localization::Instance().Get("239"));
-      std::string opened;
-      StartupServices::Instance().openUrl = [&opened](const std::string& url) { opened = url; };
       notice->Close();
-      EXPECT_EQ(opened, ConfigManager::Instance().configs.linkUpdateGame);
-      EXPECT_FALSE(opened.empty());
+      EXPECT_EQ(browser->Opened(),
+                std::vector<std::string>{ConfigManager::Instance().configs.linkUpdateGame});
+      EXPECT_FALSE(ConfigManager::Instance().configs.linkUpdateGame.empty());
       Frames(10);
       EXPECT_EQ(host::SceneStack::Instance().topScene(), "MessageInviteFriends") << "it stays";
     }
