@@ -124,6 +124,7 @@ TEST(TileRules, WrongPressByRow) {
       {700.0f, 480.0f, false, "the start row"},
       {700.0f, 1080.0f, true, "the row's top edge still counts"},
       {700.0f, 1090.0f, false, "between two rows"},
+      {272.0f, 700.0f, false, "the tile's left edge is on the tile"},
       {544.0f, 700.0f, false, "the tile's right edge is on the tile"},
       // The start row reaches 480 above the start tile, over the first row here.
       {700.0f, 650.0f, false, "a row's part inside the start row", 200.0f},

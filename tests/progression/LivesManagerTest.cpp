@@ -137,12 +137,19 @@ TEST_F(LivesTest, TimeWithTheGameClosedIsCreditedAtTheFirstCheckUpToTheCap) {
 }
 
 TEST_F(LivesTest, AClockBehindThePeriodStartGivesOnlyTheNewPlayerFloorUntilItPassesIt) {
-  record().Life(14);
-  periodStart() = now + 3600 * kTicks;
+  // However little behind: a second is as much "set back" as an hour.
+  for (const std::int64_t behind : {1, 3600}) {
+    SCOPED_TRACE(behind);
+    TearDown();
+    SetUp();
+    record().Life(14);
+    periodStart() = now + behind * kTicks;
+    lives->Initial();
+    Check();
+    EXPECT_EQ(lives->CurrentLife(), 15);
+    EXPECT_EQ(periodStart(), now + behind * kTicks) << "the period start stays";
+  }
   const std::int64_t start = periodStart();
-  lives->Initial();
-  Check();
-  EXPECT_EQ(lives->CurrentLife(), 15);
   for (int i = 0; i < 5; ++i) {
     Advance(600);
     Check();

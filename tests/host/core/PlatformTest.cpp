@@ -30,6 +30,7 @@ TEST_F(OpenUrlTest, OnlyWholeHttpAndHttpsAddressesReachTheBrowser) {
       {"HTTPS://tiles.example/", false},
       // The scheme must open the address, not turn up later in it.
       {"javascript:alert(1)//https://tiles.example/", false},
+      {"javascript:alert(1)//http://tiles.example/", false},
       {"file:///etc/passwd#http://tiles.example/", false},
       {" https://tiles.example/", false},
       {"https://", false},

@@ -74,14 +74,22 @@ TEST_F(SettingsTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
   EXPECT_EQ(files, 1);
   EXPECT_FALSE(host::ReadWholeFile(dataDir / "missing").has_value());
   // What a crash mid-write leaves behind is swept; look-alikes stay.
-  for (const char* name : {"ProfileService.tmp123-4", "a.tmp9-0", "notes.tmp", "x.tmp12-ab"}) {
+  const char* lookAlikes[] = {"notes.tmp", "x.tmp12-ab", ".tmp5-6"};  // the last names no file
+  for (const char* name : {"ProfileService.tmp123-4", "a.tmp9-0"}) {
     std::ofstream(path.parent_path() / name) << "x";
   }
+  for (const char* name : lookAlikes) std::ofstream(path.parent_path() / name) << "x";
   EXPECT_EQ(host::SweepStaleTemporaries(path.parent_path()), 2);
-  EXPECT_TRUE(std::filesystem::exists(path.parent_path() / "notes.tmp"));
-  EXPECT_TRUE(std::filesystem::exists(path.parent_path() / "x.tmp12-ab"));
+  for (const char* name : lookAlikes) {
+    EXPECT_TRUE(std::filesystem::exists(path.parent_path() / name)) << name;
+  }
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_NE(host::WriteFileAtomic("/proc/not-writable/x", "x"), "");
+  // A folder in the file's place: the write fails, says so, and leaves its temporary nowhere.
+  const std::string error = host::WriteFileAtomic(path.parent_path(), "x");
+  EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+  EXPECT_TRUE(std::filesystem::is_directory(path.parent_path()));
+  EXPECT_EQ(host::SweepStaleTemporaries(dataDir), 0);
 }
 
 }  // namespace

@@ -200,6 +200,7 @@ TEST_F(HttpClientTest, LocalFilesAreServedOnlyInsideTheContentFolder) {
       "file://otherhost" + (root / "pack" / "song.mid").string(),
       "ftp://127.0.0.1/song.mid",
       "gopher://127.0.0.1/song.mid",
+      "xhttp://127.0.0.1/song.mid",  // a scheme that merely contains "http"
       "http:///nohost",
   };
   for (const std::string& url : refused) {
