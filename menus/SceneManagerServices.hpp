@@ -23,8 +23,6 @@ struct SceneManagerServices {
   std::function<void(const std::string& className, const std::map<std::string, std::string>& fields,
                      BackendDone done)>
       saveBackendObject;
-  // The game-server client's social-network login (the login prompt after a run).
-  std::function<void()> startSocialLogin;
   // The font for a language (start-up's font choice); without it the menus choose themselves.
   std::function<void(const std::string& language)> setupGameFont;
   // Sends a trigger to the main menu's animation ("hideall" when a tutorial run begins).

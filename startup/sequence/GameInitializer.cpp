@@ -126,6 +126,10 @@ void GameInitializer::Step4() {
 void GameInitializer::Step4Finish() {
   host::Localization& texts = host::Localization::Instance();
   GameSettingInitial& settings = Settings();
+  // A language chosen later in the settings takes its font by the same rule as here.
+  SceneManager::Instance()->services.setupGameFont = [](const std::string& language) {
+    if (GameSettingInitial::HasInstance()) GameSettingInitial::Instance()->SetupGameFont(language);
+  };
   if (settings.LocalizationData) {
     if (const std::string error = texts.LoadCSV(*settings.LocalizationData); !error.empty()) {
       host::Log::Warning("The localization table cannot be read (" + error +

@@ -314,15 +314,13 @@ TEST_F(PromptTest, RatingLaterThenCloseAndTheLoginPromptCloses) {
     EXPECT_EQ(host::Settings::GetString("rating"), c.after) << c.before << " " << c.button;
     EXPECT_EQ(host::SceneStack::Instance().popupCount(), 0);
   }
-  int logins = 0;
   manager->OpenPopup(Scenes::LoginMessagePopup);
   Frames(2);
   auto* login = dynamic_cast<LoginMessagePopup*>(host::SceneStack::Instance().Top());
   ASSERT_NE(login, nullptr);
-  manager->services.startSocialLogin = [&logins] { ++logins; };
   login->loginButton->Click();
   Frames(20);
-  EXPECT_EQ(logins, 1);
+  EXPECT_TRUE(log.Contains("no social-network login in this game"));
   EXPECT_EQ(host::SceneStack::Instance().popupCount(), 0);
 }
 

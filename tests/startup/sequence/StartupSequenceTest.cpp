@@ -14,6 +14,7 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
 #include "menus/MessageBoxController.hpp"
+#include "menus/SceneManager.hpp"
 #include "online/GlobalService.hpp"
 #include "player/DateTimeTicks.hpp"
 #include "player/GameConsts.hpp"
@@ -234,6 +235,13 @@ TEST_F(StartupSequenceTest, TheFirstRunTakesTheDeviceLanguageAndLaterStartsKeepI
     host::Localization::Instance().SetLanguage("Japanese");
     EXPECT_EQ(ReferenceFont(), GameSettingInitial::FONT_RESOURCE_ARIAL);
     host::Localization::Instance().SetLanguage(c.expected);
+    EXPECT_EQ(ReferenceFont(), c.font);
+    // The settings' language chooser asks start-up's rule through the hook start-up sets.
+    const auto& chooserFont = SceneManager::Instance()->services.setupGameFont;
+    ASSERT_TRUE(chooserFont);
+    chooserFont("Japanese");
+    EXPECT_EQ(ReferenceFont(), GameSettingInitial::FONT_RESOURCE_ARIAL);
+    chooserFont(c.expected);
     EXPECT_EQ(ReferenceFont(), c.font);
 
     // The device's language changes later: the game keeps the one it chose.
