@@ -168,13 +168,20 @@ def main(argv):
         begun = time.monotonic()
         try:
             if run(["cmake", "--build", str(build), "-j", jobs, "--target", *tests], scratch) != 0:
-                verdict = "killed (does not build)"
-            elif run(["ctest", "-R", pattern, "-j", "4", "--timeout", "300",
-                      "--stop-on-failure"], build) != 0:
-                verdict = "killed"
+                verdict = "does not build"
+                broken.append(label)
             else:
-                verdict = "SURVIVED"
-                survivors.append(label)
+                tested = subprocess.run(["ctest", "-R", pattern, "-j", "4", "--timeout", "300",
+                                         "--stop-on-failure"], cwd=build, capture_output=True,
+                                        text=True)
+                if tested.returncode != 0:
+                    failed = [line.split(" - ", 1)[1].split(" (")[0].strip()
+                              for line in tested.stdout.splitlines() if " - " in line
+                              and line.strip()[:1].isdigit()]
+                    verdict = "killed by " + (failed[0] if failed else "a failing test")
+                else:
+                    verdict = "SURVIVED"
+                    survivors.append(label)
         finally:
             path.write_text(original)
         took = time.monotonic() - begun
@@ -189,7 +196,7 @@ def main(argv):
     for label in survivors:
         print("  survived: " + label)
     for label in broken:
-        print("  stale:    " + label)
+        print("  not run (stale or does not build): " + label)
     return 1 if survivors or broken else 0
 
 
