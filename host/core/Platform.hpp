@@ -21,7 +21,7 @@ struct PlatformOverrides {
   std::optional<NetworkReachability> reachability;
   std::optional<bool> headphones;
   std::optional<std::string> language;  // a language name such as "Japanese"
-  std::filesystem::path urlOpener;      // the program handed each opened address; xdg-open
+  std::filesystem::path urlOpener;      // run with each opened address; empty: xdg-open
 };
 
 namespace Platform {
