@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/HouseServices.hpp"
-#include "gameplay/InGameUIController.hpp"
+#include "gameplay/GameBoard.hpp"
 #include "host/ads/AdManager.hpp"
 #include "host/ads/BannerView.hpp"
 #include "host/analytics/AnalyticsService.hpp"
@@ -64,13 +64,11 @@ TEST_F(HouseServicesTest, TheBannerAndTheUploadsKeepOutOfARunAndClearOfTheTabs) 
   manager->OpenScene(Scenes::HomeUI);
   Frames(30);
   menu->bottomBar->SetActive(true);
-  host::GameObject* board = world().CreateObject("InGameUI");
-  auto* ui = board->AddComponent<InGameUIController>();
-  ASSERT_EQ(InGameUIController::Instance(), ui);
+  GameBoard board = GameBoard::Build(nullptr);
   Frames(2);
   EXPECT_TRUE(analytics.isBusy());
   EXPECT_FALSE(ads->banner()->visible());
-  board->SetActive(false);
+  board.root->SetActive(false);
   Frames(2);
   EXPECT_FALSE(analytics.isBusy());
   EXPECT_TRUE(ads->banner()->visible());
