@@ -178,14 +178,13 @@ void HouseServices::Start(const HouseServicesOptions& options) {
         menu != nullptr && menu->bottomBar != nullptr && menu->bottomBar->activeInHierarchy();
     return bar ? static_cast<float>(MenuLayout::kBottomBar) : 0.0f;
   };
-  // The result screen's bottom row of buttons lies where the banner goes, and so do the
-  // buttons of the timing calibration and the controls screens.
+  // The banner rests on the main menu's bottom bar. A screen without that bar keeps its own
+  // buttons along the bottom (the result screen, the timing screens, the leaderboards), and
+  // the splash and welcome screens come before any menu: the banner stays aside on all of them.
   ads->bannerAside = [] {
-    if (SceneManager::HasInstance() && SceneManager::Instance()->CurrentScene == Scenes::ResultUI)
-      return true;
-    if (!host::SceneStack::HasInstance()) return false;
-    const std::string& screen = host::SceneStack::Instance().currentScreen();
-    return screen == "CalibrationUI" || screen == "ControlsUI";
+    if (!SceneManager::HasInstance()) return true;
+    auto* menu = dynamic_cast<MainMenuController*>(SceneManager::Instance()->mainMenu);
+    return menu == nullptr || menu->bottomBar == nullptr || !menu->bottomBar->activeInHierarchy();
   };
   AdHelper::Instance();
   // A song bought or unlocked by a level is no longer one to advertise: the banner's card is

@@ -67,89 +67,163 @@ void FineOnsetDetector::BuildFilterbank() {
   }
 }
 
+// What a stream keeps between blocks: the per-frame buffers, each band's whitening memory and
+// the last `lag` frames of band values, and the samples from the next frame's first on.
+struct FineOnsetDetector::Stream::State {
+  State(const FineOnsetDetector& d, std::vector<SpectralFluxInfo>& out, std::function<void()> t)
+      : detector(d),
+        frames(out),
+        tick(std::move(t)),
+        fft(d.size_),
+        bands(d.Bands()),
+        lag(std::max(1, d.settings_.lag)),
+        frame(static_cast<std::size_t>(d.size_)),
+        magnitude(static_cast<std::size_t>(fft.Bins())),
+        band(static_cast<std::size_t>(bands)),
+        memory(static_cast<std::size_t>(bands), 0.0f),
+        history(static_cast<std::size_t>(lag),
+                std::vector<float>(static_cast<std::size_t>(bands), 0.0f)),
+        widened(static_cast<std::size_t>(bands)),
+        scale(4.0f / static_cast<float>(d.size_)),
+        decay(static_cast<float>(
+            std::pow(0.001, d.settings_.hopSeconds / std::max(0.01, d.settings_.relaxSeconds)))),
+        half(d.size_ / 2),
+        reach(std::max(0, d.settings_.maxFilterBands / 2)) {}
+
+  // First sample of frame t (it is centred on sample t * hop).
+  long long FirstOf(long long t) const { return t * detector.hop_ - half; }
+  void Measure(long long t);
+
+  const FineOnsetDetector& detector;
+  std::vector<SpectralFluxInfo>& frames;
+  std::function<void()> tick;
+  FrameMagnitudes fft;
+  int bands;
+  int lag;
+  std::vector<float> frame;
+  std::vector<float> magnitude;
+  std::vector<float> band;
+  std::vector<float> memory;
+  // The last `lag` frames of compressed band values, oldest first.
+  std::vector<std::vector<float>> history;
+  std::vector<float> widened;
+  std::size_t oldest = 0;
+  // A full-scale sine through the Hann window peaks at N / 4; scale so it reads about 1.
+  float scale;
+  float decay;
+  int half;
+  int reach;
+
+  std::vector<float> held;  // samples heldStart.. of the song
+  long long heldStart = 0;
+  long long received = 0;  // samples pushed so far
+  long long next = 0;      // the next frame to measure
+};
+
+void FineOnsetDetector::Stream::State::Measure(long long t) {
+  if (tick) tick();
+  const FineOnsetDetector& d = detector;
+  // Outside the song is silence.
+  const long long first = FirstOf(t);
+  for (int i = 0; i < d.size_; ++i) {
+    const long long at = first + i;
+    frame[static_cast<std::size_t>(i)] =
+        at >= 0 && at < received ? held[static_cast<std::size_t>(at - heldStart)] : 0.0f;
+  }
+  fft.ComputePower(frame, magnitude);
+  double loudness = 0.0;
+  for (float& m : magnitude) {
+    m = std::sqrt(m) * scale;
+    loudness += m;
+  }
+  for (int b = 0; b < bands; ++b) {
+    const float* w = d.weights_.data() + d.weightStart_[static_cast<std::size_t>(b)];
+    double sum = 0.0;
+    for (int k = d.bandLow_[static_cast<std::size_t>(b)];
+         k <= d.bandHigh_[static_cast<std::size_t>(b)]; ++k, ++w) {
+      sum += *w * magnitude[static_cast<std::size_t>(k)];
+    }
+    float x = static_cast<float>(sum);
+    if (d.settings_.whiten) {
+      float& peak = memory[static_cast<std::size_t>(b)];
+      peak = std::max({x, d.settings_.whitenFloor, peak * decay});
+      x /= peak;
+    }
+    band[static_cast<std::size_t>(b)] = std::log1p(d.settings_.logGamma * x);
+  }
+  // Flux against the frame `lag` back, widened over neighbouring bands so a note that only
+  // wavers in pitch does not count as new.
+  const std::vector<float>& earlier = history[oldest];
+  for (int b = 0; b < bands; ++b) {
+    const int lo = std::max(0, b - reach), hi = std::min(bands - 1, b + reach);
+    float m = earlier[static_cast<std::size_t>(lo)];
+    for (int k = lo + 1; k <= hi; ++k) m = std::max(m, earlier[static_cast<std::size_t>(k)]);
+    widened[static_cast<std::size_t>(b)] = m;
+  }
+  double flux = 0.0;
+  for (int b = 0; b < bands; ++b) {
+    flux +=
+        std::max(0.0f, band[static_cast<std::size_t>(b)] - widened[static_cast<std::size_t>(b)]);
+  }
+  history[oldest].swap(band);  // this frame becomes the newest; its old buffer is reused
+  oldest = (oldest + 1) % history.size();
+
+  SpectralFluxInfo info;
+  info.time =
+      static_cast<float>(static_cast<double>(t) * d.hop_ / d.rate_ + d.settings_.timeOffset);
+  info.spectralFlux = static_cast<float>(flux);
+  info.magnitude = static_cast<float>(loudness);
+  frames.push_back(info);
+}
+
+FineOnsetDetector::Stream::Stream(const FineOnsetDetector& detector,
+                                  std::vector<SpectralFluxInfo>& frames, std::function<void()> tick)
+    : state_(std::make_unique<State>(detector, frames, std::move(tick))) {
+  frames.clear();
+}
+
+FineOnsetDetector::Stream::~Stream() = default;
+
+void FineOnsetDetector::Stream::Expect(std::int64_t samples) {
+  if (samples <= 0) return;
+  const auto hop = static_cast<std::int64_t>(state_->detector.hop_);
+  state_->frames.reserve(static_cast<std::size_t>((samples - 1) / hop + 1));
+}
+
+void FineOnsetDetector::Stream::Push(std::span<const float> mono) {
+  State& s = *state_;
+  s.held.insert(s.held.end(), mono.begin(), mono.end());
+  s.received += static_cast<long long>(mono.size());
+  const long long size = s.detector.size_;
+  while (s.FirstOf(s.next) + size <= s.received) s.Measure(s.next++);
+  // What no later frame reaches goes, once it is more than the frames still to come need.
+  const long long keepFrom = std::max(0LL, s.FirstOf(s.next));
+  const long long drop = keepFrom - s.heldStart;
+  if (drop > 0 && drop >= static_cast<long long>(s.held.size()) / 2) {
+    s.held.erase(s.held.begin(), s.held.begin() + static_cast<std::ptrdiff_t>(drop));
+    s.heldStart = keepFrom;
+  }
+}
+
+void FineOnsetDetector::Stream::Finish() {
+  State& s = *state_;
+  if (s.received == 0) return;
+  const long long count = (s.received - 1) / s.detector.hop_ + 1;
+  while (s.next < count) s.Measure(s.next++);
+  std::vector<float>().swap(s.held);
+  s.detector.PickPeaks(s.frames);
+}
+
 void FineOnsetDetector::Analyze(std::span<const float> mono, std::vector<SpectralFluxInfo>& frames,
                                 const std::function<void()>& tick) const {
-  frames.clear();
-  if (mono.empty()) return;
-  const std::size_t count = (mono.size() - 1) / static_cast<std::size_t>(hop_) + 1;
-  frames.reserve(count);
-
-  FrameMagnitudes fft(size_);
-  const int bins = fft.Bins();
-  const int bands = Bands();
-  const int lag = std::max(1, settings_.lag);
-  std::vector<float> frame(static_cast<std::size_t>(size_));
-  std::vector<float> magnitude(static_cast<std::size_t>(bins));
-  std::vector<float> band(static_cast<std::size_t>(bands));
-  std::vector<float> memory(static_cast<std::size_t>(bands), 0.0f);
-  // The last `lag` frames of compressed band values, oldest first.
-  std::vector<std::vector<float>> history(
-      static_cast<std::size_t>(lag), std::vector<float>(static_cast<std::size_t>(bands), 0.0f));
-  std::vector<float> widened(static_cast<std::size_t>(bands));
-  std::size_t oldest = 0;
-
-  // A full-scale sine through the Hann window peaks at N / 4; scale so it reads about 1.
-  const float scale = 4.0f / static_cast<float>(size_);
-  const float decay = static_cast<float>(
-      std::pow(0.001, settings_.hopSeconds / std::max(0.01, settings_.relaxSeconds)));
-  const int half = size_ / 2;
-  const int reach = std::max(0, settings_.maxFilterBands / 2);
-
-  for (std::size_t t = 0; t < count; ++t) {
-    if (tick) tick();
-    // Frame t is centred on sample t * hop; outside the song is silence.
-    const long long first = static_cast<long long>(t) * hop_ - half;
-    for (int i = 0; i < size_; ++i) {
-      const long long at = first + i;
-      frame[static_cast<std::size_t>(i)] = at >= 0 && at < static_cast<long long>(mono.size())
-                                               ? mono[static_cast<std::size_t>(at)]
-                                               : 0.0f;
-    }
-    fft.ComputePower(frame, magnitude);
-    double loudness = 0.0;
-    for (float& m : magnitude) {
-      m = std::sqrt(m) * scale;
-      loudness += m;
-    }
-    for (int b = 0; b < bands; ++b) {
-      const float* w = weights_.data() + weightStart_[static_cast<std::size_t>(b)];
-      double sum = 0.0;
-      for (int k = bandLow_[static_cast<std::size_t>(b)];
-           k <= bandHigh_[static_cast<std::size_t>(b)]; ++k, ++w) {
-        sum += *w * magnitude[static_cast<std::size_t>(k)];
-      }
-      float x = static_cast<float>(sum);
-      if (settings_.whiten) {
-        float& peak = memory[static_cast<std::size_t>(b)];
-        peak = std::max({x, settings_.whitenFloor, peak * decay});
-        x /= peak;
-      }
-      band[static_cast<std::size_t>(b)] = std::log1p(settings_.logGamma * x);
-    }
-    // Flux against the frame `lag` back, widened over neighbouring bands so a note that only
-    // wavers in pitch does not count as new.
-    const std::vector<float>& earlier = history[oldest];
-    for (int b = 0; b < bands; ++b) {
-      const int lo = std::max(0, b - reach), hi = std::min(bands - 1, b + reach);
-      float m = earlier[static_cast<std::size_t>(lo)];
-      for (int k = lo + 1; k <= hi; ++k) m = std::max(m, earlier[static_cast<std::size_t>(k)]);
-      widened[static_cast<std::size_t>(b)] = m;
-    }
-    double flux = 0.0;
-    for (int b = 0; b < bands; ++b) {
-      flux +=
-          std::max(0.0f, band[static_cast<std::size_t>(b)] - widened[static_cast<std::size_t>(b)]);
-    }
-    history[oldest].swap(band);  // this frame becomes the newest; its old buffer is reused
-    oldest = (oldest + 1) % history.size();
-
-    SpectralFluxInfo info;
-    info.time = static_cast<float>(static_cast<double>(t) * hop_ / rate_ + settings_.timeOffset);
-    info.spectralFlux = static_cast<float>(flux);
-    info.magnitude = static_cast<float>(loudness);
-    frames.push_back(info);
+  Stream stream(*this, frames, tick);
+  stream.Expect(static_cast<std::int64_t>(mono.size()));
+  // In blocks, so the stream never holds a copy of the whole song.
+  constexpr std::size_t kBlock = 65536;
+  for (std::size_t at = 0; at < mono.size(); at += kBlock) {
+    stream.Push(mono.subspan(at, std::min(kBlock, mono.size() - at)));
   }
-  PickPeaks(frames);
+  stream.Finish();
 }
 
 void FineOnsetDetector::PickPeaks(std::vector<SpectralFluxInfo>& frames) const {

@@ -2,7 +2,9 @@
 // whitening and log compression, flux against a frequency-widened earlier frame, local maxima.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -48,6 +50,28 @@ class FineOnsetDetector {
                const std::function<void()>& tick = {}) const;
   // Only the onset times, seconds.
   std::vector<float> Onsets(std::span<const float> mono) const;
+
+  // Analyze for a song that comes a block at a time: holds one frame's worth of samples and the
+  // records, whatever the song's length, and gives the very records Analyze gives for the whole.
+  class Stream {
+   public:
+    // Fills `frames` (emptied here); the detector must outlive the stream.
+    Stream(const FineOnsetDetector& detector, std::vector<SpectralFluxInfo>& frames,
+           std::function<void()> tick = {});
+    ~Stream();
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+    // Room for the records of a song of this many samples.
+    void Expect(std::int64_t samples);
+    // The next samples of the song; every frame they complete is measured at once.
+    void Push(std::span<const float> mono);
+    // The song has ended: the last frames (silence past its end), then the peaks.
+    void Finish();
+
+   private:
+    struct State;
+    std::unique_ptr<State> state_;
+  };
 
  private:
   void BuildFilterbank();

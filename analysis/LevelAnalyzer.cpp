@@ -1,6 +1,7 @@
 // Makes a level from a song's audio: onsets found on a worker thread become short and long tiles.
 #include "analysis/LevelAnalyzer.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -212,34 +213,132 @@ void LevelAnalyzer::CheckTime() const {
   }
 }
 
+// The song's samples reach the detector a block at a time, mixed down block by block, so the
+// pass holds a few blocks and the frame records however long the song is.
+class LevelAnalyzer::MonoPass {
+ public:
+  explicit MonoPass(LevelAnalyzer& owner) : a_(owner) {}
+
+  void Begin(std::int64_t expectedFrames) {
+    if (a_.onsetMethod == OnsetMethod::Fine) {
+      fine_ = std::make_unique<FineOnsetDetector>(a_.sampleRate, a_.fineSettings);
+      a_.SetFrameRanges(fine_->Hop());
+      stream_ = std::make_unique<FineOnsetDetector::Stream>(
+          *fine_, a_.analyzer->spectralFluxSamples, [this] {
+            if (++calls_ % kCheckEvery == 0) a_.CheckTime();
+          });
+      stream_->Expect(expectedFrames);
+    } else {
+      n_ = a_.analyzer->NumSample();
+      a_.SetFrameRanges(n_);
+      fft_ = std::make_unique<FrameMagnitudes>(n_);
+      frame_.assign(static_cast<std::size_t>(n_), 0.0f);
+      spectrum_.assign(static_cast<std::size_t>(fft_->Bins()), 0.0f);
+      if (expectedFrames > 0) {
+        a_.analyzer->spectralFluxSamples.reserve(static_cast<std::size_t>(expectedFrames / n_));
+      }
+    }
+  }
+
+  // Interleaved frames of the song's channels.
+  void Push(std::span<const float> interleaved) {
+    const auto channels = static_cast<std::size_t>(a_.numChannels);
+    std::span<const float> mono = interleaved;
+    if (channels > 1) {
+      // Each sample frame becomes the mean of its channels.
+      const std::size_t frames = interleaved.size() / channels;
+      if (mixed_.size() < frames) {
+        mixed_.resize(frames);
+        a_.heldBytes_.fetch_add(frames * sizeof(float));
+      }
+      for (std::size_t i = 0; i < frames; ++i) {
+        double sum = 0.0;
+        for (std::size_t c = 0; c < channels; ++c) sum += interleaved[i * channels + c];
+        mixed_[i] = static_cast<float>(sum / a_.numChannels);
+      }
+      mono = std::span<const float>(mixed_.data(), frames);
+    }
+    if (stream_ != nullptr) {
+      stream_->Push(mono);
+    } else {
+      PushSpectral(mono);
+    }
+  }
+
+  void Finish() {
+    if (stream_ != nullptr) stream_->Finish();
+    a_.heldBytes_.fetch_sub(mixed_.size() * sizeof(float));
+    std::vector<float>().swap(mixed_);
+  }
+
+ private:
+  // Frames of N samples, not overlapping; a tail shorter than N is left out.
+  void PushSpectral(std::span<const float> mono) {
+    std::size_t at = 0;
+    while (at < mono.size()) {
+      const std::size_t take = std::min(mono.size() - at, static_cast<std::size_t>(n_) - filled_);
+      std::copy_n(mono.begin() + static_cast<std::ptrdiff_t>(at), take,
+                  frame_.begin() + static_cast<std::ptrdiff_t>(filled_));
+      filled_ += take;
+      at += take;
+      if (filled_ < static_cast<std::size_t>(n_)) break;
+      filled_ = 0;
+      if (k_ % kCheckEvery == 0) a_.CheckTime();
+      fft_->Compute(frame_, spectrum_);
+      const double time = static_cast<double>(k_) * n_ / a_.sampleRate;
+      a_.analyzer->AnalyzeSpectrum(spectrum_, static_cast<float>(time));
+      ++k_;
+    }
+  }
+
+  LevelAnalyzer& a_;
+  std::vector<float> mixed_;
+  // The fine detector.
+  std::unique_ptr<FineOnsetDetector> fine_;
+  std::unique_ptr<FineOnsetDetector::Stream> stream_;
+  int calls_ = 0;
+  // The level detector.
+  int n_ = 0;
+  std::unique_ptr<FrameMagnitudes> fft_;
+  std::vector<float> frame_;
+  std::vector<float> spectrum_;
+  std::size_t filled_ = 0;
+  std::int64_t k_ = 0;
+};
+
 void LevelAnalyzer::RunPass(Source source, const std::filesystem::path& path) {
+  MonoPass pass(*this);
   if (source == Source::File) {
-    Result<DecodedAudio> decoded = AudioFileDecoder::DecodeFile(path, &cancel_);
-    if (!decoded) throw std::runtime_error(path.filename().string() + ": " + decoded.Error());
-    if (decoded->truncated) {
+    AudioFileDecoder::Blocks to;
+    to.begin = [&](const AudioStreamFormat& format) {
+      numChannels = format.channels;
+      sampleRate = format.sampleRate;
+      host::Log::Info("Frequency: " + std::to_string(sampleRate));
+      CheckTime();
+      pass.Begin(format.expectedFrames);
+    };
+    to.block = [&](std::span<const float> block) { pass.Push(block); };
+    const Result<AudioFileDecoder::StreamEnd> end =
+        AudioFileDecoder::DecodeFileInBlocks(path, to, &cancel_);
+    if (!end) throw std::runtime_error(path.filename().string() + ": " + end.Error());
+    if (end->truncated) {
       host::Log::Warning(path.filename().string() + ": truncated; analysing what decoded");
     }
-    TakeSamples(std::move(decoded).Value());
-  }
-  CheckTime();
-  if (numChannels < 1 || sampleRate < 1) throw std::runtime_error("the song has no samples");
-
-  // Mixed down to one channel: each sample frame becomes the mean of its channels.
-  std::vector<float> mono(static_cast<std::size_t>(numTotalSamples));
-  heldBytes_.fetch_add(mono.capacity() * sizeof(float));
-  const auto channels = static_cast<std::size_t>(numChannels);
-  for (std::size_t i = 0; i < mono.size(); ++i) {
-    double sum = 0.0;
-    for (std::size_t c = 0; c < channels; ++c) sum += multiChannelSamples[i * channels + c];
-    mono[i] = static_cast<float>(sum / numChannels);
-  }
-
-  if (onsetMethod == OnsetMethod::Fine) {
-    FinePass(mono);
+    numTotalSamples = end->frames;
+    clipLength = static_cast<float>(static_cast<double>(end->frames) / sampleRate);
   } else {
-    SpectrumPass(mono);
+    CheckTime();
+    if (numChannels < 1 || sampleRate < 1) throw std::runtime_error("the song has no samples");
+    pass.Begin(numTotalSamples);
+    constexpr std::size_t kBlockFrames = 16384;
+    const auto channels = static_cast<std::size_t>(numChannels);
+    const std::size_t total = static_cast<std::size_t>(numTotalSamples) * channels;
+    for (std::size_t at = 0; at < total; at += kBlockFrames * channels) {
+      const std::size_t count = std::min(kBlockFrames * channels, total - at);
+      pass.Push(std::span<const float>(multiChannelSamples.data() + at, count));
+    }
   }
-  std::vector<float>().swap(mono);
+  pass.Finish();
   ReleaseSamples();
   CheckTime();
 
@@ -248,32 +347,6 @@ void LevelAnalyzer::RunPass(Source source, const std::filesystem::path& path) {
   GenerateLevelDataFromPeaks();
   host::Log::Info("Level Parser done");
   Leave(AnalysisState::Done, {});
-}
-
-void LevelAnalyzer::SpectrumPass(const std::vector<float>& mono) {
-  const int n = analyzer->NumSample();
-  SetFrameRanges(n);
-  const std::size_t frames = mono.size() / static_cast<std::size_t>(n);
-  analyzer->spectralFluxSamples.reserve(frames);
-  FrameMagnitudes fft(n);
-  std::vector<float> spectrum(static_cast<std::size_t>(fft.Bins()));
-  for (std::size_t k = 0; k < frames; ++k) {
-    if (k % kCheckEvery == 0) CheckTime();
-    const std::span<const float> frame(mono.data() + k * static_cast<std::size_t>(n),
-                                       static_cast<std::size_t>(n));
-    fft.Compute(frame, spectrum);
-    const double time = static_cast<double>(k) * n / sampleRate;
-    analyzer->AnalyzeSpectrum(spectrum, static_cast<float>(time));
-  }
-}
-
-void LevelAnalyzer::FinePass(const std::vector<float>& mono) {
-  FineOnsetDetector detector(sampleRate, fineSettings);
-  SetFrameRanges(detector.Hop());
-  int calls = 0;
-  detector.Analyze(mono, analyzer->spectralFluxSamples, [&] {
-    if (++calls % kCheckEvery == 0) CheckTime();
-  });
 }
 
 float LevelAnalyzer::GetTimeFromIndex(int index) const {

@@ -56,7 +56,9 @@ class LevelAnalyzer : public host::MonoSingleton<LevelAnalyzer> {
   std::int64_t numTotalSamples = 0;  // sample frames per channel
   int sampleRate = 0;
   float clipLength = 0.0f;
-  std::vector<float> multiChannelSamples;  // interleaved; held only while the pass runs
+  // Interleaved samples handed over in memory; held only while the pass runs. A song file is
+  // decoded a block at a time instead and never held whole.
+  std::vector<float> multiChannelSamples;
 
   // Which detector makes the tiles: set by each Analyze* start from its argument (Spectral
   // unless the caller asks, so catalogue songs keep it); AnalyzeNow uses it as it stands.
@@ -113,8 +115,7 @@ class LevelAnalyzer : public host::MonoSingleton<LevelAnalyzer> {
   void StartWorker(Source source, std::filesystem::path path);
   // The worker: decode when needed, spectrum pass, filter, tiles. Throws on failure.
   void RunPass(Source source, const std::filesystem::path& path);
-  void SpectrumPass(const std::vector<float>& mono);
-  void FinePass(const std::vector<float>& mono);
+  class MonoPass;
   // Frames between onsets and of a long tile's hold, for a frame step of `step` samples.
   void SetFrameRanges(int step);
   void CheckTime() const;
@@ -130,5 +131,5 @@ class LevelAnalyzer : public host::MonoSingleton<LevelAnalyzer> {
   std::chrono::steady_clock::time_point started_{};
   mutable std::mutex errorMutex_;
   std::string error_;
-  std::atomic<std::size_t> heldBytes_{0};  // the interleaved copy and the mixed-down song
+  std::atomic<std::size_t> heldBytes_{0};  // samples in memory and the mixed-down block
 };

@@ -33,6 +33,13 @@ struct DecodedAudio {
   }
 };
 
+// The shape of a song whose samples come a block at a time.
+struct AudioStreamFormat {
+  int channels = 0;
+  int sampleRate = 0;
+  std::int64_t expectedFrames = 0;  // what the file's headers promise; 0 when they do not say
+};
+
 // Which onset detector makes the tiles. Catalogue songs always use `Spectral`; the player's own
 // music may use `Fine`, which finds onsets more precisely at about the same cost.
 enum class OnsetMethod : int {

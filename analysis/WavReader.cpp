@@ -74,65 +74,95 @@ bool WavReader::LooksLikeWav(std::span<const std::uint8_t> head) {
          std::memcmp(head.data() + 8, "WAVE", 4) == 0;
 }
 
-Result<DecodedAudio> WavReader::Read(std::span<const std::uint8_t> bytes, std::string name) {
-  if (bytes.empty()) return Fail("empty file");
-  if (!LooksLikeWav(bytes)) return Fail("not a WAV file");
-  const std::size_t size = bytes.size();
-  const std::uint8_t* data = bytes.data();
+Result<WavReader::Layout> WavReader::FindLayout(std::size_t size, const ByteSource& read) {
+  using R = Result<Layout>;
+  if (size == 0) return R::Fail("empty file");
+  std::uint8_t head[12] = {};
+  if (read(0, head) < sizeof head || !LooksLikeWav(head)) return R::Fail("not a WAV file");
   Format f;
   bool haveFormat = false;
   std::size_t at = 12;
   while (at + 8 <= size) {
-    const std::uint8_t* chunk = data + at;
+    std::uint8_t chunk[8] = {};
+    if (read(at, chunk) < sizeof chunk) break;
     const std::size_t chunkSize = Le32(chunk + 4);
     const std::size_t body = at + 8;
     const std::size_t available = std::min(chunkSize, size - body);
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      if (available < 16) return Fail("WAV format chunk too short");
-      const std::uint8_t* p = data + body;
+      if (available < 16) return R::Fail("WAV format chunk too short");
+      std::uint8_t p[26] = {};
+      read(body, std::span<std::uint8_t>(p, std::min<std::size_t>(available, sizeof p)));
       f.tag = Le16(p);
       f.channels = Le16(p + 2);
       f.rate = static_cast<int>(std::min<std::uint32_t>(Le32(p + 4), 0x7FFFFFFF));
       f.blockAlign = Le16(p + 12);
       f.bits = Le16(p + 14);
       if (f.tag == kFormatExtensible) {
-        if (available < 26) return Fail("WAV extensible format chunk too short");
+        if (available < 26) return R::Fail("WAV extensible format chunk too short");
         f.tag = Le16(p + 24);  // the sub-format's first two bytes are the plain format tag
       }
       haveFormat = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
-      if (!haveFormat) return Fail("WAV data before its format");
+      if (!haveFormat) return R::Fail("WAV data before its format");
       const bool pcm =
           f.tag == kFormatPcm && (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
       const bool flt = f.tag == kFormatFloat && (f.bits == 32 || f.bits == 64);
-      if (!pcm && !flt) return Fail("unsupported WAV sample format");
-      if (f.channels < 1 || f.channels > 8) return Fail("unsupported WAV channel count");
-      if (f.rate < 1000 || f.rate > 384000) return Fail("unsupported WAV sample rate");
+      if (!pcm && !flt) return R::Fail("unsupported WAV sample format");
+      if (f.channels < 1 || f.channels > 8) return R::Fail("unsupported WAV channel count");
+      if (f.rate < 1000 || f.rate > 384000) return R::Fail("unsupported WAV sample rate");
       if (f.blockAlign !=
           static_cast<std::size_t>(f.channels) * static_cast<std::size_t>(f.bits / 8)) {
-        return Fail("WAV block size does not match its format");
+        return R::Fail("WAV block size does not match its format");
       }
       const std::size_t frames = available / f.blockAlign;
-      if (frames == 0) return Fail("WAV file has no samples");
+      if (frames == 0) return R::Fail("WAV file has no samples");
       if (static_cast<double>(frames) > kMaxSeconds * f.rate) {
-        return Fail("song longer than 20 minutes");
+        return R::Fail("song longer than 20 minutes");
       }
-      DecodedAudio audio;
-      audio.name = std::move(name);
-      audio.channels = f.channels;
-      audio.sampleRate = f.rate;
-      const std::size_t count = frames * static_cast<std::size_t>(f.channels);
-      audio.samples.resize(count);
-      const std::size_t step = static_cast<std::size_t>(f.bits / 8);
-      const std::uint8_t* p = data + body;
-      for (std::size_t i = 0; i < count; ++i, p += step) audio.samples[i] = SampleAt(p, f);
-      audio.truncated = chunkSize > available;
-      return Result<DecodedAudio>::Ok(std::move(audio));
+      Layout layout;
+      layout.channels = f.channels;
+      layout.sampleRate = f.rate;
+      layout.dataOffset = body;
+      layout.frames = frames;
+      layout.blockAlign = f.blockAlign;
+      layout.truncated = chunkSize > available;
+      layout.tag = f.tag;
+      layout.bits = f.bits;
+      return R::Ok(layout);
     }
     // Chunks are padded to an even length.
     const std::size_t next = body + chunkSize + (chunkSize & 1);
     if (next <= at) break;
     at = next;
   }
-  return Fail(haveFormat ? "WAV file has no data" : "WAV file has no format");
+  return R::Fail(haveFormat ? "WAV file has no data" : "WAV file has no format");
+}
+
+void WavReader::Convert(const Layout& layout, const std::uint8_t* bytes, std::span<float> out) {
+  Format f;
+  f.tag = layout.tag;
+  f.bits = layout.bits;
+  const std::size_t step = static_cast<std::size_t>(layout.bits / 8);
+  for (std::size_t i = 0; i < out.size(); ++i, bytes += step) out[i] = SampleAt(bytes, f);
+}
+
+Result<DecodedAudio> WavReader::Read(std::span<const std::uint8_t> bytes, std::string name) {
+  if (bytes.empty()) return Fail("empty file");
+  if (!LooksLikeWav(bytes)) return Fail("not a WAV file");
+  const Result<Layout> layout =
+      FindLayout(bytes.size(), [&](std::size_t offset, std::span<std::uint8_t> out) {
+        const std::size_t n =
+            offset < bytes.size() ? std::min(out.size(), bytes.size() - offset) : 0;
+        if (n > 0) std::memcpy(out.data(), bytes.data() + offset, n);
+        return n;
+      });
+  if (!layout) return Result<DecodedAudio>::FailFrom(layout);
+  DecodedAudio audio;
+  audio.name = std::move(name);
+  audio.channels = layout->channels;
+  audio.sampleRate = layout->sampleRate;
+  audio.samples.resize(layout->frames * static_cast<std::size_t>(layout->channels));
+  Convert(*layout, bytes.data() + layout->dataOffset, audio.samples);
+  audio.truncated = layout->truncated;
+  return Result<DecodedAudio>::Ok(std::move(audio));
 }

@@ -1,7 +1,9 @@
 // Reads a RIFF/WAVE file held in memory into interleaved float samples at the file's own rate.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -20,4 +22,23 @@ class WavReader {
   static Result<DecodedAudio> Read(std::span<const std::uint8_t> bytes, std::string name = {});
   // The first twelve bytes say RIFF....WAVE.
   static bool LooksLikeWav(std::span<const std::uint8_t> head);
+
+  // Where a WAV file's samples are and how to read them.
+  struct Layout {
+    int channels = 0;
+    int sampleRate = 0;
+    std::size_t dataOffset = 0;  // first byte of the first sample frame
+    std::size_t frames = 0;      // whole frames present
+    std::size_t blockAlign = 0;  // bytes a frame
+    bool truncated = false;      // the data chunk says more than the file holds
+    std::uint16_t tag = 0;       // plain PCM or float
+    int bits = 0;
+  };
+  // Gives up to out.size() bytes of the file from `offset` into `out`; fewer at its end.
+  using ByteSource = std::function<std::size_t(std::size_t offset, std::span<std::uint8_t> out)>;
+  // Finds the format and the data of a WAV file of `size` bytes read through `read`, with the
+  // checks and reasons of Read. Reads only the chunk headers and the format.
+  static Result<Layout> FindLayout(std::size_t size, const ByteSource& read);
+  // Turns whole frames of the data's bytes into interleaved floats: out.size() samples.
+  static void Convert(const Layout& layout, const std::uint8_t* bytes, std::span<float> out);
 };

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/core/Log.hpp"
 #include "online/ParseClient.hpp"
 
 struct ServerAnalyticsUploader::Batch {
@@ -29,12 +30,16 @@ void ServerAnalyticsUploader::SendNext(const std::shared_ptr<Batch>& batch) {
   }
   const host::AnalyticsEvent& event = batch->events[batch->next++];
   // The stored line's fields, nothing more: the installation's random id is the only identity.
-  ParseClient::Instance().SaveObject(kClassName, nlohmann::json(event),
-                                     [batch](const CloudAnswer& answer) {
-                                       if (!answer.ok) {
-                                         if (batch->done) batch->done(false, answer.error);
-                                         return;
-                                       }
-                                       SendNext(batch);
-                                     });
+  ParseClient::Instance().SaveObject(
+      kClassName, nlohmann::json(event), [batch](const CloudAnswer& answer) {
+        if (!answer.ok) {
+          // Answers come on the main thread: the refusal is
+          // said here, or the batch would vanish unseen.
+          host::Log::Error("Analytics: the game server refused a batch of " +
+                           std::to_string(batch->events.size()) + " events: " + answer.error);
+          if (batch->done) batch->done(false, answer.error);
+          return;
+        }
+        SendNext(batch);
+      });
 }

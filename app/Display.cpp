@@ -17,6 +17,7 @@
 #include "host/render/Renderer.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/UISystem.hpp"
+#include "host/ui/WindowHabits.hpp"
 #include "intro/IntroScenes.hpp"
 #include "menus/NavigationScenes.hpp"
 #include "menus/SceneManager.hpp"
@@ -70,9 +71,17 @@ int StartDisplay(Options& options, host::Engine& engine) {
     std::string error;
     if (!options.headless) {
       host::WindowOptions window;
-      window.width = options.windowWidth;
-      window.height = options.windowHeight;
-      window.fullscreen = options.fullscreen;
+      if (options.windowGiven) {
+        window.width = options.windowWidth;
+        window.height = options.windowHeight;
+      } else {
+        // The last window's place, else one that fits this screen.
+        window.place = host::WindowHabits::Remembered();
+        window.width = 0;
+        window.height = 0;
+      }
+      window.fullscreen = options.fullscreen ||
+                          (!options.windowGiven && host::WindowHabits::RememberedFullscreen());
       window.accelerated = options.gpu || std::getenv("TILES_GPU") != nullptr;
       error = renderer.OpenWindow(window);
       if (!error.empty()) {
@@ -98,7 +107,11 @@ int StartDisplay(Options& options, host::Engine& engine) {
   host::Input::Install(engine);
   host::UISystem::Install(engine);
   host::SceneStack::Install(engine);
-  if (host::Renderer::HasInstance()) host::Renderer::Instance().Install(engine);
+  if (host::Renderer::HasInstance()) {
+    host::Renderer& renderer = host::Renderer::Instance();
+    renderer.Install(engine);
+    if (renderer.device() != nullptr) host::WindowHabits::Install(engine, *renderer.device());
+  }
 
   RegisterNavigationScenes();
   RegisterDemoScene();
@@ -122,10 +135,7 @@ int StartDisplay(Options& options, host::Engine& engine) {
                    OpenableScreens().c_str());
       return 2;
     }
-    if (!stack.ReplaceScreen(options.scene)) {
-      std::fprintf(stderr, "tiles: the screen %s could not be opened\n", options.scene.c_str());
-      return 1;
-    }
+    // The screen opens once the start-up has shown its first one (GameStartup).
   }
   return 0;
 }

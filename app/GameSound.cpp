@@ -10,18 +10,14 @@
 #include "menus/SceneManager.hpp"
 #include "results/ResultServices.hpp"
 
-int StartGameSound(const std::filesystem::path& clipFolder) {
+void StartGameSound(const std::filesystem::path& clipFolder) {
   // The mixer opens the device first, so the song player is told the device's real rate and
   // buffer rather than the defaults.
-  host::AudioMixer& mixer = host::AudioMixer::Get();
-  AudioEffectManager* effects = AudioEffectManager::Instance();
-  const int clips = effects->LoadClips(clipFolder);
-  host::Log::Info("Loaded " + std::to_string(clips) + " sound clips from " + clipFolder.string() +
-                  " (mixer " + std::to_string(mixer.sampleRate()) + " Hz, " +
-                  std::to_string(mixer.bufferFrames()) + " frames)");
+  host::AudioMixer::Get();
+  // The clips decode while the first frames are drawn; nothing plays one before the menus.
+  AudioEffectManager::Instance()->LoadClipsInBackground(clipFolder);
   NativeAudioPlayer::Instance();
   WireGameSounds();
-  return clips;
 }
 
 void WireGameSounds() {

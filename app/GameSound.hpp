@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-// Opens the engine mixer, creates AudioEffectManager with the clips in `clipFolder` and the song
-// player. Call once, before any song is loaded. Returns the number of clips loaded.
-int StartGameSound(const std::filesystem::path& clipFolder);
+// Opens the engine mixer, creates AudioEffectManager, starts loading the clips in `clipFolder`
+// in the background and opens the song player. Call once, before any song is loaded.
+void StartGameSound(const std::filesystem::path& clipFolder);
 // Connects the scene manager's sounds (menu music, go-to-game, tab change) and the result
 // screen's new-best sound to the effect clips.
 void WireGameSounds();

@@ -13,6 +13,7 @@
 #include "host/core/Settings.hpp"
 #include "host/net/UrlPolicy.hpp"
 #include "host/scene/SceneStack.hpp"
+#include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
 #include "startup/sequence/ChordiaSceneManager.hpp"
 #include "startup/sequence/GameInitializer.hpp"
@@ -22,8 +23,14 @@
 namespace {
 
 struct StartupRun {
+  bool drawn = false;  // the screen the start-up opened has been drawn
   bool reported = false;
   int code = 0;
+  std::chrono::steady_clock::time_point firstFrame{};
+  // Taken from the splash when the screen was drawn (the splash is gone a frame later).
+  std::string scene;
+  double pauseMs = 0.0;
+  double fadeMs = 0.0;
 };
 
 StartupRun& Run() {
@@ -87,29 +94,71 @@ int StartGameStartup(const Options& options, std::chrono::steady_clock::time_poi
       std::this_thread::sleep_for(std::chrono::duration<double>(step));
     });
   }
-  if (options.untilHome) {
-    const auto sequenceStart = std::chrono::steady_clock::now();
-    engine.AddPhaseHook(host::FramePhase::Render, [processStart, sequenceStart] {
-      StartupRun& run = Run();
+  if (!options.scene.empty()) {
+    // --scene opens its screen as a player's tap would, once the start-up has shown its first
+    // screen: the catalogue, texts, player and menu bars are all ready by then.
+    engine.AddPhaseHook(host::FramePhase::Input, [scene = options.scene, opened = false]() mutable {
       const SplashScreenController* splash = Splash();
-      if (run.reported || splash == nullptr || splash->initializer == nullptr) return;
-      const GameInitializer& init = *splash->initializer;
-      if (!splash->entered && !init.failed() && !init.stoppedForUpdate()) return;
+      if (opened || splash == nullptr || !splash->entered) return;
+      if (host::SceneStack::Instance().currentScreen() != GetName(splash->enteredScene)) return;
+      opened = true;
+      for (int value = 1; value < static_cast<int>(Scenes::END); ++value) {
+        if (SceneNames::GetSceneName(value) == scene) {
+          SceneManager::Instance()->OpenScene(static_cast<Scenes>(value));
+          return;
+        }
+      }
+      SceneManager::Instance()->OpenScreen(scene);
+    });
+  }
+  if (options.untilHome) {
+    // The home screen takes input from the frame after the one that drew it: the report is made
+    // as that frame reads its input, so it covers the drawing and the presentation too.
+    const auto sequenceStart = std::chrono::steady_clock::now();
+    engine.AddPhaseHook(host::FramePhase::Input, [processStart, sequenceStart] {
+      StartupRun& run = Run();
+      if (run.firstFrame.time_since_epoch().count() == 0) {
+        run.firstFrame = std::chrono::steady_clock::now();
+      }
+      if (run.reported || !run.drawn) return;
       run.reported = true;
       const auto now = std::chrono::steady_clock::now();
-      const double ms = std::chrono::duration<double, std::milli>(now - processStart).count();
-      const double sequence =
-          std::chrono::duration<double, std::milli>(now - sequenceStart).count();
+      const auto ms = [](auto from, auto to) {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+      };
+      std::printf(
+          "startup: %s shown after %.1f ms (%.1f ms of them behind the splash; first frame after "
+          "%.1f ms; designed pauses %.1f ms: service pauses %.1f ms, logo fade %.1f ms)\n",
+          run.scene.c_str(), ms(processStart, now), ms(sequenceStart, now),
+          ms(processStart, run.firstFrame), run.pauseMs + run.fadeMs, run.pauseMs, run.fadeMs);
+      std::fflush(stdout);
+      host::Engine::Get().RequestQuit();
+    });
+    engine.AddPhaseHook(host::FramePhase::Render, [processStart] {
+      StartupRun& run = Run();
+      const SplashScreenController* splash = Splash();
+      if (run.reported || run.drawn || splash == nullptr || splash->initializer == nullptr) return;
+      const GameInitializer& init = *splash->initializer;
+      if (!splash->entered && !init.failed() && !init.stoppedForUpdate()) return;
       if (splash->entered) {
         const std::string scene = GetName(splash->enteredScene);
-        const bool shown = host::SceneStack::Instance().currentScreen() == scene;
-        std::printf("startup: %s %s after %.1f ms (%.1f ms of them behind the splash)\n",
-                    scene.c_str(), shown ? "shown" : "asked for (not in this build)", ms, sequence);
+        if (host::SceneStack::Instance().currentScreen() == scene) {
+          run.drawn = true;  // reported as the next frame reads its input
+          run.scene = scene;
+          run.pauseMs = 1000.0 * init.servicePauseSeconds;
+          run.fadeMs = 1000.0 * splash->fadeSeconds;
+          return;
+        }
+        std::printf("startup: %s asked for (not in this build)\n", scene.c_str());
       } else {
+        const double ms = std::chrono::duration<double, std::milli>(
+                              std::chrono::steady_clock::now() - processStart)
+                              .count();
         std::fprintf(stderr, "tiles: the start-up stopped %s after %.1f ms\n",
                      init.failed() ? "on a failed step" : "at the update notice", ms);
         run.code = 1;
       }
+      run.reported = true;
       std::fflush(stdout);
       host::Engine::Get().RequestQuit();
     });

@@ -272,7 +272,7 @@ void JourneyScript::Open(const Step& step) {
       return;
     }
   }
-  stack.ReplaceScreen(step.argument);  // a screen of our own, outside the game's scene list
+  SceneManager::Instance()->OpenScreen(step.argument);  // ours, outside the game's scene list
 }
 
 // Taps the centre of the topmost active, interactable button that shows the step's text: the

@@ -106,9 +106,10 @@ constexpr std::array kFlags = {
            return {};
          }},
     Flag{"--window", "WxH",
-         "window size in points (default 540x960; resizable), each side 64 to\n"
-         "16384",
+         "window size in points (default: the last window's, else 90% of the\n"
+         "screen's height; offscreen 540x960; resizable), each side 64 to 16384",
          [](Options& o, std::string_view v) -> std::string {
+           o.windowGiven = true;
            if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
              return "--window needs a size such as 540x960, each side from " +
                     std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) +
@@ -253,6 +254,18 @@ constexpr std::array kFlags = {
            o.screenshot = v;
            return {};
          }},
+    Flag{"--latency-probe", "N",
+         "with a window: press a key N times at random moments (--seed), each\n"
+         "starting the song, and print how long until the song moved and until the\n"
+         "frame that took the press was shown (p50, p99, worst; one JSON line)",
+         [](Options& o, std::string_view v) -> std::string {
+           long presses = 0;
+           if (!ParseLong(v, presses) || presses < 1 || presses > 100000) {
+             return "--latency-probe needs a number of presses from 1";
+           }
+           o.latencyProbe = static_cast<int>(presses);
+           return {};
+         }},
     Flag{"--until-home", "",
          "stop once the start-up has opened the home screen (or onboarding) and\n"
          "print how long it took from the process start",
@@ -358,6 +371,13 @@ constexpr std::array kFlags = {
            o.script = v;
            return {};
          }},
+    Flag{"--walk", "FILE",
+         "visit every screen and pop-up from the start, press every button, check\n"
+         "each does something and Escape leads out; write the map to FILE, then exit",
+         [](Options& o, std::string_view v) -> std::string {
+           o.walk = v;
+           return {};
+         }},
     Flag{"--offline", "",
          "play as on a machine without a network connection: nothing is\n"
          "downloaded, the start-up takes its cached copies",
@@ -447,7 +467,8 @@ std::string HelpText() {
   text +=
       "\nExit codes: 0 when the run ends (after --frames, on Ctrl+C or SIGTERM, or when the\n"
       "window closes); 1 when it cannot start or the screenshot cannot be written; 2 for a\n"
-      "command line it cannot use; 3 when a --script journey fails. Without a display and without "
+      "command line it cannot use; 3 when a --script journey or a --walk fails. Without a display "
+      "and without "
       "--headless or --screenshot\n"
       "it says so and exits with 1.\n";
   return text;

@@ -11,9 +11,11 @@ struct Options {
   bool help = false;
   bool version = false;  // --version: print the version and exit
   std::string script;    // --script FILE: a journey to play through the game
+  std::string walk;      // --walk FILE: walk every screen, write the map of buttons to FILE
   std::string dataDir;
   int windowWidth = 540;  // --window WxH (window points, or pixels when offscreen)
   int windowHeight = 960;
+  bool windowGiven = false;  // --window was given: the remembered window size is not used
   bool fullscreen = false;
   bool gpu = false;        // --gpu: draw with the graphics card (software drawing by default)
   std::string screenshot;  // --screenshot FILE.png: write the last frame there
@@ -49,6 +51,7 @@ struct Options {
   bool listMusic = false;  // --list-music: print the own-music songs and their state, then exit
   bool noAds = false;      // --no-ads: hide the banner and the full-screen ads
   bool untilHome = false;  // --until-home: stop once the start-up reached the home screen
+  int latencyProbe = 0;    // --latency-probe N: time N injected presses, print them, quit
   bool offline = false;    // --offline: as on a machine with no network connection
   // --server-url URL, --server-app-id ID, --server-key KEY: the game server for this run (each
   // missing one from the settings store; off when none names a server).

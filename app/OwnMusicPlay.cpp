@@ -13,6 +13,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A name from the music folder as one line of the listing: control characters (a newline in a
+// file name) shown escaped, never printed as they are.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 fs::path MusicFolder(const Options& options) {
   return options.musicDir.empty() ? OwnMusicLibrary::DefaultFolder() : fs::path(options.musicDir);
 }
@@ -26,9 +43,11 @@ int ListOwnMusic(const Options& options) {
   for (const OwnMusicSong& song : songs) {
     std::string title = song.title;
     if (!song.artist.empty()) title += " - " + song.artist;
-    std::printf("%4d  %-10s  %s  (%s)", song.index, ToString(song.state), title.c_str(),
-                song.relativeName.c_str());
-    if (song.state == OwnMusicState::Unplayable) std::printf(": %s", song.reason.c_str());
+    std::printf("%4d  %-10s  %s  (%s)", song.index, ToString(song.state), OneLine(title).c_str(),
+                OneLine(song.relativeName).c_str());
+    if (song.state == OwnMusicState::Unplayable) {
+      std::printf(": %s", OneLine(song.reason).c_str());
+    }
     std::printf("\n");
   }
   if (songs.empty()) {

@@ -26,6 +26,7 @@
 #include "gameplay/Counter.hpp"
 #include "gameplay/GameBoard.hpp"
 #include "gameplay/GameRandom.hpp"
+#include "gameplay/GameplayConfig.hpp"
 #include "gameplay/InGameUIController.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/core/AtomicFile.hpp"
@@ -449,7 +450,7 @@ int StartFileBoard(const Options& options, Difficulty difficulty) {
     return 1;
   }
   TessaroGameplayData::Instance().difficult = difficulty;
-  TessaroGameplayData::Instance().SetNotesData(std::move(level).Value());
+  TessaroGameplayData::Instance().SetPlacedNotesData(std::move(level).Value());
   ChooseSongOutput(options);
   if (!TessaroNativeAudio::Instance().LoadMusicPlayer(dev.audio)) {
     std::fprintf(stderr,
@@ -716,6 +717,8 @@ int FinishBoard(const Options& options) {
     result.tilesPressed = TessaroGameplayData::Instance().inGamePointPress;
     const int segments = run.song ? static_cast<int>(run.song->SongTrackClip().size()) : 1;
     result.loops = TessaroGameplayData::Instance().inGameTrack / std::max(segments, 1);
+    result.levelTiles = static_cast<int>(TessaroGameplayData::Instance().notesData.size());
+    result.distancePerSecond = CurrentSongPace().beginDistanceBySecond;
     result.state = ToString(run.board.stream->currentState);
     result.ended = run.ended;
     result.seconds = host::Engine::Get().clock().unscaledTime() - run.startedAt;

@@ -21,6 +21,8 @@ std::string RunResultJson(const RunResult& r) {
   line["bad"] = r.bad;
   line["tiles_pressed"] = r.tilesPressed;
   line["loops"] = r.loops;
+  line["level_tiles"] = r.levelTiles;
+  line["distance_per_second"] = r.distancePerSecond;
   line["state"] = r.state;
   line["ended"] = r.ended;
   line["seconds"] = Hundredths(r.seconds);
@@ -35,5 +37,6 @@ std::string RunResultJson(const RunResult& r) {
   sync["max_anchor_jump_ms"] = Hundredths(r.sync.maxAnchorJumpMs);
   line["sync"] = sync;
   if (r.seeded) line["seed"] = r.seed;
-  return line.dump();
+  // A title from a file name need not be UTF-8: such bytes are replaced, never thrown on.
+  return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -15,12 +15,14 @@ struct RunResult {
   int good = 0;
   int bad = 0;
   int tilesPressed = 0;
-  int loops = 0;         // whole loops of the level completed
-  std::string state;     // the run's state at the end
-  std::string ended;     // "time", "frames", "missed" or "wrong press"
-  double seconds = 0.0;  // clock seconds the run took
-  int bestBefore = 0;    // the player's best score for the song when the run began
-  int diamonds = 0;      // the player's diamonds and lives after the run
+  int loops = 0;                   // whole loops of the level completed
+  int levelTiles = 0;              // rows of the level
+  float distancePerSecond = 0.0f;  // board units per second the level was placed at
+  std::string state;               // the run's state at the end
+  std::string ended;               // "time", "frames", "missed" or "wrong press"
+  double seconds = 0.0;            // clock seconds the run took
+  int bestBefore = 0;              // the player's best score for the song when the run began
+  int diamonds = 0;                // the player's diamonds and lives after the run
   int lives = 0;
   BoardSyncMeter::Summary sync;
   bool seeded = false;

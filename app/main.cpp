@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -13,12 +14,14 @@
 #include "app/GameSound.hpp"
 #include "app/GameStartup.hpp"
 #include "app/JourneyScript.hpp"
+#include "app/LatencyProbe.hpp"
 #include "app/Options.hpp"
 #include "app/OwnMusicPlay.hpp"
 #include "app/PlayBoard.hpp"
 #include "app/Preflight.hpp"
-#include "audio/AudioEffectManager.hpp"
+#include "app/ScreenWalker.hpp"
 #include "host/core/AtomicFile.hpp"
+#include "host/core/DataFolderLock.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
@@ -155,8 +158,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tiles: %s\n", error.c_str());
     return options.dataDir.empty() ? 1 : 2;
   }
+  // Two copies on one folder would write over each other's progress.
+  if (const auto error = host::DataFolderLock::Acquire(host::Platform::DataFolder());
+      !error.empty()) {
+    std::fprintf(stderr, "tiles: %s\n", error.c_str());
+    return 1;
+  }
   // Saves interrupted by a crash leave temporaries; the saved files themselves are whole.
   host::SweepStaleTemporaries(host::Platform::DataFolder());
+  {
+    std::error_code ec;
+    const auto config = host::Platform::ConfigFolder();
+    const auto relative = std::filesystem::relative(config, host::Platform::DataFolder(), ec);
+    if (ec || relative.empty() || *relative.begin() == "..") host::SweepStaleTemporaries(config);
+  }
   InstallStopHandlers();
   if (options.listMusic) return ListOwnMusic(options);
 
@@ -180,13 +195,11 @@ int main(int argc, char** argv) {
   // The effect clips and the song player are ready before any screen or song needs them.
   StartGameSound(FindContentPack(options) / "audio");
   HouseServices::Start({options.noAds, FindContentPack(options)});
-  if (!options.scene.empty() && AudioEffectManager::HasInstance()) {
-    AudioEffectManager::Instance()->PlayBG(0.0f);
-  }
 
+  LatencyProbe* probe = nullptr;
   // --song opens the game screen for a catalogue song, as the song list does; --play is the
-  // developer's way straight onto the board; with no screen asked for either, the game goes
-  // through its whole start-up behind the splash screen.
+  // developer's way straight onto the board; otherwise the game goes through its whole start-up
+  // behind the splash screen (then opens the --scene screen, when one is asked for).
   if (!options.song.empty()) {
     if (const int code = StartSongScene(options); code != 0) {
       host::ResetProcessState();
@@ -197,7 +210,24 @@ int main(int argc, char** argv) {
       host::ResetProcessState();
       return code;
     }
-  } else if (options.scene.empty()) {
+  } else if (options.latencyProbe > 0) {
+    if (options.headless) {
+      std::fprintf(stderr, "tiles: --latency-probe needs a window (not --headless)\n");
+      host::ResetProcessState();
+      return 2;
+    }
+    host::GameObject* holder = engine.world().CreateObject("LatencyProbe");
+    probe = holder->AddComponent<LatencyProbe>();
+    LatencyProbe::Settings settings;
+    settings.presses = options.latencyProbe;
+    settings.seed = options.dev.seeded ? options.dev.seed : 1;
+    settings.song = (FindContentPack(options) / "songs" / "lullaby.mp3").string();
+    if (!probe->Begin(settings)) {
+      std::fprintf(stderr, "tiles: %s\n", probe->failure().c_str());
+      host::ResetProcessState();
+      return 1;
+    }
+  } else {
     if (const int code = StartGameStartup(options, processStart); code != 0) {
       host::ResetProcessState();
       return code;
@@ -213,6 +243,14 @@ int main(int argc, char** argv) {
     journey->Play(std::move(journeySteps));
   }
 
+  ScreenWalker* walker = nullptr;
+  if (!options.walk.empty()) {
+    host::GameObject* driver = engine.world().CreateObject("ScreenWalker");
+    engine.world().DontDestroyOnLoad(driver);
+    walker = driver->AddComponent<ScreenWalker>();
+    walker->Walk(options.walk, {});
+  }
+
   host::Log::Info("Game started; data folder " + host::Platform::DataFolder().string());
   // Frames the song's loading took before the run are not counted in --frames.
   const std::int64_t firstFrame = engine.clock().frameCount();
@@ -223,9 +261,18 @@ int main(int argc, char** argv) {
   // A developer run prints its result line and the run's profile is saved before the rest.
   if (const int finish = FinishBoard(options); code == 0) code = finish;
   if (const int finish = FinishGameStartup(options); code == 0) code = finish;
+  if (probe != nullptr && (!probe->finished() || !probe->failure().empty())) {
+    std::fprintf(stderr, "tiles: the latency probe did not finish%s%s\n",
+                 probe->failure().empty() ? "" : ": ", probe->failure().c_str());
+    if (code == 0) code = 1;
+  }
   if (journey != nullptr) {
     journey->GameEnded();
     if (!journey->failure().empty() && code == 0) code = 3;
+  }
+  if (walker != nullptr) {
+    walker->GameEnded();
+    if (!walker->failures().empty() && code == 0) code = 3;
   }
   SaveBeforeStop();
   host::Log::Info("Game stopped after " + std::to_string(engine.clock().frameCount() - firstFrame) +

@@ -10,6 +10,8 @@ class IAudioPlayer {
 
   // Loads the song file at `path`; true when it can be played.
   virtual bool LoadMusicFile(const std::string& path) = 0;
+  // Whether a refused LoadMusicFile means the file (true) rather than a missing player.
+  virtual bool JudgesFiles() { return true; }
   virtual void ReleaseLoadedFile() = 0;
   // true plays, false pauses.
   virtual void SetPlayPause(bool play) = 0;

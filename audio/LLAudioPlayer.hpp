@@ -15,6 +15,7 @@ class LLAudioPlayer : public host::MonoSingleton<LLAudioPlayer>, public IAudioPl
   void SetCurrentPlayer(IAudioPlayer* player) { currentPlayer = player; }
 
   bool LoadMusicFile(const std::string& path) override { return Player().LoadMusicFile(path); }
+  bool JudgesFiles() override { return Player().JudgesFiles(); }
   void ReleaseLoadedFile() override { Player().ReleaseLoadedFile(); }
   void SetPlayPause(bool play) override { Player().SetPlayPause(play); }
   bool IsMusicPlaying() override { return Player().IsMusicPlaying(); }

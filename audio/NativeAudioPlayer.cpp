@@ -83,6 +83,10 @@ bool NativeAudioPlayer::LoadMusicFile(const std::string& path) {
   return isLoad;
 }
 
+bool NativeAudioPlayer::JudgesFiles() {
+  return lib().Get<int(const char*)>("LoadMusic") != nullptr;
+}
+
 void NativeAudioPlayer::ReleaseLoadedFile() {
   if (auto* fn = lib().Get<void()>("Release")) fn();
 }

@@ -28,6 +28,8 @@ class NativeAudioPlayer : public host::MonoSingleton<NativeAudioPlayer>, public 
   void OnApplicationFocus(bool focused) override;
 
   bool LoadMusicFile(const std::string& path) override;
+  // True once the song player library is there to judge a file.
+  bool JudgesFiles() override;
   void ReleaseLoadedFile() override;
   void SetPlayPause(bool isPlay) override;
   bool IsMusicPlaying() override;

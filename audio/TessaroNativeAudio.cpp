@@ -12,6 +12,9 @@ LLAudioPlayer& Player() {
 bool TessaroNativeAudio::LoadMusicPlayer(const std::string& filePath) {
   return Player().LoadMusicFile(filePath);
 }
+bool TessaroNativeAudio::SongPlayerJudgesFiles() {
+  return Player().JudgesFiles();
+}
 void TessaroNativeAudio::ReleaseOldData() {
   Player().ReleaseLoadedFile();
 }

@@ -9,6 +9,8 @@
 class TessaroNativeAudio : public host::Singleton<TessaroNativeAudio> {
  public:
   bool LoadMusicPlayer(const std::string& filePath);
+  // False when no song player is there, so a refused load says nothing about the file.
+  bool SongPlayerJudgesFiles();
   void ReleaseOldData();
   // Seconds; -1 with no song loaded.
   float GetClipLength();

@@ -119,7 +119,7 @@ host::SceneController* CalibrationScene::Build(host::GameObject& root) {
   c->saveButton->onClick.Add([c] { c->SaveOffset(); });
   host::Button* keys =
       P::Pill(page, "Controls", "Keys and display", {-125, -420}, {220, 54}, P::kPanel);
-  keys->onClick.Add([] { host::SceneStack::Instance().ReplaceScreen(ControlsScene::kName); });
+  keys->onClick.Add([] { SceneManager::Instance()->OpenScreen(ControlsScene::kName); });
   host::Button* back = P::Pill(page, "Back", "Back", {125, -420}, {220, 54}, P::kPanel);
   back->onClick.Add([c] { c->OnKeyBack(); });
   return c;
@@ -152,11 +152,7 @@ void CalibrationScene::OnHidden() {
 
 void CalibrationScene::OnKeyBack() {
   // The settings screen is where this one is opened from.
-  if (SceneManager::HasInstance()) {
-    SceneManager::Instance()->OpenScene(Scenes::SettingUI);
-  } else {
-    host::SceneStack::Instance().ReplaceScreen(GetName(Scenes::SettingUI));
-  }
+  SceneManager::Instance()->OpenScene(Scenes::SettingUI);
 }
 
 void CalibrationScene::Begin() {

@@ -75,7 +75,7 @@ host::SceneController* ControlsScene::Build(host::GameObject& root) {
   host::Button* calibrate =
       P::Pill(page, "Calibrate", "Offset", {-125, -400}, {220, 54}, P::kPanel);
   calibrate->onClick.Add(
-      [] { host::SceneStack::Instance().ReplaceScreen(CalibrationScene::kName); });
+      [] { SceneManager::Instance()->OpenScreen(CalibrationScene::kName); });
   host::Button* back = P::Pill(page, "Back", "Back", {125, -400}, {220, 54}, P::kPanel);
   back->onClick.Add([c] { c->OnKeyBack(); });
   return c;
@@ -92,11 +92,7 @@ void ControlsScene::OnShown() {
 
 void ControlsScene::OnKeyBack() {
   if (listening_) return;  // the back key may be the key being bound
-  if (SceneManager::HasInstance()) {
-    SceneManager::Instance()->OpenScene(Scenes::SettingUI);
-  } else {
-    host::SceneStack::Instance().ReplaceScreen(GetName(Scenes::SettingUI));
-  }
+  SceneManager::Instance()->OpenScene(Scenes::SettingUI);
 }
 
 void ControlsScene::Listen(BoundAction action, bool button) {

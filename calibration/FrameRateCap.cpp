@@ -44,6 +44,15 @@ std::string FrameRateCap::Describe(int cap) {
   return cap == 0 ? std::string("uncapped (vsync)") : std::to_string(cap) + " a second";
 }
 
+int FrameRateCap::DisplayRate(host::RenderDevice* device) {
+  SDL_Window* window = device != nullptr ? device->window() : nullptr;
+  SDL_DisplayMode mode{};
+  if (window == nullptr || SDL_GetWindowDisplayMode(window, &mode) != 0) return 0;
+  return mode.refresh_rate >= kLowestDisplayRate && mode.refresh_rate <= kHighestDisplayRate
+             ? mode.refresh_rate
+             : 0;
+}
+
 void FrameRateCap::Apply(host::Engine& engine) {
   const int cap = Stored();
   host::RenderDevice* device = host::Renderer::HasInstance() && host::Renderer::Instance().IsOpen()
@@ -55,7 +64,9 @@ void FrameRateCap::Apply(host::Engine& engine) {
     engine.SetTargetFrameRate(cap == 0 ? 60 : cap);
     return;
   }
-  engine.SetTargetFrameRate(cap);
+  // Until the player chooses, frames come as often as the display shows them, where it says.
+  const int display = host::Settings::HasKey(kKey) ? 0 : DisplayRate(device);
+  engine.SetTargetFrameRate(display > 0 ? display : cap);
   if (SDL_RenderSetVSync(device->renderer(), cap == 0 ? 1 : 0) != 0 && cap == 0) {
     host::Log::Warning(std::string("This display cannot wait for vsync (") + SDL_GetError() +
                        "): uncapped frames are not paced");

@@ -6,7 +6,8 @@
 
 namespace host {
 class Engine;
-}
+class RenderDevice;
+}  // namespace host
 
 class FrameRateCap {
  public:
@@ -23,6 +24,11 @@ class FrameRateCap {
   static std::string Describe(int cap);
   // Paces the engine's real-clock frames by the stored choice and turns the window's vsync on
   // only when uncapped (a cap above the display's rate would otherwise be held to it). Without
-  // a window, uncapped keeps 60.
+  // a window, uncapped keeps 60. While nothing is stored, a window is paced at its display's
+  // refresh rate where the display tells one.
   static void Apply(host::Engine& engine);
+  // The refresh rate of the display showing `device`'s window; 0 when unknown or implausible.
+  static int DisplayRate(host::RenderDevice* device);
+  static constexpr int kLowestDisplayRate = 30;
+  static constexpr int kHighestDisplayRate = 500;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analytics/AnalyticsHelper.hpp"
+#include "game/GameTexts.hpp"
 #include "game/MainGameSceneController.hpp"
 #include "gameplay/ChordiaGamePlay.hpp"
 #include "gameplay/Counter.hpp"
@@ -43,6 +44,9 @@ UISprite* Rounded(GameObject* parent, const char* name, Vec2 pos, Vec2 size, Col
   return s;
 }
 
+// The free-diamonds video's reward kind (as the home screen asks for it).
+constexpr int kRewardDiamonds = 1;
+
 // Localised text, a number, localised text: how the offer's messages read.
 std::string Sentence(const char* before, int number, const char* after) {
   auto& texts = host::Localization::Instance();
@@ -74,7 +78,7 @@ host::SceneController* ContinuePopUpController::Build(GameObject& root) {
   card->SetRounded({0.97f, 0.97f, 1.0f, 1.0f}, 28);
   GameObject* p = &card->gameObject();
   Label* title = Label::Make(p, "Title", {0, 245}, 40, {420, 56}, kInk);
-  title->SetText("Continue?");
+  title->SetKey("game_continue");
 
   // The seconds left, in a ring-like badge.
   auto* badge = Rounded(p, "Countdown", {0, 150}, {110, 110}, {0.92f, 0.27f, 0.38f, 1.0f});
@@ -99,9 +103,24 @@ host::SceneController* ContinuePopUpController::Build(GameObject& root) {
 
   auto* finish = Rounded(p, "Finish", {0, -230}, {260, 64}, {0.55f, 0.57f, 0.64f, 1.0f});
   Label::Make(&finish->gameObject(), "Label", {0, 0}, 28, {240, 50}, Color::White())
-      ->SetText("No thanks");
+      ->SetKey("game_no_thanks");
   c->finishButton = finish->gameObject().AddComponent<host::Button>();
   c->finishButton->onClick.Add([c] { c->FinishGame(); });
+
+  // Shown in the message's place when the price is more than the player has.
+  auto* free = Rounded(p, "FreeDiamonds", {0, 55}, {300, 60}, {0.30f, 0.78f, 0.45f, 1.0f});
+  Label::Make(&free->gameObject(), "Label", {0, 0}, 26, {280, 50}, Color::White())
+      ->SetKey("game_free_diamonds");
+  c->freeDiamondsButton = free->gameObject().AddComponent<host::Button>();
+  c->freeDiamondsButton->onClick.Add([] {
+    SceneManager* manager = SceneManager::Instance();
+    if (manager->services.showRewardVideo) {
+      manager->services.showRewardVideo(kRewardDiamonds);
+    } else {
+      NoteUnsetHook("reward video (showRewardVideo)");
+    }
+  });
+  free->gameObject().SetActive(false);
   return c;
 }
 
@@ -122,29 +141,45 @@ void ContinuePopUpController::OnSet(const std::any& data) {
   const int score = Counter::GetQuantity(Counter::KeyScore);
   const int best = BestScoreOfCurrentSong();
   const int tillNextStar = data0.GetNumTileTillNextStar();
-  const int gap = best - score;
 
   priceToContinue = maingame->gamelogic->GetPriceForContinuePlaying();
   lbPriceToContinue->SetText("x " + std::to_string(priceToContinue));
+  freeDiamondsButton->gameObject().SetActive(false);
+  lbEncourageMessage->gameObject().localPosition = {0, -10, 0};
 
-  if (gap < 1) {
-    lbEncourageMessage->SetText(Sentence("45", score, "46"));
-    Show(lbEncourageMessage, true);
-  } else if (tillNextStar <= gap) {
-    if (star > 5) return;
-    lbSupportiveMessage->SetText(Sentence("47", tillNextStar, "48"));
-    Show(lbSupportiveMessage, true);
-    if (star + 1 < 4) {
-      starView->SetText("Star " + std::to_string(star + 1));
-      Show(starView, true);
-    } else {
-      crownView->SetText("Crown " + std::to_string(star - 2));
-      Show(crownView, true);
-    }
-  } else {
-    lbEncourageMessage->SetText(Sentence("43", gap, "44"));
-    Show(lbEncourageMessage, true);
+  switch (ContinueMessageFor(score, best, tillNextStar, star)) {
+    case ContinueMessage::Scored:
+      lbEncourageMessage->SetText(Sentence("45", score, "46"));
+      Show(lbEncourageMessage, true);
+      break;
+    case ContinueMessage::NextAward:
+      lbSupportiveMessage->SetText(Sentence("47", tillNextStar, "48"));
+      Show(lbSupportiveMessage, true);
+      if (star + 1 < 4) {
+        starView->SetText(GameTexts::WithNumber("game_next_star", star + 1));
+        Show(starView, true);
+      } else {
+        crownView->SetText(GameTexts::WithNumber("game_next_crown", star - 2));
+        Show(crownView, true);
+      }
+      break;
+    case ContinueMessage::BeatBest:
+      lbEncourageMessage->SetText(Sentence("43", best - score, "44"));
+      Show(lbEncourageMessage, true);
+      break;
+    case ContinueMessage::None:
+      break;
   }
+}
+
+ContinueMessage ContinueMessageFor(int score, int best, int tillNextStar, int star) {
+  const int gap = best - score;
+  // "Amazing! You scored N points!" only for points that reach the best.
+  if (score > 0 && gap < 1) return ContinueMessage::Scored;
+  const bool awardLeft = star <= 5 && tillNextStar > 0;
+  if (awardLeft && (gap < 1 || tillNextStar <= gap)) return ContinueMessage::NextAward;
+  if (gap >= 1) return ContinueMessage::BeatBest;
+  return ContinueMessage::None;
 }
 
 void ContinuePopUpController::OnShown() {
@@ -160,9 +195,18 @@ void ContinuePopUpController::OnHidden() {
 
 void ContinuePopUpController::ContinueGame() {
   auto& service = PlayerDataService::Instance();
-  if (service.GetRuby() < priceToContinue || maingame == nullptr) {
-    // Too few diamonds: the offer stays, without the clock running it out.
+  if (maingame == nullptr) return;
+  if (service.GetRuby() < priceToContinue) {
+    // Too few diamonds: the offer stays, without the clock running it out, and says how many
+    // are missing and where free ones come from.
     countdown->Stop();
+    for (Label* label : {starView, crownView, lbSupportiveMessage}) Show(label, false);
+    const int missing = priceToContinue - service.GetRuby();
+    lbEncourageMessage->SetText(
+        GameTexts::WithNumber(missing == 1 ? "game_missing_one" : "game_missing_many", missing));
+    Show(lbEncourageMessage, true);
+    lbEncourageMessage->gameObject().localPosition = {0, -40, 0};
+    freeDiamondsButton->gameObject().SetActive(true);
     return;
   }
   service.AddRuby(-priceToContinue);

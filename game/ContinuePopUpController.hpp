@@ -15,6 +15,11 @@ class Label;
 
 class MainGameSceneController;
 
+// Which message the offer shows: the points scored (only when they reach the best), the tiles
+// to the next star or crown, or the points still missing to the best.
+enum class ContinueMessage { None, Scored, NextAward, BeatBest };
+ContinueMessage ContinueMessageFor(int score, int best, int tillNextStar, int star);
+
 class ContinuePopUpController : public host::SceneController {
  public:
   static constexpr double kCountdownSeconds = 8.0;
@@ -27,6 +32,7 @@ class ContinuePopUpController : public host::SceneController {
   host::Label* lbPriceToContinue = nullptr;
   host::Button* continueButton = nullptr;
   host::Button* finishButton = nullptr;
+  host::Button* freeDiamondsButton = nullptr;  // shown when the price is more than the player has
   int priceToContinue = 0;
   MainGameSceneController* maingame = nullptr;
 
@@ -34,7 +40,8 @@ class ContinuePopUpController : public host::SceneController {
   void OnSet(const std::any& data) override;
   void OnShown() override;
   void OnHidden() override;
-  // Pays and continues the run; with too few diamonds the countdown stops and the offer stays.
+  // Pays and continues the run; with too few diamonds the countdown stops, the offer stays and
+  // says how many are missing, with the free-diamonds video beside it.
   void ContinueGame();
   // Ends the run (the finish button, the countdown's end, the back key).
   void FinishGame();

@@ -6,6 +6,7 @@
 #include "analytics/AnalyticsHelper.hpp"
 #include "game/BoardStart.hpp"
 #include "game/ContinuePopUpController.hpp"
+#include "game/GameTexts.hpp"
 #include "game/PauseOverlay.hpp"
 #include "gameplay/ChordiaGamePlay.hpp"
 #include "gameplay/InGameUIController.hpp"
@@ -19,6 +20,7 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
+#include "loader/LevelAnalyzerSongAnalyzer.hpp"
 #include "loader/LevelLoader.hpp"
 #include "menus/SceneManager.hpp"
 #include "online/GlobalService.hpp"
@@ -85,12 +87,17 @@ host::SceneController* MainGameSceneController::Build(GameObject& root) {
   c->loaderObject_ = host::CurrentWorld().CreateObject("LevelLoader");
   c->levelLoader = c->loaderObject_->AddComponent<LevelLoader>();
   c->levelLoader->lblMessage = status;
+  // Songs without note data are analysed from their audio; the analyser outlives every screen,
+  // since a loader may poll it until its last frame.
+  static LevelAnalyzerSongAnalyzer songAnalysis;
+  c->levelLoader->songAnalyzer = &songAnalysis;
   c->loaderObject_->SetActive(false);
   c->RefreshUI();
   return c;
 }
 
 void MainGameSceneController::Register(std::function<void(MainGameSceneController&)> onBuilt) {
+  GameTexts::Install();
   auto& stack = host::SceneStack::Instance();
   stack.Register(GetName(Scenes::MainGame), host::SceneKind::Screen,
                  [onBuilt = std::move(onBuilt)](GameObject& root) -> host::SceneController* {
@@ -336,6 +343,13 @@ void MainGameSceneController::LeaveRun() {
   board_.board->ForceStopSound();
   board_.board->gameStarted = false;
   board_.board->canTouch = false;
+  // A run left while it went on is over: the board stops moving and clears its tiles, which
+  // point into the level the next song's loading replaces.
+  const GameState state = gamelogic->currentState;
+  if (state == GameState::Playing || state == GameState::AutoPlay || state == GameState::Paused) {
+    gamelogic->currentState = GameState::Initialized;
+    board_.board->RecycleTiles();
+  }
 }
 
 void MainGameSceneController::RestartRun() {

@@ -15,14 +15,14 @@ using host::GameObject;
 using host::Vec2;
 using host::ui::Create;
 
-host::Button* MenuButton(GameObject* parent, const char* name, std::string_view caption, float y,
+host::Button* MenuButton(GameObject* parent, const char* name, std::string_view key, float y,
                          Color colour) {
   auto* face = Create<host::UISprite>(parent, name);
   face->size = {360, 84};
   face->SetRounded(colour, 42);
   face->gameObject().localPosition = {0, y, 0};
   auto* label = Create<host::Label>(&face->gameObject(), "Label");
-  label->SetText(caption);
+  label->SetKey(key);
   label->fontSize = 34;
   label->size = {340, 70};
   label->wrap = false;
@@ -40,15 +40,16 @@ PauseOverlay* PauseOverlay::Build(GameObject& parent) {
   auto* overlay = root->AddComponent<PauseOverlay>();
 
   auto* title = Create<host::Label>(root, "Title");
-  title->SetText("Paused");
+  title->SetKey("game_paused");
   title->fontSize = 56;
   title->size = {420, 80};
   title->color = Color::White();
   title->gameObject().localPosition = {0, 220, 0};
 
-  overlay->resumeButton = MenuButton(root, "Resume", "Resume", 60, {0.25f, 0.72f, 0.45f, 1});
-  overlay->restartButton = MenuButton(root, "Restart", "Restart", -50, {0.25f, 0.55f, 0.92f, 1});
-  overlay->menuButton = MenuButton(root, "Menu", "Song list", -160, {0.55f, 0.57f, 0.64f, 1});
+  overlay->resumeButton = MenuButton(root, "Resume", "game_resume", 60, {0.25f, 0.72f, 0.45f, 1});
+  overlay->restartButton =
+      MenuButton(root, "Restart", "game_restart", -50, {0.25f, 0.55f, 0.92f, 1});
+  overlay->menuButton = MenuButton(root, "Menu", "game_song_list", -160, {0.55f, 0.57f, 0.64f, 1});
   overlay->resumeButton->onClick.Add([overlay] { overlay->onResume.Invoke(); });
   overlay->restartButton->onClick.Add([overlay] { overlay->onRestart.Invoke(); });
   overlay->menuButton->onClick.Add([overlay] { overlay->onMenu.Invoke(); });

@@ -1,6 +1,7 @@
 // Reads the configuration holder, the current song and the auto-play flags for the board.
 #include "gameplay/GameplayConfig.hpp"
 
+#include "gameplay/TessaroGameplayData.hpp"
 #include "online/GlobalService.hpp"
 #include "player/GameConsts.hpp"
 #include "startup/ConfigManager.hpp"
@@ -19,6 +20,13 @@ SongPace CurrentSongPace() {
     if (song->beginDistanceBySecond > 0.0f)
       pace.beginDistanceBySecond = song->beginDistanceBySecond;
     pace.addExtraDistance = song->addExtraDistance;
+    // A level placed faster than its song keeps the song's lead-in seconds.
+    const float placed = TessaroGameplayData::Instance().levelDistancePerSecond;
+    if (placed > 0.0f) {
+      if (song->beginDistanceBySecond > 0.0f)
+        pace.addExtraDistance *= placed / song->beginDistanceBySecond;
+      pace.beginDistanceBySecond = placed;
+    }
   }
   return pace;
 }

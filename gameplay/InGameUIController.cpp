@@ -195,6 +195,15 @@ void InGameUIController::SetupInGameData() {
   sound.EndSetupInGameData();
 }
 
+void InGameUIController::RecycleTiles() {
+  for (NoteSimple* tile : listNoteActive) PushToPool(tile);
+  for (NoteBonus* bonus : listBonusTiles) host::CurrentWorld().Destroy(&bonus->gameObject());
+  listNoteActive.clear();
+  listBonusTiles.clear();
+  dicTouchCover.Clear();
+  dicTouch.Clear();
+}
+
 void InGameUIController::ResetForNewGame() {
   SetupInGameData();
   lastGameOver = GameOverCause::None;
@@ -203,12 +212,7 @@ void InGameUIController::ResetForNewGame() {
   cameraTween_.Kill();
   if (noteCamera != nullptr) noteCamera->gameObject().localPosition = {};
   if (startObj != nullptr) startObj->ResetForNewGame();
-  for (NoteSimple* tile : listNoteActive) PushToPool(tile);
-  for (NoteBonus* bonus : listBonusTiles) host::CurrentWorld().Destroy(&bonus->gameObject());
-  listNoteActive.clear();
-  listBonusTiles.clear();
-  dicTouchCover.Clear();
-  dicTouch.Clear();
+  RecycleTiles();
   EnsureTouchEffectManager();
   if (noteTouchEffect) noteTouchEffect->OnGameReset();
 }

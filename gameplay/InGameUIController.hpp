@@ -97,6 +97,9 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   void Setup(ChordiaGamePlay* stream);
   void SetupInGameData();
   void ResetForNewGame();
+  // Every tile on the board back to its pool: a run left half-way leaves none pointing into a
+  // level that the next song's level replaces.
+  void RecycleTiles();
   void ProcessUpdate();
   void CreateNewNote(NoteData& data, host::Vec3 spawnPos, int coffLoop, int tileIndex, int column);
   NoteSimple* PopSimple(const std::string& name);

@@ -20,6 +20,20 @@ void PerfectEffect::ShowNormal() {
   Use(0);
 }
 
+void PerfectEffect::Hide() {
+  pop_.Stop();
+  fade_.Stop();
+  holdLeft_ = -1.0f;
+  SetAlpha(0.0f);
+  gameObject().SetActive(false);
+}
+
+bool PerfectEffect::Visible() const {
+  if (!gameObject().activeSelf()) return false;
+  if (caption != nullptr) return caption->alpha > 0.0f;
+  return spriteImage == nullptr || spriteImage->alpha > 0.0f;
+}
+
 void PerfectEffect::SetAlpha(float a) {
   if (spriteImage != nullptr) spriteImage->alpha = a;
   if (caption != nullptr) caption->alpha = a;

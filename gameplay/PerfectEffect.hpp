@@ -22,6 +22,9 @@ class PerfectEffect : public host::Component {
   void ShowBad() { ShowAnimated(1); }
   void ShowGood() { ShowAnimated(2); }
   void ShowPerfect() { ShowAnimated(3); }
+  // Takes the slot off the board at once (another slot shows the newer rating).
+  void Hide();
+  bool Visible() const;
 
   // The "show" animation: a pop from 0.6 to full size in 0.12 s, 0.25 s held, a 0.2 s fade.
   // Stepped here, so every rating reuses the slot without allocating.

@@ -6,11 +6,23 @@
 
 #include "host/physics/Screen.hpp"
 #include "online/GlobalService.hpp"
+#include "song/TilePlacement.hpp"
 #include "startup/ConfigManager.hpp"
 #include "startup/ConfigSongDataItem.hpp"
 
 void TessaroGameplayData::SetNotesData(std::vector<NoteData> notes) {
   notesData = std::move(notes);
+  levelDistancePerSecond = 0.0f;
+}
+
+float TessaroGameplayData::SetPlacedNotesData(std::vector<NoteData> notes) {
+  const auto song = Song();
+  const float offered = song ? song->beginDistanceBySecond : 0.0f;
+  const TilePlacement::Outcome placed =
+      TilePlacement::Place(notes, offered, SegmentCount(song.get()));
+  SetNotesData(std::move(notes));
+  if (placed.raised) levelDistancePerSecond = placed.distancePerSecond;
+  return placed.distancePerSecond;
 }
 
 std::shared_ptr<ConfigSongDataItem> TessaroGameplayData::Song() const {
@@ -39,7 +51,8 @@ void TessaroGameplayData::SetCameraSpeed() {
       h > 0 ? static_cast<float>(host::Screen::width()) / static_cast<float>(h) : 0.5625f;
   const float r = ratio / 0.5625f;
   const float k = std::fabs(r - 1.0f) > FLT_MIN ? 1.0f / r : 1.0f;
-  const float distance = song ? song->beginDistanceBySecond : 0.0f;
+  float distance = song ? song->beginDistanceBySecond : 0.0f;
+  if (levelDistancePerSecond > 0.0f) distance = levelDistancePerSecond;
   cameraSpeed = k * SegmentFactor(song.get()) * distance * speed;
 }
 

@@ -35,8 +35,14 @@ class TessaroGameplayData : public host::Singleton<TessaroGameplayData> {
   float Speed() const { return speed; }
   float CameraSpeed() const { return cameraSpeed; }
 
-  // Replaces the level with a new list of tiles.
+  // Replaces the level with a new list of tiles, at the song's own distance per second.
   void SetNotesData(std::vector<NoteData> notes);
+  // Stores a level made for the current song after the placement rule: raised to the distance
+  // its closest rows need (and thinned where even the readable maximum is short) when the
+  // song's distance would let tiles of one column overlap. Returns the distance used.
+  float SetPlacedNotesData(std::vector<NoteData> notes);
+  // The level's scroll distance: the placement's when it raised it, else 0 (the song's holds).
+  float levelDistancePerSecond = 0.0f;
 
   // Prepares a new run: counters, award table (outside challenges), speed, scroll speed.
   void ResetNewGame();

@@ -1,6 +1,8 @@
 // The caching download routine, the stored-asset database and its file.
 #include "loader/AssetDownloader.hpp"
 
+#include <chrono>
+
 #include <system_error>
 
 #include "host/core/Engine.hpp"
@@ -38,8 +40,17 @@ std::optional<fs::path> StoredPath(const std::string& localPath) {
   if (localPath.empty()) return std::nullopt;
   std::error_code ec;
   const fs::path folder = fs::weakly_canonical(host::Platform::DataFolder(), ec);
-  const fs::path path = fs::weakly_canonical(fs::path(localPath), ec);
-  if (ec || path.parent_path() != folder) {
+  const fs::path named(localPath);
+  // Records name their copy relative to the data folder, so a moved or copied folder keeps
+  // working; older records hold an absolute path, which is taken by its file name when the
+  // folder has moved since.
+  fs::path path = named.is_absolute() ? fs::weakly_canonical(named, ec) : folder / named;
+  if (!ec && named.is_absolute() && path.parent_path() != folder) {
+    const fs::path moved = folder / named.filename();
+    if (fs::is_regular_file(moved, ec)) path = moved;
+  }
+  if (ec || path.parent_path() != folder || named.filename() == ".." ||
+      (!named.is_absolute() && named.has_parent_path())) {
     host::Log::Warning("Ignoring a stored asset outside the data folder: " + localPath);
     return std::nullopt;
   }
@@ -142,22 +153,30 @@ host::Routine AssetDownloader::CacheRoutine(std::string url, int version,
     }
   }
 
+  if (!loadFromLocal && !host::net::UrlPolicy::IsReachable(source)) {
+    // Offline means no request at all, not one that is sent and then fails.
+    if (fail) fail("no network connection");
+    co_return;
+  }
   WebRequestPtr request = host::net::HttpClient::Get(source, options);
-  double startTime = host::Time::realtimeSinceStartup();
+  // The time-out counts wall-clock seconds in every clock mode, and the request is looked at
+  // every frame, so a finished one is taken in the frame it finishes.
+  using WallClock = std::chrono::steady_clock;
+  auto lastMove = WallClock::now();
   float lastProgress = 0.0f;
   while (!request->isDone()) {
     const float now = request->progress();
     if (progress) progress(now);
     if (now > lastProgress) {
       lastProgress = now;
-      startTime = host::Time::realtimeSinceStartup();
+      lastMove = WallClock::now();
     }
-    if (host::Time::realtimeSinceStartup() - startTime >= timeout) {
+    if (WallClock::now() - lastMove >= std::chrono::duration<double>(timeout)) {
       if (fail) fail("Request timed out");
       request->Dispose();
       co_return;
     }
-    co_await host::WaitForSecondsRealtime{waitWhenCheckProgress};
+    co_await host::NextFrame{};
   }
 
   if (!request->error().empty()) {
@@ -166,10 +185,10 @@ host::Routine AssetDownloader::CacheRoutine(std::string url, int version,
   } else if (finished) {
     if (keepCopy && !loadFromLocal) {
       const std::string name = StoredFileName(source);
-      if (std::optional<std::string> path = FileUtilities::SaveFile(request->bytes(), name)) {
+      if (FileUtilities::SaveFile(request->bytes(), name)) {
         DownloadedAssetItem item;
         item.url = url;
-        item.localPath = *path;
+        item.localPath = name;
         item.version = version;
         item.dateCreated = JsonDateTime{DateTimeTicks::UtcNow(), JsonDateTime::Kind::Utc};
         AssetDatabaseState::Instance().db.assets[url] = std::move(item);

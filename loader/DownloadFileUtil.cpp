@@ -1,8 +1,11 @@
 // The attempt routine: stall counting at one check per tenth of a second, retries, the cache.
 #include "loader/DownloadFileUtil.hpp"
 
+#include <chrono>
+
 #include "host/core/Log.hpp"
 #include "host/net/HttpClient.hpp"
+#include "host/net/UrlPolicy.hpp"
 #include "loader/ResourceLoaderManager.hpp"
 
 void DownloadFileUtil::Start() {
@@ -36,26 +39,27 @@ host::Routine DownloadFileUtil::Attempt(std::string url, DownloadResultCallback 
     co_return;
   }
 
+  // An address the policy refuses is refused again on every try: it is not retried.
+  const bool refused = !host::net::UrlPolicy::Check(url, options.localRoot).allowed;
   WebRequestPtr request = host::net::HttpClient::Get(url, options);
+  // Stalls are measured on the wall clock in every clock mode: a headless run's fast frames
+  // must not make a slow server look stalled. The request is looked at every frame, so a
+  // finished one is taken in the frame it finishes.
+  using WallClock = std::chrono::steady_clock;
+  const auto stallLimit = std::chrono::duration<double>(secondTimeout);
+  auto lastMove = WallClock::now();
   float lastProgress = 0.0f;
-  int stallCount = 0;
   bool failed = false;
-  const float stallLimit = secondTimeout * 10.0f;
   while (!request->isDone()) {
     const float now = request->progress();
-    if (now == lastProgress) {
-      ++stallCount;
-      if (static_cast<float>(stallCount) > stallLimit) {
-        failed = true;
-        break;
-      }
-      progress(lastProgress);
-      co_await host::WaitForSecondsRealtime{kCheckInterval};
-    } else {
+    if (now != lastProgress) {
       lastProgress = now;
-      stallCount = 0;
-      progress(now);
+      lastMove = WallClock::now();
+    } else if (WallClock::now() - lastMove > stallLimit) {
+      failed = true;
+      break;
     }
+    progress(lastProgress);
     co_await host::NextFrame{};
   }
   // A download that ended with an error counts as a failed attempt, however fast it failed.
@@ -75,7 +79,7 @@ host::Routine DownloadFileUtil::Attempt(std::string url, DownloadResultCallback 
   }
   // A stalled transfer would otherwise hold its connection for as long as the server does.
   request->Dispose();
-  if (attempt < maxRetry) {
+  if (attempt < maxRetry && !refused) {
     StartCoroutine(Attempt(std::move(url), std::move(resultCallback), std::move(processCallback),
                            secondTimeout, maxRetry, attempt + 1, std::move(options)));
     co_return;

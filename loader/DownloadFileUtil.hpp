@@ -10,9 +10,6 @@
 
 class DownloadFileUtil : public host::SingletonMono<DownloadFileUtil> {
  public:
-  // Pause between two checks of a download that did not move.
-  static constexpr float kCheckInterval = 0.1f;
-
   // Fetches `url` (nothing at all for an empty one). A download that makes no progress for
   // about `secondTimeout` seconds is dropped and tried again, up to `maxRetry` more times;
   // `resultCallback` then gets the finished download (whose error text the receiver checks) or,

@@ -109,13 +109,16 @@ void LevelLoader::PrepareNoteData(std::span<const std::uint8_t> data, bool isLoc
       data, gameplay.difficult,
       [this](float progress, const std::vector<NoteData>&) { OnProgressChanged(progress); },
       [&](std::vector<NoteData> notes) {
-        gameplay.SetNotesData(std::move(notes));
+        gameplay.SetPlacedNotesData(std::move(notes));
         completed = true;
       },
       [&](const std::string& message) { failure = message; });
   if (unreadable) failure = *unreadable;
   if (!completed) {
     host::Log::Warning(failure);
+    // A downloaded note file that makes no level is not kept in memory either: a retry asks
+    // the server again.
+    if (!isLocal) ResourceLoaderManager::Instance().ClearWWW(currentItemSongPlay->urlNoteData);
     Fail(kKeyLevelFailed, failure);
     return;
   }
@@ -146,7 +149,7 @@ void LevelLoader::PrepareNoteDataPiano(std::span<const std::uint8_t> midiData, b
     Fail(kKeyLevelFailed, message);
     return;
   }
-  TessaroGameplayData::Instance().SetNotesData(std::move(tiles));
+  TessaroGameplayData::Instance().SetPlacedNotesData(std::move(tiles));
   if (!isLocal) {
     SaveSongFile(std::string_view(reinterpret_cast<const char*>(midiData.data()), midiData.size()),
                  currentItemSongPlay->GetLocalNoteDataPath());
@@ -192,6 +195,12 @@ void LevelLoader::FetchSongAudio(std::function<void(const fs::path&)> ready) {
     ready(stored);
     return;
   }
+  if (song.urlAudioFile.empty()) {
+    // Nothing to fetch: waiting would never end.
+    host::Log::Warning("The song " + song.storeID + " has no audio address in the catalogue");
+    Fail(kKeyAudioFailed);
+    return;
+  }
   if (!host::net::UrlPolicy::IsReachable(song.urlAudioFile)) {
     Fail(kKeyNoNetwork);
     return;
@@ -234,11 +243,27 @@ void LevelLoader::FetchSongAudio(std::function<void(const fs::path&)> ready) {
 
 void LevelLoader::PrepareSoundTrack() {
   FetchSongAudio([this](const fs::path& audioFile) {
-    if (!TessaroNativeAudio::Instance().LoadMusicPlayer(audioFile.string())) {
+    TessaroNativeAudio& player = TessaroNativeAudio::Instance();
+    if (!player.LoadMusicPlayer(audioFile.string())) {
+      if (player.SongPlayerJudgesFiles()) {
+        RefuseSongAudio(audioFile);
+        return;
+      }
       host::Log::Warning("The song player could not load " + audioFile.string());
     }
     LoadGame();
   });
+}
+
+void LevelLoader::RefuseSongAudio(const fs::path& audioFile) {
+  host::Log::Warning("The song player could not load " + audioFile.string());
+  // A stored copy the player refuses is removed, so the next try fetches it again rather than
+  // start a silent run from it for ever; the player's own files are never touched.
+  if (localAudioFile.empty()) {
+    std::error_code ec;
+    if (fs::remove(audioFile, ec)) host::Log::Info("Removed " + audioFile.string());
+  }
+  Fail(kKeyAudioFailed);
 }
 
 void LevelLoader::DownloadAndAnalyzeSong() {
@@ -296,7 +321,7 @@ host::Routine LevelLoader::C_AnalyzeSong(fs::path audioFile) {
     Fail(kKeyAudioFailed);
     co_return;
   }
-  TessaroGameplayData::Instance().SetNotesData(std::move(tiles));
+  TessaroGameplayData::Instance().SetPlacedNotesData(std::move(tiles));
   co_await host::NextFrame{};
   LoadGame();
 }

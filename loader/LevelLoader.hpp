@@ -57,6 +57,8 @@ class LevelLoader : public host::Component {
 
   void PrepareLevelData();
   void PrepareNoteData(std::span<const std::uint8_t> data, bool isLocal);
+  // The song player refused the audio: its stored copy goes and the load fails with "145".
+  void RefuseSongAudio(const std::filesystem::path& audioFile);
   void PrepareSoundTrack();
   void DownloadAndAnalyzeSong();
   host::Routine C_AnalyzeSong(std::filesystem::path audioFile);

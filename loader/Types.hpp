@@ -17,7 +17,7 @@ class Texture2D;
 // One stored copy of a downloaded file.
 struct DownloadedAssetItem {
   std::string url;        // the address as requested (the database key)
-  std::string localPath;  // absolute path of the copy, inside the data folder
+  std::string localPath;  // the copy's file name in the data folder (older records: absolute)
   std::int32_t version = 0;
   JsonDateTime dateCreated;  // UTC
 };

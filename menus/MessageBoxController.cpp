@@ -7,6 +7,7 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Grid.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
 #include "menus/SceneManager.hpp"
 
@@ -80,6 +81,14 @@ void MessageBoxController::OnSet(const std::any& value) {
   buttonRow->Reposition();
 }
 
+void MessageBoxController::OnKeyBack() {
+  if (noButton != nullptr && noButton->gameObject().activeSelf()) {
+    OnNoButtonClicked();
+  } else if (yesButton != nullptr && yesButton->gameObject().activeSelf()) {
+    OnYesButtonClicked();
+  }
+}
+
 void MessageBoxController::OnYesButtonClicked() {
   if (data && data->OnYesButtonClicked) data->OnYesButtonClicked();
   SceneManager::Instance()->CloseScene();
@@ -100,7 +109,7 @@ host::SceneController* MessageInviteFriends::Build(host::GameObject& root) {
   auto* button =
       PillButton(&card->gameObject(), "Confirm", {0.2f, 0.62f, 0.95f, 1.0f}, &c->buttonLabel);
   button->gameObject().localPosition = {0, -85, 0};
-  c->buttonLabel->SetText("OK");
+  c->buttonLabel->SetText(host::Localization::Instance().Get("menu_ok"));
   button->onClick.Add([c] { c->Close(); });
   return c;
 }
@@ -113,7 +122,8 @@ void MessageInviteFriends::OnSet(const std::any& value) {
   }
   data = *model;
   titleLabel->SetText(data->message);
-  if (!data->messageYes.empty()) buttonLabel->SetText(data->messageYes);
+  buttonLabel->SetText(data->messageYes.empty() ? host::Localization::Instance().Get("menu_ok")
+                                                : data->messageYes);
 }
 
 void MessageInviteFriends::Close() {

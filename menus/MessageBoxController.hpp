@@ -30,8 +30,9 @@ class MessageBoxController : public host::SceneController {
   void OnSet(const std::any& data) override;
   void OnYesButtonClicked();
   void OnNoButtonClicked();
-  // The back key does nothing on a message box.
-  void OnKeyBack() override {}
+  // The back key answers the way a player backing out would: No when the box asks, else its
+  // one button; a box with no button at all stays (it waits for the game, not the player).
+  void OnKeyBack() override;
 
   // Builds the pop-up's widgets under the scene root.
   static host::SceneController* Build(host::GameObject& root);

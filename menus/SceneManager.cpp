@@ -45,7 +45,10 @@ void SceneManager::OnDestroy() {
 }
 
 void SceneManager::OpenScene(Scenes scene, std::any data, bool playAnm) {
-  if (scene == CurrentScene || scene == pendingScene_) return;
+  // The stack knows which screen is shown, whoever showed it.
+  if (scene == pendingScene_ || GetName(scene) == host::SceneStack::Instance().currentScreen()) {
+    return;
+  }
   if (scene == Scenes::MainGame || scene == Scenes::OnlineMainGame) {
     if (services.stopBackgroundMusic) services.stopBackgroundMusic();
     pendingScene_ = scene;
@@ -60,6 +63,23 @@ void SceneManager::OpenScene(Scenes scene, std::any data, bool playAnm) {
   } else {
     OnProgressChangeScene(scene, data);
   }
+}
+
+void SceneManager::OpenScreen(std::string_view name, MainMenuState bars, std::any data) {
+  auto& stack = host::SceneStack::Instance();
+  if (name == stack.currentScreen()) return;
+  if (stack.KindOf(name) != host::SceneKind::Screen) {
+    host::Log::Error("Scene " + std::string(name) + " is not available");
+    return;
+  }
+  menuStateByScene[std::string(name)] = bars;
+  if (services.playBackgroundMusic) services.playBackgroundMusic(3.0f);
+  pendingScene_ = Scenes::END;
+  if (!stack.ReplaceScreen(name, std::move(data))) return;
+  BeforeScene = CurrentScene;
+  // Not a value of the scene list: the stack's name is the only record of it.
+  CurrentScene = Scenes::ScenesManager;
+  if (services.logOpenScene) services.logOpenScene(std::string(name));
 }
 
 host::Routine SceneManager::GameRoutine(Scenes scene, std::any data) {

@@ -26,7 +26,12 @@ class SceneManager : public host::MonoSingleton<SceneManager> {
 
   // Fills the bar table and listens for scenes gaining focus (once, at start-up).
   void Initialize();
+  // Opening the screen already shown (on the stack) or already on its way changes nothing.
   void OpenScene(Scenes scene, std::any data = {}, bool playAnm = false);
+  // A screen of the game's own outside the scene list (by its registered name), through the
+  // same path; `bars` is how the main menu's bars stand on it.
+  void OpenScreen(std::string_view name, MainMenuState bars = MainMenuState::HideAll,
+                  std::any data = {});
   void OpenPopup(Scenes popup, std::any data = {});
   // Closes the top pop-up (fading out, no callback).
   void CloseScene();

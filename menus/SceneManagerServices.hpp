@@ -28,8 +28,6 @@ struct SceneManagerServices {
   std::function<void(const std::string& language)> setupGameFont;
   // Sends a trigger to the main menu's animation ("hideall" when a tutorial run begins).
   std::function<void(const std::string&)> mainMenuAnimationTrigger;
-  // The feedback and song-request forms: saved on the game server (class, message, e-mail).
-  std::function<void(const std::string&, const std::string&, const std::string&)> saveFeedback;
 };
 
 // Logs, once per hook and process, that a hook nobody set was skipped.

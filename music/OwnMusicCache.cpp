@@ -5,6 +5,9 @@
 #include <openssl/evp.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -54,8 +57,11 @@ std::string HashBytesOf(const fs::path& file) {
   return hex;
 }
 
+// Cache files are small; a huge one is no cache file.
+constexpr std::uintmax_t kMaxCacheFileBytes = 64u << 20;
+
 Json ReadJson(const fs::path& path) {
-  const auto text = host::ReadWholeFile(path);
+  const auto text = host::ReadStoredFile(path, kMaxCacheFileBytes).bytes;
   if (!text) return Json();
   Json j = Json::parse(*text, nullptr, false);
   return j.is_discarded() ? Json() : j;
@@ -64,7 +70,8 @@ Json ReadJson(const fs::path& path) {
 bool WriteJson(const fs::path& path, const Json& j) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  const std::string error = host::WriteFileAtomic(path, j.dump(1) + "\n");
+  const std::string error =
+      host::WriteFileAtomic(path, j.dump(1, ' ', false, Json::error_handler_t::replace) + "\n");
   if (!error.empty()) {
     host::Log::Warning("The music cache file " + path.string() + " cannot be written: " + error);
     return false;
@@ -78,6 +85,44 @@ fs::path LevelPath(const std::string& hash, OnsetMethod method) {
 
 fs::path FailurePath(const std::string& hash) {
   return OwnMusicCache::Folder() / (hash + ".failed.json");
+}
+
+// A field's text, or empty when it is absent or not text (cache files are outside input).
+std::string TextField(const Json& object, const char* key) {
+  const auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t extra = 0;
+    if (c < 0x80) {
+      extra = 0;
+    } else if ((c >> 5) == 0x6) {
+      extra = 1;
+    } else if ((c >> 4) == 0xE) {
+      extra = 2;
+    } else if ((c >> 3) == 0x1E) {
+      extra = 3;
+    } else {
+      return false;
+    }
+    if (i + extra >= text.size() && extra > 0) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+// A damaged level is removed, so the listing says "new" and the next play analyses again.
+void DropDamagedLevel(const fs::path& path, const std::string& why) {
+  host::Log::Warning("The cached level " + path.filename().string() + " " + why +
+                     "; the song is analysed again");
+  std::error_code ec;
+  fs::remove(path, ec);
 }
 
 }  // namespace
@@ -100,13 +145,15 @@ std::string OwnMusicCache::ContentHash(const fs::path& file) {
   const std::string key = fs::absolute(file, ec).lexically_normal().string();
   if (const auto it = index.find(key); it != index.end() && it->is_object()) {
     const Json& entry = *it;
-    if (entry.value("stamp", "") == stamp) {
-      const std::string known = entry.value("sha256", "");
+    if (TextField(entry, "stamp") == stamp) {
+      const std::string known = TextField(entry, "sha256");
       if (IsHash(known)) return known;
     }
   }
   std::string hash = HashBytesOf(file);
   if (hash.empty()) return {};
+  // A path that is not UTF-8 cannot be a JSON key as it is; such a file is hashed each time.
+  if (!IsUtf8(key)) return hash;
   index[key] = Json{{"stamp", stamp}, {"sha256", hash}};
   WriteJson(indexPath, index);
   return hash;
@@ -117,23 +164,27 @@ std::optional<SongTileData> OwnMusicCache::LoadLevel(const std::string& hash, On
   const fs::path path = LevelPath(hash, method);
   if (!fs::exists(path)) return std::nullopt;
   const Json j = ReadJson(path);
-  if (!j.is_object() || j.value("version", 0) != kLevelVersion || !j.contains("tiles") ||
-      !j["tiles"].is_array()) {
-    host::Log::Warning("The cached level " + path.filename().string() +
-                       " cannot be read; the song is analysed again");
+  const auto version = j.is_object() ? j.find("version") : j.end();
+  if (!j.is_object() || version == j.end() || !version->is_number_integer() ||
+      version->get<long long>() != kLevelVersion || !j.contains("tiles") ||
+      !j["tiles"].is_array() || j["tiles"].empty()) {
+    DropDamagedLevel(path, "cannot be read");
     return std::nullopt;
   }
   SongTileData level;
   for (const Json& t : j["tiles"]) {
-    if (!t.is_array() || t.size() != 2 || !t[0].is_number() || !t[1].is_number()) {
-      host::Log::Warning("The cached level " + path.filename().string() +
-                         " holds a bad tile; the song is analysed again");
+    const bool numbers = t.is_array() && t.size() == 2 && t[0].is_number() && t[1].is_number();
+    const float start = numbers ? t[0].get<float>() : 0.0f;
+    const float length = numbers ? t[1].get<float>() : 0.0f;
+    if (!numbers || !std::isfinite(start) || !std::isfinite(length) || start < 0.0f ||
+        length < 0.0f) {
+      DropDamagedLevel(path, "holds a bad tile");
       return std::nullopt;
     }
     TileData tile;
     tile.notes.reset();
-    tile.startTime = t[0].get<float>();
-    tile.duration = t[1].get<float>();
+    tile.startTime = start;
+    tile.duration = length;
     tile.type = tile.duration > 0.0f ? TileType::LongNote : TileType::Normal;
     level.titledata.push_back(tile);
   }

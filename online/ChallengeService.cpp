@@ -1,6 +1,7 @@
 // Challenge requests and their answers: stored bests, posted runs, counts, places, rewards.
 #include "online/ChallengeService.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -99,6 +100,10 @@ std::string ChallengeService::ModeText(int mode) {
   }
 }
 
+void ChallengeService::NoteRefusal(const CloudAnswer& answer) {
+  if (!answer.ok && answer.code == kDeviceTakenCode) Instance().deviceTakenElsewhere = true;
+}
+
 nlohmann::json ChallengeService::Identity() {
   nlohmann::json params;
   params["device_id"] = host::Platform::DeviceUniqueId();
@@ -135,9 +140,17 @@ void ChallengeService::GetMyScore(std::function<void(const ChallengeBestScore&, 
   params["challengeTypes"] = Modes();
   ParseClient::Instance().CallFunction(
       "GetMyScore", std::move(params), [done = std::move(done)](const CloudAnswer& answer) {
-        ChallengeBestScore score = StoredMyScore();
+        NoteRefusal(answer);
+        const ChallengeBestScore held = StoredMyScore();
+        ChallengeBestScore score = held;
         const bool ok = answer.ok && ApplyScores(answer.result, false, score);
         if (ok) {
+          // The server may not know a best made offline (it takes only scores of runs it saw
+          // start): the device keeps the higher of the two.
+          for (const std::string& mode : Modes()) {
+            score.SetScoreByName(mode,
+                                 std::max(score.GetScoreByName(mode), held.GetScoreByName(mode)));
+          }
           Store(kMyScoreKey, score);
         } else {
           host::Log::Error("GetMyScore error " + answer.error);
@@ -171,6 +184,7 @@ void ChallengeService::PostScore(const std::string& mode, std::int32_t score,
   params["challengeType"] = mode;
   ParseClient::Instance().CallFunction("AddScore", std::move(params),
                                        [done = std::move(done)](const CloudAnswer& answer) {
+                                         NoteRefusal(answer);
                                          if (!answer.ok)
                                            host::Log::Error("AddScore err " + answer.error);
                                          if (done) done(answer.ok);
@@ -277,9 +291,31 @@ void ChallengeService::GetChallengeLeader(const std::string& mode,
                                        });
 }
 
+void ChallengeService::AckReward(const std::vector<std::string>& rewardIds,
+                                 std::function<void(std::optional<int>)> done) {
+  nlohmann::json params;
+  params["device_id"] = host::Platform::DeviceUniqueId();
+  params["reward_ids"] = rewardIds;
+  ParseClient::Instance().CallFunction(
+      "AckReward", std::move(params), [done = std::move(done)](const CloudAnswer& answer) {
+        std::optional<int> acked;
+        if (answer.ok && answer.result.is_object()) {
+          const auto n = answer.result.find("acked");
+          if (n != answer.result.end() && n->is_number_integer()) acked = n->get<int>();
+        }
+        if (!acked) {
+          host::Log::Error("AckReward " + (answer.ok ? "answer without a count: " +
+                                                           JsonSerializer::Dump(answer.result)
+                                                     : answer.error));
+        }
+        if (done) done(acked);
+      });
+}
+
 void ChallengeService::CheckReward(std::function<void(std::optional<std::string>)> done) {
   ParseClient::Instance().CallFunction("CheckReward", Identity(),
                                        [done = std::move(done)](const CloudAnswer& answer) {
+                                         NoteRefusal(answer);
                                          if (!answer.ok) {
                                            host::Log::Error("CheckReward " + answer.error);
                                            if (done) done(std::nullopt);

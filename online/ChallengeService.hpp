@@ -29,8 +29,9 @@ class ChallengeService : public host::Singleton<ChallengeService> {
   // The server's name of a game mode: 1..3 the challenge modes, every other value "normal".
   static std::string ModeText(int mode);
 
-  // "GetMyScore": each mode of the answer is recorded and stored; `done` gets the record (also
-  // on failure: the stored one) and whether the server answered.
+  // "GetMyScore": each mode of the answer is recorded and stored, never below the best the
+  // device holds (an offline best stays); `done` gets the record (also on failure: the stored
+  // one) and whether the server answered.
   void GetMyScore(std::function<void(const ChallengeBestScore&, bool answered)> done);
   // "GetWordBestScore": the first entry's score of each mode, recorded and stored.
   void GetWordBestScore(std::function<void(const ChallengeBestScore&, bool answered)> done);
@@ -59,6 +60,20 @@ class ChallengeService : public host::Singleton<ChallengeService> {
   // "CheckReward": the answer's list as JSON text, or nothing on failure. The once-a-day rule
   // and the paying are the caller's (WeeklyRewardSchedule).
   void CheckReward(std::function<void(std::optional<std::string>)> done);
+  // "AckReward": marks the rewards of `rewardIds` ("rewardId" of CheckReward's elements) paid,
+  // once they are in the player record; `done` gets how many the server marked now (0 for ids
+  // already marked), or nothing on failure (the rewards then come again on a later check).
+  void AckReward(const std::vector<std::string>& rewardIds,
+                 std::function<void(std::optional<int>)> done = {});
+
+  // The server's code for a device whose scores belong to another installation's player.
+  static constexpr int kDeviceTakenCode = 119;
+  // Set when a challenge call was refused with that code: the screen says so (the player can
+  // do nothing about it in the game; an operator frees the device).
+  bool deviceTakenElsewhere = false;
+  static constexpr const char* kDeviceTakenMessage =
+      "This device's challenge scores belong to another copy of the game. Your scores stay on "
+      "this device; ask support to give the device back to you.";
 
   // Decoders of the answers (main thread), kept apart so their rules are tested without a server.
   static std::optional<Leaders> DecodeLeaders(const nlohmann::json& result,
@@ -67,4 +82,5 @@ class ChallengeService : public host::Singleton<ChallengeService> {
 
  private:
   static nlohmann::json Identity();
+  static void NoteRefusal(const CloudAnswer& answer);
 };

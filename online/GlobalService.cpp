@@ -99,6 +99,34 @@ void GlobalService::Initial(const ServerSettings& settings) {
   syncLastTimeRefresh = SecondsSinceStart();
 }
 
+namespace {
+
+// The player record's current game time, marked for saving (not for upload).
+void StoreGameTime(std::int64_t ticks) {
+  PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData();
+  if (player == nullptr) return;
+  player->SyncLocalData().SetCurrentTime(ticks);
+  player->is_need_save = true;
+}
+
+}  // namespace
+
+void GlobalService::SaveCurrentTimeServer(std::int64_t ms) {
+  if (ms <= 0) return;
+  const std::int64_t now = GetCurrentTimeServer();
+  lastServerTimeMs = ms;
+  lastServerTimeAtTicks = now;
+  StoreGameTime(now);
+  countPerSecond = 0;
+  passTimeInSecond = SecondsSinceStart();
+}
+
+void GlobalService::RoutineSaveCurrentTime() {
+  StoreGameTime(GetCurrentTimeServer());
+  countPerSecond = 0;
+  passTimeInSecond = SecondsSinceStart();
+}
+
 float GlobalService::SecondsSinceStart() {
   static const auto start = std::chrono::steady_clock::now();
   return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();

@@ -81,6 +81,16 @@ class GlobalService : public host::SingletonMono<GlobalService> {
   // A result code other than 1 announces "FacebookLoginFailed" and logs the error.
   void OnFBLoggedIn(int resultCode);
 
+  // A server answer's time (`server_time`, ms since 1970): for a positive value the local time
+  // now becomes the player record's current game time (the record is marked for saving only),
+  // the sync counters restart, and the server's time is kept in lastServerTimeMs with the
+  // local time it came at, for rules that trust the server's clock when online.
+  void SaveCurrentTimeServer(std::int64_t ms);
+  // The same with the game's clock, whether or not a server answered.
+  void RoutineSaveCurrentTime();
+  std::int64_t lastServerTimeMs = 0;
+  std::int64_t lastServerTimeAtTicks = 0;
+
   // The game's clock: the device's local time, in ticks of 100 ns since 0001-01-01.
   static std::int64_t GetCurrentTimeServer();
   // 1970-01-01 plus `ms` / 1000 whole seconds plus the stored "time_zone" offset (measured

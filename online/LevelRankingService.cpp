@@ -5,6 +5,7 @@
 
 #include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
+#include "online/GlobalService.hpp"
 #include "online/ParseClient.hpp"
 #include "player/DateTimeTicks.hpp"
 #include "player/GenericSaveLoad.hpp"
@@ -177,6 +178,7 @@ void LevelRankingService::GetGlobalRankingData(bool isUpdateNew, int limit, int 
         }
         host::Settings::SetString(kGlobalRankingKey, JsonSerializer::Serialize(data));
         host::Settings::Save();
+        GlobalService::Instance()->SaveCurrentTimeServer(data.server_time);
         globalRankingData = std::move(data);
         if (callback) callback(&*globalRankingData);
       });
@@ -218,6 +220,7 @@ void LevelRankingService::QueryLevelRankFriendsInParse(std::vector<std::string> 
           host::Log::Error("QueryLevelRankFriendsInParse: the answer does not decode: " + error);
           return;
         }
+        GlobalService::Instance()->SaveCurrentTimeServer(result.server_time);
         // A new store from the answer's friends, rebuilt with the player's own songs.
         infoAllSong.emplace();
         infoAllSong->dicFriend = std::move(result.data);

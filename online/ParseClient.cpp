@@ -240,6 +240,13 @@ void ParseClient::OnSignedUp(const CloudAnswer& answer) {
     for (Call& call : calls) Transmit(std::move(call));
     return;
   }
-  host::Log::Warning("Game server: the sign-up failed: " + answer.error);
-  for (const Call& call : calls) Finish(call, answer);
+  // A good answer without a usable session is a failure too: the held calls were never sent.
+  CloudAnswer failed = answer;
+  failed.ok = false;
+  if (failed.error.empty()) {
+    failed.error =
+        "the sign-up answer's sessionToken is not a text: " + JsonSerializer::Dump(answer.result);
+  }
+  host::Log::Warning("Game server: the sign-up failed: " + failed.error);
+  for (const Call& call : calls) Finish(call, failed);
 }

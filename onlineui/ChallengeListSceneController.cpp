@@ -2,6 +2,7 @@
 #include "onlineui/ChallengeListSceneController.hpp"
 
 #include "host/core/GameObject.hpp"
+#include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
@@ -46,6 +47,12 @@ constexpr ModeRow kRows[] = {
 host::SceneController* ChallengeListSceneController::Build(host::GameObject& root) {
   auto* c = root.AddComponent<ChallengeListSceneController>();
   host::GameObject* p = onlineui::Page(root);
+  // This screen keeps the main menu's bars and the banner on the bar: the page is fitted into
+  // the space between them (124 at the top, 100 + 84 at the bottom of 960), so its rows and its
+  // Back stay in reach.
+  constexpr float kFree = 960.0f - 124.0f - 100.0f - 84.0f;
+  p->localScale = {kFree / 960.0f, kFree / 960.0f, 1.0f};
+  p->GetComponent<host::Widget>()->AnchorPoint({0.5f, 0.5f}, {0, (100.0f + 84.0f - 124.0f) / 2});
   auto* title = Text(p, "Title", "Challenges", {0, 420}, 40, {520, 56});
   title->color = onlineui::kGold;
   Text(p, "Subtitle", "One song per level. Beat the world!", {0, 372}, 20)->color = onlineui::kDim;
@@ -89,12 +96,16 @@ host::SceneController* ChallengeListSceneController::Build(host::GameObject& roo
   c->onlineButton = &online->gameObject();
   auto* back = Pill(p, "Back", "Back", {130, -420}, {200, 60}, {0.35f, 0.36f, 0.50f, 1});
   back->onClick.Add([] { SceneManager::Instance()->OpenScene(Scenes::HomeUI); });
+  c->backButton = back;  // Escape leaves the same way
   return c;
 }
 
 void ChallengeListSceneController::OnShown() {
   if (onlineButton != nullptr) {
-    onlineButton->SetActive(ConfigManager::Instance().configs.onlineChallenge);
+    // No multiplayer screen in this build: a button leading nowhere is not shown.
+    onlineButton->SetActive(
+        ConfigManager::Instance().configs.onlineChallenge &&
+        host::SceneStack::Instance().IsRegistered(GetName(Scenes::MutilPlayer)));
   }
   if (list != nullptr) list->Initialize();
 }

@@ -5,6 +5,7 @@
 
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/core/Log.hpp"
+#include "menus/MessageBoxDataModel.hpp"
 #include "menus/SceneManager.hpp"
 #include "online/ChallengeService.hpp"
 #include "online/GlobalService.hpp"
@@ -57,7 +58,15 @@ void ChallengeListView::showLeaderBoard(const ChallengeBestScore& score) {
 void ChallengeListView::GetMyScore() {
   std::weak_ptr<int> alive = alive_;
   ChallengeService::Instance().GetMyScore([this, alive](const ChallengeBestScore& score, bool ok) {
-    if (ok && !alive.expired()) ShowMyScore(score);
+    if (alive.expired()) return;
+    if (ok) ShowMyScore(score);
+    // Said once per visit of the screen: nothing the player does here changes it.
+    if (!ok && ChallengeService::Instance().deviceTakenElsewhere && !toldDeviceTaken_) {
+      toldDeviceTaken_ = true;
+      SceneManager::Instance()->OpenPopup(
+          Scenes::MessageBoxPopup,
+          MessageBoxDataModel(ChallengeService::kDeviceTakenMessage, "OK", [] {}, "", {}));
+    }
   });
 }
 

@@ -42,4 +42,5 @@ class ChallengeListView : public host::Component {
  private:
   static inline ChallengeListView* instance_ = nullptr;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  bool toldDeviceTaken_ = false;
 };

@@ -60,6 +60,7 @@ host::SceneController* DailyLeaderBoardPopup::Build(host::GameObject& root) {
   c->waiting->SetActive(false);
   auto* back = Pill(p, "Close", "Close", {0, -430}, {220, 60}, {0.35f, 0.36f, 0.50f, 1});
   back->onClick.Add([] { SceneManager::Instance()->OpenScene(Scenes::ChallengeListUI); });
+  c->backButton = back;  // Escape leaves the same way
   return c;
 }
 

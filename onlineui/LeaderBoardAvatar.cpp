@@ -61,6 +61,7 @@ host::SceneController* LeaderBoardAvatar::Build(host::GameObject& root) {
   c->loginPrompt->SetActive(false);
   auto* back = Pill(p, "Close", "Close", {0, -430}, {220, 60}, kOff);
   back->onClick.Add([] { SceneManager::Instance()->OpenScene(Scenes::HomeUI); });
+  c->backButton = back;  // Escape leaves the same way
   return c;
 }
 

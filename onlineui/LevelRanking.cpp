@@ -49,6 +49,7 @@ host::SceneController* LevelRanking::Build(host::GameObject& root) {
   overall->onClick.Add([] { SceneManager::Instance()->OpenScene(Scenes::LeaderBoardAvatar); });
   auto* back = Pill(p, "Back", "Back", {130, -430}, {220, 60}, kOff);
   back->onClick.Add([] { SceneManager::Instance()->OpenScene(Scenes::SongList); });
+  c->backButton = back;  // Escape leaves the same way
   return c;
 }
 

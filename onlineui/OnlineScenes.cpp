@@ -9,6 +9,7 @@
 #include "online/ChallengeService.hpp"
 #include "online/GlobalService.hpp"
 #include "online/LevelRankingService.hpp"
+#include "online/ParseClient.hpp"
 #include "onlineui/ChallengeListSceneController.hpp"
 #include "onlineui/ChallengeListView.hpp"
 #include "onlineui/DailyLeaderBoardPopup.hpp"
@@ -81,11 +82,17 @@ void RegisterOnlineScenes() {
   stack.Register(GetName(Scenes::LeaderBoardAvatar), host::SceneKind::Screen,
                  LeaderBoardAvatar::Build);
   stack.Register(GetName(Scenes::LevelRanking), host::SceneKind::Screen, LevelRanking::Build);
-  // The feedback form (built with the settings screen) saves through the game server.
-  SceneManager::Instance()->services.saveFeedback =
-      [](const std::string& type, const std::string& message, const std::string& email) {
-        const PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData();
-        GlobalService::Instance()->SaveFeedback(type, message, email,
-                                                player != nullptr ? player->device_id : "");
+  // The feedback and song-request forms (built with the settings screen) save their object
+  // on the game server; the form hears whether it was stored, or why not (no server set, no
+  // connection, refused), and keeps the text when it was not.
+  SceneManager::Instance()->services.saveBackendObject =
+      [](const std::string& className, const std::map<std::string, std::string>& fields,
+         SceneManagerServices::BackendDone done) {
+        nlohmann::json object = nlohmann::json::object();
+        for (const auto& [name, value] : fields) object[name] = value;
+        ParseClient::Instance().SaveObject(className, std::move(object),
+                                           [done = std::move(done)](const CloudAnswer& answer) {
+                                             if (done) done(answer.ok, answer.error);
+                                           });
       };
 }

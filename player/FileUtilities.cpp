@@ -30,11 +30,18 @@ std::optional<fs::path> FileUtilities::Resolve(std::string_view filePath, bool i
 }
 
 std::optional<std::string> FileUtilities::LoadFile(std::string_view filePath, bool isAbsolutePath) {
+  return ReadStored(filePath, isAbsolutePath).bytes;
+}
+
+host::FileRead FileUtilities::ReadStored(std::string_view filePath, bool isAbsolutePath) {
   std::optional<fs::path> path = Resolve(filePath, isAbsolutePath);
-  if (!path) return std::nullopt;
-  std::error_code ec;
-  if (!fs::is_regular_file(*path, ec)) return std::nullopt;
-  return host::ReadWholeFile(*path);
+  if (!path) {
+    host::FileRead refused;
+    refused.failure = host::ReadFailure::Missing;
+    refused.reason = "no file may be named \"" + std::string(filePath) + "\"";
+    return refused;
+  }
+  return host::ReadStoredFile(*path, kMaxStoredBytes);
 }
 
 std::optional<std::string> FileUtilities::SaveFile(std::string_view bytes,
@@ -139,13 +146,10 @@ FileUtilities::KeptCopy FileUtilities::KeepRejectedCopy(std::string_view fileNam
     const std::string name = RejectedCopyName(copyName, i);
     const fs::path to = GetWritablePath(name);
     if (fs::symlink_status(to, ec).type() != fs::file_type::not_found) continue;
-    bool kept = false;
-    if (bytes) {
-      kept = SaveFile(*bytes, name).has_value();
-    } else {
-      fs::rename(original, to, ec);
-      kept = !ec;
-    }
+    // Moved, not copied: a huge file costs no second copy, and the name is free at once.
+    fs::rename(original, to, ec);
+    bool kept = !ec;
+    if (!kept && bytes) kept = SaveFile(*bytes, name).has_value();
     if (!kept) return {};
     return {true, to.string()};
   }

@@ -2,11 +2,13 @@
 // all-or-nothing writes, and the two stored text forms (encoded text, pass-phrase files).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "host/core/AtomicFile.hpp"
 #include "host/core/Log.hpp"
 #include "util/JsonSerializer.hpp"
 
@@ -23,9 +25,14 @@ class FileUtilities {
   static std::optional<std::filesystem::path> Resolve(std::string_view filePath,
                                                       bool isAbsolutePath);
 
+  // Stored files larger than this are refused unread (no record of the game comes near it).
+  static constexpr std::uintmax_t kMaxStoredBytes = 64u << 20;
   // All bytes of the file; nothing for an empty name or a missing or unreadable file.
   static std::optional<std::string> LoadFile(std::string_view filePath,
                                              bool isAbsolutePath = false);
+  // As LoadFile, with why nothing was read: missing, not a regular file, too large or
+  // unreadable (no permission, an I/O error). Never blocks on a FIFO.
+  static host::FileRead ReadStored(std::string_view filePath, bool isAbsolutePath = false);
   // Replaces the file with `bytes` all-or-nothing (a crash leaves the old or the new file),
   // creating missing folders. The full path, or nothing for an empty name or a failed write.
   static std::optional<std::string> SaveFile(std::string_view bytes, std::string_view filePath,

@@ -38,13 +38,17 @@ PlayerDataService::PlayerDataService() : clock_([] { return DateTimeTicks::Local
 
 void PlayerDataService::Init() {
   isInit = true;
+  loadError_.clear();
   if (PlayerDataModel* record = GetPlayerData()) record->SetupDeviceInfo();
 }
 
 PlayerDataModel* PlayerDataService::GetPlayerData() {
   if (!isInit) return nullptr;
   if (!playerData) {
+    // A profile that could not be read (not a damaged one) is not replaced by a new player.
+    if (!loadError_.empty()) return nullptr;
     LoadOrCreate();
+    if (!playerData) return nullptr;
     Save();
   }
   return playerData.get();
@@ -75,28 +79,56 @@ void PlayerDataService::LoadOrCreate() {
   const std::string_view name = GameConsts::USER_DATA_PROFILE;
   protectOriginal_ = false;
   rejectedBytes_.reset();
-  std::optional<std::string> bytes = FileUtilities::LoadFile(name);
-  if (bytes) {
-    std::string error;
-    playerData = DecodeProfile(*bytes, &error);
-    if (playerData) return;
-    rejectedBytes_ = std::move(*bytes);
-    protectOriginal_ = true;
-    const std::optional<std::string> kept = KeepRejectedProfile();
-    host::Log::Error("Profile rejected (" + error + "); starting a new player. " +
-                     (kept ? "The old profile is kept at " + *kept
-                           : "The old profile could not be kept, so it is not replaced: " +
-                                 std::string(kNotSavedWhy)));
-  } else if (FileUtilities::IsFileExist(name)) {
-    // There but unreadable: move it aside rather than write over it.
-    protectOriginal_ = true;
-    const std::optional<std::string> kept = KeepRejectedProfile();
-    host::Log::Error("Profile " + FileUtilities::GetWritablePath(name).string() +
-                     " cannot be read; " +
-                     (kept ? "moved aside to " + *kept
-                           : "it could not be moved aside either, so it is not replaced: " +
-                                 std::string(kNotSavedWhy)));
+  host::FileRead read = FileUtilities::ReadStored(name);
+  if (read.failure == host::ReadFailure::Missing) {
+    InitNewData();
+    return;
   }
+  if (read.failure == host::ReadFailure::Unreadable) {
+    // Not the content's fault: a new player would hide the old one for good.
+    loadError_ = "The profile cannot be read: " + read.reason;
+    host::Log::Error(loadError_);
+    return;
+  }
+  std::string what;
+  if (read) {
+    std::string why;
+    playerData = DecodeProfile(*read.bytes, &why);
+    if (playerData) {
+      // The copy to fall back to should this one be damaged later.
+      FileUtilities::SaveFile(*read.bytes, kPreviousProfileName);
+      return;
+    }
+    rejectedBytes_ = std::move(read.bytes);
+    what = "Profile rejected (" + why + ")";
+  } else {
+    what = "Profile " + read.reason + ", so it cannot be read";
+  }
+  protectOriginal_ = true;
+  const bool hadBytes = rejectedBytes_.has_value();
+  const std::optional<std::string> kept = KeepRejectedProfile();
+  std::string keptText;
+  if (kept) {
+    keptText = (hadBytes ? "the old profile is kept at " : "moved aside to ") + *kept;
+  } else {
+    keptText = (hadBytes ? "the old profile could not be kept"
+                         : "it could not be moved aside either") +
+               std::string(", so it is not replaced: ") + kNotSavedWhy;
+  }
+  std::string previousWhy;
+  if (const auto previous = FileUtilities::LoadFile(kPreviousProfileName)) {
+    playerData = DecodeProfile(*previous, &previousWhy);
+    if (playerData) {
+      host::Log::Error(what + "; going on from its last good copy " +
+                       FileUtilities::GetWritablePath(kPreviousProfileName).string() + "; " +
+                       keptText);
+      playerData->NeedSaveOnly();
+      return;
+    }
+  }
+  host::Log::Error(what + "; starting a new player" +
+                   (previousWhy.empty() ? "" : " (its last good copy is damaged too)") + "; " +
+                   keptText);
   InitNewData();
 }
 

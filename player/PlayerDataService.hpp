@@ -23,12 +23,17 @@ class PlayerDataService : public host::Singleton<PlayerDataService> {
   // every earlier copy stays. Beyond this many copies no more are made.
   static constexpr std::string_view kRejectedProfileName = "ProfileService.bad";
   static constexpr int kMaxRejectedCopies = 100;
+  // The last profile that loaded, kept at each start and used when the profile is damaged.
+  static constexpr std::string_view kPreviousProfileName = "ProfileService.prev";
   // The name of the index-th copy: kRejectedProfileName, then with ".index".
   static std::string RejectedProfileName(int index);
 
   PlayerDataService();
 
   bool IsInit() const { return isInit; }
+  // Why the profile could not be read at all (no permission, an I/O error); empty otherwise.
+  // Then no record is made: the start stops with this text rather than start a new player.
+  const std::string& loadError() const { return loadError_; }
   // Loads or creates the record and refreshes its device texts.
   void Init();
   // The record (loaded or created on first use); null before Init.
@@ -127,6 +132,7 @@ class PlayerDataService : public host::Singleton<PlayerDataService> {
   int syncWrites_ = 0;
   int offFrameWrites_ = 0;
   std::string lastWriteError_;
+  std::string loadError_;
   // The refused profile may be written over now (a copy is kept); false with the reason logged.
   bool OriginalMayBeReplaced();
   void OnWriteFailed(const std::string& error);

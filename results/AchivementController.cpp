@@ -17,7 +17,7 @@ host::SceneController* AchivementController::Build(host::GameObject& root) {
   Shade(root);
   auto* card = Rounded(&root, "Card", {0, 0}, {500, 780}, kCard, 30);
   host::GameObject* p = &card->gameObject();
-  Text(p, "Title", "Daily quests", {0, 345}, 36, {400, 50});
+  Caption(p, "Title", "res_quests", {0, 345}, 36, {400, 50});
   c->closeButton = LabelledButton(p, "Close", "X", {210, 350}, {56, 56}, kGrey, 28);
   c->closeButton->onClick.Add([c] { c->Close(); });
   auto* list = host::ui::Create<host::Widget>(p, "List");

@@ -6,6 +6,7 @@
 #include "menus/SceneManager.hpp"
 #include "progression/DailyQuestService.hpp"
 #include "progression/QuestElementModel.hpp"
+#include "results/ResultTexts.hpp"
 #include "results/ResultUi.hpp"
 #include "startup/ConfigManager.hpp"
 
@@ -40,7 +41,7 @@ AchivementItem* AchivementItem::Build(host::GameObject* parent, float y) {
   bar->gameObject().localPosition = {-80, -34, 0};
   item->progressBar = bar;
   item->progressLabel = Text(p, "ProgressText", "", {60, -34}, 18, {80, 24}, kSoftInk);
-  item->claimButton = LabelledButton(p, "Claim", "Claim", {160, 0}, {110, 56}, kGreen, 24);
+  item->claimButton = KeyedButton(p, "Claim", "res_claim", {160, 0}, {110, 56}, kGreen, 24);
   item->claimButton->onClick.Add([item] { item->ClaimQuest(); });
   item->stateLabel = Text(p, "State", "", {160, 0}, 22, {110, 40}, kSoftInk);
   return item;
@@ -86,8 +87,10 @@ void AchivementItem::ResetUI(const QuestElementModel& quest, int index) {
     return;
   }
   titleLabel->SetKey(row->description);
-  expLabel->SetText("+" + std::to_string(row->expReward) + " EXP");
-  rubyLabel->SetText("+" + std::to_string(row->rubyReward));
+  expLabel->SetText(ResultTexts::Filled("res_exp", {{"n", row->expReward}}));
+  rubyLabel->SetText(row->rubyReward == 1
+                         ? host::Localization::Instance().Get("res_diamond_one")
+                         : ResultTexts::Filled("res_diamonds", {{"n", row->rubyReward}}));
   const bool one = row->GetTypeShowUI() == TYPESHOWUI::ONE;
   progressLabel->SetText(ProgressText(quest, row->paramValue, one));
   progressBar->SetValue(ProgressFill(quest, row->paramValue, one));
@@ -97,7 +100,7 @@ void AchivementItem::ResetUI(const QuestElementModel& quest, int index) {
   progressLabel->gameObject().SetActive(quest.status != DailyQuestStatus::Lock);
   switch (quest.status) {
     case DailyQuestStatus::Running:
-      stateLabel->SetText("Playing");
+      stateLabel->SetKey("res_playing");
       face->SetRounded({0.92f, 0.93f, 0.99f, 1}, 18);
       break;
     case DailyQuestStatus::Finished:
@@ -105,11 +108,11 @@ void AchivementItem::ResetUI(const QuestElementModel& quest, int index) {
       face->SetRounded({0.88f, 0.97f, 0.88f, 1}, 18);
       break;
     case DailyQuestStatus::Claimed:
-      stateLabel->SetText("Claimed");
+      stateLabel->SetKey("res_claimed");
       face->SetRounded({0.86f, 0.87f, 0.90f, 1}, 18);
       break;
     case DailyQuestStatus::Lock:
-      stateLabel->SetText("Locked");
+      stateLabel->SetKey("res_locked");
       face->SetRounded({0.80f, 0.81f, 0.85f, 1}, 18);
       break;
   }

@@ -8,6 +8,7 @@
 #include "menus/SceneManager.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/UserLevel.hpp"
+#include "results/ResultTexts.hpp"
 #include "results/ResultUi.hpp"
 
 using namespace result_ui;
@@ -17,6 +18,8 @@ constexpr float kEffectSeconds = 1.2f;
 }
 
 LevelInMainMenu* LevelInMainMenu::Build(host::GameObject* parent, float x, float y) {
+  // The main menu is built before (and without) the result screens: the texts come along.
+  ResultTexts::Install();
   auto* frame = host::ui::Create<host::Widget>(parent, "LevelInMainMenu");
   frame->size = {220, 64};
   host::GameObject* root = &frame->gameObject();
@@ -30,7 +33,7 @@ LevelInMainMenu* LevelInMainMenu::Build(host::GameObject* parent, float x, float
   auto* bar = host::ui::Create<host::ProgressBar>(f, "Bar");
   bar->size = {130, 14};
   bar->gameObject().localPosition = {28, -8, 0};
-  Text(f, "Caption", "Level", {28, 14}, 18, {130, 24}, host::Color::White());
+  Caption(f, "Caption", "res_level", {28, 14}, 18, {130, 24}, host::Color::White());
   host::Button* profile = badge->gameObject().AddComponent<host::Button>();
   host::Button* board = face->gameObject().AddComponent<host::Button>();
   auto* w = root->AddComponent<LevelInMainMenu>();

@@ -10,6 +10,7 @@
 #include "menus/SceneManager.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/UserLevel.hpp"
+#include "results/ResultTexts.hpp"
 #include "results/ResultUi.hpp"
 #include "startup/ConfigManager.hpp"
 #include "startup/ConfigSongData.hpp"
@@ -22,11 +23,12 @@ host::SceneController* PopUpLevelUpScene::Build(host::GameObject& root) {
   auto* card = Rounded(&root, "Card", {0, 0}, {480, 620}, kCard, 30);
   host::GameObject* p = &card->gameObject();
   Rounded(p, "Burst", {0, 200}, {160, 160}, kGold, 80);
-  Text(p, "Up", "LEVEL UP", {0, 200}, 34, {150, 50}, host::Color::White());
+  Caption(p, "Up", "res_level_up", {0, 200}, 34, {150, 50}, host::Color::White());
   c->captionLabel = Text(p, "Caption", "", {0, 90}, 40, {440, 56});
   auto* ruby = Rounded(p, "Reward", {0, 25}, {200, 60}, kDiamond, 30);
   c->rubyLabel = Text(&ruby->gameObject(), "Ruby", "", {0, 0}, 32, {180, 50}, host::Color::White());
-  c->unlockCaption = Text(p, "UnlockCaption", "New songs", {0, -22}, 26, {440, 36}, kSoftInk);
+  c->unlockCaption =
+      Caption(p, "UnlockCaption", "res_new_songs", {0, -22}, 26, {440, 36}, kSoftInk);
   auto* grid = host::ui::Create<host::Widget>(p, "Songs");
   grid->size = {420, 200};
   grid->gameObject().localPosition = {0, -142, 0};
@@ -38,7 +40,7 @@ host::SceneController* PopUpLevelUpScene::Build(host::GameObject& root) {
     c->songRows.push_back(Text(&row->gameObject(), "Name", "", {0, 0}, 22, {380, 32}));
     row->gameObject().SetActive(false);
   }
-  c->collectButton = LabelledButton(p, "Collect", "Collect", {0, -265}, {240, 70}, kGreen, 30);
+  c->collectButton = KeyedButton(p, "Collect", "res_collect", {0, -265}, {240, 70}, kGreen, 30);
   c->collectButton->onClick.Add([c] { c->OnClickCollect(); });
   return c;
 }
@@ -74,9 +76,10 @@ void PopUpLevelUpScene::OnSet(const std::any& data) {
 
 void PopUpLevelUpScene::ShowLevel(std::int32_t level) {
   shownLevel = level;
-  captionLabel->SetText(host::Localization::Instance().Get("196") + std::to_string(level));
+  captionLabel->SetText(ResultTexts::Filled("res_level_n", {{"n", level}}));
   rewardRuby = UserLevel::RewardRuby(level);
-  rubyLabel->SetText("+" + std::to_string(rewardRuby));
+  rubyLabel->SetText(rewardRuby == 1 ? host::Localization::Instance().Get("res_diamond_one")
+                                     : ResultTexts::Filled("res_diamonds", {{"n", rewardRuby}}));
   setSongListUnlock(level);
   AnalyticsHelper::Instance()->LogLevelUp(level);
 }
@@ -95,7 +98,8 @@ void PopUpLevelUpScene::setSongListUnlock(std::int32_t level) {
     row->SetText(used ? songs[i]->songName : "");
   }
   if (songs.size() > songRows.size()) {
-    songRows.back()->SetText("+" + std::to_string(songs.size() - songRows.size() + 1) + " more");
+    songRows.back()->SetText(ResultTexts::Filled(
+        "res_more_songs", {{"n", static_cast<long long>(songs.size() - songRows.size() + 1)}}));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "player/PlayerDataService.hpp"
 #include "progression/UserLevel.hpp"
 #include "results/ResultServices.hpp"
+#include "results/ResultTexts.hpp"
 #include "results/ResultUi.hpp"
 
 using namespace result_ui;
@@ -27,9 +28,9 @@ host::SceneController* ProfilePopup::Build(host::GameObject& root) {
   c->profileBlock = block;
   host::GameObject* b = &block->gameObject();
   Rounded(b, "Avatar", {0, 40}, {110, 110}, kGrey, 55);
-  c->nameLabel = Text(b, "Name", "Guest", {0, -40}, 32, {400, 44});
+  c->nameLabel = Caption(b, "Name", "res_guest", {0, -40}, 32, {400, 44});
   c->rankLabel = Text(b, "Rank", "...", {0, -80}, 24, {400, 34}, kSoftInk);
-  c->levelLabel = Text(p, "Level", "Lv 1", {0, -10}, 34, {300, 46});
+  c->levelLabel = Text(p, "Level", "", {0, -10}, 34, {300, 46});
   auto* bar = host::ui::Create<host::ProgressBar>(p, "ExpBar");
   bar->size = {360, 18};
   bar->gameObject().localPosition = {0, -55, 0};
@@ -39,7 +40,7 @@ host::SceneController* ProfilePopup::Build(host::GameObject& root) {
   c->crownLabel = Text(p, "Crowns", "0", {-60, -145}, 30, {80, 40});
   Rounded(p, "StarIcon", {60, -145}, {40, 40}, kGold, 20);
   c->starLabel = Text(p, "Stars", "0", {120, -145}, 30, {80, 40});
-  c->loginButton = LabelledButton(p, "Login", "Log in", {0, -235}, {240, 64}, kBlue, 28);
+  c->loginButton = KeyedButton(p, "Login", "res_login", {0, -235}, {240, 64}, kBlue, 28);
   c->loginButton->onClick.Add([c] { c->LoginFacebook(); });
   auto* wait = Text(p, "Waiting", "...", {0, -235}, 36, {240, 64}, kSoftInk);
   c->waiting = wait;
@@ -108,11 +109,11 @@ void ProfilePopup::LoadInfo() {
     profileBlock->gameObject().SetActive(true);
     loginButton->gameObject().SetActive(true);
     rankLabel->SetText("...");
-    nameLabel->SetText("Guest");
+    nameLabel->SetKey("res_guest");
   }
   crownLabel->SetText(std::to_string(record->GetTotalCrown()));
   starLabel->SetText(std::to_string(record->GetTotalStar()));
-  levelLabel->SetText("Lv " + std::to_string(record->level));
+  levelLabel->SetText(ResultTexts::Filled("res_lv", {{"n", record->level}}));
   const std::int32_t need = UserLevel::NeedForLevel(record->level);
   if (record->level == 1 && record->exp_next_level == 0 && need != 0) {
     record->ExpNextLevel(need);

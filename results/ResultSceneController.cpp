@@ -28,7 +28,9 @@
 #include "progression/DailyQuestService.hpp"
 #include "progression/LivesManager.hpp"
 #include "progression/UserLevel.hpp"
+#include "results/BestBadge.hpp"
 #include "results/ResultServices.hpp"
+#include "results/ResultTexts.hpp"
 #include "results/ResultUi.hpp"
 #include "results/TimingSummary.hpp"
 #include "results/Types.hpp"
@@ -91,10 +93,12 @@ host::SceneController* ResultSceneController::Build(host::GameObject& root) {
   c->scoreLabel = Text(p, "Score", "0", {0, 140}, 76, {440, 90});
   c->bestScoreLabel = Text(p, "BestScore", "", {0, 82}, 26, {440, 34}, kSoftInk);
   auto* newBest = Rounded(p, "NewBest", {150, 175}, {130, 44}, kRed, 22);
-  Text(&newBest->gameObject(), "Label", "NEW BEST", {0, 0}, 22, {120, 40}, host::Color::White());
+  Caption(&newBest->gameObject(), "Label", "res_new_best", {0, 0}, 22, {120, 40},
+          host::Color::White());
   c->newBestBadge = newBest;
   auto* high = Rounded(p, "HighScore", {150, 175}, {130, 44}, kBlue, 22);
-  Text(&high->gameObject(), "Label", "HIGH SCORE", {0, 0}, 20, {120, 40}, host::Color::White());
+  Caption(&high->gameObject(), "Label", "res_high_score", {0, 0}, 20, {120, 40},
+          host::Color::White());
   c->highScoreBadge = high;
   c->playersGloballyLabel = Text(p, "PlayersGlobally", "", {0, 40}, 24, {440, 34}, kSoftInk);
 
@@ -109,11 +113,11 @@ host::SceneController* ResultSceneController::Build(host::GameObject& root) {
   auto* youBeat = host::ui::Create<host::Widget>(rp, "YouBeat");
   youBeat->size = {260, 100};
   youBeat->gameObject().localPosition = {-80, 0, 0};
-  Text(&youBeat->gameObject(), "Caption", "You beat", {0, 22}, 22, {240, 30}, kSoftInk);
+  Caption(&youBeat->gameObject(), "Caption", "res_you_beat", {0, 22}, 22, {240, 30}, kSoftInk);
   c->youBeatName = Text(&youBeat->gameObject(), "Name", "", {0, -16}, 28, {240, 40});
   c->youBeatPanel = youBeat;
   c->rankButtonFace = Rounded(rp, "RankButton", {140, 0}, {130, 70}, host::Color::White(), 35);
-  Text(&c->rankButtonFace->gameObject(), "Label", "Ranking", {0, 0}, 24, {120, 60}, kInk);
+  Caption(&c->rankButtonFace->gameObject(), "Label", "res_ranking", {0, 0}, 24, {120, 60}, kInk);
   c->rankButton = c->rankButtonFace->gameObject().AddComponent<host::Button>();
   c->rankButton->onClick.Add([c] { c->ShowLeaderBoard(); });
 
@@ -123,12 +127,12 @@ host::SceneController* ResultSceneController::Build(host::GameObject& root) {
   row->gameObject().localPosition = {0, -340, 0};
   c->buttonsRow = row;
   host::GameObject* b = &row->gameObject();
-  c->homeButton = LabelledButton(b, "Home", "Menu", {-170, 40}, {150, 80}, kGrey);
-  c->replayButton = LabelledButton(b, "Replay", "Replay", {0, 40}, {170, 90}, kGreen, 32);
-  c->shareButton = LabelledButton(b, "Share", "Share", {170, 40}, {150, 80}, kBlue);
+  c->homeButton = KeyedButton(b, "Home", "res_menu", {-170, 40}, {150, 80}, kGrey);
+  c->replayButton = KeyedButton(b, "Replay", "res_replay", {0, 40}, {170, 90}, kGreen, 32);
+  c->shareButton = KeyedButton(b, "Share", "res_share", {170, 40}, {150, 80}, kBlue);
   c->leaderboardButton =
-      LabelledButton(b, "Leaderboard", "Leaderboard", {-110, -60}, {200, 70}, kSoftInk, 24);
-  c->videoButton = LabelledButton(b, "Video", "Video +ruby", {110, -60}, {200, 70}, kDiamond, 24);
+      KeyedButton(b, "Leaderboard", "res_leaderboard", {-110, -60}, {200, 70}, kSoftInk, 24);
+  c->videoButton = KeyedButton(b, "Video", "res_video", {110, -60}, {200, 70}, kDiamond, 24);
   c->homeButton->onClick.Add([c] { c->Menu(); });
   c->replayButton->onClick.Add([c] { c->Replay(); });
   c->shareButton->onClick.Add([c] { c->Share(); });
@@ -221,14 +225,22 @@ void ResultSceneController::RunSequence() {
       record->LastSongPlayId(song->id);
       // A run on a band the player chose is kept apart from the catalogue band's best.
       const Difficulty band = data.difficult;
-      if (BandChoice::RecordRun(*record, *song, band, crown, star, score)) {
-        host::Log::Info("update high score");
-        lastNewBest = true;
-        newBestBadge->gameObject().SetActive(true);
-        Hooks().Run("the new-best sound", Hooks().playNewBestSound);
-      } else {
-        highScoreBadge->gameObject().SetActive(true);
+      const int previousBest = BandChoice::BestScore(*record, *song, band);
+      // The record may change for stars or crowns alone; the badge speaks of the score only.
+      const bool recordChanged = BandChoice::RecordRun(*record, *song, band, crown, star, score);
+      if (recordChanged) host::Log::Info("update high score");
+      switch (BestBadgeFor(previousBest, score)) {
+        case BestBadge::NewBest:
+          newBestBadge->gameObject().SetActive(true);
+          Hooks().Run("the new-best sound", Hooks().playNewBestSound);
+          break;
+        case BestBadge::HighScore:
+          highScoreBadge->gameObject().SetActive(true);
+          break;
+        case BestBadge::None:
+          break;
       }
+      lastNewBest = recordChanged;
       AnalyticsHelper::Instance()->LogSongEnd(song->songName);
       bestScoreLabel->SetText(host::Localization::Instance().Get("138") +
                               std::to_string(BandChoice::BestScore(*record, *song, band)));
@@ -253,7 +265,8 @@ void ResultSceneController::RunSequence() {
     scoreLabel->SetText(std::to_string(score));
     bestScoreLabel->SetText("");
     getSortGlobally();
-    if (checkChallengeBestScore(score)) {
+    // The run is stored as the best either way; a 0 is no record to announce.
+    if (checkChallengeBestScore(score) && score > 0) {
       lastNewBest = true;
       newBestBadge->gameObject().SetActive(true);
       Hooks().Run("the new-best sound", Hooks().playNewBestSound);
@@ -409,7 +422,8 @@ bool ResultSceneController::checkChallengeBestScore(std::int32_t scoreValue) {
 }
 
 std::string ResultSceneController::ChallengeTitle(int mode) {
-  return mode == 1 ? "BEGINNER" : mode == 2 ? "SKILLED" : "MASTER";
+  host::Localization& texts = host::Localization::Instance();
+  return texts.Get(mode == 1 ? "res_beginner" : mode == 2 ? "res_skilled" : "res_master");
 }
 
 std::string ResultSceneController::ShortName(const std::string& name) {

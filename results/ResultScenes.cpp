@@ -5,9 +5,11 @@
 #include "results/PopUpLevelUpScene.hpp"
 #include "results/ProfilePopup.hpp"
 #include "results/ResultSceneController.hpp"
+#include "results/ResultTexts.hpp"
 #include "results/WeeklyReward.hpp"
 
 void RegisterResultScenes() {
+  ResultTexts::Install();
   ResultSceneController::Register();
   PopUpLevelUpScene::Register();
   AchivementController::Register();

@@ -33,6 +33,14 @@ inline host::Label* Text(host::GameObject* parent, const char* name, std::string
   return l;
 }
 
+// A label showing a localisation key's text (it follows language switches).
+inline host::Label* Caption(host::GameObject* parent, const char* name, std::string_view key,
+                            host::Vec2 pos, float size, host::Vec2 box, host::Color colour = kInk) {
+  host::Label* l = Text(parent, name, "", pos, size, box, colour);
+  l->SetKey(key);
+  return l;
+}
+
 inline host::UISprite* Rounded(host::GameObject* parent, const char* name, host::Vec2 pos,
                                host::Vec2 size, host::Color colour, float radius) {
   auto* s = host::ui::Create<host::UISprite>(parent, name);
@@ -49,6 +57,16 @@ inline host::Button* LabelledButton(host::GameObject* parent, const char* name,
   auto* face = Rounded(parent, name, pos, size, colour, size.y / 2.0f);
   Text(&face->gameObject(), "Label", caption, {0, 0}, textSize, {size.x - 16.0f, size.y},
        host::Color::White());
+  return face->gameObject().AddComponent<host::Button>();
+}
+
+// The same button with a localisation key for its caption.
+inline host::Button* KeyedButton(host::GameObject* parent, const char* name, std::string_view key,
+                                 host::Vec2 pos, host::Vec2 size, host::Color colour,
+                                 float textSize = 28.0f) {
+  auto* face = Rounded(parent, name, pos, size, colour, size.y / 2.0f);
+  Caption(&face->gameObject(), "Label", key, {0, 0}, textSize, {size.x - 16.0f, size.y},
+          host::Color::White());
   return face->gameObject().AddComponent<host::Button>();
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "gameplay/PressTiming.hpp"
+#include "host/ui/Localization.hpp"
+#include "results/ResultTexts.hpp"
 #include "results/ResultUi.hpp"
 
 using namespace result_ui;
@@ -38,24 +40,26 @@ TimingSummary* TimingSummary::Build(host::GameObject* parent, float x, float y) 
                         {kBinWidth - 4.0f, 0.0f}, BinColour(i), 3);
     summary->bars[static_cast<std::size_t>(i)] = bar;
   }
-  Text(p, "Early", "early", {left - 10.0f, base - 18.0f}, 17, {70, 24}, kSoftInk);
-  Text(p, "Late", "late", {-left + 10.0f, base - 18.0f}, 17, {70, 24}, kSoftInk);
+  Caption(p, "Early", "res_early", {left - 10.0f, base - 18.0f}, 17, {70, 24}, kSoftInk);
+  Caption(p, "Late", "res_late", {-left + 10.0f, base - 18.0f}, 17, {70, 24}, kSoftInk);
   summary->tendencyLabel = Text(p, "Tendency", "", {0, -88}, 20, {420, 26}, kSoftInk);
   return summary;
 }
 
 std::string TimingSummary::TendencyText(const PressTiming& timing) {
-  if (timing.Count() == 0) return "No timed presses";
-  const float mean = timing.MeanMs();
-  char text[96];
-  std::snprintf(text, sizeof text, "Early %d  Late %d  avg %+d ms", timing.EarlyCount(kDeadZoneMs),
-                timing.LateCount(kDeadZoneMs), static_cast<int>(std::lround(mean)));
+  if (timing.Count() == 0) return host::Localization::Instance().Get("res_no_timed");
+  const int mean = static_cast<int>(std::lround(timing.MeanMs()));
+  std::string text = ResultTexts::Filled("res_tendency", {{"e", timing.EarlyCount(kDeadZoneMs)},
+                                                          {"l", timing.LateCount(kDeadZoneMs)}});
+  // The sign shows the side: "+12 ms" late on average, "-8 ms" early.
+  const std::string signedMean = (mean > 0 ? "+" : "") + std::to_string(mean);
+  if (const auto at = text.find("{ms}"); at != std::string::npos) text.replace(at, 4, signedMean);
   return text;
 }
 
 void TimingSummary::Refresh(int perfect, int good, int bad, const PressTiming& timing) {
-  countsLabel->SetText("Perfect " + std::to_string(perfect) + "   Good " + std::to_string(good) +
-                       "   Bad " + std::to_string(bad));
+  countsLabel->SetText(
+      ResultTexts::Filled("res_counts", {{"p", perfect}, {"g", good}, {"b", bad}}));
   const std::vector<int> bins = timing.Histogram(kBins, kRangeMs);
   const int most = std::max(1, *std::max_element(bins.begin(), bins.end()));
   const float base = -45.0f;

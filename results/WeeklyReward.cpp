@@ -5,9 +5,11 @@
 
 #include "host/core/Log.hpp"
 #include "host/scene/SceneStack.hpp"
+#include "host/ui/Localization.hpp"
 #include "menus/Scenes.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/WeeklyRewardSchedule.hpp"
+#include "results/ResultTexts.hpp"
 #include "results/ResultUi.hpp"
 
 using namespace result_ui;
@@ -55,7 +57,8 @@ void WeeklyReward::OpenWeeklyReward(WeeklyRewardType rewardType, std::int32_t ru
   beginnerPicture->gameObject().SetActive(type == WeeklyRewardType::beginner);
   skilledPicture->gameObject().SetActive(type == WeeklyRewardType::skilled);
   rewardRuby = ruby;
-  rubyLabel->SetText("+" + std::to_string(rewardRuby));
+  rubyLabel->SetText(rewardRuby == 1 ? host::Localization::Instance().Get("res_diamond_one")
+                                     : ResultTexts::Filled("res_diamonds", {{"n", rewardRuby}}));
 }
 
 void WeeklyReward::OnClickCollect() {

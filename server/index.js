@@ -22,7 +22,34 @@ const restKey = need('PARSE_REST_KEY');
 const databaseURI = need('TILES_DATABASE_URI');
 const serverURL = `http://${host}:${port}/parse`;
 const weeklyCheckMs = Number(process.env.TILES_WEEKLY_CHECK_MS || 3600 * 1000);
-const [limitCount, limitSeconds] = (process.env.TILES_ADDSCORE_RATE || '30/60').split('/').map(Number);
+// Rates as "count/seconds".
+const rate = (name, fallback) => {
+  const [count, seconds] = (process.env[name] || fallback).split('/').map(Number);
+  if (!(count > 0 && seconds > 0)) {
+    console.error(`tiles-server: ${name} must read like 30/60 (calls per seconds)`);
+    process.exit(2);
+  }
+  return { count, seconds };
+};
+const addScoreRate = rate('TILES_ADDSCORE_RATE', '30/60');
+const functionRate = rate('TILES_FUNCTION_RATE', '120/60');
+const signUpRate = rate('TILES_SIGNUP_RATE', '100/600');
+const formRate = rate('TILES_FORM_RATE', '20/600');
+const eventRate = rate('TILES_EVENT_RATE', '300/600');
+
+// Parse's own limiter; loopback callers count too (tests, and a balancer on this machine,
+// whose clients are told apart by the forwarded address).
+const limit = (requestPath, { count, seconds }, zone, extra = {}) => ({
+  requestPath,
+  requestTimeWindow: seconds * 1000,
+  requestCount: count,
+  zone,
+  includeInternalRequests: true,
+  errorResponseMessage: 'Too many requests: wait a little and try again',
+  // Behind a balancer the instances count together in Redis (server/start sets it).
+  ...(process.env.TILES_REDIS_URL ? { redisUrl: process.env.TILES_REDIS_URL } : {}),
+  ...extra,
+});
 
 let cloud = null;
 let server = null;
@@ -45,6 +72,20 @@ async function main() {
     logsFolder: process.env.TILES_LOGS_DIR || null,
     serverURL,
     enableAnonymousUsers: true,
+    // Bodies past this are refused before they are parsed; the game's largest is a few KB.
+    maxUploadSize: '256kb',
+    maxLimit: 100,
+    // A session lasts 90 days and is renewed by use; a new login replaces the old session.
+    sessionLength: 90 * 24 * 3600,
+    expireInactiveSessions: true,
+    rateLimit: [
+      limit('/users', signUpRate, 'ip', { requestMethods: ['POST'] }),
+      limit('/classes/UserFeedback', formRate, 'ip', { requestMethods: ['POST'] }),
+      limit('/classes/SongRequest', formRate, 'ip', { requestMethods: ['POST'] }),
+      limit('/classes/AnalyticsEvent', eventRate, 'user', { requestMethods: ['POST'] }),
+      limit('/functions/*path', functionRate, 'user'),
+      limit('/batch', formRate, 'ip'),
+    ],
     allowClientClassCreation: false,
     enableInsecureAuthAdapters: false,
     // Settings whose defaults are about to change, fixed to their safer future values.
@@ -86,7 +127,7 @@ async function main() {
           any: (...a) => adapter()._client.any(...a),
           oneOrNone: (...a) => adapter()._client.oneOrNone(...a),
         },
-        addScoreLimit: { count: limitCount, windowMs: limitSeconds * 1000 },
+        addScoreLimit: { count: addScoreRate.count, windowMs: addScoreRate.seconds * 1000 },
       });
     },
   });
@@ -94,6 +135,9 @@ async function main() {
 
   const app = express();
   app.disable('x-powered-by');
+  // The address a request came from, behind a balancer on this machine: the address it
+  // forwards for (Parse's app mounted below inherits this).
+  app.set('trust proxy', 'loopback');
   app.get('/health', (_req, res) => res.json({ status: 'ok' }));
   app.use('/parse', server.app);
   const http = app.listen(port, host, () => {

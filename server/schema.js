@@ -12,8 +12,8 @@ const closed = {
   protectedFields: {},
 };
 
-// Forms that anyone with the app keys may send but nobody may read back.
-const writeOnly = { ...closed, create: { '*': true } };
+// Forms that a signed-up player may send but nobody may read back.
+const writeOnly = { ...closed, create: { requiresAuthentication: true } };
 
 const feedbackFields = {
   message: { type: 'String', required: true },
@@ -41,12 +41,12 @@ const definitions = [
       user_ranking: { total_ranking: -1 },
       user_facebook: { facebook_id: 1 },
     },
-    // Sign-up is open (anonymous login); the top-players query reads the public fields only;
-    // the ranking fields change only through the functions.
+    // Sign-up is open (anonymous login, checked in the cloud code); the top-players query reads
+    // the public fields only, with a session; the ranking fields change only through the functions.
     classLevelPermissions: {
-      find: { '*': true },
+      find: { requiresAuthentication: true },
       count: {},
-      get: { '*': true },
+      get: { requiresAuthentication: true },
       create: { '*': true },
       update: {},
       delete: {},
@@ -106,6 +106,27 @@ const definitions = [
     classLevelPermissions: closed,
   },
   {
+    // A challenge run's start, handed out by the call the game makes when a run starts and
+    // taken once by the run's score.
+    className: 'RunToken',
+    fields: {
+      user: { type: 'String', required: true },
+      challengeType: { type: 'String', required: true },
+      usedAt: { type: 'Date' },
+    },
+    indexes: { run_by_user: { user: 1, challengeType: 1, createdAt: 1 }, run_used: { user: 1, usedAt: -1 } },
+    classLevelPermissions: closed,
+  },
+  {
+    // Banned players: their scores are refused and their rows leave the boards.
+    className: 'Ban',
+    fields: {
+      user: { type: 'String', required: true },
+      reason: { type: 'String' },
+    },
+    classLevelPermissions: closed,
+  },
+  {
     className: 'WeeklyRun',
     fields: {
       week: { type: 'String', required: true },
@@ -115,6 +136,22 @@ const definitions = [
   },
   { className: 'UserFeedback', fields: feedbackFields, classLevelPermissions: writeOnly },
   { className: 'SongRequest', fields: feedbackFields, classLevelPermissions: writeOnly },
+  {
+    // The game's analytics lines: sent in batches, read back by operators only (checked in
+    // the cloud code: bounded name, parameters and id).
+    className: 'AnalyticsEvent',
+    fields: {
+      name: { type: 'String', required: true },
+      parameters: { type: 'Object' },
+      time_ms: { type: 'Number' },
+      sequence: { type: 'Number' },
+      installation_id: { type: 'String' },
+    },
+    classLevelPermissions: writeOnly,
+  },
+  // Parse's own classes that the game never uses from a client: closed.
+  { className: '_Role', classLevelPermissions: closed },
+  { className: '_Installation', classLevelPermissions: closed },
 ];
 
 // Unique indexes that Parse's schema declarations cannot express; made after the migration.
@@ -123,6 +160,9 @@ const uniqueIndexes = [
   { className: 'WeeklyScore', fields: ['week', 'device_id', 'challengeType'] },
   { className: 'DeviceBinding', fields: ['device_id'] },
   { className: 'WeeklyReward', fields: ['week', 'device_id', 'challengeType'] },
+  // One reward per place: a repeated job finds every place taken.
+  { className: 'WeeklyReward', fields: ['week', 'challengeType', 'rank'] },
+  { className: 'Ban', fields: ['user'] },
   { className: 'WeeklyRun', fields: ['week'] },
 ];
 

@@ -13,6 +13,7 @@
 #include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
 #include "host/core/Singleton.hpp"
+#include "song/MidiArranger.hpp"
 #include "song/MidiParser.hpp"
 #include "startup/ConfigSongDataItem.hpp"
 #include "startup/GameConfigModel.hpp"
@@ -134,7 +135,7 @@ std::optional<std::string> MidiNoteGenerator::GenerateNotes(std::span<const std:
   if (!read) return read.error;
   LogIgnoredEvents(read);
 
-  std::vector<NoteData> tiles = BuildLevel(*read.file, difficulty);
+  std::vector<NoteData> tiles = BuildLevelOfAnyFile(*read.file, difficulty);
   if (tiles.empty()) {
     const std::string message = NoPlayableNoteMessage(difficulty);
     host::Log::Warning(message);
@@ -153,7 +154,7 @@ Result<std::vector<NoteData>> MidiNoteGenerator::MakeLevel(std::span<const std::
   MidiFile::ReadResult read = MidiFile::Read(source);
   if (!read) return LevelResult::Fail(read.error);
   LogIgnoredEvents(read);
-  std::vector<NoteData> tiles = BuildLevel(*read.file, difficulty);
+  std::vector<NoteData> tiles = BuildLevelOfAnyFile(*read.file, difficulty);
   if (tiles.empty()) return LevelResult::Fail(NoPlayableNoteMessage(difficulty));
   return LevelResult::Ok(std::move(tiles));
 }
@@ -245,6 +246,21 @@ std::vector<NoteData> MidiNoteGenerator::BuildLevel(const MidiFile& file,
     SongSegments::SetSegmentMarkers(tiles, context_.segments.Count());
   }
   return tiles;
+}
+
+std::vector<NoteData> MidiNoteGenerator::BuildLevelOfAnyFile(const MidiFile& file,
+                                                             Difficulty difficulty) const {
+  if (MidiArranger::IsBanded(file)) return BuildLevel(file, difficulty);
+  const std::vector<std::uint8_t> bands =
+      MidiArranger::BandFile(file, !IsNoPairingSong(context_.songId));
+  const MidiFile::ReadResult read = MidiFile::Read(bands);
+  if (!read) {
+    host::Log::Error("The arranged bands cannot be read back: " + read.error);
+    return {};
+  }
+  host::Log::Info(std::string("The MIDI file holds no bands: arranged, band ") +
+                  ToString(difficulty));
+  return BuildLevel(*read.file, difficulty);
 }
 
 std::vector<NoteData> MidiNoteGenerator::ConvertNotePianoToTessaroNoteData(

@@ -66,6 +66,9 @@ class MidiNoteGenerator : public INoteGenerator {
   // The level of one band of a file already read; empty when no note is kept. Markers and
   // isLastNote are set on a non-empty result.
   std::vector<NoteData> BuildLevel(const MidiFile& file, Difficulty difficulty) const;
+  // The same for any file: a band note file as it is, plain music arranged into bands first
+  // (MidiArranger), so its tiles follow all its tempo changes.
+  std::vector<NoteData> BuildLevelOfAnyFile(const MidiFile& file, Difficulty difficulty) const;
 
   // The band of a note number: the first inclusive range that holds it, Easy when none does.
   static Difficulty GetSuitableDifficulty(int note);

@@ -19,6 +19,11 @@ class ConfigSongDataItem {
  public:
   // Cells a catalogue row must hold.
   static constexpr int kTextColumnCount = 19;
+  // Bounds of a row's numbers: a speed factor, board units per second.
+  static constexpr float kMaxGameSpeed = 100.0f;
+  static constexpr float kMaxDistanceBySecond = 100000.0f;
+  // Board units per second of a row whose distance is unusable (the board's own default).
+  static constexpr float kDefaultDistanceBySecond = 480.0f;
 
   std::int32_t id = 0;
   std::string songName;

@@ -2,7 +2,9 @@
 #include "startup/GameConfigModel.hpp"
 
 #include <nlohmann/json.hpp>
+#include <cctype>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 
 #include "startup/JsonField.hpp"
@@ -195,4 +197,71 @@ std::optional<GameConfigModel> GameConfigModel::FromJsonText(std::string_view te
 
 std::string GameConfigModel::ToJsonText(int indent) const {
   return nlohmann::json(*this).dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool GameConfigModel::IsPlainFileName(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  if (name.front() >= '0' && name.front() <= '9') return false;
+  for (const char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> GameConfigModel::KeepWithinBounds(
+    const std::vector<std::string_view>& ownNames) {
+  std::vector<std::string> warnings;
+  const GameConfigModel defaults;
+  for (auto [key, value, fallback] :
+       {std::tuple{"SCORE_PERFECT", &SCORE_PERFECT, defaults.SCORE_PERFECT},
+        std::tuple{"SCORE_GOOD", &SCORE_GOOD, defaults.SCORE_GOOD},
+        std::tuple{"SCORE_BAD", &SCORE_BAD, defaults.SCORE_BAD}}) {
+    if (*value >= 0 && *value <= kMaxPointsPerPress) continue;
+    warnings.push_back(std::string(key) + " " + std::to_string(*value) + " is outside 0.." +
+                       std::to_string(kMaxPointsPerPress) + "; using " + std::to_string(fallback));
+    *value = fallback;
+  }
+  const auto sameName = [](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(a[i])) !=
+          std::tolower(static_cast<unsigned char>(b[i]))) {
+        return false;
+      }
+    }
+    return true;
+  };
+  const std::tuple<const char*, std::string*, const std::string*> names[] = {
+      {"FILE_LOCAL_CONFIG_SONGDATA", &FILE_LOCAL_CONFIG_SONGDATA,
+       &defaults.FILE_LOCAL_CONFIG_SONGDATA},
+      {"FILE_LOCAL_CONFIG_LEVEL", &FILE_LOCAL_CONFIG_LEVEL, &defaults.FILE_LOCAL_CONFIG_LEVEL},
+      {"FILE_LOCAL_CONFIG_QUEST", &FILE_LOCAL_CONFIG_QUEST, &defaults.FILE_LOCAL_CONFIG_QUEST}};
+  for (const auto& [key, value, fallback] : names) {
+    bool own = false;
+    for (std::string_view name : ownNames) own = own || sameName(*value, name);
+    if (IsPlainFileName(*value) && !own) continue;
+    warnings.push_back(std::string(key) + " \"" + *value + "\" is refused (" +
+                       (own ? "the name of one of the game's own files"
+                            : "not a plain file name in the data folder") +
+                       "); using \"" + *fallback + "\"");
+    *value = *fallback;
+  }
+  // Two tables in one file would write over each other; the defaults never clash.
+  bool shared = false;
+  for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t j = i + 1; j < 3; ++j) {
+      shared = shared || sameName(*std::get<1>(names[i]), *std::get<1>(names[j]));
+    }
+  }
+  if (shared) {
+    for (const auto& [key, value, fallback] : names) {
+      if (*value == *fallback) continue;
+      warnings.push_back(std::string(key) + " \"" + *value +
+                         "\" is refused (another table's file); using \"" + *fallback + "\"");
+      *value = *fallback;
+    }
+  }
+  return warnings;
 }

@@ -140,6 +140,16 @@ struct GameConfigModel {
                                                      std::string* error = nullptr);
   // The record as JSON text, every key present.
   std::string ToJsonText(int indent = -1) const;
+
+  // Values from downloaded data held to what the game can use: the points per rating within
+  // kMaxPointsPerPress (one press must never overflow a score), and each local cache file name
+  // a plain name (letters, digits, '_', not starting with a digit, at most 64 characters) that
+  // is none of `ownNames` (the game's own files and folders, compared without case) nor another
+  // of the three. A value refused goes back to its default. One warning per value changed.
+  std::vector<std::string> KeepWithinBounds(const std::vector<std::string_view>& ownNames);
+  static constexpr std::int32_t kMaxPointsPerPress = 1000;
+  // Whether `name` is usable as a cache file name in the data folder (the rule above).
+  static bool IsPlainFileName(std::string_view name);
 };
 
 void to_json(nlohmann::json& j, const GameConfigModel& model);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "audio/NativeLibrary.hpp"
+#include "bench/common/PackSongs.hpp"
 #include "native/LowLatencyPlayer/SongDecoder.hpp"
 #include "tests/native/TestSignals.hpp"
 
@@ -65,46 +66,8 @@ Player& P() {
   return player;
 }
 
-fs::path Folder() {
-  static const fs::path folder = [] {
-    const fs::path f = fs::temp_directory_path() / "tiles-bench-audio";
-    fs::create_directories(f);
-    return f;
-  }();
-  return folder;
-}
-
-bool Run(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// The content pack's songs (mono, 44.1 kHz, 128 kbps) one after another, cut to 4 minutes and
-// encoded once with LAME like them. Empty without lame and sox.
-const std::string& PackFourMinuteMp3() {
-  static const std::string path = [] {
-    const fs::path mp3 = Folder() / "pack-four-minutes.mp3";
-    if (fs::exists(mp3)) return mp3.string();
-    std::string parts;
-    int n = 0;
-    for (const auto& entry :
-         fs::directory_iterator(fs::path(TILES_SOURCE_DIR) / "content/pack/songs")) {
-      if (entry.path().extension() != ".mp3") continue;
-      const fs::path wav = Folder() / ("part" + std::to_string(n++) + ".wav");
-      if (!Run("lame --quiet --decode '" + entry.path().string() + "' '" + wav.string() + "'")) {
-        return std::string();
-      }
-      parts += " '" + wav.string() + "'";
-    }
-    const fs::path joined = Folder() / "pack-four-minutes.wav";
-    const bool ok =
-        n > 0 && Run("sox" + parts + " '" + joined.string() + "' trim 0 240") &&
-        Run("lame --quiet --noreplaygain -b 128 '" + joined.string() + "' '" + mp3.string() + "'");
-    for (int i = 0; i < n; ++i) fs::remove(Folder() / ("part" + std::to_string(i) + ".wav"));
-    fs::remove(joined);
-    return ok ? mp3.string() : std::string();
-  }();
-  return path;
-}
+using bench_songs::Folder;
+using bench_songs::PackFourMinuteMp3;
 
 // A 4-minute stereo piece of changing chords at 44.1 kHz, encoded once with LAME.
 const std::string& StereoFourMinuteMp3() {

@@ -1,9 +1,11 @@
 // Peak memory of the game playing a drawn run at a phone's full-screen size and at the default
-// window size: the `tiles` executable next to this benchmark plays an autoplayed run offscreen
-// in a child process, and the child's peak resident set is reported as `peak_MB`.
+// window size: the `tiles` executable next to this benchmark plays an autoplayed four-minute run
+// offscreen in a process of its own, on a song whose audio lasts four minutes (the pack's
+// recordings one after another), and the game's own peak resident set (its VmHWM, read while it
+// runs) is reported as `peak_MB`.
 //
-//   TILES_BENCH_SONG  the song to play (default turkishmarch)
-//   TILES_BENCH_PACK  a content pack folder, e.g. a copy whose song audio lasts four minutes
+//   TILES_BENCH_SONG  a pack song to play instead, with its own audio (e.g. turkishmarch)
+//   TILES_BENCH_PACK  a content pack folder for TILES_BENCH_SONG
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -13,13 +15,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "bench/common/PackSongs.hpp"
 
 namespace {
 
@@ -29,9 +35,20 @@ namespace fs = std::filesystem;
 constexpr auto kRunLimit = std::chrono::minutes(10);
 
 struct RunResult {
-  long peakKb = 0;
+  long peakKb = 0;     // the game's VmHWM, its peak resident set
+  long exitRssKb = 0;  // the kernel's figure for it at the exit, a cross-check
   std::string error;
 };
+
+// The peak resident set of process `pid` as the kernel keeps it; 0 once it is gone.
+long ReadHighWaterKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return 0;
+}
 
 RunResult RunGame(const std::vector<std::string>& args) {
   std::vector<char*> argv;
@@ -60,25 +77,29 @@ RunResult RunGame(const std::vector<std::string>& args) {
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return {0, "the game could not be started"};
+  if (spawned != 0) return {0, 0, "the game could not be started"};
   const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
   int status = 0;
   rusage usage{};
+  long peakKb = 0;
   while (true) {
+    // Read before the reap: the status file goes with the process.
+    peakKb = std::max(peakKb, ReadHighWaterKb(pid));
     const pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) break;
-    if (done < 0) return {0, "lost the game's process"};
+    if (done < 0) return {0, 0, "lost the game's process"};
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       wait4(pid, &status, 0, &usage);
-      return {0, "the run took longer than ten minutes"};
+      return {0, 0, "the run took longer than ten minutes"};
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return {usage.ru_maxrss, "the game ended with status " + std::to_string(status)};
+    return {peakKb, usage.ru_maxrss, "the game ended with status " + std::to_string(status)};
   }
-  return {usage.ru_maxrss, {}};
+  if (peakKb == 0) return {0, usage.ru_maxrss, "the game's memory could not be read"};
+  return {peakKb, usage.ru_maxrss, {}};
 }
 
 // Arguments: width, height, frames (60 a second of game time).
@@ -97,10 +118,18 @@ void BM_GameRunPeakMemory(benchmark::State& state) {
   fs::create_directories(fs::path(folder) / "data", ec);
   const char* song = std::getenv("TILES_BENCH_SONG");
   const char* pack = std::getenv("TILES_BENCH_PACK");
+  const bool packSong = song != nullptr && *song != '\0';
+  // The pack's shortest-looping level over four minutes of its recordings.
+  const std::string audio = packSong ? std::string() : bench_songs::PackFourMinuteMp3();
+  if (!packSong && audio.empty()) {
+    state.SkipWithError("the four-minute song could not be made (lame and sox are needed)");
+    return;
+  }
+  const std::string notes = std::string(TILES_SOURCE_DIR) + "/content/pack/songs/turkishmarch.mid";
   std::vector<std::string> args = {
       game.string(),
       "--play",
-      song != nullptr && *song != '\0' ? song : "turkishmarch",
+      packSong ? std::string(song) : notes,
       "--autoplay",
       "--headless",
       "--window",
@@ -111,6 +140,10 @@ void BM_GameRunPeakMemory(benchmark::State& state) {
       std::string(folder) + "/data",
       "--screenshot",
       std::string(folder) + "/last.png"};
+  if (!packSong) {
+    args.emplace_back("--audio");
+    args.emplace_back(audio);
+  }
   if (pack != nullptr && *pack != '\0') {
     args.emplace_back("--content");
     args.emplace_back(pack);
@@ -123,6 +156,7 @@ void BM_GameRunPeakMemory(benchmark::State& state) {
     return;
   }
   state.counters["peak_MB"] = static_cast<double>(result.peakKb) / 1024.0;
+  state.counters["exit_rss_MB"] = static_cast<double>(result.exitRssKb) / 1024.0;
   state.counters["game_seconds"] = static_cast<double>(state.range(2)) / 60.0;
 }
 

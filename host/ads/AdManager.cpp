@@ -19,8 +19,9 @@ AdManager* AdManager::instance = nullptr;
 
 namespace {
 
-// The banner sits over pop-ups but under the loading shield; the full-screen ads over both.
-constexpr int kBannerOrder = SceneStack::kOverlayOrder - 1;
+// The banner sits over the screen and its menu but under every pop-up, whose shade dims it and
+// keeps its taps; the full-screen ads go over everything.
+constexpr int kBannerOrder = SceneStack::kPopupOrder - 1;
 constexpr int kFullScreenOrder = SceneStack::kOverlayOrder + 1;
 
 template <class T>

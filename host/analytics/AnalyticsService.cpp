@@ -1,6 +1,12 @@
 // Local analytics file with rotation, and batched sending that never waits on the network.
 #include "host/analytics/AnalyticsService.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -96,20 +102,41 @@ void AnalyticsService::Append(const AnalyticsEvent& event) {
   }
   // Appended, not rewritten: a crash can cut only the last line. The first write of a run
   // ends such a line first, so only the cut event is lost, not the next one too.
-  bool endCutLine = false;
+  // Opened without blocking and only as a regular file: a FIFO in its place must not hold the
+  // frame in open().
+  const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    if (!warnedFile_) {
+      warnedFile_ = true;
+      Log::Warning("Analytics events cannot be written to " + path.string() +
+                   (fd < 0 ? std::string(": ") + std::strerror(errno) : ": not a regular file"));
+    }
+    return;
+  }
+  std::string out;
   if (!checkedEnd_) {
     checkedEnd_ = true;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (in && in.tellg() > 0) {
-      in.seekg(-1, std::ios::end);
-      endCutLine = in.get() != '\n';
+    char last = '\n';
+    if (info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n') {
+      out += '\n';
     }
   }
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (endCutLine) out << '\n';
-  out << line;
-  out.flush();
-  if (!out && !warnedFile_) {
+  out += line;
+  std::size_t done = 0;
+  bool failed = false;
+  while (done < out.size()) {
+    const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed = true;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (failed && !warnedFile_) {
     warnedFile_ = true;
     Log::Warning("Analytics events cannot be written to " + path.string());
   }

@@ -65,6 +65,8 @@ class AnalyticsService : public Singleton<AnalyticsService> {
   void Pump(double now);
 
   std::size_t queued() const { return queue_.size(); }
+  // Events recorded since the service started.
+  std::int64_t recordedEvents() const { return sequence_; }
   std::int64_t sentEvents() const;
   std::int64_t droppedEvents() const;
   bool inFlight() const;

@@ -74,6 +74,7 @@ void Engine::Run(long maxFrames) {
   using clock = std::chrono::steady_clock;
   auto next = clock::now();
   int pacedAt = -1;
+  bool pressFrame = false;
   for (long frame = 0; !quit_ && StopSignal() == 0 && (maxFrames <= 0 || frame < maxFrames);
        ++frame) {
     Frame();
@@ -81,6 +82,7 @@ void Engine::Run(long maxFrames) {
     const bool paced = clock_.mode() == Clock::Mode::Real && targetFrameRate_ > 0;
     if (!paced) {
       pacedAt = -1;
+      pressFrame = false;
       continue;
     }
     const auto period = std::chrono::duration_cast<clock::duration>(
@@ -89,10 +91,16 @@ void Engine::Run(long maxFrames) {
       pacedAt = targetFrameRate_;
       next = clock::now();
     }
-    next += period;
+    // A frame run for a press keeps the deadline of the regular frame it came before.
+    if (!pressFrame) next += period;
+    pressFrame = false;
     const auto now = clock::now();
     if (next > now) {
-      std::this_thread::sleep_until(next);
+      if (inputWaiter_) {
+        pressFrame = inputWaiter_(next);
+      } else {
+        std::this_thread::sleep_until(next);
+      }
     } else if (now - next > period * 4) {
       next = now;  // far behind (a stall): start counting again instead of racing to catch up
     }

@@ -1,6 +1,7 @@
 // The frame loop: owns the clock, the objects, the routines and the tweens of the running game.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -54,6 +55,12 @@ class Engine {
   static int StopSignal();
 
   void AddPhaseHook(FramePhase phase, std::function<void()> hook);
+  // Between paced frames Run waits with this until the next frame's start, or until a press
+  // arrives (it answers true): the press then gets a frame of its own at once, which reads it,
+  // acts on it and draws it, and the next regular frame still starts at its usual time. Without
+  // one, Run sleeps. The input layer sets it when it has a window's events to wait on.
+  using InputWaiter = std::function<bool(std::chrono::steady_clock::time_point until)>;
+  void SetInputWaiter(InputWaiter waiter) { inputWaiter_ = std::move(waiter); }
   // The application lost or regained the foreground (pause saves the settings store).
   void SetApplicationPaused(bool paused);
   void SetApplicationFocused(bool focused);
@@ -72,6 +79,7 @@ class Engine {
   std::vector<std::function<void()>> renderHooks_;
   bool quit_ = false;
   int targetFrameRate_ = 60;
+  InputWaiter inputWaiter_;
 };
 
 // Short accessors for game code.

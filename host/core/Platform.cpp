@@ -43,9 +43,9 @@ std::filesystem::path FromEnv(const char* name) {
 }
 
 std::string FirstLine(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
+  // Never blocks (a FIFO in its place is no file) and reads at most a little.
+  const std::string text = ReadStoredFile(path, 64u << 10).bytes.value_or("");
+  std::string line = text.substr(0, text.find('\n'));
   while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
   return line;
 }
@@ -237,12 +237,24 @@ bool IsWebAddress(std::string_view url) {
   return true;
 }
 
+namespace {
+std::function<bool(std::string_view)>& UrlOpener() {
+  static std::function<bool(std::string_view)> opener;
+  return opener;
+}
+}  // namespace
+
+void SetUrlOpener(std::function<bool(std::string_view)> opener) {
+  UrlOpener() = std::move(opener);
+}
+
 bool OpenURL(std::string_view url) {
   const std::string u(url);
   if (!IsWebAddress(u)) {
     Log::Warning("OpenURL refused an address that is not http or https: " + u);
     return false;
   }
+  if (UrlOpener()) return UrlOpener()(u);
   // Argument vector, no shell: the URL can never become a command.
   std::string program =
       TheOverrides().urlOpener.empty() ? "xdg-open" : TheOverrides().urlOpener.string();

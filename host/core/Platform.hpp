@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,9 @@ bool IsWebAddress(std::string_view url);
 // IsWebAddress, then handed to the desktop's browser (xdg-open, no shell). False, logged, when
 // the address is refused or the browser could not be started.
 bool OpenURL(std::string_view url);
+// While set, OpenURL hands allowed URLs here instead of the desktop (a walk of the screens opens
+// no browser); an empty function restores the desktop.
+void SetUrlOpener(std::function<bool(std::string_view)> opener);
 }  // namespace Platform
 
 }  // namespace host

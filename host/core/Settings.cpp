@@ -18,6 +18,9 @@ struct Store {
   bool dirty = false;
 };
 
+// A settings file is a few kilobytes; anything far beyond is not one.
+constexpr std::uintmax_t kMaxSettingsBytes = 16u << 20;
+
 Store& TheStore() {
   static Store store;
   return store;
@@ -29,14 +32,22 @@ Store& Loaded() {
   s.loaded = true;
   s.values = nlohmann::json::object();
   const auto path = FilePath();
-  const auto text = ReadWholeFile(path);
-  if (!text) return s;
-  auto parsed = nlohmann::json::parse(*text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
-    Log::Error("Settings file " + path.string() + " is not valid JSON; starting with defaults");
-    // Keep the unreadable file for inspection instead of overwriting it silently.
-    std::error_code ec;
-    std::filesystem::rename(path, path.string() + ".corrupt", ec);
+  FileRead read = ReadStoredFile(path, kMaxSettingsBytes);
+  if (read.failure == ReadFailure::Missing) return s;
+  nlohmann::json parsed;
+  std::string why;
+  if (read) {
+    parsed = nlohmann::json::parse(*read.bytes, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) why = "is not valid JSON";
+  } else {
+    why = read.reason.substr(path.string().size() + 1);
+  }
+  if (!why.empty()) {
+    // Kept for inspection under a numbered name, so an earlier damaged copy is not lost.
+    const auto kept = MoveAsideNumbered(path, ".corrupt");
+    Log::Error("Settings file " + path.string() + " " + why + "; starting with defaults" +
+               (kept ? " (the old file is kept at " + kept->string() + ")"
+                     : " (the old file could not be moved aside)"));
     return s;
   }
   s.values = std::move(parsed);
@@ -76,6 +87,10 @@ std::string GetString(std::string_view key, std::string_view defaultValue) {
   return v != nullptr && v->is_string() ? v->get<std::string>() : std::string(defaultValue);
 }
 
+std::string Dump() {
+  return Loaded().values.dump();
+}
+
 void SetInt(std::string_view key, int value) {
   Set(key, value);
 }
@@ -105,7 +120,7 @@ void DeleteAll() {
 bool Save() {
   Store& s = TheStore();
   if (!s.loaded || !s.dirty) return true;
-  const std::string error = WriteFileAtomic(FilePath(), s.values.dump(1));
+  const std::string error = WriteFileAtomic(FilePath(), s.values.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
   if (!error.empty()) {
     Log::Error("Settings could not be saved: " + error);
     return false;

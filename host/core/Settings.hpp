@@ -20,6 +20,8 @@ void SetString(std::string_view key, std::string_view value);
 bool HasKey(std::string_view key);
 void DeleteKey(std::string_view key);
 void DeleteAll();
+// The whole store as JSON text (a tool compares it before and after a press).
+std::string Dump();
 // Writes the store when it changed since the last save. Returns false (and logs) on failure.
 bool Save();
 // The file the store lives in: <config folder>/settings.json.

@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <thread>
+#include <utility>
 
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
@@ -30,6 +32,52 @@ Input::~Input() {
 void Input::Install(Engine& engine) {
   Input::Instance();
   engine.AddPhaseHook(FramePhase::Input, [] { Input::Instance().BeginFrame(); });
+  engine.SetInputWaiter(
+      [](std::chrono::steady_clock::time_point until) { return Input::WaitForPress(until); });
+}
+
+namespace {
+
+// Presses and releases of keys, buttons and fingers, and a request to close: what must not wait
+// for the next frame.
+bool PressQueued() {
+  const std::pair<Uint32, Uint32> ranges[] = {
+      {SDL_QUIT, SDL_QUIT},
+      {SDL_KEYDOWN, SDL_KEYUP},
+      {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP},
+      {SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP},
+      {SDL_FINGERDOWN, SDL_FINGERUP},
+  };
+  for (const auto& [first, last] : ranges) {
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, first, last) > 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Input::WaitForPress(std::chrono::steady_clock::time_point until) {
+  using clock = std::chrono::steady_clock;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    std::this_thread::sleep_until(until);
+    return false;
+  }
+  for (;;) {
+    SDL_PumpEvents();
+    if (PressQueued()) return true;
+    const auto now = clock::now();
+    if (now >= until) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 ||
+        left.count() < 1) {
+      // Other events wait in the queue for the frame (a moving mouse), or less than a
+      // millisecond is left: look again shortly.
+      std::this_thread::sleep_until(std::min(until, now + std::chrono::milliseconds(1)));
+      continue;
+    }
+    // Sleeps until any event arrives, within the whole milliseconds left.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count()));
+  }
 }
 
 int Input::touchCount() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -63,8 +64,12 @@ class Input : public Singleton<Input> {
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
-  // Reads input at the start of every frame of this engine (and pumps window events).
+  // Reads input at the start of every frame of this engine (and pumps window events), and has
+  // the engine wait for presses between frames.
   static void Install(Engine& engine);
+  // Waits until `until`, or until a key, button or finger is pressed or released (true: it is
+  // queued, for a frame to read). Sleeps when no window's events flow.
+  static bool WaitForPress(std::chrono::steady_clock::time_point until);
 
   // This frame's touches, in finger order of arrival.
   static int touchCount();

@@ -162,8 +162,11 @@ void HttpClient::ReadLocalFile(const Pending& pending) {
   WebRequest& request = *pending.request;
   const fs::path path = UrlPolicy::PathOfFileUrl(request.url());
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
-    request.Finish(0, "Couldn't read a file:// file: " + path.string() + " does not exist");
+  if (const fs::file_type type = fs::status(path, ec).type(); type != fs::file_type::regular) {
+    const char* what = type == fs::file_type::not_found   ? " does not exist"
+                       : type == fs::file_type::directory ? " is a folder, not a file"
+                                                          : " is not a regular file";
+    request.Finish(0, "Couldn't read a file:// file: " + path.string() + what);
     return;
   }
   const auto size = fs::file_size(path, ec);

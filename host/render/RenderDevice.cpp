@@ -18,7 +18,37 @@ SDL_Color ToSdl(Color c) {
   const Rgba8 b = ToRgba8(c);
   return {b.r, b.g, b.b, b.a};
 }
+
+constexpr int kMinWindowWidth = 270;
+constexpr int kMinWindowHeight = 360;
 }  // namespace
+
+WindowPlace FirstWindowPlace(const WindowPlace& usable) {
+  WindowPlace place;
+  place.height = std::max(kMinWindowHeight, usable.height * 9 / 10);
+  place.width = place.height * 9 / 16;
+  if (place.width > usable.width * 9 / 10) {
+    place.width = std::max(kMinWindowWidth, usable.width * 9 / 10);
+    place.height = std::max(kMinWindowHeight, std::min(place.height, place.width * 16 / 9));
+  }
+  place.x = usable.x + (usable.width - place.width) / 2;
+  place.y = usable.y + (usable.height - place.height) / 2;
+  return place;
+}
+
+WindowPlace FitWindowPlace(const WindowPlace& remembered, const WindowPlace& usable) {
+  if (remembered.width <= 0 || remembered.height <= 0) return FirstWindowPlace(usable);
+  WindowPlace place = remembered;
+  place.width = std::clamp(place.width, kMinWindowWidth, std::max(kMinWindowWidth, usable.width));
+  place.height =
+      std::clamp(place.height, kMinWindowHeight, std::max(kMinWindowHeight, usable.height));
+  // Keep the whole window on the usable area, so its title bar can always be reached.
+  place.x =
+      std::clamp(place.x, usable.x, std::max(usable.x, usable.x + usable.width - place.width));
+  place.y =
+      std::clamp(place.y, usable.y, std::max(usable.y, usable.y + usable.height - place.height));
+  return place;
+}
 
 RenderDevice::~RenderDevice() {
   for (auto& [key, e] : shapes_) SDL_DestroyTexture(e.texture);
@@ -45,8 +75,27 @@ std::string RenderDevice::OpenWindow(const WindowOptions& options) {
   videoStarted_ = true;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options.width, options.height, flags);
+  SDL_Rect bounds{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+    bounds = {0, 0, 1280, 720};
+  }
+  const WindowPlace usable{bounds.x, bounds.y, bounds.w, bounds.h};
+  int x = SDL_WINDOWPOS_CENTERED;
+  int y = SDL_WINDOWPOS_CENTERED;
+  int width = options.width;
+  int height = options.height;
+  if (options.place) {
+    const WindowPlace place = FitWindowPlace(*options.place, usable);
+    x = place.x;
+    y = place.y;
+    width = place.width;
+    height = place.height;
+  } else if (width <= 0 || height <= 0) {
+    const WindowPlace place = FirstWindowPlace(usable);
+    width = place.width;
+    height = place.height;
+  }
+  window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
   if (window_ == nullptr) return std::string("Could not open a window: ") + SDL_GetError();
   // Software drawing goes straight to the window's own surface, not through an OpenGL
   // framebuffer (which, on a machine without a graphics card, is a second software renderer).
@@ -65,9 +114,41 @@ std::string RenderDevice::OpenWindow(const WindowOptions& options) {
   }
   if (renderer_ == nullptr) return std::string("Could not start drawing: ") + SDL_GetError();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetWindowMinimumSize(window_, 270, 360);
+  SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
   RefreshSize();
   return {};
+}
+
+std::string RenderDevice::SetFullscreen(bool on) {
+  if (window_ == nullptr) return "No window";
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    return std::string("Full screen cannot be changed: ") + SDL_GetError();
+  }
+  RefreshSize();
+  return {};
+}
+
+void RenderDevice::SetPlace(const WindowPlace& place) {
+  if (window_ == nullptr) return;
+  SDL_SetWindowSize(window_, place.width, place.height);
+  SDL_SetWindowPosition(window_, place.x, place.y);
+  RefreshSize();
+}
+
+bool RenderDevice::IsFullscreen() const {
+  return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+std::optional<WindowPlace> RenderDevice::Place() const {
+  if (window_ == nullptr) return std::nullopt;
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) {
+    return std::nullopt;
+  }
+  WindowPlace place;
+  SDL_GetWindowPosition(window_, &place.x, &place.y);
+  SDL_GetWindowSize(window_, &place.width, &place.height);
+  return place;
 }
 
 std::string RenderDevice::OpenOffscreen(int width, int height) {

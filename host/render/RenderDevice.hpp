@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,9 +19,28 @@ struct SDL_Rect;
 
 namespace host {
 
+// Where a window stands on the desktop, in window points.
+struct WindowPlace {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The first window's size when none is asked for or remembered: 90 % of the usable height
+// (the desktop less its panels), 9:16, narrowed to the usable width when that is less.
+WindowPlace FirstWindowPlace(const WindowPlace& usable);
+// A remembered place made to fit the usable area: a size beyond it shrinks, a window off it
+// moves back (a monitor that was unplugged), a size of 0 takes the first window's.
+WindowPlace FitWindowPlace(const WindowPlace& remembered, const WindowPlace& usable);
+
 struct WindowOptions {
-  int width = 540;  // window points; the drawing surface may have more pixels (high density)
+  // Window points; the drawing surface may have more pixels (high density). 0 fits the
+  // first window to the usable screen area (FirstWindowPlace).
+  int width = 540;
   int height = 960;
+  // Where the window opens; without one it is centred.
+  std::optional<WindowPlace> place;
   bool fullscreen = false;
   bool vsync = true;
   // Draw with the graphics card's driver. Off by default: the software renderer draws the
@@ -43,6 +63,13 @@ class RenderDevice {
   std::string OpenOffscreen(int width, int height);
   bool IsOpen() const { return renderer_ != nullptr; }
   bool IsWindow() const { return window_ != nullptr; }
+  // Full screen on the desktop's own mode, or back to the window. Error text, empty on success.
+  std::string SetFullscreen(bool on);
+  bool IsFullscreen() const;
+  // Moves and sizes the plain window.
+  void SetPlace(const WindowPlace& place);
+  // The window's place when not full screen (or minimised); nothing without a window.
+  std::optional<WindowPlace> Place() const;
 
   // Reads the drawable size again (after a resize) and tells Screen. Returns true when it changed.
   bool RefreshSize();

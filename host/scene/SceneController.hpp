@@ -10,6 +10,7 @@ namespace host {
 
 enum class SceneKind { Screen, Popup, Menu };
 
+class Button;
 class Widget;
 
 class SceneController : public Component {
@@ -17,8 +18,11 @@ class SceneController : public Component {
   // Called each time the scene is opened, with the data object given to the opening call
   // (empty when none).
   virtual void OnSet(const std::any& /*data*/) {}
-  // The device back key while this scene is on top. Pop-ups close by default; screens ignore it.
+  // The device back key while this scene is on top. Pop-ups close by default; a screen presses
+  // its back button, so Escape always does what the screen's own way out does.
   virtual void OnKeyBack();
+  // The screen's own Back or Close button, when it has one.
+  Button* backButton = nullptr;
   // The scene is on top again after the pop-up above it closed.
   virtual void OnEnableFS() {}
   // Became visible (after OnSet) / was hidden (closed, or replaced by another screen).

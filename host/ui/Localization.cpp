@@ -119,8 +119,24 @@ std::string Localization::LoadFallbackCSV(std::string_view csv) {
   // Read through a scratch table, so the table in use and the current language stay.
   Localization scratch;
   if (std::string error = scratch.LoadCSV(csv); !error.empty()) return error;
-  fallbackLanguages_ = std::move(scratch.languages_);
-  fallbackRows_ = std::move(scratch.rows_);
+  // Each library brings its own texts: they join those loaded before, column by language name.
+  std::vector<std::size_t> column(scratch.languages_.size());
+  for (std::size_t i = 0; i < scratch.languages_.size(); ++i) {
+    std::size_t j = 0;
+    while (j < fallbackLanguages_.size() &&
+           !EqualsIgnoreCase(fallbackLanguages_[j], scratch.languages_[i])) {
+      ++j;
+    }
+    if (j == fallbackLanguages_.size()) fallbackLanguages_.push_back(scratch.languages_[i]);
+    column[i] = j;
+  }
+  for (auto& [key, cells] : scratch.rows_) {
+    std::vector<std::string> row(fallbackLanguages_.size());
+    for (std::size_t i = 0; i < cells.size() && i < column.size(); ++i) {
+      row[column[i]] = std::move(cells[i]);
+    }
+    fallbackRows_[key] = std::move(row);  // a repeated key: the later table wins
+  }
   missing_.clear();
   ++generation_;
   return {};

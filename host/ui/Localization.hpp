@@ -25,7 +25,8 @@ class Localization : public Singleton<Localization> {
   bool loaded() const { return !languages_.empty(); }
   // Built-in texts in the same form, used for keys the loaded table lacks (a table from the
   // content server may be older than the screens). Matched to the current language by name;
-  // a language the built-in texts lack falls back to their first one. Empty, or the reason.
+  // a language the built-in texts lack falls back to their first one. Each call adds its rows
+  // to those of earlier calls (a key given again takes the new texts). Empty, or the reason.
   std::string LoadFallbackCSV(std::string_view csv);
 
   const std::vector<std::string>& languages() const { return languages_; }

@@ -24,7 +24,8 @@ DataAvatarManager* DataAvatarManager::Build(host::GameObject* parent, host::Vec2
   c->rankBadge = &badge->gameObject();
   c->rankLabel =
       MenuStyle::Text(c->rankBadge, "Value", "", {0, 0}, 14, {30, 22}, {0.1f, 0.1f, 0.1f, 1});
-  frame->gameObject().AddComponent<host::Button>()->onClick.Add([c] { c->OnClick(); });
+  c->button = frame->gameObject().AddComponent<host::Button>();
+  c->button->onClick.Add([c] { c->OnClick(); });
   return c;
 }
 
@@ -50,6 +51,8 @@ void DataAvatarManager::Refresh() {
   // The friends ranking needs the social network, which reports no friends in this game: with
   // an empty friends list the badge is hidden.
   rankBadge->SetActive(false);
+  // Without the badge a tap leads nowhere, so the avatar takes none.
+  if (button != nullptr) button->interactable = rankBadge->activeSelf();
 }
 
 void DataAvatarManager::OnClick() {

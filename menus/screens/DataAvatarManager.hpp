@@ -7,6 +7,7 @@
 #include "util/MessageBus.hpp"
 
 namespace host {
+class Button;
 class GameObject;
 class Label;
 }  // namespace host
@@ -17,6 +18,7 @@ class DataAvatarManager : public host::Component {
   host::GameObject* loading = nullptr;
   host::GameObject* rankBadge = nullptr;
   host::Label* rankLabel = nullptr;
+  host::Button* button = nullptr;  // taps only while the badge shows
 
   void Refresh();
   // Opens the avatar leaderboard while the rank badge shows.

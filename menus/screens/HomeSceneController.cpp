@@ -16,6 +16,8 @@
 #include "menus/screens/LastPlayItem.hpp"
 #include "menus/screens/MenuLayout.hpp"
 #include "menus/screens/MenuStyle.hpp"
+#include "menus/screens/PurchasePrompt.hpp"
+#include "menus/screens/QuitPrompt.hpp"
 #include "online/GlobalService.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/LivesManager.hpp"
@@ -243,12 +245,8 @@ void HomeSceneController::ReplayLastSong() {
 
 void HomeSceneController::OnTryToBuySong(SongItemView* row) {
   if (row == nullptr || !row->model) return;
-  PlayerDataService& service = PlayerDataService::Instance();
-  if (service.GetRuby() < row->model->priceRuby) return;
-  if (!service.IsSongPurchased(*row->model) && service.BuySong(*row->model)) {
-    AnalyticsHelper::Instance()->LogNormalSongPurchase(row->model->songName);
-  }
-  row->RefreshItemView();
+  // The row may be recycled for another song before the answer: refresh whichever shows it.
+  PurchasePrompt::Offer(row->model, [this] { RefreshListView(); });
 }
 
 void HomeSceneController::ShowHostAds() {
@@ -264,4 +262,8 @@ void HomeSceneController::ShowHostAds() {
 void HomeSceneController::LateUpdate() {
   // The card follows the list being pulled down past its top.
   itemLastPlay->ApplyPull(-scroll->scrollOffset(), host::Time::smoothDeltaTime());
+}
+
+void HomeSceneController::OnKeyBack() {
+  QuitPrompt::Ask();
 }

@@ -67,6 +67,8 @@ class HomeSceneController : public host::SceneController {
   void OnHidden() override;
   void LateUpdate() override;
   void OnDestroy() override;
+  // Back on the home screen asks whether to quit the game.
+  void OnKeyBack() override;
 
   static host::SceneController* Build(host::GameObject& root);
 

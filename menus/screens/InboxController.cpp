@@ -5,6 +5,7 @@
 
 #include "host/core/GameObject.hpp"
 #include "host/core/Settings.hpp"
+#include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
@@ -27,10 +28,27 @@ InboxController* InboxController::Build(host::GameObject* parent, host::Vec2 pos
 
 int InboxController::UnreadCount() {
   int count = host::Settings::GetInt("ChallengeWeeklyReward", 1);
-  if (ConfigManager::Instance().GameConfigs().onlineChallenge) {
+  if (ConfigManager::Instance().GameConfigs().onlineChallenge &&
+      host::SceneStack::Instance().IsRegistered(GetName(Scenes::MutilPlayer))) {
     count += host::Settings::GetInt("BattleMode", 1);
   }
   return count;
+}
+
+void InboxController::OnEnable() {
+  if (!listening_ && host::SceneStack::HasInstance()) {
+    focus_ = host::SceneStack::Instance().onSceneFocused.Add(
+        [this](const std::string& /*scene*/) { Refresh(); });
+    listening_ = true;
+  }
+  Refresh();
+}
+
+void InboxController::OnDisable() {
+  if (listening_ && host::SceneStack::HasInstance()) {
+    host::SceneStack::Instance().onSceneFocused.Remove(focus_);
+  }
+  listening_ = false;
 }
 
 void InboxController::Refresh() {

@@ -19,6 +19,10 @@ menu_tab_settings,Settings,Cài đặt,設定,Ajustes,Настройки
 menu_hot_new,Hot and new songs,Bài hát hot và mới,人気曲と新曲,Canciones populares y nuevas,Популярные и новые песни
 menu_last_played,Last played,Chơi gần đây,最後にプレイ,Última jugada,Последняя песня
 menu_free_diamonds,Free diamonds,Kim cương miễn phí,無料ダイヤ,Diamantes gratis,Бесплатные алмазы
+menu_not_enough_diamonds,Not enough diamonds for this song yet.,Chưa đủ kim cương cho bài hát này.,この曲にはダイヤが足りません。,Aún no tienes diamantes suficientes para esta canción.,Пока не хватает алмазов на эту песню.
+menu_no_favourites,"No favourites yet: tap the heart on a song to keep it here.","Chưa có bài yêu thích: chạm vào trái tim trên một bài để lưu ở đây.",お気に入りはまだありません。曲のハートをタップするとここに入ります。,"Aún no hay favoritas: toca el corazón de una canción para guardarla aquí.","Избранного пока нет: нажмите на сердце у песни, чтобы она появилась здесь."
+menu_no_match,No song matches the search.,Không có bài nào khớp với tìm kiếm.,検索に合う曲はありません。,Ninguna canción coincide con la búsqueda.,Ни одна песня не подходит под поиск.
+menu_no_songs,No songs here yet.,Chưa có bài hát nào ở đây.,ここにはまだ曲がありません。,Aún no hay canciones aquí.,Здесь пока нет песен.
 menu_sound,Music,Âm nhạc,音楽,Música,Музыка
 menu_language,Language,Ngôn ngữ,言語,Idioma,Язык
 menu_feedback,Feedback,Góp ý,ご意見,Comentarios,Отзыв
@@ -36,6 +40,14 @@ menu_weekly,Weekly reward,Phần thưởng tuần,週間報酬,Premio semanal,Н
 menu_battle,Battle,Đối đầu,対戦,Batalla,Битва
 menu_online,Play online,Chơi trực tuyến,オンライン対戦,Jugar en línea,Играть онлайн
 menu_ok,OK,OK,OK,OK,OK
+menu_missing_one,"You need 1 more diamond. Watch a video for free diamonds, or earn them from quests and level rewards.","Bạn cần thêm 1 kim cương. Xem video để nhận kim cương miễn phí, hoặc nhận từ nhiệm vụ và phần thưởng cấp độ.",ダイヤがあと1個必要です。動画を見て無料ダイヤをもらうか、クエストやレベル報酬で集めましょう。,"Te falta 1 diamante. Mira un vídeo para conseguir diamantes gratis, o gánalos con misiones y premios de nivel.","Не хватает 1 алмаза. Посмотрите видео, чтобы получить алмазы бесплатно, или заработайте их в заданиях и наградах за уровень."
+menu_missing_many,"You need {n} more diamonds. Watch a video for free diamonds, or earn them from quests and level rewards.","Bạn cần thêm {n} kim cương. Xem video để nhận kim cương miễn phí, hoặc nhận từ nhiệm vụ và phần thưởng cấp độ.",ダイヤがあと{n}個必要です。動画を見て無料ダイヤをもらうか、クエストやレベル報酬で集めましょう。,"Te faltan {n} diamantes. Mira un vídeo para conseguir diamantes gratis, o gánalos con misiones y premios de nivel.","Не хватает алмазов: {n}. Посмотрите видео, чтобы получить алмазы бесплатно, или заработайте их в заданиях и наградах за уровень."
+menu_buy_ask,Unlock {title} for {n} diamonds?,Mở khóa {title} với {n} kim cương?,{title}をダイヤ{n}個で解放しますか?,¿Desbloquear {title} por {n} diamantes?,Открыть {title} за {n} алм.?
+menu_buy,Unlock,Mở khóa,解放する,Desbloquear,Открыть
+menu_cancel,Cancel,Hủy,キャンセル,Cancelar,Отмена
+menu_quit,Quit,Thoát,終了,Salir,Выйти
+menu_quit_ask,Quit the game?,Thoát trò chơi?,ゲームを終了しますか?,¿Salir del juego?,Выйти из игры?
+menu_quit_stay,Keep playing,Chơi tiếp,続ける,Seguir jugando,Остаться
 menu_rate_title,Enjoying the game? Give it five stars!,Bạn thích trò chơi? Hãy tặng năm sao!,ゲームを楽しんでいますか? 星5つで応援してください!,¿Te gusta el juego? ¡Dale cinco estrellas!,Нравится игра? Поставьте пять звёзд!
 menu_rate_now,Rate now,Đánh giá ngay,今すぐ評価,Valorar ahora,Оценить
 menu_rate_later,Later,Để sau,あとで,Más tarde,Позже

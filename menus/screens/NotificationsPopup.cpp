@@ -55,7 +55,13 @@ host::SceneController* NotificationsPopup::Build(host::GameObject& root) {
 }
 
 void NotificationsPopup::OnSet(const std::any& /*data*/) {
-  onlineEntry->gameObject().SetActive(ConfigManager::Instance().GameConfigs().onlineChallenge);
+  // Battles and online play need the multiplayer screen, which this build does not have: an
+  // entry that leads nowhere is not shown.
+  const bool multiplayer =
+      host::SceneStack::Instance().IsRegistered(GetName(Scenes::MutilPlayer));
+  battleEntry->gameObject().SetActive(multiplayer);
+  onlineEntry->gameObject().SetActive(multiplayer &&
+                                      ConfigManager::Instance().GameConfigs().onlineChallenge);
   // Vertical grids place cells downwards by maxPerLine; one column of entries.
   list->arrangement = host::Grid::Arrangement::Horizontal;
   list->maxPerLine = 1;

@@ -18,12 +18,13 @@
 #include "menus/SceneManager.hpp"
 #include "menus/screens/MenuLayout.hpp"
 #include "menus/screens/MenuStyle.hpp"
+#include "menus/screens/QuitPrompt.hpp"
 #include "online/GlobalService.hpp"
 #include "startup/ConfigManager.hpp"
 
 namespace {
 using host::ui::Create;
-// Low enough that all nine rows fit between the title and the bottom bar's banner.
+// Low enough that all ten rows fit between the title and the bottom bar's banner.
 constexpr host::Vec2 kButton{460, 58};
 // The calibration screen (registered by the calibration library under this name).
 constexpr const char* kTimingScreen = "CalibrationUI";
@@ -36,7 +37,7 @@ host::SceneController* SettingSceneController::Build(host::GameObject& root) {
   MenuStyle::Key(&page->gameObject(), "Title", "menu_tab_settings", {0, 0}, 36, {500, 50})
       ->AnchorPoint({0.5f, 1.0f}, {0, -30});
   auto* gridWidget = Create<host::Widget>(&page->gameObject(), "Buttons");
-  gridWidget->size = {kButton.x, 9 * (kButton.y + 8)};
+  gridWidget->size = {kButton.x, 10 * (kButton.y + 8)};
   gridWidget->AnchorPoint({0.5f, 0.5f}, {0, -26});
   host::GameObject* g = &gridWidget->gameObject();
   c->grid = g->AddComponent<host::Grid>();
@@ -78,15 +79,15 @@ host::SceneController* SettingSceneController::Build(host::GameObject& root) {
   c->FacebookButton = &pill("Facebook", "menu_invite", {0.25f, 0.35f, 0.65f, 1.0f})->gameObject();
   // The offset calibration, key bindings and display options (calibration/'s screens).
   c->timingButton = pill("Timing", "menu_timing", MenuStyle::kAccent);
+  c->quitButton = pill("Quit", "menu_quit", {0.55f, 0.57f, 0.62f, 1.0f});
+  c->quitButton->onClick.Add([] { QuitPrompt::Ask(); });
   c->languageButton->onClick.Add([c] { c->OnChooseLanuageClicked(); });
   c->feedbackButton->onClick.Add([c] { c->OnFeedbackButtonClicked(); });
   c->requestButton->onClick.Add([c] { c->OnRequestButtonClicked(); });
   c->tutorialButton->onClick.Add([c] { c->OnTutorialClicked(); });
   c->timingButton->onClick.Add([] {
-    // A screen of our own name, outside the scene list: opened on the stack by its name.
-    if (!host::SceneStack::Instance().ReplaceScreen(kTimingScreen)) {
-      host::Log::Warning(std::string("No screen named ") + kTimingScreen);
-    }
+    // A screen of our own name, outside the scene list; it has its own Back, so no bars.
+    SceneManager::Instance()->OpenScreen(kTimingScreen, MainMenuState::HideAll);
   });
   c->fanPageButton->onClick.Add([c] { c->LikeFanpage(); });
   c->inviteButton->onClick.Add([c] { c->OnInviteFriend(); });
@@ -96,7 +97,8 @@ host::SceneController* SettingSceneController::Build(host::GameObject& root) {
   c->keys->items = {&soundFace->gameObject(),         &c->languageButton->gameObject(),
                     &c->feedbackButton->gameObject(), &c->requestButton->gameObject(),
                     &c->tutorialButton->gameObject(), &c->fanPageButton->gameObject(),
-                    &c->inviteButton->gameObject(),   &c->timingButton->gameObject()};
+                    &c->inviteButton->gameObject(),   &c->timingButton->gameObject(),
+                    &c->quitButton->gameObject()};
   return c;
 }
 

@@ -33,6 +33,7 @@ class SettingSceneController : public host::SceneController {
   host::Button* timingButton = nullptr;
   host::Button* fanPageButton = nullptr;
   host::Button* inviteButton = nullptr;
+  host::Button* quitButton = nullptr;
   host::KeyboardNavigator* keys = nullptr;
   std::optional<FeedbackDataModel> feedback;
   std::optional<FeedbackDataModel> requestSong;

@@ -9,6 +9,8 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
+#include "menus/MessageBoxDataModel.hpp"
+#include "menus/SceneManager.hpp"
 #include "menus/screens/MenuStyle.hpp"
 #include "player/PlayerDataService.hpp"
 #include "util/MessageBus.hpp"
@@ -299,6 +301,13 @@ void SongItemView::SetTitle(const std::string& title) {
 
 void SongItemView::OnSongItemClicked() {
   OnSongSelected.Invoke(model);
+}
+
+void SongItemView::ShowNotEnoughDiamonds() {
+  SceneManager::Instance()->OpenPopup(
+      Scenes::MessageBoxPopup,
+      MessageBoxDataModel(host::Localization::Instance().Get("menu_not_enough_diamonds"),
+                          host::Localization::Instance().Get("menu_ok"), [] {}, "", {}));
 }
 
 void SongItemView::OnSongBuyItemClicked() {

@@ -85,6 +85,8 @@ class SongItemView : public host::Component {
   void SetTitle(const std::string& title);
   void OnSongItemClicked();
   void OnSongBuyItemClicked();
+  // A buy with too few diamonds says so in a message box rather than doing nothing.
+  static void ShowNotEnoughDiamonds();
   void ToggleFavouriteChange(bool on);
   void SetSelected(bool on);
 

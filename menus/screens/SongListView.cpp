@@ -7,8 +7,11 @@
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
+#include "host/ui/Label.hpp"
 #include "host/ui/ScrollView.hpp"
 #include "menus/SceneManager.hpp"
+#include "menus/screens/MenuStyle.hpp"
+#include "menus/screens/PurchasePrompt.hpp"
 #include "menus/screens/SongSearch.hpp"
 #include "online/GlobalService.hpp"
 #include "player/PlayerDataService.hpp"
@@ -32,6 +35,8 @@ SongListView* SongListView::Build(host::GameObject* parent, int category, float 
     view->listSongItemViews.push_back(SongItemView::Build(content));
     view->listSongItemViews.back()->category = category;
   }
+  view->emptyHint = MenuStyle::Text(go, "EmptyHint", "", {0, 0}, 24, {460, 120}, MenuStyle::kDim);
+  view->emptyHint->gameObject().SetActive(false);
   return view;
 }
 
@@ -62,7 +67,11 @@ void SongListView::UpdateSongsList() {
     return;
   }
   const auto catalogue = ConfigManager::Instance().configSongData;
-  if (catalogue) {
+  if (catalogue && !filter.empty()) {
+    for (auto& song : catalogue->GetAllSong()) {
+      if (song->Category > 0 && SongSearch::Matches(*song, filter)) datasong.push_back(song);
+    }
+  } else if (catalogue) {
     if (indexCategory == 0) {
       PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData();
       static const std::optional<std::vector<std::int32_t>> kNone;
@@ -73,9 +82,6 @@ void SongListView::UpdateSongsList() {
     } else if (auto list = catalogue->GetListSongsWithCategory(indexCategory); list != nullptr) {
       datasong.assign(list->begin(), list->end());
     }
-  }
-  if (!filter.empty()) {
-    std::erase_if(datasong, [this](const SongPtr& s) { return !SongSearch::Matches(*s, filter); });
   }
   if (selected >= static_cast<int>(datasong.size()))
     selected = static_cast<int>(datasong.size()) - 1;
@@ -104,7 +110,25 @@ void SongListView::Initialize() {
   for (int i = 0; i < static_cast<int>(listSongItemViews.size()); ++i) {
     listSongItemViews[static_cast<std::size_t>(i)]->gameObject().SetActive(i < count);
   }
-  if (isActiveAndEnabled()) itemScrollList->ResetChildPositions();
+  // The recycler's bounds cannot hold fewer than two rows, so a list of none or one song is
+  // laid out here, and the recycler is never asked for a song that is not there.
+  itemScrollList->SetEnabled(count > 1);
+  if (count == 1) {
+    host::GameObject* row = &listSongItemViews.front()->gameObject();
+    row->localPosition = {row->localPosition.x, -0.5f * menus::kSongRowHeight,
+                          row->localPosition.z};
+    OnSongItemNeedInitialized(row, 0, 0);
+  } else if (isActiveAndEnabled() && count > 1) {
+    itemScrollList->ResetChildPositions();
+  }
+  if (emptyHint != nullptr) {
+    emptyHint->gameObject().SetActive(count == 0);
+    if (count == 0) {
+      emptyHint->SetKey(!filter.empty()      ? "menu_no_match"
+                        : indexCategory == 0 ? "menu_no_favourites"
+                                             : "menu_no_songs");
+    }
+  }
   ShowSelection();
 }
 
@@ -158,12 +182,14 @@ void SongListView::OnTryToBuySong(SongItemView* row) {
   PlayerDataService& service = PlayerDataService::Instance();
   host::Log::Info("OnTryToBuySong " + std::to_string(service.GetRuby()));
   if (row == nullptr || !row->model) return;
-  if (service.GetRuby() < row->model->priceRuby) return;
-  // BuySong does nothing for a song already bought: the second tap never charges again.
-  if (!service.IsSongPurchased(*row->model) && service.BuySong(*row->model)) {
-    AnalyticsHelper::Instance()->LogNormalSongPurchase(row->model->songName);
+  // A song already bought is never charged again; rows are recycled, so all are refreshed.
+  PurchasePrompt::Offer(row->model, [this] { RefreshBoughtRows(); });
+}
+
+void SongListView::RefreshBoughtRows() {
+  for (SongItemView* row : listSongItemViews) {
+    if (row->model) row->RefreshItemView();
   }
-  row->RefreshItemView();
 }
 
 void SongListView::OnReset(const Message& /*message*/) {

@@ -13,6 +13,7 @@
 
 namespace host {
 class GameObject;
+class Label;
 class ScrollView;
 class WrapContent;
 }  // namespace host
@@ -29,8 +30,11 @@ class SongListView : public host::Component {
   bool isInitialized = false;
   bool needUpdate = false;
   bool shouldProcessSongItemClick = true;
-  // The search text the rows are filtered by (titles and authors); empty: every song.
+  // The search text (titles and authors): while set, every tab lists the matching songs of the
+  // whole catalogue, so a search never depends on the tab it was typed on; empty: the tab's own.
   std::string filter;
+  // Shown instead of rows when the list is empty: why, and what to do.
+  host::Label* emptyHint = nullptr;
   // The song the keyboard has chosen (position in datasong), -1 when none.
   int selected = -1;
   host::Event<SongPtr> OnSongClicked;
@@ -38,6 +42,8 @@ class SongListView : public host::Component {
   host::Event<SongItemView*> OnFavouriteAdded;
 
   void UpdateSongsList();
+  // Shows each row's song as it stands now (after a purchase).
+  void RefreshBoughtRows();
   void Initialize();
   void RefreshSongList();
   void RefreshScreenView();

@@ -7,7 +7,8 @@
 # versions record and cache files, the action log with the analytics file's lines, and the
 # invited-friends file with the pictures folder setting (15 s each; TILES_FUZZ_SECONDS=N
 # gives the MIDI reader N seconds and the others half of it).
-# Also the result screen's backend answer, best challenge scores and quest claim journal.
+# Also the result screen's backend answer, best challenge scores and quest claim journal, the
+# settings store's file and the own-music cache's files.
 # Skipped when clang is missing; fails when a fuzzer finds a crash.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -22,7 +23,7 @@ cmake --preset fuzz -DTILES_WERROR=OFF >/dev/null
 cmake --build --preset fuzz --target midi_fuzz config_table_fuzz profile_fuzz options_fuzz wav_fuzz \
   downloads_fuzz game_config_fuzz music_tags_fuzz quests_fuzz journey_fuzz startup_caches_fuzz \
   action_log_fuzz social_fuzz results_fuzz \
-  server_answers_fuzz \
+  server_answers_fuzz settings_store_fuzz music_cache_fuzz \
   -j "${TILES_JOBS:-$(nproc)}" >/dev/null
 mkdir -p build/fuzz/artifacts
 
@@ -64,3 +65,5 @@ run results_fuzz results 4096 "$short"
 run server_answers_fuzz server-answers 16384 "$short"
 run action_log_fuzz action-log 16384 "$short"
 run social_fuzz social 16384 "$short"
+run settings_store_fuzz settings-store 8192 "$short"
+run music_cache_fuzz music-cache 8192 "$short"

@@ -5,7 +5,7 @@ const rules = require('./rules');
 // paying a reward once); everything else goes through Parse with the master key.
 module.exports = function register(Parse, { db, now = () => new Date(), addScoreLimit }) {
   const master = { useMasterKey: true };
-  const limiter = new rules.RateLimiter(addScoreLimit.count, addScoreLimit.windowMs);
+  const catalogue = rules.CATALOGUE;
 
   const fail = (code, message) => {
     throw new Parse.Error(code, message);
@@ -37,17 +37,26 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     return n;
   };
 
-  // A binding never changes once made, so the ones seen are kept (bounded) and the database is
-  // asked once per device and instance.
+  // A binding changes only when an operator frees a device, so the ones seen are kept a
+  // minute (bounded) and the database is asked about a busy device once a minute per instance.
+  const BINDING_MS = 60000;
   const bindings = new Map();
   const remember = (deviceId, userId) => {
     if (bindings.size >= 200000) bindings.clear();
-    bindings.set(deviceId, userId);
+    bindings.set(deviceId, { userId, until: Date.now() + BINDING_MS });
     return userId;
   };
+  // Only a binding to the caller is taken from memory: any other answer is read again, so a
+  // device an operator freed is its player's at once.
+  const cached = (deviceId, userId) => {
+    const b = bindings.get(deviceId);
+    if (b && b.until > Date.now() && b.userId === userId) return b.userId;
+    return undefined;
+  };
 
-  async function boundUserOf(deviceId) {
-    if (bindings.has(deviceId)) return bindings.get(deviceId);
+  async function boundUserOf(deviceId, userId) {
+    const known = cached(deviceId, userId);
+    if (known !== undefined) return known;
     const found = await new Parse.Query('DeviceBinding').equalTo('device_id', deviceId).first(master);
     return found ? remember(deviceId, found.get('user').id) : null;
   }
@@ -60,7 +69,8 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     'VALUES ($1, now(), now(), $2, $3) ON CONFLICT ("device_id") DO NOTHING RETURNING "user") ' +
     'SELECT "user" FROM made UNION ALL SELECT "user" FROM "DeviceBinding" WHERE "device_id" = $2 LIMIT 1';
   async function bindDevice(deviceId, user) {
-    if (bindings.has(deviceId)) return bindings.get(deviceId);
+    const known = cached(deviceId, user.id);
+    if (known !== undefined) return known;
     for (let attempt = 0; attempt < 3; attempt++) {
       const row = await db.oneOrNone(bindSql, [rules.newObjectId(), deviceId, user.id]);
       if (row) return remember(deviceId, row.user);
@@ -108,6 +118,35 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     ]);
   }
 
+  // A challenge run's start: the game asks for the mode's player count when a run starts, and
+  // that call leaves a token the run's score takes. At most a few open runs per player and
+  // mode; tokens live in PostgreSQL, so every instance sees the same ones.
+  const OPEN_RUNS = 8;
+  const startRunSql =
+    'INSERT INTO "RunToken" ("objectId", "createdAt", "updatedAt", "user", "challengeType") ' +
+    'SELECT $1, now(), now(), $2, $3 WHERE (SELECT count(*) FROM "RunToken" WHERE "user" = $2 ' +
+    'AND "challengeType" = $3 AND "usedAt" IS NULL AND "createdAt" > now() - make_interval(secs => $4)) < $5';
+  async function startRun(userId, mode) {
+    await db.oneOrNone(startRunSql, [rules.newObjectId(), userId, mode, catalogue.longestRunSeconds, OPEN_RUNS]);
+  }
+
+  // Takes the player's oldest open run of the mode (the longest, so the most it allows) and
+  // answers its length in seconds, unless the player already took the window's share of runs.
+  // Concurrent calls of one player may pass the count together: the limit can be exceeded by
+  // the calls in flight at once, never more.
+  const takeRunSql =
+    'WITH recent AS (SELECT count(*) AS n FROM "RunToken" WHERE "user" = $1 AND "usedAt" > now() - make_interval(secs => $3)), ' +
+    'pick AS (SELECT "objectId" FROM "RunToken" WHERE "user" = $1 AND "challengeType" = $2 AND "usedAt" IS NULL ' +
+    'AND "createdAt" > now() - make_interval(secs => $4) AND (SELECT n FROM recent) < $5 ' +
+    'ORDER BY "createdAt" LIMIT 1 FOR UPDATE SKIP LOCKED), ' +
+    'took AS (UPDATE "RunToken" t SET "usedAt" = now(), "updatedAt" = now() FROM pick WHERE t."objectId" = pick."objectId" ' +
+    'RETURNING extract(epoch FROM now() - t."createdAt")::float8 AS seconds) ' +
+    'SELECT (SELECT n FROM recent)::int AS recent, (SELECT seconds FROM took) AS seconds, ' +
+    'EXISTS (SELECT 1 FROM "Ban" WHERE "user" = $1) AS banned';
+  async function takeRun(userId, mode) {
+    return db.oneOrNone(takeRunSql, [userId, mode, addScoreLimit.windowMs / 1000, catalogue.longestRunSeconds, addScoreLimit.count]);
+  }
+
   Parse.Cloud.define('AddScore', async (request) => {
     const user = needUser(request);
     const p = request.params;
@@ -119,10 +158,19 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     if (score === null) {
       fail(Parse.Error.INVALID_VALUE, `"score" must be a whole number from 0 to ${rules.MAX_SCORE[mode]}`);
     }
-    if (!limiter.take(user.id)) fail(Parse.Error.REQUEST_LIMIT_EXCEEDED, 'Too many scores in a short time');
     const owner = await bindDevice(deviceId, user);
     if (owner !== user.id) fail(Parse.Error.OPERATION_FORBIDDEN, 'This device belongs to another player');
-    await keepBest({ deviceId, mode, week: rules.weekKey(now()), score, fbUsername, facebookId, userId: user.id });
+    const run = await takeRun(user.id, mode);
+    if (run.banned) fail(Parse.Error.OPERATION_FORBIDDEN, 'This player may not post scores');
+    if (run.recent >= addScoreLimit.count) fail(Parse.Error.REQUEST_LIMIT_EXCEEDED, 'Too many scores in a short time');
+    if (run.seconds === null) fail(Parse.Error.OBJECT_NOT_FOUND, 'No challenge run of this mode was started');
+    const most = catalogue.mostScore(mode, run.seconds);
+    if (score > most) {
+      fail(Parse.Error.INVALID_VALUE, `"score" ${score} is more than a run of ${Math.floor(run.seconds)} s can make (${most})`);
+    }
+    // Facebook ids come from a login the server checks; none exists yet, so none is stored.
+    void facebookId;
+    await keepBest({ deviceId, mode, week: rules.weekKey(now()), score, fbUsername, facebookId: '', userId: user.id });
     return null;
   });
 
@@ -130,7 +178,7 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     const user = needUser(request);
     const deviceId = needText(request.params.device_id, 'device_id', { required: true });
     const modes = needModes(request.params.challengeTypes);
-    const owner = await boundUserOf(deviceId);
+    const owner = await boundUserOf(deviceId, user.id);
     if (owner !== null && owner !== user.id) {
       fail(Parse.Error.OPERATION_FORBIDDEN, 'This device belongs to another player');
     }
@@ -162,8 +210,9 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
   });
 
   Parse.Cloud.define('GetTotalUser', async (request) => {
-    needUser(request);
+    const user = needUser(request);
     const mode = needMode(request.params.challengeType);
+    await startRun(user.id, mode);
     return new Parse.Query('ChallengeScore').equalTo('challengeType', mode).count(master);
   });
 
@@ -205,21 +254,42 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     };
   });
 
-  Parse.Cloud.define('CheckReward', async (request) => {
+  // Rewards are a ledger: CheckReward lists the unpaid ones with their ids and marks nothing;
+  // AckReward marks the ids the game has paid. A lost answer or a game closed before Collect
+  // leaves the reward unpaid, so it comes again; an acknowledged one never does.
+  async function ownDevice(request) {
     const user = needUser(request);
     const deviceId = needText(request.params.device_id, 'device_id', { required: true });
+    const owner = await boundUserOf(deviceId, user.id);
+    if (owner !== null && owner !== user.id) fail(Parse.Error.OPERATION_FORBIDDEN, 'This device belongs to another player');
+    return { deviceId, owner };
+  }
+
+  Parse.Cloud.define('CheckReward', async (request) => {
     needText(request.params.facebook_id, 'facebook_id');
-    const owner = await boundUserOf(deviceId);
+    const { deviceId, owner } = await ownDevice(request);
     if (owner === null) return [];
-    if (owner !== user.id) fail(Parse.Error.OPERATION_FORBIDDEN, 'This device belongs to another player');
-    // Marked collected in the same statement that reads them, so two calls never pay twice.
     const rows = await db.any(
-      'UPDATE "WeeklyReward" SET "collected" = true, "updatedAt" = now() ' +
-        'WHERE "device_id" = $1 AND "collected" = false RETURNING "challengeType", "ruby", "week"',
+      'SELECT "objectId", "challengeType", "ruby" FROM "WeeklyReward" WHERE "device_id" = $1 AND "collected" = false ' +
+        'ORDER BY "week", "challengeType" LIMIT 100',
       [deviceId],
     );
-    rows.sort((a, b) => (a.week < b.week ? -1 : a.week > b.week ? 1 : a.challengeType < b.challengeType ? -1 : 1));
-    return rows.map((r) => ({ challengeType: r.challengeType, ruby: r.ruby }));
+    return rows.map((r) => ({ challengeType: r.challengeType, ruby: r.ruby, rewardId: r.objectId }));
+  });
+
+  Parse.Cloud.define('AckReward', async (request) => {
+    const ids = request.params.reward_ids;
+    if (!Array.isArray(ids) || ids.length > 100 || ids.some((id) => typeof id !== 'string' || !/^[A-Za-z0-9]{1,32}$/.test(id))) {
+      fail(Parse.Error.INVALID_VALUE, '"reward_ids" must be a list of at most 100 reward ids');
+    }
+    const { deviceId, owner } = await ownDevice(request);
+    if (owner === null || ids.length === 0) return { acked: 0 };
+    const rows = await db.any(
+      'UPDATE "WeeklyReward" SET "collected" = true, "updatedAt" = now() ' +
+        'WHERE "device_id" = $1 AND "objectId" = ANY($2::text[]) AND "collected" = false RETURNING 1',
+      [deviceId, ids],
+    );
+    return { acked: rows.length };
   });
 
   const rankingRow = (u) => ({
@@ -231,20 +301,30 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     user_name: u.get('fbUsername') || '',
   });
 
+  // The ranking a client sends is stored only when the catalogue allows it: crowns and counted
+  // stars each at most three a song, and together no more songs than the catalogue holds. The
+  // social id is not taken from the client: without a login the server checks, none is stored.
+  function checkedRanking(value) {
+    const ranking = needInt(value, 'total_ranking', 0, catalogue.mostCrowns * 10000 + catalogue.mostStars);
+    const crowns = Math.floor(ranking / 10000);
+    const stars = ranking % 10000;
+    if (crowns > catalogue.mostCrowns || stars > catalogue.mostStars || Math.ceil(crowns / 3) + Math.ceil(stars / 3) > catalogue.songCount) {
+      fail(Parse.Error.INVALID_VALUE, `"total_ranking" ${ranking} is more than the catalogue's ${catalogue.songCount} songs give`);
+    }
+    return { ranking, crowns, stars };
+  }
+
   Parse.Cloud.define('GetGlobalRanking', async (request) => {
     const user = needUser(request);
     const p = request.params;
     const skip = needInt(p.skip_index, 'skip_index', 0, 10000);
     const limit = needInt(p.limit, 'limit', 1, 100);
-    const userId = needText(p.user_id, 'user_id');
-    const ranking = needInt(p.total_ranking, 'total_ranking', 0, 1e12);
-    user.set({
-      total_ranking: ranking,
-      totalCrown: Math.floor(ranking / 10000),
-      totalStar: ranking % 10000,
-      facebook_id: userId,
-    });
-    await user.save(null, master);
+    needText(p.user_id, 'user_id');
+    const { ranking, crowns, stars } = checkedRanking(p.total_ranking);
+    if (user.get('total_ranking') !== ranking) {
+      user.set({ total_ranking: ranking, totalCrown: crowns, totalStar: stars });
+      await user.save(null, master);
+    }
     const rows = await new Parse.Query(Parse.User)
       .greaterThan('total_ranking', 0)
       .descending('total_ranking')
@@ -311,8 +391,9 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
           rank: i + 1,
           ruby: rules.rewardForRank(i + 1),
           collected: false,
-          user: top[i].get('user'),
         });
+        // Rows an operator wrote by hand may have no player.
+        if (top[i].get('user')) reward.set('user', top[i].get('user'));
         try {
           await reward.save(null, master);
           made++;
@@ -339,13 +420,60 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     return computeWeeklyRewards(week || rules.previousWeekKey(now()));
   });
 
-  // Players are listed by the top-players query: readable by all, written by themselves (and
-  // the class permissions leave the ranking fields to the functions).
+  // Players are listed by the top-players query: readable by all signed-up players. A client
+  // signs up anonymously and sets nothing else: the ranking and identity fields are the
+  // server's (the functions write them with the master key).
+  const SERVER_FIELDS = ['totalCrown', 'totalStar', 'total_ranking', 'level', 'facebook_id', 'fbUsername', 'fbAvatar'];
   Parse.Cloud.beforeSave(Parse.User, (request) => {
+    if (!request.master) {
+      const o = request.object;
+      // (`dirty` counts every field of a new object; the keys sent are what matter.)
+      const sent = new Set(o.dirtyKeys());
+      for (const field of SERVER_FIELDS) {
+        if (sent.has(field)) fail(Parse.Error.OPERATION_FORBIDDEN, `"${field}" is kept by the server`);
+      }
+      for (const field of ['username', 'password', 'email']) {
+        if (sent.has(field)) fail(Parse.Error.OPERATION_FORBIDDEN, 'Only anonymous sign-up is open');
+      }
+      const auth = o.get('authData');
+      if (!request.original && (!auth || Object.keys(auth).some((k) => k !== 'anonymous') || !auth.anonymous)) {
+        fail(Parse.Error.OPERATION_FORBIDDEN, 'Only anonymous sign-up is open');
+      }
+    }
     if (request.original) return;
     const acl = new Parse.ACL();
     acl.setPublicReadAccess(true);
     request.object.setACL(acl);
+  });
+
+  // An installation that logs in again gets a new session; the ones it held before go, so a
+  // player has one session, not one per login.
+  Parse.Cloud.beforeLogin(async (request) => {
+    const user = request.object;
+    if (!user || !user.id) return;
+    await db.any('DELETE FROM "_Session" WHERE "user" = $1', [user.id]);
+  });
+
+  // Analytics lines: a short name, a small flat parameter map, numbers and a short id.
+  Parse.Cloud.beforeSave('AnalyticsEvent', (request) => {
+    const o = request.object;
+    const name = o.get('name');
+    if (typeof name !== 'string' || name.length < 1 || name.length > 64) {
+      fail(Parse.Error.INVALID_VALUE, '"name" must hold 1 to 64 characters');
+    }
+    const params = o.get('parameters');
+    if (params !== undefined) {
+      const entries = params !== null && typeof params === 'object' && !Array.isArray(params) ? Object.entries(params) : null;
+      const scalar = (v) => typeof v === 'number' || typeof v === 'boolean' || (typeof v === 'string' && v.length <= 256);
+      if (!entries || entries.length > 32 || entries.some(([k, v]) => k.length > 64 || !scalar(v))) {
+        fail(Parse.Error.INVALID_VALUE, '"parameters" must be at most 32 short names with numbers, flags or short texts');
+      }
+    }
+    for (const field of ['time_ms', 'sequence']) {
+      const v = o.get(field);
+      if (v !== undefined && !Number.isSafeInteger(v)) fail(Parse.Error.INVALID_VALUE, `"${field}" must be a whole number`);
+    }
+    if (rules.text(o.get('installation_id'), 64) === null) fail(Parse.Error.INVALID_VALUE, '"installation_id" must be a short text');
   });
 
   for (const className of ['UserFeedback', 'SongRequest']) {

@@ -5,13 +5,11 @@ const crypto = require('crypto');
 const MODES = ['beginner', 'skilled', 'master'];
 const REWARD_MODES = ['beginner', 'skilled'];
 
-// The highest score a run of each challenge song can reach. A run is endless, but the board
-// speeds up every loop; past these totals no player keeps up (the best runs seen end far below).
-const MAX_SCORE = {
-  beginner: Number(process.env.TILES_MAX_SCORE_BEGINNER || 20000),
-  skilled: Number(process.env.TILES_MAX_SCORE_SKILLED || 30000),
-  master: Number(process.env.TILES_MAX_SCORE_MASTER || 40000),
-};
+// The songs decide what a run can score and what ranking a player can hold.
+const CATALOGUE = require('./catalogue').load();
+// The highest score any run of each challenge song can reach (a run of the longest length the
+// server believes); a posted score is also held to what its own run's length allows.
+const MAX_SCORE = CATALOGUE.maxScore;
 
 // Diamonds paid for a week's places 1, 2, 3 and 4..10 of the beginner and skilled modes.
 const REWARD_BY_RANK = [500, 300, 200];
@@ -120,6 +118,7 @@ function newObjectId() {
 }
 
 module.exports = {
+  CATALOGUE,
   MODES,
   REWARD_MODES,
   MAX_SCORE,

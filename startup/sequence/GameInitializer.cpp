@@ -15,7 +15,9 @@
 #include "host/core/Settings.hpp"
 #include "host/net/UrlPolicy.hpp"
 #include "host/ui/Localization.hpp"
+#include "loader/AssetDownloader.hpp"
 #include "loader/DownloadFileUtil.hpp"
+#include "loader/ResourceLoaderManager.hpp"
 #include "menus/MessageBoxDataModel.hpp"
 #include "menus/SceneManager.hpp"
 #include "player/FileUtilities.hpp"
@@ -40,9 +42,23 @@ constexpr const char* kNoConnection =
 // Cached and downloaded tables are logged by at most this much of their text.
 constexpr std::size_t kLoggedText = 200;
 
+// At most kLoggedText bytes, each control or non-ASCII byte shown as '?', so a binary file
+// never reaches the terminal as it is.
 std::string Shortened(std::string_view text) {
-  if (text.size() <= kLoggedText) return std::string(text);
-  return std::string(text.substr(0, kLoggedText)) + "...";
+  std::string shown(text.substr(0, kLoggedText));
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\t') || byte >= 0x7f) c = '?';
+  }
+  if (text.size() > kLoggedText) shown += "... (" + std::to_string(text.size()) + " bytes)";
+  return shown;
+}
+
+// A failure of the pack on this machine is no connection problem: say what was not readable.
+std::string FailureText(const std::string& online) {
+  if (host::net::UrlPolicy::SchemeOf(host::net::UrlPolicy::ContentBase()) != "file") return online;
+  return "The game's content at " + host::net::UrlPolicy::ContentFolder().string() +
+         " could not be read; it may be damaged or incomplete";
 }
 
 std::string Absolute(std::string_view url) {
@@ -134,6 +150,9 @@ void GameInitializer::Step4Finish() {
     if (const std::string error = texts.LoadCSV(*settings.LocalizationData); !error.empty()) {
       host::Log::Warning("The localization table cannot be read (" + error +
                          "); keeping the one in use");
+      // A stored copy is kept only once it loads: the next start fetches it again.
+      const std::string& address = ConfigManager::Instance().configs.localizationURL;
+      if (!address.empty()) AssetDownloader::Instance()->RemoveAsset(Absolute(address));
     }
     settings.RegisterLanguageFonts();
     if (host::Settings::GetInt(kCheckLanguageKey, 0) == 0) {
@@ -178,8 +197,16 @@ void GameInitializer::Step5() {
         Step5_1_DownloadConfigUserLevel();
         return;
       }
+      // A raised version whose file never loaded: offline, the previous good copy is used.
+      if (!host::net::UrlPolicy::IsReachable(Absolute(configs.ConfigSongData_Link))) {
+        host::Log::Warning("Offline: starting from the stored catalogue (version " +
+                           std::to_string(stored) + ", " + std::to_string(current) +
+                           " announced)");
+        Step5_1_DownloadConfigUserLevel();
+        return;
+      }
     } else {
-      host::Log::Error("Local ConfigSong Exception, try new");
+      host::Log::Error("Local ConfigSong Exception, try new (" + cached.Error() + ")");
     }
   }
   const std::string url = Absolute(configs.ConfigSongData_Link);
@@ -192,7 +219,7 @@ void GameInitializer::Step5() {
   ++Settings().downloadsInFlight;
   DownloadFileUtil::Instance()->OnDownloadFile(
       url,
-      [this](const WebRequestPtr& request) {
+      [this, url](const WebRequestPtr& request) {
         --Settings().downloadsInFlight;
         if (!request || !request->error().empty()) {
           host::Log::Warning("Fail To downloaded from server");
@@ -203,6 +230,8 @@ void GameInitializer::Step5() {
           Step5_1_DownloadConfigUserLevel();
           return;
         }
+        // What did not load is not kept: Retry asks the server again.
+        ResourceLoaderManager::Instance().ClearWWW(url);
         host::Log::Warning("Could not de-serialize game data downloaded from server");
         OnInitFailed(
             "Failed to parse game config data. Please make sure your device has stable "
@@ -214,7 +243,7 @@ void GameInitializer::Step5() {
 bool GameInitializer::RefreshConfigSongData(std::string_view data) {
   Result<std::shared_ptr<ConfigSongData>> loaded = ConfigSongData::LoadCatalogue(data);
   if (!loaded) {
-    host::Log::Error("Fail To Load Local:" + Shortened(data));
+    host::Log::Error("Fail To Load Local:" + Shortened(data) + " (" + loaded.Error() + ")");
     return false;
   }
   std::shared_ptr<ConfigSongData> fresh = std::move(loaded).Value();
@@ -245,15 +274,17 @@ void GameInitializer::DownloadGameConfig(std::function<void(ConfigCallBack)> con
                                          bool isSameVersion, const std::string& localLink,
                                          const std::string& remoteLink, float /*percentAdd*/,
                                          float /*percentCoff*/) {
+  const std::string url = Absolute(remoteLink);
+  const bool reachable = !remoteLink.empty() && host::net::UrlPolicy::IsReachable(url);
   if (FileUtilities::IsFileExist(localLink)) {
     std::optional<std::string> text = GenericSaveLoad::LoadTextFromFile(localLink);
-    if (text && !text->empty() && isSameVersion) {
+    // Offline, a stored copy of an older version is still the previous good one.
+    if (text && !text->empty() && (isSameVersion || !reachable)) {
       configCallback(ConfigCallBack{true, std::move(*text), true});
       return;
     }
   }
-  const std::string url = Absolute(remoteLink);
-  if (remoteLink.empty() || !host::net::UrlPolicy::IsReachable(url)) {
+  if (!reachable) {
     configCallback(ConfigCallBack{});
     return;
   }
@@ -272,13 +303,15 @@ void GameInitializer::DownloadGameConfig(std::function<void(ConfigCallBack)> con
       {}, kTableTimeout, kTableRetries);
 }
 
-void GameInitializer::Step5_1_DownloadConfigUserLevel() {
+void GameInitializer::Step5_1_DownloadConfigUserLevel(bool refetch) {
   const GameConfigModel& configs = ConfigManager::Instance().configs;
   const int version = Versions().ConfigUserLevel_Version;
-  const bool same = host::Settings::GetInt(GameConsts::PREF_CONFIG_LEVEL_VERSION, 0) == version;
+  // A stored copy that did not load is fetched again, once per start.
+  const bool same = !refetch && host::Settings::HasKey(GameConsts::PREF_CONFIG_LEVEL_VERSION) &&
+                    host::Settings::GetInt(GameConsts::PREF_CONFIG_LEVEL_VERSION, 0) == version;
   const std::string localLink = configs.FILE_LOCAL_CONFIG_LEVEL;
   DownloadGameConfig(
-      [this, localLink, version](ConfigCallBack fetched) {
+      [this, localLink, version, refetch](ConfigCallBack fetched) {
         if (!fetched.result) {
           OnInitFailed(kNoConnection);
           return;
@@ -291,23 +324,31 @@ void GameInitializer::Step5_1_DownloadConfigUserLevel() {
           return;
         }
         if (!fetched.isLocal) {
+          // What did not load is not kept: Retry asks the server again.
+          ResourceLoaderManager::Instance().ClearWWW(
+              Absolute(ConfigManager::Instance().configs.ConfigUserLevel_Link));
+        }
+        if (!fetched.isLocal || refetch) {
           OnInitFailed(kNoConnection);
           return;
         }
         host::Log::Warning("xoa file cache do noi dung khong con su dung duoc");
-        host::Settings::SetInt(GameConsts::PREF_CONFIG_LEVEL_VERSION, -1);
-        Step5_1_DownloadConfigUserLevel();
+        // No stored version matches a key that is not there, whatever the server announces.
+        host::Settings::DeleteKey(GameConsts::PREF_CONFIG_LEVEL_VERSION);
+        Step5_1_DownloadConfigUserLevel(true);
       },
       same, localLink, configs.ConfigUserLevel_Link, 0.0f, 0.0f);
 }
 
-void GameInitializer::Step5_2_DownloadConfigQuest() {
+void GameInitializer::Step5_2_DownloadConfigQuest(bool refetch) {
   const GameConfigModel& configs = ConfigManager::Instance().configs;
   const int version = Versions().ConfigQuest_version;
-  const bool same = host::Settings::GetInt(GameConsts::PREF_CONFIG_QUEST_VERSION, 0) == version;
+  // A stored copy that did not load is fetched again, once per start.
+  const bool same = !refetch && host::Settings::HasKey(GameConsts::PREF_CONFIG_QUEST_VERSION) &&
+                    host::Settings::GetInt(GameConsts::PREF_CONFIG_QUEST_VERSION, 0) == version;
   const std::string localLink = configs.FILE_LOCAL_CONFIG_QUEST;
   DownloadGameConfig(
-      [this, localLink, version](ConfigCallBack fetched) {
+      [this, localLink, version, refetch](ConfigCallBack fetched) {
         if (!fetched.result) {
           OnInitFailed(kNoConnection);
           return;
@@ -320,14 +361,26 @@ void GameInitializer::Step5_2_DownloadConfigQuest() {
           return;
         }
         if (!fetched.isLocal) {
+          // What did not load is not kept: Retry asks the server again.
+          ResourceLoaderManager::Instance().ClearWWW(
+              Absolute(ConfigManager::Instance().configs.ConfigQuest_Link));
+        }
+        if (!fetched.isLocal || refetch) {
           OnInitFailed(kNoConnection);
           return;
         }
         host::Log::Warning("xoa file cache do noi dung khong con su dung duoc");
-        host::Settings::SetInt(GameConsts::PREF_CONFIG_QUEST_VERSION, -1);
-        Step5_2_DownloadConfigQuest();
+        // No stored version matches a key that is not there, whatever the server announces.
+        host::Settings::DeleteKey(GameConsts::PREF_CONFIG_QUEST_VERSION);
+        Step5_2_DownloadConfigQuest(true);
       },
       same, localLink, configs.ConfigQuest_Link, 0.0f, 0.0f);
+}
+
+host::Routine GameInitializer::ServicePause() {
+  const double from = host::Engine::Get().clock().realtimeSinceStartup();
+  co_await host::WaitForSeconds{kServicePause};
+  servicePauseSeconds += host::Engine::Get().clock().realtimeSinceStartup() - from;
 }
 
 host::Routine GameInitializer::ServicesRoutine() {
@@ -343,18 +396,24 @@ host::Routine GameInitializer::ServicesRoutine() {
     services.Missing("analytics set-up");
   }
   host::Log::Info("Initializing notification");
-  co_await host::WaitForSeconds{kServicePause};
+  co_await ServicePause();
 
   host::Log::Info("Initializing GameData Service");
   PlayerDataService::Instance().Init();
+  if (const std::string& error = PlayerDataService::Instance().loadError(); !error.empty()) {
+    // The player's record is there but cannot be read: say why and let them retry.
+    host::Log::Error("The start stopped: " + error);
+    StopWithRetry(error);
+    co_return;
+  }
   DailyQuestService::Instance().Init();
-  co_await host::WaitForSeconds{kServicePause};
+  co_await ServicePause();
 
   services.Call(services.logActionInit, "action log Init");
-  co_await host::WaitForSeconds{kServicePause};
+  co_await ServicePause();
 
   services.Call(services.globalServiceInitial, "game-server client Initial");
-  co_await host::WaitForSeconds{kServicePause};
+  co_await ServicePause();
 
   host::Log::Info("Initializing InitializeLifeManager");
   FinalStep();
@@ -407,9 +466,13 @@ void GameInitializer::AccessGame() {
 }
 
 void GameInitializer::OnInitFailed(const std::string& errorMessage) {
+  host::Log::Error("Error downloading game version data: " + FailureText(errorMessage));
+  StopWithRetry(host::Localization::Instance().Get("122"));
+}
+
+void GameInitializer::StopWithRetry(const std::string& shown) {
   failed_ = true;
-  host::Log::Error("Error downloading game version data: " + errorMessage);
-  splashScreen->ShowMessage(host::Localization::Instance().Get("122"));
+  splashScreen->ShowMessage(shown);
   splashScreen->ShowRetryButton();
 }
 

@@ -32,13 +32,20 @@ class GameInitializer : public host::Component {
   void RetryLastInitialization();
   void AccessGame();
   void FinalStep();
-  void Step5_1_DownloadConfigUserLevel();
-  void Step5_2_DownloadConfigQuest();
+  // `refetch`: the stored copy did not load, so the table is downloaded whatever its version.
+  void Step5_1_DownloadConfigUserLevel(bool refetch = false);
+  void Step5_2_DownloadConfigQuest(bool refetch = false);
   bool RefreshConfigSongData(std::string_view data);
   void DownloadGameConfig(std::function<void(ConfigCallBack)> configCallback, bool isSameVersion,
                           const std::string& localLink, const std::string& remoteLink,
                           float percentAdd, float percentCoff);
   void OnInitFailed(const std::string& errorMessage);
+  // The start stops at this step, `shown` on the splash with the retry button.
+  void StopWithRetry(const std::string& shown);
+
+  // Real seconds the service stages spent in their pauses (each ends with the first frame after
+  // it is over), for the start-up's timing report.
+  double servicePauseSeconds = 0.0;
 
   // How far the sequence got, for the app and tests.
   bool failed() const { return failed_; }
@@ -52,6 +59,8 @@ class GameInitializer : public host::Component {
   void Step4Finish();
   void Step5();
   host::Routine ServicesRoutine();
+  // The pause after a service stage, timed.
+  host::Routine ServicePause();
   void AfterLogin();
 
   bool failed_ = false;

@@ -12,6 +12,7 @@
 #include "host/ui/Localization.hpp"
 #include "loader/AssetDownloader.hpp"
 #include "loader/DownloadFileUtil.hpp"
+#include "loader/ResourceLoaderManager.hpp"
 #include "player/Encryption.hpp"
 #include "player/FileUtilities.hpp"
 #include "player/GameConsts.hpp"
@@ -26,6 +27,25 @@ std::string_view PassPhrase() {
 // The address a download goes to: relative ones on the content base.
 std::string Absolute(std::string_view url) {
   return host::net::UrlPolicy::Resolve(url);
+}
+
+// Names a downloaded configuration may not give its cache files: the game's own files and folders.
+const std::vector<std::string_view>& OwnFileNames() {
+  static const std::vector<std::string_view> names = {
+      GameConsts::USER_DATA_PROFILE,  GameConsts::USER_DATA_DAILYQUEST,
+      GameConsts::USER_LOG_ACTION,    GameConsts::LOCAL_RANK_CACHE,
+      GameConsts::USER_DATA_LEGACY,   GameSettingInitial::GAME_CONFIG_FILE,
+      GameSettingInitial::GAME_VERSION_DATA_FILE, AssetDownloader::DB_FILE,
+      "config",                       "analytics",
+      "music-cache"};
+  return names;
+}
+
+// The configuration held to the game's bounds, each change warned.
+void KeepWithinBounds(GameConfigModel& configs) {
+  for (const std::string& warning : configs.KeepWithinBounds(OwnFileNames())) {
+    host::Log::Warning("Game config: " + warning);
+  }
 }
 
 }  // namespace
@@ -105,6 +125,7 @@ void GameSettingInitial::LoadGameConfigDataFromLocal() {
   const std::optional<std::string> bytes = FileUtilities::LoadFile(GAME_CONFIG_FILE);
   if (!bytes) return;
   if (std::optional<GameConfigModel> cached = DecodeConfigCache(*bytes)) {
+    KeepWithinBounds(*cached);
     ConfigManager::Instance().configs = std::move(*cached);
     configsHeld_ = true;
     return;
@@ -182,6 +203,12 @@ void GameSettingInitial::RefreshGameConfigData(std::function<void(bool)> onCompl
   }
   const std::string url = Absolute(configPIURL);
   if (!host::net::UrlPolicy::IsReachable(url)) {
+    if (configsHeld_) {
+      // A newer version was announced but never loaded: the previous good copy still works.
+      host::Log::Warning("Can not connect to the Internet, using the stored game config");
+      onComplete(false);
+      return;
+    }
     onError("Fail to load configuration file");
     return;
   }
@@ -190,7 +217,7 @@ void GameSettingInitial::RefreshGameConfigData(std::function<void(bool)> onCompl
   ++downloadsInFlight;
   DownloadFileUtil::Instance()->OnDownloadFile(
       url,
-      [this, needDownload, current, onComplete, onError](const WebRequestPtr& request) {
+      [this, url, needDownload, current, onComplete, onError](const WebRequestPtr& request) {
         --downloadsInFlight;
         if (!request || !request->error().empty()) {
           if (needDownload) {
@@ -206,7 +233,10 @@ void GameSettingInitial::RefreshGameConfigData(std::function<void(bool)> onCompl
         std::optional<GameConfigModel> parsed =
             GameConfigModel::FromJsonText(request->text(), &error);
         if (!parsed) {
-          host::Log::Warning("Could not de-serialize game data downloaded from server");
+          host::Log::Warning("Could not de-serialize game data downloaded from server (" + error +
+                             ")");
+          // What did not load is not kept: Retry asks the server again.
+          ResourceLoaderManager::Instance().ClearWWW(url);
           if (needDownload) {
             onError("Error trying to parse config data \n " + error);
           } else {
@@ -216,6 +246,7 @@ void GameSettingInitial::RefreshGameConfigData(std::function<void(bool)> onCompl
           }
           return;
         }
+        KeepWithinBounds(*parsed);
         host::Settings::SetInt(GameConsts::PREF_CONFIG_GAME_MODEL, current);
         ConfigManager::Instance().configs = std::move(*parsed);
         configsHeld_ = true;

@@ -204,7 +204,9 @@ bool SplashScreenController::loadingShown() const {
 void SplashScreenController::EnterGame() {
   logoFadeOutTween.Kill();
   loadingAnimation->SetActive(false);
-  logoFadeOutTween = host::UITween::Alpha(logo, 0.0f, durationFadeOut).OnComplete([this] {
+  const double from = host::Engine::Get().clock().realtimeSinceStartup();
+  logoFadeOutTween = host::UITween::Alpha(logo, 0.0f, durationFadeOut).OnComplete([this, from] {
+    fadeSeconds = host::Engine::Get().clock().realtimeSinceStartup() - from;
     SplashScreenFinished();
   });
 }

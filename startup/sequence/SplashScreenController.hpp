@@ -41,6 +41,8 @@ class SplashScreenController : public host::SceneController {
   std::function<std::int64_t()> clock;
   // Fired once with the scene the start-up opened at its end.
   host::Event<Scenes> onEntered;
+  // Real seconds from EnterGame to SplashScreenFinished (the logo's fade), for the timing report.
+  double fadeSeconds = 0.0;
   bool entered = false;
   Scenes enteredScene = Scenes::END;
 

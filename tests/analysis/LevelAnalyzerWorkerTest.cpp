@@ -232,25 +232,30 @@ TEST_F(LevelAnalyzerWorker, TheOwnMusicDetectorIsASetting) {
   }
 }
 
-TEST(LevelAnalyzerMemory, TheSongIsHeldTwiceDuringThePassAndReleasedAfter) {
-  // Two minutes of stereo: 42 MB interleaved, 21 MB mixed down.
-  DecodedAudio audio = synth::Silence(120.0, 2);
-  synth::AddClick(audio, 44100 * 10);
-  const std::size_t interleaved = audio.samples.size() * sizeof(float);
-  const std::size_t mono = interleaved / 2;
-  LevelAnalyzer a;
-  testing_support::AllocationCounter::Start();
-  const Result<SongTileData> result = a.AnalyzeNow(std::move(audio));
-  testing_support::AllocationCounter::Stop();
-  ASSERT_EQ(result.Error(), "");
-  // The interleaved copy came in with the call; the pass adds the mixed-down song, the frame
-  // records and a few small buffers, no second copy of either.
-  const auto frames = static_cast<std::size_t>(120.0 * 44100 / 1024);
-  const long long allowed =
-      static_cast<long long>(mono + frames * sizeof(SpectralFluxInfo) + (1u << 20));
-  EXPECT_GE(testing_support::AllocationCounter::PeakBytes(), static_cast<long long>(mono));
-  EXPECT_LE(testing_support::AllocationCounter::PeakBytes(), allowed);
-  EXPECT_EQ(a.HeldSampleBytes(), 0u);
-  EXPECT_EQ(a.multiChannelSamples.capacity(), 0u);
-  EXPECT_GT(interleaved, 0u);
+TEST(LevelAnalyzerMemory, SamplesInMemoryAreMixedDownABlockAtATimeAndReleasedAfter) {
+  // Two minutes: 42 MB interleaved in stereo, 21 MB in mono.
+  struct Case {
+    int channels;
+  };
+  for (const Case c : {Case{2}, Case{1}}) {
+    SCOPED_TRACE(c.channels);
+    DecodedAudio audio = synth::Silence(120.0, c.channels);
+    synth::AddClick(audio, 44100 * 10);
+    const std::size_t interleaved = audio.samples.size() * sizeof(float);
+    LevelAnalyzer a;
+    testing_support::AllocationCounter::Start();
+    const Result<SongTileData> result = a.AnalyzeNow(std::move(audio));
+    testing_support::AllocationCounter::Stop();
+    ASSERT_EQ(result.Error(), "");
+    ASSERT_EQ(result->titledata.size(), 1u);
+    // The interleaved copy came in with the call; the pass adds the frame records and a few
+    // blocks, never a mixed-down song (nor, in mono, a second copy).
+    const auto frames = static_cast<std::size_t>(120.0 * 44100 / 1024);
+    const long long allowed =
+        static_cast<long long>(frames * sizeof(SpectralFluxInfo) + (1u << 20));
+    EXPECT_LE(testing_support::AllocationCounter::PeakBytes(), allowed);
+    EXPECT_LT(allowed, static_cast<long long>(interleaved / 8));
+    EXPECT_EQ(a.HeldSampleBytes(), 0u);
+    EXPECT_EQ(a.multiChannelSamples.capacity(), 0u);
+  }
 }

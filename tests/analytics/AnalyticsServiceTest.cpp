@@ -14,7 +14,10 @@
 #include "host/core/Settings.hpp"
 #include "online/ParseClient.hpp"
 #include "tests/analytics/AnalyticsFile.hpp"
+#include "tests/online/OnlineTestSupport.hpp"
 #include "tests/support/HostTest.hpp"
+#include "tests/support/TestWebServer.hpp"
+#include "util/DoOnMainThread.hpp"
 
 namespace {
 
@@ -182,6 +185,33 @@ TEST_F(AnalyticsServiceTest, WithoutAConfiguredServerTheServerBackendDropsTheBat
   EXPECT_EQ(service().droppedEvents(), 3);
   EXPECT_EQ(service().queued(), 0u);
   EXPECT_EQ(ParseClient::Instance().SentCount(), 0) << "nothing went out";
+}
+
+TEST_F(AnalyticsServiceTest, ABatchTheServerRefusesIsDroppedAndSaidInTheLog) {
+  Online(true);
+  DoOnMainThread::Ensure();
+  testing_support::TestWebServer server(dataDir);
+  server.OnPost("/parse/users", [](const std::string&, const auto&) {
+    return testing_support::TestWebServer::PostAnswer{201, R"({"sessionToken":"r:t"})"};
+  });
+  int posts = 0;
+  server.OnPost("/parse/classes/AnalyticsEvent", [&](const std::string&, const auto&) {
+    ++posts;
+    return testing_support::TestWebServer::PostAnswer{
+        400,
+        R"({"code":119,"error":"Permission denied for action create on class AnalyticsEvent."})"};
+  });
+  ParseClient::Instance().Configure(ServerSettings{server.BaseUrl() + "parse", "app", "key", 5});
+  service().SetUploader(std::make_shared<ServerAnalyticsUploader>());
+  AnalyticsService::SetSendingEnabled(true);
+  Events(3);
+  service().SendNow();
+  ASSERT_TRUE(online_test::FramesUntil([&] { return !service().inFlight(); }));
+  EXPECT_EQ(posts, 1) << "the batch stops at its first refused event";
+  EXPECT_EQ(service().droppedEvents(), 3);
+  EXPECT_TRUE(
+      log.Contains("Analytics: the game server refused a batch of 3 events: Server error "
+                   "119: Permission denied"));
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ namespace {
 class GameSoundTest : public testing_support::HostTest {};
 
 TEST_F(GameSoundTest, StartUpConnectsEachSoundHookToItsClip) {
-  ASSERT_EQ(StartGameSound(std::filesystem::path(TILES_SOURCE_DIR) / "content" / "pack" / "audio"),
-            11);
+  StartGameSound(std::filesystem::path(TILES_SOURCE_DIR) / "content" / "pack" / "audio");
   AudioEffectManager& effects = *AudioEffectManager::Instance();
+  effects.TakeLoadedClips();  // the clips load in the background
   SceneManagerServices& menus = SceneManager::Instance()->services;
   struct Case {
     const char* name;

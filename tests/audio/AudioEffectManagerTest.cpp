@@ -1,6 +1,9 @@
 // Menu music and effects on the engine's sources, rendered by the capture output.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "audio/AudioEffectManager.hpp"
 #include "host/audio/AudioMixer.hpp"
 #include "tests/native/TestSignals.hpp"
@@ -105,6 +108,40 @@ TEST_F(AudioEffectManagerTest, ClipsLoadFromAFolderByName) {
   EXPECT_EQ(manager->LoadClips(dataDir), 2);
   ASSERT_NE(manager->levelPopUp, nullptr);
   EXPECT_NEAR(manager->levelPopUp->length(), 0.2f, 1e-3f);
+  EXPECT_NE(manager->bgEffect, nullptr) << "a clip without a file keeps what it had";
+}
+
+TEST_F(AudioEffectManagerTest, ClipsLoadingInTheBackgroundAreTakenByTheFirstSoundOrFrame) {
+  test_signals::WriteTone(dataDir / "missNote.wav", 48000, 0.2, 880.0);
+  test_signals::WriteTone(dataDir / "changeTab.wav", 48000, 0.3, 660.0);
+  struct Case {
+    const char* name;
+    bool byFrame;  // else by playing a sound at once
+  };
+  for (const Case c : {Case{"a sound", false}, Case{"a frame", true}}) {
+    SCOPED_TRACE(c.name);
+    manager->changeTab = nullptr;
+    manager->LoadClipsInBackground(dataDir);
+    EXPECT_TRUE(manager->clipsPending());
+    if (c.byFrame) {
+      // Bounded: the two clips decode in milliseconds.
+      for (int i = 0; i < 2000 && manager->clipsPending(); ++i) {
+        manager->Update();
+        if (manager->clipsPending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      EXPECT_FALSE(manager->clipsPending());
+      ASSERT_NE(manager->changeTab, nullptr);
+    } else {
+      manager->PlayTabChange();  // waits for the clips
+      EXPECT_FALSE(manager->clipsPending());
+      ASSERT_NE(manager->changeTab, nullptr);
+      EXPECT_EQ(manager->effectAu->clip, manager->changeTab);
+      EXPECT_TRUE(manager->effectAu->isPlaying());
+    }
+    EXPECT_NEAR(manager->changeTab->length(), 0.3f, 1e-3f);
+    EXPECT_NE(manager->bgEffect, nullptr);
+  }
+  EXPECT_TRUE(log.Contains(host::LogLevel::Info, "Loaded 2 sound clips from"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "host/ui/Localization.hpp"
 #include "song/MidiFile.hpp"
 #include "song/MidiNoteGenerator.hpp"
+#include "song/TilePlacement.hpp"
 #include "startup/ConfigDailyQuest.hpp"
 #include "startup/ConfigManager.hpp"
 #include "startup/ConfigSongData.hpp"
@@ -218,6 +219,25 @@ TEST(ContentNoteFiles, AdvancedLevelHasEverySegmentAndTilesThatTouchWithoutOverl
       EXPECT_GE(gap + 0.5f, height) << "tiles " << i - 1 << " and " << i << " overlap";
     }
     EXPECT_NEAR(closest, 480.0f, 2.0f) << "the closest rows touch";
+  }
+}
+
+// The placement rule finds nothing to mend in the pack: every band of every song keeps its
+// rows and the catalogue's distance per second.
+TEST(ContentNoteFiles, EveryBandAlreadyHoldsThePlacementRuleAtTheCataloguesDistance) {
+  for (const auto& song : Catalogue().Records()) {
+    if (Analysed(*song)) continue;
+    for (const BandRange& b : kBands) {
+      SCOPED_TRACE(song->songName + " " + ToString(b.band));
+      std::vector<NoteData> level = Level(*song, b.band);
+      const std::vector<NoteData> before = level;
+      const TilePlacement::Outcome placed = TilePlacement::Place(
+          level, song->beginDistanceBySecond, static_cast<int>(song->SongTrackClip().size()));
+      EXPECT_EQ(placed.distancePerSecond, song->beginDistanceBySecond)
+          << "needs " << TilePlacement::RequiredDistance(before);
+      EXPECT_EQ(placed.thinned, 0);
+      EXPECT_EQ(level.size(), before.size());
+    }
   }
 }
 

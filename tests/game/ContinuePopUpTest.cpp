@@ -16,6 +16,7 @@
 #include "host/ui/Countdown.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
+#include "menus/SceneManager.hpp"
 #include "tests/game/GameSceneFixture.hpp"
 
 namespace game_test {
@@ -89,6 +90,22 @@ TEST_F(ContinuePopUpTest, EnoughDiamondsPayForTheContinueAndTooFewLeaveTheOfferS
     } else {
       EXPECT_EQ(record().Ruby(), balance) << "nothing is charged";
       EXPECT_FALSE(offer->countdown->running());
+      // The offer says what is missing and where free diamonds come from.
+      EXPECT_TRUE(offer->lbEncourageMessage->gameObject().activeSelf());
+      EXPECT_EQ(offer->lbEncourageMessage->text(), "You need 1 more diamond to continue.");
+      EXPECT_FALSE(offer->lbSupportiveMessage->gameObject().activeSelf());
+      EXPECT_FALSE(offer->starView->gameObject().activeSelf());
+      ASSERT_TRUE(offer->freeDiamondsButton->gameObject().activeSelf());
+      int videos = 0;
+      SceneManager::Instance()->services.showRewardVideo = [&videos](int kind) {
+        EXPECT_EQ(kind, 1) << "the diamonds reward";
+        ++videos;
+      };
+      offer->freeDiamondsButton->Click();
+      EXPECT_EQ(videos, 1);
+      record().Ruby(price - 3);
+      offer->continueButton->Click();
+      EXPECT_EQ(offer->lbEncourageMessage->text(), "You need 3 more diamonds to continue.");
       Frames(12 * 60);
       EXPECT_TRUE(OfferOpen()) << "the offer stays, and its countdown does not end the run";
       EXPECT_EQ(opened.resultUI, 0);
@@ -128,6 +145,30 @@ TEST_F(ContinuePopUpTest, TheCountdownTheFinishButtonAndTheBackKeyEndTheRunAlike
     EXPECT_FALSE(OfferOpen());
     EXPECT_EQ(record().Ruby(), 500) << "nothing paid";
     EXPECT_EQ(scene->Board().stream->numContinue, 0);
+  }
+}
+
+TEST(ContinueMessageTest, PointsAreCelebratedOnlyWhenThereAreSome) {
+  struct Case {
+    int score, best, tillNextStar, star;
+    ContinueMessage message;
+  };
+  const Case cases[] = {
+      // A first run lost at once: no "You scored 0 points!", the next award instead.
+      {0, 0, 12, 0, ContinueMessage::NextAward},
+      {0, 0, 0, 6, ContinueMessage::None},  // nothing left to win, nothing scored
+      {0, 40, 50, 0, ContinueMessage::BeatBest},
+      {0, 40, 12, 0, ContinueMessage::NextAward},
+      {25, 0, 12, 1, ContinueMessage::Scored},
+      {25, 25, 12, 1, ContinueMessage::Scored},
+      {25, 30, 12, 1, ContinueMessage::BeatBest},
+      {25, 40, 12, 1, ContinueMessage::NextAward},
+      // Past the last crown no award is left: the best is what remains.
+      {25, 40, 3, 6, ContinueMessage::BeatBest},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ContinueMessageFor(c.score, c.best, c.tillNextStar, c.star), c.message)
+        << c.score << " best " << c.best << " till " << c.tillNextStar << " star " << c.star;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "gameplay/KeyboardLanes.hpp"
 #include "gameplay/LineCenterGamePlay.hpp"
 #include "gameplay/NoteDie.hpp"
+#include "gameplay/PerfectControl.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/input/Input.hpp"
 #include "online/GlobalService.hpp"
@@ -294,3 +295,28 @@ TEST_F(BoardPlayTest, CameraRisesByScrollSpeedTimesFrameTime) {
 }
 
 }  // namespace
+
+TEST_F(BoardPlayTest, TheRatingPopUpShowsOneLabelAtATime) {
+  StartRun(testing_support::MakeLevel(30));
+  PerfectControl* ratings = nullptr;
+  for (const auto& o : world().objects()) {
+    if (auto* c = o->GetComponent<PerfectControl>()) ratings = c;
+  }
+  ASSERT_NE(ratings, nullptr);
+  // Ratings one after the other, each while the one before is still held or fading.
+  const int sequence[] = {3, 1, 2, 3, 3, 1};
+  for (const int status : sequence) {
+    ratings->ShowStatus(status);
+    Frames(3);
+    int visible = 0;
+    const PerfectEffect* shown = nullptr;
+    for (const PerfectEffect* slot : ratings->lstPerfect) {
+      if (slot->Visible()) {
+        ++visible;
+        shown = slot;
+      }
+    }
+    ASSERT_EQ(visible, 1) << "after status " << status;
+    EXPECT_EQ(shown->shown, status);
+  }
+}

@@ -104,7 +104,9 @@ TEST_F(JourneyLiveServerTest, AChallengeRunPostsItsScoreToTheServer) {
          "click Play within 10\nwait-scene MainGame within 30\n"
          "wait-scene ResultUI within 300\nwait 3600\nquit\n";
   ChildProcess run;
-  ASSERT_EQ(run.Start(Args({"--bot", "perfect", "--miss-at", "30", "--script",
+  // On the real clock: the server takes a score only as high as the run's real length allows
+  // (a headless run's virtual clock plays its tiles in a fraction of a second).
+  ASSERT_EQ(run.Start(Args({"--bot", "perfect", "--miss-at", "12", "--realtime", "--script",
                             (tmp / "journey.txt").string()}),
                       {{"TILES_LOG", "info"}}),
             "");

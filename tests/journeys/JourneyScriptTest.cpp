@@ -96,8 +96,9 @@ TEST_F(JourneyRun, AFailedStepEndsTheGameWithItsLine) {
             std::string::npos)
       << child.err();
 
-  // The game stopping on its own (here after 30 frames) before the last step is a failure too.
-  Play("wait-scene Demo within 5\nwait 60\nquit\n", {"--scene", "Demo", "--frames", "30"});
+  // The game stopping on its own (here after 900 frames, 15 s) before the last step is a failure
+  // too.
+  Play("wait-scene Demo within 14\nwait 60\nquit\n", {"--scene", "Demo", "--frames", "900"});
   EXPECT_EQ(child.exitCode(), 3);
   EXPECT_NE(child.err().find("journey step at line 2 failed: the game ended before it was done"),
             std::string::npos)

@@ -131,4 +131,59 @@ TEST_F(MenuJourney, FromTheSongListThroughARunAndItsResultsBackToTheList) {
   EXPECT_NE(child.err().find("Journey finished"), std::string::npos) << child.err();
 }
 
+// --scene goes through the start-up first: the screen it opens shows its texts, the menu's bars
+// and the player's songs, as it would when reached by a tap, and the bars lead on from it.
+TEST_F(MenuJourney, SceneFromTheCommandLineOpensAfterTheStartUp) {
+  Run({"--until-home"});
+  ASSERT_EQ(child.exitCode(), 0) << child.err();
+  std::ofstream(tmp / "journey.txt") << "wait-scene SettingUI within 60\n"
+                                        "wait 0.5\n"
+                                        "click Language within 5\n"
+                                        "wait-scene ChooseLanguagePopUp within 3\n"
+                                        "key Escape\n"
+                                        "wait 0.5\n"
+                                        "click Songs within 5\n"
+                                        "wait-scene SongList within 5\n"
+                                        "wait 0.5\n"
+                                        "key Down\n"  // the first song of the list
+                                        "key Enter\n"
+                                        "wait-scene MainGame within 10\n"
+                                        "quit\n";
+  Run({"--scene", "SettingUI", "--script", (tmp / "journey.txt").string()});
+  EXPECT_EQ(child.exitCode(), 0) << child.err();
+  EXPECT_NE(child.err().find("Journey finished"), std::string::npos) << child.err();
+}
+
+// A run left from its pause menu, then another song: the board of the left run must not keep
+// tiles that point into the level the next song's loading replaces (found by the screen walker
+// as a use after free; ASan stops the game there).
+TEST_F(MenuJourney, ARunLeftFromItsPauseThenAnotherSongStartsCleanly) {
+  Run({"--until-home"});
+  ASSERT_EQ(child.exitCode(), 0) << child.err();
+  std::ofstream(tmp / "journey.txt") << "wait-scene HomeUI within 60\n"
+                                        "wait 0.5\n"
+                                        "key Escape\n"
+                                        "wait 0.5\n"
+                                        "key Tab\n"
+                                        "wait-scene SongList within 5\n"
+                                        "key Down\n"
+                                        "key Enter\n"
+                                        "wait-scene MainGame within 10\n"
+                                        "wait 4\n"
+                                        "key Escape\n"
+                                        "wait 0.5\n"
+                                        "click Song list within 5\n"
+                                        "wait-scene SongList within 5\n"
+                                        "wait 1\n"
+                                        "key Down\n"
+                                        "key Down\n"
+                                        "key Enter\n"
+                                        "wait-scene MainGame within 10\n"
+                                        "wait 5\n"
+                                        "quit\n";
+  Run({"--bot", "perfect", "--script", (tmp / "journey.txt").string()});
+  EXPECT_EQ(child.exitCode(), 0) << child.err();
+  EXPECT_NE(child.err().find("Journey finished"), std::string::npos) << child.err();
+}
+
 }  // namespace

@@ -166,7 +166,8 @@ TEST_F(PlayerJourney, TheFirstRunFromTheSplashToTheSongList) {
 }
 
 // A song that costs diamonds: the player's 30 diamonds buy it from the song list (in a copy of
-// the pack where "Twinkle" waits for level 5 or 10 diamonds), and the keys start it.
+// the pack where "Twinkle" waits for level 5 or 10 diamonds) once the question is answered, and
+// the keys start it.
 TEST_F(PlayerJourney, ASongBoughtWithDiamondsAndPlayed) {
   const fs::path pack = tmp / "pack";
   fs::copy(fs::path(TILES_SOURCE_DIR) / "content" / "pack", pack, fs::copy_options::recursive);
@@ -192,7 +193,8 @@ TEST_F(PlayerJourney, ASongBoughtWithDiamondsAndPlayed) {
   Play(
       "wait-scene HomeUI within 60\nwait 0.5\nkey Escape\nwait 0.5\n"
       "open SongList\nwait-scene SongList within 5\nwait 1\nscreenshot " +
-          locked.string() + "\nclick x10 within 5\nwait 1\nscreenshot " + bought.string() +
+          locked.string() + "\nclick x10 within 5\nclick Unlock within 5\nwait 1\nscreenshot " +
+          bought.string() +
           "\nkey Down\nkey Down\nkey Enter\nwait-scene MainGame within 20\n"
           "click No thanks within 300\nwait-scene ResultUI within 20\nwait 3\n"
           "click Menu within 10\nwait-scene SongList within 10\nwait 1\nscreenshot " +

@@ -53,8 +53,9 @@ TEST_F(AssetDownloaderTest, TheSameVersionIsServedFromTheStoredCopyWithoutRewrit
   const auto dbTime = fs::last_write_time(DbFile());
   const DownloadedAssetItem item = AssetDownloader::db().assets.at(url);
   EXPECT_EQ(item.version, 3);
-  EXPECT_EQ(fs::path(item.localPath).parent_path(), fs::weakly_canonical(dataDir));
-  EXPECT_EQ(host::ReadWholeFile(item.localPath), body);
+  // Named relative to the data folder, so a moved folder keeps its copies.
+  EXPECT_FALSE(fs::path(item.localPath).has_parent_path()) << item.localPath;
+  EXPECT_EQ(host::ReadWholeFile(dataDir / item.localPath), body);
   EXPECT_EQ(item.dateCreated.kind, JsonDateTime::Kind::Utc);
 
   // A new run reads the database from its file.
@@ -76,9 +77,10 @@ TEST_F(AssetDownloaderTest, AHigherVersionDownloadsAgainAndAMissingCopyIsFetched
   EXPECT_EQ(newer.bytes, "{\"v\":2}");
   EXPECT_EQ(server->RequestCount("/versions.json"), 2);
   EXPECT_EQ(AssetDownloader::db().assets.at(url).version, 2);
-  EXPECT_EQ(host::ReadWholeFile(AssetDownloader::db().assets.at(url).localPath), "{\"v\":2}");
+  EXPECT_EQ(host::ReadWholeFile(dataDir / AssetDownloader::db().assets.at(url).localPath),
+            "{\"v\":2}");
 
-  fs::remove(AssetDownloader::db().assets.at(url).localPath);
+  fs::remove(dataDir / AssetDownloader::db().assets.at(url).localPath);
   Result refetched = Cache(url, 2);
   EXPECT_EQ(refetched.bytes, "{\"v\":2}");
   EXPECT_EQ(server->RequestCount("/versions.json"), 3);
@@ -86,6 +88,37 @@ TEST_F(AssetDownloaderTest, AHigherVersionDownloadsAgainAndAMissingCopyIsFetched
   AssetDownloader::Instance()->RemoveAsset(url);
   EXPECT_EQ(AssetDownloader::db().assets.count(url), 0u);
   AssetDownloader::Instance()->RemoveAsset("never stored");
+}
+
+// Records written before copies were named relative to the folder hold absolute paths: in a
+// folder moved since, the copy is found by its name; a name leading out is never followed.
+TEST_F(AssetDownloaderTest, StoredPathsFromAMovedFolderStillFindTheirCopy) {
+  const std::string url = server->Url("/versions.json");
+  ASSERT_EQ(Cache(url, 1).failure, "");
+  const std::string name = AssetDownloader::db().assets.at(url).localPath;
+  struct Case {
+    std::string localPath;
+    bool servedLocally;
+  };
+  const Case cases[] = {
+      {"/home/someone-else/.local/share/tiles/" + name, true},
+      {(fs::weakly_canonical(dataDir) / name).string(), true},
+      {"../" + name, false},
+      {"sub/" + name, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.localPath);
+    DownloadedAssetDatabase edited = AssetDownloader::db();
+    edited.assets.at(url).localPath = c.localPath;
+    FileUtilities::SerializeObjectToFile(edited, AssetDownloader::DB_FILE,
+                                         GameConsts::AssetDatabasePassPhrase());
+    RestartGame();
+    const int before = server->RequestCount("/versions.json");
+    Result again = Cache(url, 1);
+    EXPECT_EQ(again.failure, "");
+    EXPECT_EQ(again.url.starts_with("file://"), c.servedLocally) << again.url;
+    EXPECT_EQ(server->RequestCount("/versions.json") - before, c.servedLocally ? 0 : 1);
+  }
 }
 
 TEST_F(AssetDownloaderTest, TheDatabaseFileIsEncryptedUnderItsOwnPassPhrase) {

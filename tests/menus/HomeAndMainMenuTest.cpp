@@ -251,7 +251,12 @@ TEST_F(HomeTest, TheSelectedTabPulsesEveryTenSeconds) {
 TEST_F(HomeTest, InboxCountsUnreadNoticesAndTheEntriesMarkThemRead) {
   host::Settings::DeleteAll();
   host::Settings::SetInt("QuestIntro", 0);
+  // The battle notice counts only where its screen exists; this build has none, so its entries
+  // are not shown and it is never unread.
   ConfigManager::Instance().GameConfigs().onlineChallenge = true;
+  EXPECT_EQ(InboxController::UnreadCount(), 1);
+  host::SceneStack::Instance().Register(GetName(Scenes::MutilPlayer), host::SceneKind::Screen,
+                                        nullptr);
   EXPECT_EQ(InboxController::UnreadCount(), 2);
   ConfigManager::Instance().GameConfigs().onlineChallenge = false;
   EXPECT_EQ(InboxController::UnreadCount(), 1);
@@ -260,6 +265,7 @@ TEST_F(HomeTest, InboxCountsUnreadNoticesAndTheEntriesMarkThemRead) {
   auto* popup = dynamic_cast<NotificationsPopup*>(host::SceneStack::Instance().Top());
   ASSERT_NE(popup, nullptr);
   EXPECT_FALSE(popup->onlineEntry->gameObject().activeSelf());
+  EXPECT_TRUE(popup->battleEntry->gameObject().activeSelf());
   popup->weeklyEntry->Click();
   EXPECT_EQ(host::Settings::GetInt("ChallengeWeeklyReward", 1), 0);
   EXPECT_EQ(InboxController::UnreadCount(), 0);

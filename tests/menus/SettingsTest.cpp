@@ -17,6 +17,7 @@
 #include "host/ui/TextInput.hpp"
 #include "host/ui/UISprite.hpp"
 #include "menus/DemoScene.hpp"
+#include "menus/MessageBoxController.hpp"
 #include "menus/screens/ChooseLanguageItemView.hpp"
 #include "menus/screens/ChooseLanguagePopUp.hpp"
 #include "menus/screens/FeedbackPopupController.hpp"
@@ -242,6 +243,37 @@ TEST_F(SettingsTest, ReplayTutorialStartsTheFirstSongInTutorialMode) {
   EXPECT_EQ(manager->CurrentScene, Scenes::MainGame);
 }
 
+TEST_F(SettingsTest, QuitAsksFirstFromSettingsAndFromHomesBackKey) {
+  auto ask = [this] {
+    Frames(2);
+    auto* box = Top<MessageBoxController>();
+    EXPECT_NE(box, nullptr);
+    if (box != nullptr) {
+      EXPECT_EQ(box->messageLabel->text(), "Quit the game?");
+      EXPECT_EQ(box->yesLabel->text(), "Quit");
+      EXPECT_EQ(box->noLabel->text(), "Keep playing");
+    }
+    return box;
+  };
+  settings->quitButton->Click();
+  auto* box = ask();
+  ASSERT_NE(box, nullptr);
+  box->noButton->Click();
+  Frames(20);
+  EXPECT_FALSE(engine().QuitRequested());
+  EXPECT_EQ(host::SceneStack::Instance().topScene(), "SettingUI");
+
+  // Back on the home screen asks the same; quitting ends the frame loop.
+  Key(host::Key::Escape);
+  Frames(20);
+  ASSERT_EQ(manager->CurrentScene, Scenes::HomeUI);
+  Key(host::Key::Escape);
+  box = ask();
+  ASSERT_NE(box, nullptr);
+  box->yesButton->Click();
+  EXPECT_TRUE(engine().QuitRequested());
+}
+
 TEST_F(SettingsTest, KeyboardReachesEveryButtonAndEscapeGoesHome) {
   testing_support::BrowserStandIn browser;
   for (int i = 0; i < 6; ++i) Key(host::Key::Down);
@@ -356,9 +388,10 @@ TEST_F(SettingsTest, TheTimingEntryOpensTheCalibrationScreenByItsName) {
   settings->timingButton->Click();
   Frames(2);
   EXPECT_EQ(host::SceneStack::Instance().currentScreen(), "CalibrationUI");
-  // The arrows reach it too, last.
-  ASSERT_FALSE(settings->keys->items.empty());
-  EXPECT_EQ(settings->keys->items.back(), &settings->timingButton->gameObject());
+  // The arrows reach it too, last before Quit.
+  ASSERT_GE(settings->keys->items.size(), 2u);
+  EXPECT_EQ(settings->keys->items.end()[-2], &settings->timingButton->gameObject());
+  EXPECT_EQ(settings->keys->items.back(), &settings->quitButton->gameObject());
 }
 
 }  // namespace

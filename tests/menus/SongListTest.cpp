@@ -5,12 +5,15 @@
 
 #include "gameplay/BandChoice.hpp"
 #include "host/core/Engine.hpp"
+#include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/ScrollView.hpp"
 #include "host/ui/TextInput.hpp"
 #include "host/ui/UISprite.hpp"
+#include "menus/MessageBoxController.hpp"
 #include "menus/screens/FavoriteController.hpp"
+#include "menus/screens/PurchasePrompt.hpp"
 #include "menus/screens/SongItemLevelUnlock.hpp"
 #include "menus/screens/SongListSceneController.hpp"
 #include "menus/screens/SongSearch.hpp"
@@ -169,15 +172,44 @@ TEST_F(SongListTest, UnlockTextWithoutDashGetsTheLevelAppended) {
   EXPECT_EQ(SongItemView::UnlockText(7), "From 7!");
 }
 
-TEST_F(SongListTest, BuyingWithExactlyThePriceAndWithOneDiamondLess) {
+TEST_F(SongListTest, APriceAsksOnceAndTooFewDiamondsSayHowManyAreMissing) {
+  enum class Answer { None, Yes, No };
   struct Case {
     int diamonds;
+    int confirm;  // the settings key; -1 leaves it unset (asking is the default)
+    Answer answer;
+    const char* message;  // the message box's text; empty when none opens
     bool bought;
   };
-  for (const Case c : {Case{49, false}, Case{50, true}}) {
+  const Case cases[] = {
+      {49, -1, Answer::No,
+       "You need 1 more diamond. Watch a video for free diamonds, or earn them from quests and "
+       "level rewards.",
+       false},
+      {20, -1, Answer::No,
+       "You need 30 more diamonds. Watch a video for free diamonds, or earn them from quests and "
+       "level rewards.",
+       false},
+      // Too few diamonds are told even when the question is turned off.
+      {10, 0, Answer::No,
+       "You need 40 more diamonds. Watch a video for free diamonds, or earn them from quests and "
+       "level rewards.",
+       false},
+      {50, -1, Answer::No, "Unlock Canon for 50 diamonds?", false},
+      {50, -1, Answer::Yes, "Unlock Canon for 50 diamonds?", true},
+      {80, 1, Answer::Yes, "Unlock Canon for 50 diamonds?", true},
+      {50, 0, Answer::None, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.diamonds << " diamonds, confirm " << c.confirm);
     player().song_buy.clear();
     player().ruby = c.diamonds;
     PlayerDataService::Instance().ForceSave();
+    if (c.confirm < 0) {
+      host::Settings::DeleteKey("CONFIRM_PURCHASES");
+    } else {
+      host::Settings::SetInt("CONFIRM_PURCHASES", c.confirm);
+    }
     auto* list = Open();
     list->SelectTab(3);
     Frames(2);
@@ -186,20 +218,51 @@ TEST_F(SongListTest, BuyingWithExactlyThePriceAndWithOneDiamondLess) {
     const auto spentBefore = player().rubies_spend;
     row->btnBuySong->Click();
     Frames(2);
-    EXPECT_EQ(player().song_buy.count("5") != 0, c.bought) << c.diamonds;
-    EXPECT_EQ(player().ruby, c.bought ? 0 : c.diamonds) << c.diamonds;
+    auto* box = dynamic_cast<MessageBoxController*>(host::SceneStack::Instance().Top());
+    if (*c.message == '\0') {
+      EXPECT_EQ(box, nullptr);
+    } else {
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->messageLabel->text(), c.message);
+      EXPECT_EQ(player().ruby, c.diamonds) << "nothing is spent before the answer";
+      (c.answer == Answer::Yes ? box->yesButton : box->noButton)->Click();
+      Frames(20);
+    }
+    EXPECT_EQ(player().song_buy.count("5") != 0, c.bought);
+    EXPECT_EQ(player().ruby, c.bought ? c.diamonds - 50 : c.diamonds);
     EXPECT_EQ(player().rubies_spend, spentBefore - (c.bought ? 50 : 0));
     EXPECT_EQ(row->state, c.bought ? SongRowState::New : SongRowState::LockedBuyable);
     EXPECT_EQ(row->btnPlaySong->gameObject().activeSelf(), c.bought);
     EXPECT_EQ(PlayerDataService::Instance().IsCheckNeedSave(), false) << "saved at once";
     if (c.bought) {
-      // A second tap on a bought song does not charge again.
+      // A second tap on a bought song neither asks nor charges again.
       player().ruby = 100;
       list->CurrentView()->OnTryToBuySong(row);
+      Frames(2);
       EXPECT_EQ(player().ruby, 100);
+      EXPECT_EQ(dynamic_cast<MessageBoxController*>(host::SceneStack::Instance().Top()), nullptr);
     }
     manager->OpenScene(Scenes::HomeUI);
     Frames(2);
+  }
+}
+
+TEST(PurchaseStepTest, OwnedFirstThenTheDiamondsThenTheQuestion) {
+  using PurchasePrompt::Step;
+  struct Case {
+    bool owned;
+    int diamonds, price;
+    bool confirm;
+    Step step;
+  };
+  const Case cases[] = {
+      {true, 0, 50, true, Step::AlreadyOwned},      {false, 49, 50, true, Step::TooFewDiamonds},
+      {false, 49, 50, false, Step::TooFewDiamonds}, {false, 50, 50, true, Step::Ask},
+      {false, 50, 50, false, Step::BuyAtOnce},      {false, 0, 0, true, Step::BuyAtOnce},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PurchasePrompt::StepFor(c.owned, c.diamonds, c.price, c.confirm), c.step)
+        << c.owned << " " << c.diamonds << "/" << c.price << " " << c.confirm;
   }
 }
 
@@ -222,6 +285,7 @@ TEST_F(SongListTest, FavouritesSurviveARestartAndLeaveTheirTabHalfASecondLater) 
   RestartGame();
   EXPECT_EQ(player().favorite.value_or(std::vector<std::int32_t>{}), std::vector<std::int32_t>{2});
   list = Open();
+  host::LogCapture log;  // a tab of one song, then of none, asks the recycler for no other row
   list->SelectTab(0);
   Frames(2);
   row = RowOf(list, 2);
@@ -233,6 +297,9 @@ TEST_F(SongListTest, FavouritesSurviveARestartAndLeaveTheirTabHalfASecondLater) 
   Frames(40);
   EXPECT_EQ(RowOf(list, 2), nullptr) << "rebuilt without it after 0.5 s";
   EXPECT_TRUE(list->CurrentView()->datasong.empty());
+  ASSERT_TRUE(list->CurrentView()->emptyHint->gameObject().activeSelf());
+  EXPECT_EQ(list->CurrentView()->emptyHint->key(), "menu_no_favourites");
+  EXPECT_FALSE(log.Contains(host::LogLevel::Warning, "Scroll index")) << "no row out of bounds";
 
   // In a category tab, switching it off keeps the row.
   list->SelectTab(1);
@@ -299,9 +366,18 @@ TEST_F(SongListTest, SearchKeepsTheSongsWhoseTitleOrAuthorMatch) {
   Frames(2);
   ASSERT_EQ(list->CurrentView()->datasong.size(), 1u);
   EXPECT_EQ(list->CurrentView()->datasong[0]->id, 6);
+  // A search covers the whole catalogue whichever tab it was typed on.
   list->SelectTab(1);
   Frames(2);
-  EXPECT_TRUE(list->CurrentView()->datasong.empty()) << "no Joplin in category 1";
+  ASSERT_EQ(list->CurrentView()->datasong.size(), 1u) << "Joplin's song from another tab";
+  EXPECT_EQ(list->CurrentView()->datasong[0]->id, 6);
+  EXPECT_FALSE(list->CurrentView()->emptyHint->gameObject().activeSelf());
+  // Nothing found: no rows, and the list says so instead of showing blank.
+  host::Input::InjectText("zzz");
+  Frames(2);
+  EXPECT_TRUE(list->CurrentView()->datasong.empty());
+  ASSERT_TRUE(list->CurrentView()->emptyHint->gameObject().activeSelf());
+  EXPECT_EQ(list->CurrentView()->emptyHint->key(), "menu_no_match");
 }
 
 TEST_F(SongListTest, FiveHundredSongsRecycleAFewRowsWithTheRightIndex) {

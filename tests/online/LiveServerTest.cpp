@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 
+#include "analytics/ServerAnalyticsUploader.hpp"
 #include "host/core/Platform.hpp"
 #include "host/core/Settings.hpp"
 #include "host/net/HttpClient.hpp"
@@ -32,15 +35,7 @@ ServerSettings LiveSettings() {
   return ServerSettings{Env("PARSE_URL"), Env("PARSE_APP_ID"), Env("PARSE_REST_KEY"), 5};
 }
 
-// A line of the server's own secrets file (the master key, for running the weekly job).
-std::string ServerSecret(const std::string& name) {
-  std::ifstream in(Env("TILES_SERVER_DATA") + "/secrets.env");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(name + "=", 0) == 0) return line.substr(name.size() + 1);
-  }
-  return "";
-}
+using online_test::ServerSecret;
 
 // The UTC week start ("2026-12-21") of now, as the server names weeks.
 std::string WeekKey() {
@@ -83,6 +78,17 @@ class LiveServerTest : public testing_support::HostTest {
     return got.value_or(CloudAnswer{});
   }
 
+  // `count` challenge runs of `mode` started as the game starts one (its player count call),
+  // then made `seconds` long.
+  void StartRuns(const std::string& mode, int count, int seconds) {
+    for (int i = 0; i < count; ++i) {
+      std::optional<std::int64_t> total;
+      ChallengeService::Instance().GetTotalUser(mode, [&](std::int64_t n) { total = n; });
+      ASSERT_TRUE(Await(total));
+    }
+    ASSERT_TRUE(online_test::AgeServerRuns(seconds)) << "TILES_SERVER_DATA is needed";
+  }
+
   // A new player on this machine: forget the installation and its session.
   void BecomeAnotherPlayer() {
     host::Settings::DeleteKey(ParseClient::kInstallationKey);
@@ -97,6 +103,7 @@ class LiveServerTest : public testing_support::HostTest {
 TEST_F(LiveServerTest, APostedScoreComesBackAsMyBestAndTheWorldBestHoldsAtLeastIt) {
   std::mt19937 random(std::random_device{}());
   const std::int32_t score = 1000 + static_cast<std::int32_t>(random() % 5000);
+  StartRuns("skilled", 2, 600);
   std::optional<bool> posted;
   ChallengeService::Instance().PostScore("skilled", score, [&](bool ok) { posted = ok; });
   ASSERT_TRUE(Await(posted));
@@ -150,6 +157,10 @@ TEST_F(LiveServerTest, ASessionLessOrForeignDeviceScoreIsRefused) {
                         {"score", 10},
                         {"fbUsername", "first"},
                         {"challengeType", "master"}};
+  // A score without a started run is refused; with one it is taken.
+  const CloudAnswer runless = Call("AddScore", params);
+  EXPECT_EQ(runless.code, 101) << runless.error;
+  StartRuns("master", 1, 60);
   ASSERT_TRUE(Call("AddScore", params).ok);
   // Another player posting for the same device id is refused, and cannot read its scores.
   BecomeAnotherPlayer();
@@ -179,12 +190,18 @@ TEST_F(LiveServerTest, TheResultScreenChallengePathPostsCountsAndPlacesTheRun) {
   EXPECT_FALSE(placed);
   EXPECT_EQ(ParseClient::Instance().SentCount(), before);
 
+  // The run's start asks the count (and starts the run on the server), then the run lasts.
+  std::optional<std::int64_t> total;
+  ChallengeService::Instance().GetTotalUser("skilled", [&](std::int64_t n) { total = n; });
+  ASSERT_TRUE(Await(total));
+  EXPECT_GE(*total, 0);
+  ASSERT_TRUE(online_test::AgeServerRuns(120));
   std::optional<bool> posted;
   ChallengeService::Instance().PostScore(ChallengeService::ModeText(mode), score,
                                          [&](bool ok) { posted = ok; });
   ASSERT_TRUE(Await(posted));
   ASSERT_TRUE(*posted);
-  std::optional<std::int64_t> total;
+  total.reset();
   ChallengeService::Instance().GetTotalUser("skilled", [&](std::int64_t n) { total = n; });
   ASSERT_TRUE(Await(total));
   EXPECT_GE(*total, 1);
@@ -211,6 +228,7 @@ TEST_F(LiveServerTest, TheRewardCheckIsMadeOncePerUtcDayWithTheDateStoredFirst) 
   const std::string masterKey = ServerSecret("PARSE_MASTER_KEY");
   if (masterKey.empty()) GTEST_SKIP() << "TILES_SERVER_DATA is not set: the weekly job cannot run";
   // A top beginner score this week, then the weekly job for this week (as the operator would).
+  StartRuns("beginner", 1, 600);
   std::optional<bool> posted;
   ChallengeService::Instance().PostScore("beginner", 20000, [&](bool ok) { posted = ok; });
   ASSERT_TRUE(Await(posted));
@@ -226,6 +244,7 @@ TEST_F(LiveServerTest, TheRewardCheckIsMadeOncePerUtcDayWithTheDateStoredFirst) 
 
   const std::int64_t now = GlobalService::GetCurrentTimeServer();
   std::vector<DataWeeklyReward> rewards;
+  std::vector<std::string> rewardIds;
   int answers = 0;
   auto check = [&] {
     if (!WeeklyRewardSchedule::TakeCheck(now)) return false;
@@ -233,6 +252,8 @@ TEST_F(LiveServerTest, TheRewardCheckIsMadeOncePerUtcDayWithTheDateStoredFirst) 
       ++answers;
       if (text) {
         for (const auto& r : WeeklyRewardSchedule::ParseRewards(*text)) rewards.push_back(r);
+        for (const auto& r : nlohmann::json::parse(*text))
+          rewardIds.push_back(r.value("rewardId", ""));
       }
     });
     return true;
@@ -255,6 +276,65 @@ TEST_F(LiveServerTest, TheRewardCheckIsMadeOncePerUtcDayWithTheDateStoredFirst) 
   const std::int32_t before = PlayerDataService::Instance().GetPlayerData()->ruby;
   WeeklyRewardSchedule::Collect(rewards[0]);
   EXPECT_EQ(PlayerDataService::Instance().GetPlayerData()->ruby, before + rewards[0].rubyReward);
+
+  // Paid: acknowledged once (a second time marks nothing), and no check lists it again.
+  ASSERT_EQ(rewardIds.size(), 1u);
+  for (const int expected : {1, 0}) {
+    std::optional<std::optional<int>> acked;
+    ChallengeService::Instance().AckReward(rewardIds, [&](std::optional<int> n) { acked = n; });
+    ASSERT_TRUE(Await(acked));
+    EXPECT_EQ(*acked, expected);
+  }
+  std::optional<std::optional<std::string>> after;
+  ChallengeService::Instance().CheckReward([&](std::optional<std::string> t) { after = t; });
+  ASSERT_TRUE(Await(after));
+  EXPECT_EQ(after->value_or("?"), "[]");
+}
+
+TEST_F(LiveServerTest, AnAnalyticsBatchIsStoredAndReadBackWithTheMasterKey) {
+  const std::string masterKey = ServerSecret("PARSE_MASTER_KEY");
+  if (masterKey.empty()) GTEST_SKIP() << "TILES_SERVER_DATA is not set: nothing can read it back";
+  const std::string installation = "live-" + std::to_string(std::random_device{}());
+  std::vector<host::AnalyticsEvent> batch(2);
+  batch[0].name = "level_start";
+  batch[0].parameters = {{"song", std::string("Lullaby")}, {"speed", 1.5}, {"retry", false}};
+  batch[1].name = "level_end";
+  batch[1].parameters = {{"score", std::int64_t{321}}};
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    batch[i].installationId = installation;
+    batch[i].sequence = static_cast<std::int64_t>(i + 1);
+    batch[i].timeMs = 1767225600000 + static_cast<std::int64_t>(i);
+  }
+  auto uploader = std::make_shared<ServerAnalyticsUploader>();
+  std::optional<std::string> error;
+  uploader->Send(batch, [&](bool sent, const std::string& why) { error = sent ? "" : why; });
+  ASSERT_TRUE(Await(error));
+  ASSERT_EQ(*error, "");
+
+  host::net::RequestOptions options;
+  options.timeoutSeconds = 5;
+  options.headers = {"X-Parse-Application-Id: " + Env("PARSE_APP_ID"),
+                     "X-Parse-Master-Key: " + masterKey};
+  const std::string where = R"({"installation_id":")" + installation + "\"}";
+  std::string escaped;
+  for (const unsigned char c : where) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%%%02X", c);
+    escaped += std::isalnum(c) != 0 ? std::string(1, static_cast<char>(c)) : std::string(hex);
+  }
+  auto read = host::net::HttpClient::Get(
+      Env("PARSE_URL") + "/classes/AnalyticsEvent?order=sequence&where=" + escaped, options);
+  ASSERT_TRUE(online_test::FramesUntil([&] { return read->isDone(); }));
+  const auto rows = nlohmann::json::parse(read->text())["results"];
+  ASSERT_EQ(rows.size(), 2u) << read->text();
+  EXPECT_EQ(rows[0]["name"], "level_start");
+  EXPECT_EQ(rows[0]["parameters"]["song"], "Lullaby");
+  EXPECT_EQ(rows[0]["parameters"]["speed"], 1.5);
+  EXPECT_EQ(rows[0]["parameters"]["retry"], false);
+  EXPECT_EQ(rows[0]["time_ms"], 1767225600000);
+  EXPECT_EQ(rows[1]["name"], "level_end");
+  EXPECT_EQ(rows[1]["parameters"]["score"], 321);
+  EXPECT_EQ(rows[1]["sequence"], 2);
 }
 
 // Stops the server process (SIGSTOP) for the scope of a test and lets it go on afterwards.

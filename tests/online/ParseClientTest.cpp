@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "host/core/Platform.hpp"
 #include "host/core/Settings.hpp"
 #include "host/net/HttpClient.hpp"
 #include "online/ChallengeService.hpp"
@@ -12,6 +13,7 @@
 #include "online/LevelRankingService.hpp"
 #include "online/ParseClient.hpp"
 #include "player/FileUtilities.hpp"
+#include "player/PlayerDataService.hpp"
 #include "tests/online/OnlineTestSupport.hpp"
 #include "tests/support/HostTest.hpp"
 #include "tests/support/TestWebServer.hpp"
@@ -150,6 +152,123 @@ TEST_F(ParseClientTest, AForgottenSessionSignsUpAgainOnceAndResends) {
   EXPECT_EQ(a.result, 7);
   EXPECT_EQ(signUps, 2);
   EXPECT_EQ(calls, 2);
+}
+
+TEST_F(ParseClientTest, ASignUpAnswerWithoutATextSessionFailsTheHeldCallsUnsent) {
+  int functionCalls = 0;
+  server->OnPost("/parse/functions/F", [&](const std::string&, const Headers&) {
+    ++functionCalls;
+    return Answer{200, R"({"result":1})"};
+  });
+  for (const std::string body :
+       {R"({"objectId":"u1","sessionToken":7})", R"({"objectId":"u1","sessionToken":""})",
+        R"({"objectId":"u1","sessionToken":null})",
+        R"({"objectId":"u1","sessionToken":{"t":"r:x"}})"}) {
+    host::ResetProcessState();
+    host::Engine::Create(host::EngineOptions{});
+    DoOnMainThread::Ensure();
+    server->OnPost("/parse/users", [&](const std::string&, const Headers&) {
+      return Answer{201, body};
+    });
+    ParseClient::Instance().Configure(Settings());
+    std::vector<CloudAnswer> answers;
+    for (int i = 0; i < 2; ++i) {
+      ParseClient::Instance().CallFunction("F", {},
+                                           [&](const CloudAnswer& a) { answers.push_back(a); });
+    }
+    ASSERT_TRUE(online_test::FramesUntil([&] { return answers.size() == 2; })) << body;
+    for (const CloudAnswer& a : answers) {
+      EXPECT_FALSE(a.ok) << body;
+      EXPECT_FALSE(a.error.empty()) << body;
+    }
+    EXPECT_FALSE(ParseClient::Instance().HasSession()) << body;
+  }
+  EXPECT_EQ(functionCalls, 0);
+}
+
+TEST_F(ParseClientTest, TheServersBestNeverLowersTheDevicesAndRewardsAreAcknowledgedById) {
+  ParseClient::Instance().Configure(Settings());
+  ChallengeBestScore held;
+  held.beginner = 89;  // made offline
+  held.skilled = 10;
+  ChallengeService::StoreMyScore(held);
+  server->OnPost("/parse/functions/GetMyScore", [](const std::string&, const Headers&) {
+    return Answer{200, R"({"result":{"beginner":0,"skilled":40,"master":5}})"};
+  });
+  std::optional<ChallengeBestScore> shown;
+  ChallengeService::Instance().GetMyScore([&](const ChallengeBestScore& s, bool) { shown = s; });
+  ASSERT_TRUE(online_test::FramesUntil([&] { return shown.has_value(); }));
+  EXPECT_EQ(shown->beginner, 89);
+  EXPECT_EQ(shown->skilled, 40);
+  EXPECT_EQ(shown->master, 5);
+  EXPECT_EQ(ChallengeService::StoredMyScore().beginner, 89);
+
+  std::string sent;
+  std::string answer = R"({"result":{"acked":2}})";
+  server->OnPost("/parse/functions/AckReward", [&](const std::string& body, const Headers&) {
+    sent = body;
+    return Answer{200, answer};
+  });
+  struct Case {
+    std::string answer;
+    std::optional<int> acked;
+  };
+  for (const Case& c : std::vector<Case>{{R"({"result":{"acked":2}})", 2},
+                                         {R"({"result":{"acked":0}})", 0},
+                                         {R"({"result":{}})", std::nullopt},
+                                         {R"({"result":{"acked":"2"}})", std::nullopt},
+                                         {R"({"code":119,"error":"not yours"})", std::nullopt}}) {
+    answer = c.answer;
+    bool called = false;
+    std::optional<int> got;
+    ChallengeService::Instance().AckReward({"abc", "def"}, [&](std::optional<int> n) {
+      called = true;
+      got = n;
+    });
+    ASSERT_TRUE(online_test::FramesUntil([&] { return called; })) << c.answer;
+    EXPECT_EQ(got, c.acked) << c.answer;
+  }
+  const auto params = nlohmann::json::parse(sent);
+  EXPECT_EQ(params["reward_ids"], nlohmann::json::array({"abc", "def"}));
+  EXPECT_EQ(params["device_id"], host::Platform::DeviceUniqueId());
+}
+
+TEST_F(ParseClientTest, TheServersTimeOfARankingAnswerIsKeptAndStampsThePlayerRecord) {
+  PlayerDataService::Instance().Init();
+  PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData();
+  ASSERT_NE(player, nullptr);
+  ParseClient::Instance().Configure(Settings());
+  GlobalService& global = *GlobalService::Instance();
+  // No time (0 or less) changes nothing.
+  for (const std::int64_t ms : {std::int64_t{0}, std::int64_t{-5}}) {
+    player->is_need_save = false;
+    global.countPerSecond = 7;
+    global.SaveCurrentTimeServer(ms);
+    EXPECT_EQ(global.lastServerTimeMs, 0) << ms;
+    EXPECT_EQ(global.countPerSecond, 7) << ms;
+    EXPECT_FALSE(player->is_need_save) << ms;
+  }
+  server->OnPost("/parse/functions/GetGlobalRanking", [](const std::string&, const Headers&) {
+    return Answer{200, R"({"result":{"data":[],"extra":"","index_me":0,"result_code":1,)"
+                       R"("server_time":1767225600000}})"};
+  });
+  player->is_need_save = false;
+  player->is_need_sync = false;
+  player->SyncLocalData().current_game_time = 0;
+  bool called = false;
+  LevelRankingService::Instance().GetGlobalRankingData(
+      true, 10, 0, [&](const GlobalRankingData*) { called = true; });
+  ASSERT_TRUE(online_test::FramesUntil([&] { return called; }));
+  EXPECT_EQ(global.lastServerTimeMs, 1767225600000);
+  EXPECT_EQ(global.countPerSecond, 0);
+  EXPECT_GE(player->SyncLocalData().current_game_time, global.lastServerTimeAtTicks);
+  EXPECT_GT(player->SyncLocalData().current_game_time, SyncLocalData::kEarliestGameTime);
+  EXPECT_TRUE(player->is_need_save);
+  EXPECT_FALSE(player->is_need_sync) << "saved on the device only";
+  // The routine stamp takes the game's clock with no answer at all.
+  player->SyncLocalData().current_game_time = 0;
+  global.RoutineSaveCurrentTime();
+  EXPECT_GT(player->SyncLocalData().current_game_time, SyncLocalData::kEarliestGameTime);
 }
 
 TEST_F(ParseClientTest, ASlowServerEndsInTheTimeLimit) {

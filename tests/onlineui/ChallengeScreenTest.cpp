@@ -12,6 +12,7 @@
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISystem.hpp"
+#include "menus/MessageBoxDataModel.hpp"
 #include "online/ChallengeService.hpp"
 #include "online/ParseClient.hpp"
 #include "onlineui/ChallengeItemView.hpp"
@@ -37,6 +38,21 @@ std::vector<DataWeeklyReward>& Shown() {
   return shown;
 }
 
+std::vector<std::string>& Messages() {
+  static std::vector<std::string> shown;
+  return shown;
+}
+
+// Records the message boxes the screen opens.
+class RecordingMessageBox : public host::SceneController {
+ public:
+  void OnSet(const std::any& data) override {
+    if (const auto* box = std::any_cast<MessageBoxDataModel>(&data)) {
+      Messages().push_back(box->message);
+    }
+  }
+};
+
 // Stands in for the reward pop-up that the result screens' developer builds.
 class RecordingRewardPopup : public host::SceneController {
  public:
@@ -59,6 +75,11 @@ class ChallengeScreenTest : public testing_support::HostTest {
     host::SceneStack::Instance().Register(GetName(Scenes::WeeklyReward), host::SceneKind::Popup,
                                           [](host::GameObject& root) -> host::SceneController* {
                                             return root.AddComponent<RecordingRewardPopup>();
+                                          });
+    Messages().clear();
+    host::SceneStack::Instance().Register(GetName(Scenes::MessageBoxPopup), host::SceneKind::Popup,
+                                          [](host::GameObject& root) -> host::SceneController* {
+                                            return root.AddComponent<RecordingMessageBox>();
                                           });
     server = std::make_unique<TestWebServer>(dataDir);
     server->OnPost("/parse/users", [](const std::string&, const Headers&) {
@@ -195,6 +216,37 @@ TEST_F(ChallengeScreenTest, TheDailyLeaderboardShowsRowsTheTitleAndTheWaitingMes
   EXPECT_FALSE(board->waiting->activeSelf());
   ASSERT_TRUE(online_test::FramesUntil([&] { return board->waiting->activeSelf(); }));
   EXPECT_TRUE(log.Contains("AddScore error"));
+}
+
+TEST_F(ChallengeScreenTest, ADeviceTakenByAnotherInstallationIsSaidOnceAndTheBestsStay) {
+  ChallengeBestScore mine;
+  mine.skilled = 55;
+  ChallengeService::StoreMyScore(mine);
+  Online();
+  Answering("GetWordBestScore", R"({"result":{}})");
+  Answering("CheckReward", R"({"result":[]})");
+  struct Case {
+    int code;
+    bool said;
+  };
+  for (const Case& c : {Case{155, false}, Case{119, true}}) {
+    Messages().clear();
+    ChallengeService::Instance().deviceTakenElsewhere = false;
+    Answering("GetMyScore", R"({"code":)" + std::to_string(c.code) + R"(,"error":"no"})", 400);
+    const std::string refused = "GetMyScore error Server error " + std::to_string(c.code);
+    log.Clear();
+    OpenChallenges();
+    ASSERT_TRUE(online_test::FramesUntil([&] { return log.Count(refused) == 1; })) << c.code;
+    Frames(3);
+    // A second answer on the same visit says nothing more.
+    ChallengeListView::Instance()->GetMyScore();
+    ASSERT_TRUE(online_test::FramesUntil([&] { return log.Count(refused) == 2; })) << c.code;
+    Frames(3);
+    EXPECT_EQ(Messages(), c.said ? std::vector<std::string>{ChallengeService::kDeviceTakenMessage}
+                                 : std::vector<std::string>{})
+        << c.code;
+    EXPECT_EQ(Row("skilled")->youBest->text(), "55") << c.code;
+  }
 }
 
 }  // namespace

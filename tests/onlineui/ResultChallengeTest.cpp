@@ -160,9 +160,12 @@ TEST_F(ResultChallengeTest, LiveServerTheResultScreenPlacesAChallengeRun) {
     GTEST_SKIP() << "no game server: PARSE_URL, PARSE_APP_ID and PARSE_REST_KEY are not set";
   }
   ParseClient::Instance().Configure(ServerSettings{url, app, key, 5});
+  // The run's start: the count asked (which starts the run on the server), then a run long
+  // enough for its score.
   std::optional<std::int64_t> total;
   ChallengeService::Instance().GetTotalUser("master", [&](std::int64_t n) { total = n; });
   ASSERT_TRUE(online_test::FramesUntil([&] { return total.has_value(); }));
+  if (!online_test::AgeServerRuns(300)) GTEST_SKIP() << "TILES_SERVER_DATA is not set";
 
   FakeRun(4321, 3, 0, 0, 0, GameMode::CHALLENGE_MASTER);
   ResultSceneController* result = OpenResult();

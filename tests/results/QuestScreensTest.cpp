@@ -58,7 +58,7 @@ TEST_F(QuestScreensTest, TheListShowsEachQuestInOrderWithItsStateAndClaimsPayOnc
   EXPECT_EQ(list->items[0]->numberLabel->text(), "1");
   EXPECT_EQ(list->items[0]->titleLabel->text(), "Score 300 points in total");
   EXPECT_EQ(list->items[0]->expLabel->text(), "+40 EXP");
-  EXPECT_EQ(list->items[0]->rubyLabel->text(), "+10");
+  EXPECT_EQ(list->items[0]->rubyLabel->text(), "+10 diamonds");
   EXPECT_EQ(Of(list->items[0]), (Shown{"300/300", true, "", true})) << "finished: claimable";
   EXPECT_EQ(Of(list->items[1]), (Shown{"320/500", false, "Playing", true})) << "running";
   EXPECT_EQ(Of(list->items[2]), (Shown{"-", false, "Locked", false})) << "locked: no rewards";
@@ -292,7 +292,7 @@ TEST_F(QuestScreensTest, TheWeeklyRewardCollectsExactlyWhatItShowsOnce) {
   Frames(2);
   auto* popup = dynamic_cast<WeeklyReward*>(stack().Find("WeeklyReward"));
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(popup->rubyLabel->text(), "+120");
+  EXPECT_EQ(popup->rubyLabel->text(), "+120 diamonds");
   EXPECT_TRUE(popup->skilledPicture->gameObject().activeSelf());
   EXPECT_FALSE(popup->beginnerPicture->gameObject().activeSelf());
   popup->collectButton->Click();

@@ -11,6 +11,7 @@
 #include "host/ui/UISprite.hpp"
 #include "player/FileUtilities.hpp"
 #include "progression/LivesManager.hpp"
+#include "results/BestBadge.hpp"
 #include "results/PopUpLevelUpScene.hpp"
 #include "results/Types.hpp"
 #include "tests/results/ResultTestSupport.hpp"
@@ -68,7 +69,7 @@ TEST_F(ResultSceneTest, ARealRunKeepsANewBestAndALowerOneKeepsTheOldBest) {
   result = OpenResult();
   EXPECT_FALSE(result->lastNewBest);
   EXPECT_FALSE(Shown(result->newBestBadge));
-  EXPECT_TRUE(Shown(result->highScoreBadge));
+  EXPECT_FALSE(Shown(result->highScoreBadge)) << "a lower score is no high score";
   EXPECT_EQ(record().song_data.at(7).score, firstScore);
   EXPECT_EQ(result->bestScoreLabel->text(), "Best " + std::to_string(firstScore));
   Frames(2);
@@ -82,6 +83,33 @@ TEST_F(ResultSceneTest, ARealRunKeepsANewBestAndALowerOneKeepsTheOldBest) {
   Restart();
   Prepare();
   EXPECT_EQ(record().song_data.at(7).score, firstScore);
+}
+
+TEST(BestBadgeTest, OnlyAScoreAboveTheBestAndAboveZeroIsANewBest) {
+  struct Case {
+    int best, score;
+    BestBadge badge;
+  };
+  const Case cases[] = {
+      {0, 0, BestBadge::None},           // a first play without a point
+      {0, 1, BestBadge::NewBest},        // a first play with points
+      {100, 101, BestBadge::NewBest},    // beaten by one
+      {100, 100, BestBadge::HighScore},  // tied
+      {100, 99, BestBadge::None},        // not beaten
+      {100, 0, BestBadge::None},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BestBadgeFor(c.best, c.score), c.badge) << c.best << " then " << c.score;
+  }
+}
+
+TEST_F(ResultSceneTest, AFirstRunWithoutAPointShowsNoBadge) {
+  PlayRun(0);
+  ASSERT_EQ(Counter::GetQuantity(Counter::KeyScore), 0);
+  ResultSceneController* result = OpenResult();
+  ASSERT_NE(result, nullptr);
+  EXPECT_FALSE(Shown(result->newBestBadge));
+  EXPECT_FALSE(Shown(result->highScoreBadge));
 }
 
 TEST_F(ResultSceneTest, StarsAboveThreeAreCrownsOnTheSongTile) {
@@ -158,7 +186,7 @@ TEST_F(ResultSceneTest, TwoLevelUpsChainTwoPopUpsInOrderWithTheSongsEachUnlocks)
   ASSERT_EQ(stack().topScene(), "LevelUpPopUp");
   EXPECT_EQ(popup->shownLevel, 2);
   EXPECT_EQ(popup->captionLabel->text(), "Level 2");
-  EXPECT_EQ(popup->rubyLabel->text(), "+7");
+  EXPECT_EQ(popup->rubyLabel->text(), "+7 diamonds");
   EXPECT_EQ(popup->ShownSongs(), (std::vector<std::string>{"Song 21", "Song 22"}));
   EXPECT_TRUE(Shown(popup->unlockCaption));
 
@@ -166,7 +194,7 @@ TEST_F(ResultSceneTest, TwoLevelUpsChainTwoPopUpsInOrderWithTheSongsEachUnlocks)
   Frames(30);
   ASSERT_EQ(stack().topScene(), "LevelUpPopUp") << "the next level's pop-up";
   EXPECT_EQ(popup->shownLevel, 3);
-  EXPECT_EQ(popup->rubyLabel->text(), "+11");
+  EXPECT_EQ(popup->rubyLabel->text(), "+11 diamonds");
   EXPECT_TRUE(popup->ShownSongs().empty());
   EXPECT_FALSE(Shown(popup->unlockCaption)) << "level 3 unlocks no song";
   EXPECT_EQ(record().ruby, 7 + 11) << "the pop-ups only show what was paid";

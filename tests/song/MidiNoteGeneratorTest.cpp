@@ -114,9 +114,21 @@ TEST_F(MidiNoteGeneratorTest, OnlyNotesOfTheRequestedBandBecomeTiles) {
   MsFile f;
   const int notes[] = {84, 60, 86, 100, 127, 88, 72, 40, 110};
   for (int i = 0; i < 9; ++i) f.Note(1000u * i, notes[i]);
-  EXPECT_EQ(NodeIds(Tiles(f.Data(), Difficulty::Normal)), (std::vector<int>{84, 86, 88}));
-  EXPECT_EQ(NodeIds(Tiles(f.Data(), Difficulty::Easy)), (std::vector<int>{127, 72, 40, 110}));
-  EXPECT_EQ(NodeIds(Tiles(f.Data(), Difficulty::Advanced)), (std::vector<int>{100}));
+  // The band walk itself: notes outside every range count as Easy. (The file as a whole holds
+  // notes outside the bands, so the generator's entry points arrange it first.)
+  const auto read = MidiFile::Read(f.Data());
+  ASSERT_TRUE(read);
+  const MidiNoteGenerator generator(Context());
+  auto band = [&](Difficulty d) { return NodeIds(generator.BuildLevel(*read.file, d)); };
+  EXPECT_EQ(band(Difficulty::Normal), (std::vector<int>{84, 86, 88}));
+  EXPECT_EQ(band(Difficulty::Easy), (std::vector<int>{127, 72, 40, 110}));
+  EXPECT_EQ(band(Difficulty::Advanced), (std::vector<int>{100}));
+  // Inside the bands only, the entry points read the file as it is.
+  MsFile banded;
+  const int inside[] = {84, 60, 86, 100, 88, 72};
+  for (int i = 0; i < 6; ++i) banded.Note(1000u * i, inside[i]);
+  EXPECT_EQ(NodeIds(Tiles(banded.Data(), Difficulty::Normal)), (std::vector<int>{84, 86, 88}));
+  EXPECT_EQ(NodeIds(Tiles(banded.Data(), Difficulty::Easy)), (std::vector<int>{72}));
 }
 
 TEST_F(MidiNoteGeneratorTest, NotesLongerThan86TicksMakeLongTiles) {

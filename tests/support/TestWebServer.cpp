@@ -24,6 +24,11 @@ TestWebServer::TestWebServer(std::filesystem::path root)
       std::lock_guard guard(lock_);
       ++counts_[req.path];
       ++total_;
+      if (auto mend = mendAfter_.find(req.path); mend != mendAfter_.end() && mend->second-- <= 0) {
+        rules_.erase(req.path);
+        memory_.erase(req.path);
+        mendAfter_.erase(mend);
+      }
       if (auto it = rules_.find(req.path); it != rules_.end()) rule = it->second;
     }
     if (rule.kind == Kind::Status) {
@@ -188,6 +193,11 @@ void TestWebServer::Chunked(const std::string& path) {
 
 void TestWebServer::Redirect(const std::string& path, const std::string& location) {
   SetRule(path, Rule{Kind::Redirect, 0, {}, 302, location});
+}
+
+void TestWebServer::MendAfter(const std::string& path, int answers) {
+  std::lock_guard guard(lock_);
+  mendAfter_[path] = answers;
 }
 
 void TestWebServer::Clear(const std::string& path) {

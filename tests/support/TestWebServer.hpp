@@ -44,6 +44,9 @@ class TestWebServer {
   void Chunked(const std::string& path);  // no Content-Length at all
   void Redirect(const std::string& path, const std::string& location);
   void Clear(const std::string& path);
+  // After `answers` more requests for `path` as set now, its rule and bytes are dropped: from
+  // then on the folder's file is served (a server that mends itself while the game waits).
+  void MendAfter(const std::string& path, int answers);
   // Serves `bytes` at `path` without a file.
   void ServeBytes(const std::string& path, std::string bytes);
 
@@ -87,6 +90,7 @@ class TestWebServer {
   std::map<std::string, PostHandler> posts_;
   std::map<std::string, std::string> memory_;
   std::map<std::string, int> counts_;
+  std::map<std::string, int> mendAfter_;
   int total_ = 0;
 };
 

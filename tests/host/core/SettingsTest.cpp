@@ -1,13 +1,26 @@
 // Settings store: typed values by exact key, survival across a restart, a damaged file.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "host/core/AtomicFile.hpp"
 #include "host/core/Settings.hpp"
 #include "tests/support/HostTest.hpp"
 
 namespace {
+
+// The id of a child that has ended and been waited for: no process runs under it now.
+pid_t ExitedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
 
 using testing_support::HostTest;
 namespace Settings = host::Settings;
@@ -73,23 +86,34 @@ TEST_F(SettingsTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
   }
   EXPECT_EQ(files, 1);
   EXPECT_FALSE(host::ReadWholeFile(dataDir / "missing").has_value());
-  // What a crash mid-write leaves behind is swept; look-alikes stay.
-  const char* lookAlikes[] = {"notes.tmp", "x.tmp12-ab", ".tmp5-6"};  // the last names no file
-  for (const char* name : {"ProfileService.tmp123-4", "a.tmp9-0"}) {
+  // What a crash mid-write leaves behind is swept, in subfolders too; look-alikes stay, and so
+  // does the temporary of a writer still running (this process).
+  const std::string gone = std::to_string(ExitedProcessId());
+  const std::string running = std::to_string(::getpid());
+  std::filesystem::create_directories(path.parent_path() / "config");
+  // The last look-alike has the ending alone, with no file name before it.
+  const std::vector<std::string> lookAlikes = {"notes.tmp", "x.tmp12-ab", ".tmp" + gone + "-6"};
+  for (const std::string& name :
+       std::vector<std::string>{"ProfileService.tmp" + gone + "-4", "config/a.tmp" + gone + "-0",
+                                "QuestService.tmp" + running + "-3"}) {
     std::ofstream(path.parent_path() / name) << "x";
   }
-  for (const char* name : lookAlikes) std::ofstream(path.parent_path() / name) << "x";
+  for (const std::string& name : lookAlikes) std::ofstream(path.parent_path() / name) << "x";
   EXPECT_EQ(host::SweepStaleTemporaries(path.parent_path()), 2);
-  for (const char* name : lookAlikes) {
+  for (const std::string& name : lookAlikes) {
     EXPECT_TRUE(std::filesystem::exists(path.parent_path() / name)) << name;
   }
+  EXPECT_TRUE(std::filesystem::exists(path.parent_path() / ("QuestService.tmp" + running + "-3")));
+  EXPECT_FALSE(std::filesystem::exists(path.parent_path() / ("config/a.tmp" + gone + "-0")));
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_NE(host::WriteFileAtomic("/proc/not-writable/x", "x"), "");
   // A folder in the file's place: the write fails, says so, and leaves its temporary nowhere.
   const std::string error = host::WriteFileAtomic(path.parent_path(), "x");
   EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
   EXPECT_TRUE(std::filesystem::is_directory(path.parent_path()));
-  EXPECT_EQ(host::SweepStaleTemporaries(dataDir), 0);
+  for (const auto& e : std::filesystem::directory_iterator(dataDir)) {
+    EXPECT_EQ(e.path().filename().string().find("nested.tmp"), std::string::npos) << e.path();
+  }
 }
 
 }  // namespace

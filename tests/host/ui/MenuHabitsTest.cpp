@@ -123,6 +123,13 @@ TEST_F(MenuHabitsTest, BuiltInTextsStandBehindTheLoadedTable) {
   EXPECT_EQ(loc.language(), "Japanese") << "loading the fallback keeps the language";
   EXPECT_NE(loc.LoadFallbackCSV("nothing here"), "");
   EXPECT_EQ(loc.Get("bye"), "Sayonara") << "a refused fallback keeps the one in use";
+  // A second library's texts join the first's, matched by language name in any order.
+  ASSERT_EQ(loc.LoadFallbackCSV("KEY,Japanese,English\nmore,Motto,More\nbye,Jaa,See you\n"), "");
+  EXPECT_EQ(loc.Get("more"), "Motto");
+  EXPECT_EQ(loc.Get("bye"), "Jaa") << "a key given again takes the later texts";
+  EXPECT_EQ(loc.Get("only"), "Only") << "the first library's keys stay";
+  ASSERT_TRUE(loc.SetLanguage("English"));
+  EXPECT_EQ(loc.Get("more"), "More");
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ TEST_F(GameSettingInitialTest, TheConfigurationFallsBackOnItsCacheOnlyWhenTheVer
       {"same version: no download", 1, nullptr, false, true, ""},
       {"new version: downloaded", 2, nullptr, false, true, ""},
       {"new version, not JSON: the cache stays", 2, "{not json", false, false, ""},
-      {"new version, offline between the two", 2, nullptr, true, std::nullopt,
-       "Fail to load configuration file"},
+      // Offline the previous good copy is started from until the new one has loaded.
+      {"new version, offline between the two", 2, nullptr, true, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,541 @@
+// The screen walker: a depth-first walk over the game's screens and pop-ups by real taps.
+#include "app/ScreenWalker.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <utility>
+
+#include "host/analytics/AnalyticsService.hpp"
+#include "host/core/Engine.hpp"
+#include "host/core/GameObject.hpp"
+#include "host/core/Platform.hpp"
+#include "host/core/Settings.hpp"
+#include "host/input/Input.hpp"
+#include "host/net/HttpClient.hpp"
+#include "host/physics/Camera.hpp"
+#include "host/physics/Screen.hpp"
+#include "host/scene/SceneStack.hpp"
+#include "host/ui/Button.hpp"
+#include "host/ui/Label.hpp"
+#include "host/ui/ScrollView.hpp"
+#include "host/ui/UIRoot.hpp"
+#include "host/ui/UISystem.hpp"
+#include "host/ui/Widget.hpp"
+#include "menus/SceneManager.hpp"
+#include "menus/Scenes.hpp"
+#include "online/GlobalService.hpp"
+
+namespace {
+
+constexpr int kFinger = 8;              // clear of the fingers a player or test player uses
+constexpr float kLoadingLimit = 30.0f;  // game seconds a press may keep the loading overlay up
+constexpr float kRunLimit = 240.0f;     // game seconds a run of the test player may take
+constexpr const char* kRunEnds = "[the run ends]";
+constexpr const char* kMenuScene = "MainMenu";
+constexpr const char* kBannerLayer = "HouseBanner";
+// Screens the walker enters but does not press through: a run is played by the board's own
+// tests, and its only way out is the pause pop-up, which the walker does visit.
+const std::set<std::string> kNotPressed = {"MainGame", "OnlineMainGame"};
+
+host::GameObject* UiRoot() {
+  return host::SceneStack::HasInstance() ? host::SceneStack::Instance().uiRoot() : nullptr;
+}
+
+// The child of the interface root that `object` hangs under: its scene (or layer).
+const host::GameObject* SceneOf(const host::GameObject* object) {
+  const host::GameObject* root = UiRoot();
+  while (object != nullptr && object->parent() != root) object = object->parent();
+  return object;
+}
+
+std::string TopScene() {
+  return host::SceneStack::HasInstance() ? host::SceneStack::Instance().topScene() : "";
+}
+
+bool Loading() {
+  return host::SceneStack::HasInstance() && host::SceneStack::Instance().loadingCount() > 0;
+}
+
+host::Camera* UiCamera() {
+  host::GameObject* root = UiRoot();
+  auto* ui = root != nullptr ? root->GetComponent<host::UIRoot>() : nullptr;
+  return ui != nullptr ? ui->camera() : nullptr;
+}
+
+host::Vec2 ScreenCentre(const host::Widget& widget) {
+  const host::WorldRect r = widget.worldRect();
+  const host::Vec3 p =
+      UiCamera()->WorldToScreenPoint({(r.xMin + r.xMax) * 0.5f, (r.yMin + r.yMax) * 0.5f, 0.0f});
+  return {p.x, p.y};
+}
+
+host::PointerHandler* Clickable(host::GameObject& object) {
+  if (auto* b = object.GetComponent<host::Button>(); b != nullptr && b->enabled()) {
+    return b->interactable ? static_cast<host::PointerHandler*>(b) : nullptr;
+  }
+  if (auto* t = object.GetComponent<host::Toggle>(); t != nullptr && t->enabled()) {
+    // The chosen tab of a group cannot be unchosen: a tap on it is not a press.
+    if (t->group() != nullptr && t->isOn()) return nullptr;
+    return t->interactable ? static_cast<host::PointerHandler*>(t) : nullptr;
+  }
+  return nullptr;
+}
+
+bool HasClickable(host::GameObject& object) {
+  return object.GetComponent<host::Button>() != nullptr ||
+         object.GetComponent<host::Toggle>() != nullptr;
+}
+
+std::string FirstText(host::GameObject& object) {
+  if (!object.activeInHierarchy()) return {};
+  if (auto* label = object.GetComponent<host::Label>();
+      label != nullptr && !label->text().empty()) {
+    return label->text();
+  }
+  for (host::GameObject* child : object.children()) {
+    if (auto text = FirstText(*child); !text.empty()) return text;
+  }
+  return {};
+}
+
+std::string PathUnder(const host::GameObject* object, const host::GameObject* scene) {
+  std::string path;
+  for (; object != nullptr && object != scene; object = object->parent()) {
+    path = path.empty() ? object->name() : object->name() + "/" + path;
+  }
+  return path;
+}
+
+// A key without its #n, so the rows of one list count as one kind.
+std::string RowKind(const std::string& key) {
+  std::string out;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (key[i] == '#') {
+      while (i + 1 < key.size() && key[i + 1] != '/') ++i;
+      continue;
+    }
+    out += key[i];
+  }
+  return out;
+}
+
+void Collect(host::GameObject& object, std::vector<host::GameObject*>& out) {
+  if (!object.activeInHierarchy()) return;
+  out.push_back(&object);
+  for (host::GameObject* child : object.children()) Collect(*child, out);
+}
+
+std::uint64_t Mix(std::uint64_t h, const std::string& s) {
+  for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return (h ^ 0xff) * 1099511628211ull;
+}
+
+bool HasLetter(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (static_cast<unsigned char>(c) >= 0x80);
+  });
+}
+
+int gUrlsOpened = 0;
+
+bool InScrollList(const host::GameObject& object) {
+  for (const host::GameObject* o = object.parent(); o != nullptr; o = o->parent()) {
+    if (o->GetComponent<host::ScrollView>() != nullptr) return true;
+  }
+  return false;
+}
+
+// The lines the game server's client writes when a request fails, as it must when no server is
+// set: expected of an offline walk, a fault of one with a server.
+bool ServerOffLine(const std::string& text) {
+  for (const char* fragment :
+       {"The game server is off", "Lay du lieu cache", "GetGlobalRankingData data"}) {
+    if (text.find(fragment) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ScreenWalker::Walk(std::filesystem::path mapFile, Limits limits) {
+  mapFile_ = std::move(mapFile);
+  limits_ = limits;
+  serverSet_ = GlobalService::IsOnline();
+  log_ = std::make_unique<host::LogCapture>();
+  // Pages outside the game are counted, never opened: a walk starts no browser.
+  host::Platform::SetUrlOpener([](std::string_view url) {
+    ++gUrlsOpened;
+    host::Log::Info("Walker: the page " + std::string(url) + " would open");
+    return true;
+  });
+}
+
+void ScreenWalker::Start() {
+  StartCoroutine(Run());
+}
+
+void ScreenWalker::Failure(const std::string& scene, const std::string& what,
+                           const std::string& why) {
+  const std::string line = scene + " / " + what + ": " + why;
+  failures_.push_back(line);
+  host::Log::Info("Walker found: " + line);
+}
+
+ScreenWalker::Snapshot ScreenWalker::Take() const {
+  Snapshot s;
+  s.top = TopScene();
+  if (host::SceneStack::HasInstance()) {
+    s.screen = host::SceneStack::Instance().currentScreen();
+    s.popups = host::SceneStack::Instance().popupCount();
+  }
+  s.settings = host::Settings::Dump();
+  if (host::AnalyticsService::HasInstance()) {
+    s.events = host::AnalyticsService::Instance().recordedEvents();
+  }
+  s.requests = host::net::HttpClient::StartedCount();
+  s.urls = gUrlsOpened;
+  std::uint64_t h = 1469598103934665603ull;
+  std::vector<host::GameObject*> shown;
+  if (host::GameObject* root = UiRoot()) Collect(*root, shown);
+  for (host::GameObject* o : shown) {
+    h = Mix(h, o->name());
+    if (auto* label = o->GetComponent<host::Label>()) h = Mix(h, label->text());
+    if (auto* t = o->GetComponent<host::Toggle>()) h = Mix(h, t->isOn() ? "on" : "off");
+  }
+  s.look = h;
+  return s;
+}
+
+std::string ScreenWalker::Outcome(const Snapshot& before, const Snapshot& after) const {
+  if (after.screen != before.screen) return "screen";
+  if (after.popups > before.popups || (after.top != before.top && after.popups == before.popups)) {
+    return "pop-up";
+  }
+  if (after.popups < before.popups) return "closed";
+  if (after.urls != before.urls) return "page";
+  if (after.requests != before.requests) return "request";
+  if (after.settings != before.settings) return "setting";
+  if (after.events != before.events) return "event";
+  if (after.look != before.look) return "changed";
+  return "";
+}
+
+std::vector<ScreenWalker::Target> ScreenWalker::Targets(const std::string& scene) const {
+  std::vector<Target> out;
+  host::GameObject* root = UiRoot();
+  if (root == nullptr || UiCamera() == nullptr || !host::UISystem::HasInstance()) return out;
+  const bool popup = host::SceneStack::Instance().popupCount() > 0;
+  std::map<std::string, int> seen;
+  for (host::GameObject* layer : root->children()) {
+    const std::string& name = layer->name();
+    // A screen shares the window with the menu's bars and the banner; a pop-up owns it.
+    const bool mine = name == scene || (!popup && (name == kMenuScene || name == kBannerLayer));
+    if (!mine || !layer->activeInHierarchy()) continue;
+    std::vector<host::GameObject*> objects;
+    Collect(*layer, objects);
+    for (host::GameObject* o : objects) {
+      if (!HasClickable(*o)) continue;
+      host::PointerHandler* handler = Clickable(*o);
+      auto* widget = o->GetComponent<host::Widget>();
+      if (handler == nullptr || widget == nullptr) continue;
+      // Only what a tap at its centre reaches: not scrolled away, not under something else.
+      if (host::UISystem::Instance().HandlerAt(ScreenCentre(*widget)) != handler) continue;
+      std::string key = (name == scene ? "" : name + ":") + PathUnder(o, layer);
+      if (const int n = seen[key]++; n > 0) key += "#" + std::to_string(n);
+      std::string caption = FirstText(*o);
+      out.push_back({o, key, caption.empty() ? o->name() : caption});
+    }
+  }
+  return out;
+}
+
+host::Routine ScreenWalker::Tap(host::GameObject* object) {
+  auto* widget = object->GetComponent<host::Widget>();
+  if (widget == nullptr || UiCamera() == nullptr) co_return;
+  const host::Vec2 at = ScreenCentre(*widget);
+  host::Input::InjectTouchBegin(kFinger, at);
+  co_await host::NextFrame{};
+  host::Input::InjectTouchEnd(kFinger, at);
+  co_await host::NextFrame{};
+  ++presses_;
+}
+
+host::Routine ScreenWalker::PressKey(int key) {
+  host::Input::InjectKey(static_cast<host::Key>(key), true);
+  co_await host::NextFrame{};
+  host::Input::InjectKey(static_cast<host::Key>(key), false);
+  co_await host::NextFrame{};
+  ++presses_;
+}
+
+host::Routine ScreenWalker::WaitRun(std::string scene) {
+  float waited = 0.0f;
+  while (TopScene() == scene && waited < kRunLimit) {
+    co_await host::WaitForSeconds{0.5f};
+    waited += 0.5f;
+  }
+  co_await Settle();
+}
+
+host::Routine ScreenWalker::Settle() {
+  co_await host::WaitForSeconds{limits_.settleSeconds};
+  float waited = 0.0f;
+  while (Loading() && waited < kLoadingLimit) {
+    co_await host::WaitForSeconds{0.25f};
+    waited += 0.25f;
+  }
+  // A pop-up's fade, or a screen's opening move, is over before anything is judged.
+  co_await host::WaitForSeconds{0.2f};
+}
+
+void ScreenWalker::CheckLog(const std::string& scene, const std::string& what) {
+  const auto lines = log_->Lines();
+  for (std::size_t i = logSeen_; i < lines.size(); ++i) {
+    const auto& line = lines[i];
+    if (line.level < host::LogLevel::Warning) continue;
+    if (!serverSet_ && ServerOffLine(line.text)) {
+      offline_.insert(scene + "\t" + line.text);
+      continue;
+    }
+    Failure(scene, what,
+            std::string("logged ") +
+                (line.level == host::LogLevel::Error ? "an error" : "a warning") + ": " +
+                line.text);
+  }
+  logSeen_ = lines.size();
+}
+
+void ScreenWalker::CheckTexts(const std::string& scene) {
+  host::GameObject* root = UiRoot();
+  if (root == nullptr) return;
+  std::vector<host::GameObject*> objects;
+  for (host::GameObject* layer : root->children()) {
+    if (layer->name() == scene) Collect(*layer, objects);
+  }
+  for (host::GameObject* o : objects) {
+    auto* label = o->GetComponent<host::Label>();
+    if (label == nullptr || label->localised() || !HasLetter(label->text())) continue;
+    literalTexts_.insert(scene + "\t" + label->text());
+  }
+  // A button of the scene that a tap at its centre cannot reach, because a bar, the banner or
+  // anything outside the scene lies over it, is lost to the player. Rows of a scrolling list
+  // pass under the bars by design and are left out.
+  std::vector<host::GameObject*> all;
+  for (host::GameObject* layer : root->children()) {
+    if (layer->name() == scene) Collect(*layer, all);
+  }
+  for (host::GameObject* o : all) {
+    host::PointerHandler* handler = Clickable(*o);
+    auto* widget = o->GetComponent<host::Widget>();
+    if (handler == nullptr || widget == nullptr || InScrollList(*o)) continue;
+    const host::Vec2 at = ScreenCentre(*widget);
+    if (at.x < 0 || at.y < 0 || at.x > static_cast<float>(host::Screen::width()) ||
+        at.y > static_cast<float>(host::Screen::height())) {
+      continue;
+    }
+    host::Widget* hit = host::UISystem::Instance().Raycast(at);
+    if (hit == nullptr || host::UISystem::Instance().HandlerAt(at) == handler) continue;
+    const host::GameObject* over = SceneOf(&hit->gameObject());
+    if (over == nullptr || over->name() == scene) continue;  // the scene's own parts overlap
+    const std::string what = PathUnder(o, SceneOf(o)) + " (" + FirstText(*o) + ")";
+    if (underBars_.insert(scene + "\t" + what + "\tunder " + over->name()).second) {
+      Failure(scene, what, "drawn under " + over->name() + ", which takes its taps");
+    }
+  }
+}
+
+// Back to `scene` from the first one: the stack is cleared to the walk's first screen and the
+// presses of `path` are made again.
+host::Routine ScreenWalker::GoTo(const Path& path, std::string scene) {
+  if (TopScene() == scene) co_return;
+  auto& stack = host::SceneStack::Instance();
+  while (stack.popupCount() > 0) stack.Close(true);
+  if (stack.currentScreen() != root_) {
+    for (int value = 1; value < static_cast<int>(Scenes::END); ++value) {
+      if (SceneNames::GetSceneName(value) == root_) {
+        SceneManager::Instance()->OpenScene(static_cast<Scenes>(value));
+      }
+    }
+  }
+  co_await Settle();
+  // A pop-up the start-up showed over the first screen is opened again by its name.
+  if (path.empty() && TopScene() != scene && stack.KindOf(scene) == host::SceneKind::Popup) {
+    stack.PushPopup(scene);
+    co_await Settle();
+  }
+  for (const auto& [at, key] : path) {
+    if (TopScene() != at) break;
+    if (key == kRunEnds) {
+      co_await WaitRun(at);
+      co_await Settle();
+      continue;
+    }
+    host::GameObject* object = nullptr;
+    for (const Target& t : Targets(at)) {
+      if (t.key == key) object = t.object;
+    }
+    if (object == nullptr) break;
+    co_await Tap(object);
+    co_await Settle();
+  }
+  logSeen_ = log_->Lines().size();  // the way back is not what is judged
+}
+
+// Escape on `from` (opened from `to`) must lead somewhere: a screen where Escape does nothing
+// holds the player.
+host::Routine ScreenWalker::CheckBack(std::string from, std::string to) {
+  if (TopScene() != from || from == root_) co_return;
+  const Snapshot before = Take();
+  co_await PressKey(static_cast<int>(host::Key::Escape));
+  co_await Settle();
+  const Snapshot after = Take();
+  CheckLog(from, "Escape");
+  const std::string outcome = Outcome(before, after);
+  edges_.push_back({from, "[Escape]", outcome.empty() ? "nothing" : outcome, after.top});
+  if (after.top == from) {
+    // A run pauses on Escape; anything else that stays on top holds the player.
+    if (outcome != "pop-up" && outcome != "changed") {
+      Failure(from, "Escape", "nothing happened: a dead end (opened from " + to + ")");
+    }
+  }
+}
+
+host::Routine ScreenWalker::Explore(Path path, int depth) {
+  const std::string scene = TopScene();
+  visited_.insert(scene);
+  CheckTexts(scene);
+  if (kNotPressed.count(scene) != 0) {
+    // A run: the test player, when the game has one, plays it to its end, and what follows
+    // (the continue offer, the results) is walked. Without one the run waits for its start
+    // tile, and Escape, checked by the caller, pauses it.
+    co_await WaitRun(scene);
+    const std::string after = TopScene();
+    if (after == scene || after.empty()) co_return;
+    edges_.push_back({scene, kRunEnds, after == root_ ? "screen" : "ended", after});
+    if (visited_.count(after) == 0 && depth < limits_.maxDepth) {
+      Path deeper = path;
+      deeper.emplace_back(scene, kRunEnds);
+      co_await Explore(deeper, depth + 1);
+    }
+    co_return;
+  }
+  int pressedHere = 0;
+  while (presses_ < limits_.maxPresses && pressedHere < limits_.maxPerScene) {
+    if (TopScene() != scene) co_await GoTo(path, scene);
+    if (TopScene() != scene) {
+      Failure(scene, "the way back", "could not get back to it after its last press");
+      co_return;
+    }
+    Target next;
+    for (const Target& t : Targets(scene)) {
+      const std::string id = scene + "\t" + t.key;
+      if (pressed_.count(id) != 0) continue;
+      // The menu's bars are the same on every screen: each bar button is pressed once.
+      if (t.key.find(':') != std::string::npos && pressed_.count("*\t" + t.key) != 0) continue;
+      if (rowKinds_[scene + "\t" + RowKind(t.key)] >= limits_.maxPerRowKind) {
+        pressed_.insert(id);
+        continue;
+      }
+      next = t;
+      break;
+    }
+    if (next.object == nullptr) break;
+    pressed_.insert(scene + "\t" + next.key);
+    if (next.key.find(':') != std::string::npos) pressed_.insert("*\t" + next.key);
+    ++rowKinds_[scene + "\t" + RowKind(next.key)];
+    ++pressedHere;
+    const std::string what = next.key + " (" + next.caption + ")";
+    logSeen_ = log_->Lines().size();
+    const Snapshot before = Take();
+    co_await Tap(next.object);
+    co_await Settle();
+    const Snapshot after = Take();
+    CheckLog(scene, what);
+    const std::string outcome = Outcome(before, after);
+    edges_.push_back({scene, what, outcome.empty() ? "nothing" : outcome, after.top});
+    if (outcome.empty()) Failure(scene, what, "the press did nothing visible");
+    // A closed pop-up reveals a scene the walk came through; only what opened is walked.
+    if (after.top != scene && !after.top.empty() && outcome != "closed") {
+      const std::string opened = after.top;
+      Path deeper = path;
+      deeper.emplace_back(scene, next.key);
+      if (visited_.count(opened) == 0 && depth < limits_.maxDepth) {
+        co_await Explore(deeper, depth + 1);
+        // A run is not played again only to press Escape on it.
+        if (TopScene() != opened && kNotPressed.count(opened) == 0) co_await GoTo(deeper, opened);
+      }
+      co_await CheckBack(opened, scene);
+    }
+  }
+}
+
+host::Routine ScreenWalker::Run() {
+  // The walk begins once the start-up has shown its first screen and stopped loading.
+  co_await host::WaitUntil{[] {
+    const std::string top = TopScene();
+    return !top.empty() && top != GetName(Scenes::SplashScreen) && !Loading();
+  }};
+  co_await Settle();
+  startSeconds_ = host::Engine::Get().clock().unscaledTime();
+  auto& stack = host::SceneStack::Instance();
+  root_ = stack.currentScreen();
+  logSeen_ = log_->Lines().size();
+  // Pop-ups the start-up put over the first screen are walked first, one by one.
+  for (int shown = 0; stack.popupCount() > 0 && shown < 5; ++shown) {
+    const std::string popup = TopScene();
+    co_await Explore({}, 0);
+    while (stack.popupCount() > 0 && TopScene() == popup) stack.Close(true);
+    co_await Settle();
+  }
+  while (stack.popupCount() > 0) stack.Close(true);
+  co_await Explore({}, 0);
+  Finish();
+}
+
+void ScreenWalker::Finish() {
+  finished_ = true;
+  const double seconds = host::Engine::Get().clock().unscaledTime() - startSeconds_;
+  std::set<std::string> buttons;
+  for (const Edge& e : edges_) {
+    if (e.button != "[Escape]" && e.button != kRunEnds) buttons.insert(e.scene + "\t" + e.button);
+  }
+  std::ofstream out(mapFile_, std::ios::binary | std::ios::trunc);
+  out << "# scene\tbutton\toutcome\ton top after\n";
+  for (const Edge& e : edges_) {
+    out << e.scene << '\t' << e.button << '\t' << e.outcome << '\t' << e.leadsTo << '\n';
+  }
+  out << "\n# scenes reached\n";
+  for (const std::string& s : visited_) out << s << '\n';
+  out << "\n# texts shown without a localisation key (scene, text)\n";
+  for (const std::string& t : literalTexts_) out << t << '\n';
+  out << "\n# buttons another layer lies over (scene, button, what)\n";
+  for (const std::string& t : underBars_) out << t << '\n';
+  out << "\n# request failures logged while no game server is set (scene, line)\n";
+  for (const std::string& t : offline_) out << t << '\n';
+  out << "\n# failures\n";
+  for (const std::string& f : failures_) out << f << '\n';
+  out << "\n# figures\nscreens " << visited_.size() << "\nbuttons " << buttons.size()
+      << "\npresses " << presses_ << "\ngame seconds " << seconds << '\n';
+  const bool written = static_cast<bool>(out);
+  out.close();
+  std::printf(
+      "walker: %zu screens and pop-ups, %zu buttons, %d presses, %.0f s of game time, "
+      "%zu failures; map in %s\n",
+      visited_.size(), buttons.size(), presses_, seconds, failures_.size(),
+      mapFile_.string().c_str());
+  for (const std::string& f : failures_) std::printf("walker failure: %s\n", f.c_str());
+  std::fflush(stdout);
+  if (!written) failures_.push_back("the map could not be written to " + mapFile_.string());
+  host::Platform::SetUrlOpener({});
+  host::Engine::Get().RequestQuit();
+}
+
+void ScreenWalker::GameEnded() {
+  if (finished_) return;
+  failures_.push_back("the game ended before the walk was done (on top: " + TopScene() + ")");
+  std::printf("walker failure: %s\n", failures_.back().c_str());
+  host::Platform::SetUrlOpener({});
+}
