@@ -1,6 +1,6 @@
 // The house services as the game starts them: the banner and the analytics uploads keep out of
-// a run (a game screen or a board on screen), and the banner sits above the main menu's
-// bottom bar.
+// a run (a game screen or a board on screen), and the banner rests on the main menu's bottom
+// bar, aside where that bar is not shown.
 #include <gtest/gtest.h>
 
 #include "ads/HouseServices.hpp"
@@ -43,7 +43,7 @@ TEST_F(HouseServicesTest, TheBannerAndTheUploadsKeepOutOfARunAndClearOfTheTabs) 
       {Scenes::MainGame, false, false, 0.0f, true},
       {Scenes::SongList, true, true, MenuLayout::kBottomBar, false},
       {Scenes::ResultUI, false, false, 0.0f, false},
-      {Scenes::SongList, false, true, 0.0f, false},
+      {Scenes::SongList, false, false, 0.0f, false},  // no bar to rest on: aside
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(GetName(c.scene));
