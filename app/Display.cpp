@@ -24,7 +24,7 @@
 #include "menus/Scenes.hpp"
 #include "menus/screens/MenuScreens.hpp"
 #include "onlineui/OnlineScenes.hpp"
-#include "progression/LivesPopUpController.hpp"
+#include "results/LivesPopUpController.hpp"
 #include "results/ResultScenes.hpp"
 
 namespace {

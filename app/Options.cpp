@@ -4,8 +4,10 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <string_view>
 
+#include "player/DateTimeTicks.hpp"
 #include "song/Types.hpp"
 #include "startup/ConfigSongDataItem.hpp"
 
@@ -369,6 +371,24 @@ constexpr std::array kFlags = {
          "type, wait, open, expect-scene, screenshot, quit; one step a line), then exit",
          [](Options& o, std::string_view v) -> std::string {
            o.script = v;
+           return {};
+         }},
+    Flag{"--clock", "YYYY-MM-DDTHH:MM:SS",
+         "the game's clock (quests, lives, rewards) starts at this UTC time and runs on\n"
+         "from there, instead of the system clock's",
+         [](Options& o, std::string_view v) -> std::string {
+           int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+           char end = 0;
+           const std::string text(v);
+           if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour,
+                           &minute, &second, &end) != 6 ||
+               year < 2016 || year > 2054 || month < 1 || month > 12 || day < 1 || day > 31 ||
+               hour > 23 || minute > 59 || second > 59 || hour < 0 || minute < 0 || second < 0) {
+             return "--clock needs a UTC time such as 2027-01-04T10:00:00, from 2016 to 2054 "
+                    "(got " +
+                    text + ")";
+           }
+           o.clockUtcTicks = DateTimeTicks::FromCivil(year, month, day, hour, minute, second);
            return {};
          }},
     Flag{"--walk", "FILE",

@@ -53,6 +53,9 @@ struct Options {
   bool untilHome = false;  // --until-home: stop once the start-up reached the home screen
   int latencyProbe = 0;    // --latency-probe N: time N injected presses, print them, quit
   bool offline = false;    // --offline: as on a machine with no network connection
+  // --clock YYYY-MM-DDTHH:MM:SS: the game's clock starts at this UTC time and runs on from
+  // there (for journeys that move the date); 0 when not given.
+  std::int64_t clockUtcTicks = 0;
   // --server-url URL, --server-app-id ID, --server-key KEY: the game server for this run (each
   // missing one from the settings store; off when none names a server).
   std::string serverUrl;

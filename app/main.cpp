@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -30,7 +31,9 @@
 #include "host/core/Singleton.hpp"
 #include "online/GlobalService.hpp"
 #include "online/ParseClient.hpp"
+#include "player/DateTimeTicks.hpp"
 #include "player/PlayerDataService.hpp"
+#include "progression/DailyQuestService.hpp"
 #include "startup/sequence/StartupServices.hpp"
 #include "util/DoOnMainThread.hpp"
 #include "util/MessageBus.hpp"
@@ -95,6 +98,9 @@ void SaveBeforeStop() {
   if (PlayerDataService::HasInstance() && PlayerDataService::Instance().IsInit()) {
     PlayerDataService::Instance().Save();
   }
+  // Quest progress reported since the last write (a run's perfect hits come last).
+  if (DailyQuestService::HasInstance()) DailyQuestService::Instance().Save();
+  if (PlayerDataService::HasInstance()) PlayerDataService::Instance().FlushWrites();
   host::Settings::Save();
 }
 
@@ -130,6 +136,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tiles: unknown option %s\n(tiles --help lists the options)\n",
                  unknown.c_str());
     return 2;
+  }
+  // The test player's runs change lives, diamonds and levels: never on the player's own record.
+  if (!options.dev.bot.empty() && options.dataDir.empty()) {
+    const char* env = std::getenv("TILES_DATA_DIR");
+    if (env == nullptr || *env == '\0') {
+      std::fprintf(stderr,
+                   "tiles: the test player (--bot) plays only on a data folder of its own, never "
+                   "on the player's: give --data-dir DIR\n");
+      return 2;
+    }
+  }
+  if (options.clockUtcTicks > 0) {
+    // Runs on with real time from the given moment, as a clock set to it would.
+    const auto given = DateTimeTicks::TimePointFromUtc(options.clockUtcTicks);
+    DateTimeTicks::SetNowSource([given, start = std::chrono::steady_clock::now()] {
+      return given + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                         std::chrono::steady_clock::now() - start);
+    });
   }
   if (!options.screenshot.empty()) {
     if (const auto error = CheckScreenshotFile(options.screenshot); !error.empty()) {

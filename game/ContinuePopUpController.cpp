@@ -125,6 +125,7 @@ host::SceneController* ContinuePopUpController::Build(GameObject& root) {
 }
 
 void ContinuePopUpController::OnSet(const std::any& data) {
+  answered_ = false;
   maingame = nullptr;
   if (const auto* scene = std::any_cast<MainGameSceneController*>(&data)) maingame = *scene;
   for (Label* label : {starView, crownView, lbSupportiveMessage, lbEncourageMessage}) {
@@ -194,6 +195,7 @@ void ContinuePopUpController::OnHidden() {
 }
 
 void ContinuePopUpController::ContinueGame() {
+  if (answered_) return;
   auto& service = PlayerDataService::Instance();
   if (maingame == nullptr) return;
   if (service.GetRuby() < priceToContinue) {
@@ -209,6 +211,7 @@ void ContinuePopUpController::ContinueGame() {
     freeDiamondsButton->gameObject().SetActive(true);
     return;
   }
+  answered_ = true;
   service.AddRuby(-priceToContinue);
   AnalyticsHelper::Instance()->LogClickItem("Continue Game");
   countdown->Stop();
@@ -218,6 +221,8 @@ void ContinuePopUpController::ContinueGame() {
 }
 
 void ContinuePopUpController::FinishGame() {
+  if (answered_) return;
+  answered_ = true;
   AnalyticsHelper::Instance()->LogClickItem("Finish Game");
   countdown->Stop();
   MainGameSceneController* scene = maingame;

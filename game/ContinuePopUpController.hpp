@@ -48,4 +48,9 @@ class ContinuePopUpController : public host::SceneController {
   void OnKeyBack() override { FinishGame(); }
 
   static host::SceneController* Build(host::GameObject& root);
+
+ private:
+  // Set by the first answer of a showing: a second tap, key or the countdown's end in the same
+  // showing does nothing (it would pay or end the run again).
+  bool answered_ = false;
 };

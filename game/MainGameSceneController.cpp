@@ -327,6 +327,8 @@ void MainGameSceneController::PauseRun() {
   touchBeforePause_ = board_.board->canTouch;
   board_.board->canTouch = false;
   pauseOverlay->Show();
+  // The tutorial's guided stops and counters belong to one pass: no Restart there.
+  pauseOverlay->restartButton->gameObject().SetActive(!InTutorial());
   host::Log::Info("Run paused");
 }
 
@@ -352,7 +354,15 @@ void MainGameSceneController::LeaveRun() {
   }
 }
 
+bool MainGameSceneController::InTutorial() {
+  return TessaroGameplayData::Instance().gameMode == GameMode::TUTORIAL;
+}
+
 void MainGameSceneController::RestartRun() {
+  if (InTutorial()) {
+    host::Log::Warning("Restart is not offered during the tutorial");
+    return;
+  }
   if (pauseOverlay != nullptr) pauseOverlay->Hide();
   LeaveRun();
   ChangeState(UIState::Initialized);
@@ -376,6 +386,7 @@ void MainGameSceneController::OnKeyBack() {
 }
 
 void MainGameSceneController::Update() {
+  if (host::Input::Covered()) return;  // the keys belong to the ad or pop-up on top
   // The player's own pause key or controller button too; the back key pauses through OnKeyBack.
   const bool boundPause = pauseKeys_.PausePressed() && !host::Input::BackKeyPressed();
   if (host::Input::GetKeyDownByScancode(kPauseScancode) ||

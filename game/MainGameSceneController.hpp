@@ -102,6 +102,8 @@ class MainGameSceneController : public host::SceneController {
   static void Register(std::function<void(MainGameSceneController&)> onBuilt = {});
 
  private:
+  // The guided tutorial is running (not the real run that follows it).
+  static bool InTutorial();
   void RefreshUI();
   void EnsureBoard();
   void Listen(bool on);

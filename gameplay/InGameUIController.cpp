@@ -626,7 +626,8 @@ void InGameUIController::OnProcessInputControl() {
   for (auto& source : inputSources) source();
   syntheticWork_.swap(synthetic_);
   synthetic_.clear();
-  if (!canTouch) {
+  // Nothing reaches the board under a full-screen ad or a pop-up (a run must not start unseen).
+  if (!canTouch || host::Input::Covered()) {
     syntheticWork_.clear();
     return;
   }

@@ -11,6 +11,7 @@
 #include "host/core/Platform.hpp"
 #include "host/core/Settings.hpp"
 #include "online/ParseClient.hpp"
+#include "player/DateTimeTicks.hpp"
 #include "player/PlayerDataService.hpp"
 #include "startup/ConfigManager.hpp"
 #include "startup/ConfigSongData.hpp"
@@ -71,7 +72,7 @@ constexpr std::int64_t kUnixEpochTicks = 621355968000000000;
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
 
 std::int64_t LocalOffsetSeconds() {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = std::chrono::system_clock::to_time_t(DateTimeTicks::Now());
   std::tm local{};
   std::tm utc{};
   localtime_r(&now, &local);
@@ -168,7 +169,7 @@ bool GlobalService::IsOnline() {
 }
 
 std::int64_t GlobalService::GetCurrentTimeServer() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const auto now = DateTimeTicks::Now().time_since_epoch();
   const std::int64_t ticks =
       std::chrono::duration_cast<std::chrono::microseconds>(now).count() * 10;
   return kUnixEpochTicks + ticks + LocalOffsetSeconds() * kTicksPerSecond;

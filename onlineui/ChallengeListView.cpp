@@ -10,14 +10,14 @@
 #include "online/ChallengeService.hpp"
 #include "online/GlobalService.hpp"
 #include "onlineui/ChallengeItemView.hpp"
+#include "player/DateTimeTicks.hpp"
 #include "progression/WeeklyRewardSchedule.hpp"
+#include "results/WeeklyReward.hpp"
 
 namespace {
 
 std::int64_t UtcTicksNow() {
-  constexpr std::int64_t kUnixEpochTicks = 621355968000000000;
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return kUnixEpochTicks + std::chrono::duration_cast<std::chrono::microseconds>(now).count() * 10;
+  return DateTimeTicks::UtcNow();
 }
 
 }  // namespace
@@ -95,12 +95,12 @@ void ChallengeListView::CheckReward(std::int64_t utcTicks) {
     if (!answer) return;
     std::string error;
     std::vector<std::string> warnings;
-    const auto rewards = WeeklyRewardSchedule::ParseRewards(*answer, &error, &warnings);
+    auto rewards = WeeklyRewardSchedule::ParseRewards(*answer, &error, &warnings);
     if (!error.empty()) host::Log::Error("CheckReward " + error);
     for (const std::string& w : warnings) host::Log::Warning("CheckReward " + w);
-    // One pop-up per reward, in the answer's order (the pop-ups stack).
-    for (const DataWeeklyReward& reward : rewards) {
-      SceneManager::Instance()->OpenPopup(Scenes::WeeklyReward, reward);
-    }
+    // Paid before a stop that came ahead of the server's acknowledgement: told again, not paid.
+    WeeklyReward::AcknowledgePaid(WeeklyRewardSchedule::SettlePaid(rewards));
+    // Every pending reward in one pop-up, one after another in the answer's order.
+    if (!rewards.empty()) SceneManager::Instance()->OpenPopup(Scenes::WeeklyReward, rewards);
   });
 }

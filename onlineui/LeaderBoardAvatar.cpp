@@ -7,6 +7,7 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
 #include "menus/SceneManager.hpp"
+#include "online/GlobalService.hpp"
 #include "online/LevelRankingService.hpp"
 #include "onlineui/OnlineUiKit.hpp"
 #include "player/PlayerDataService.hpp"
@@ -57,7 +58,7 @@ host::SceneController* LeaderBoardAvatar::Build(host::GameObject& root) {
   c->loginPrompt = &prompt->gameObject();
   Text(c->loginPrompt, "LoginText", "Log in to see your friends", {0, 30}, 22, {420, 40});
   auto* login = Pill(c->loginPrompt, "LoginButton", "Log in", {0, -36}, {200, 52});
-  login->onClick.Add([] { host::Log::Info("Log in facebook in golobal leaderboard"); });
+  login->onClick.Add([c] { c->OnLoginClicked(); });
   c->loginPrompt->SetActive(false);
   auto* back = Pill(p, "Close", "Close", {0, -430}, {220, 60}, kOff);
   back->onClick.Add([] { SceneManager::Instance()->OpenScene(Scenes::HomeUI); });
@@ -66,11 +67,49 @@ host::SceneController* LeaderBoardAvatar::Build(host::GameObject& root) {
 }
 
 void LeaderBoardAvatar::OnShown() {
+  Listen(true);
+  RunToggle();
+}
+
+void LeaderBoardAvatar::OnHidden() {
+  Listen(false);
+}
+
+void LeaderBoardAvatar::OnDestroy() {
+  Listen(false);
+}
+
+void LeaderBoardAvatar::Listen(bool on) {
+  if (on == listening_ || !MessageBus::HasInstance()) {
+    if (!on) listening_ = false;
+    return;
+  }
+  MessageBus* bus = MessageBus::Instance();
+  if (on) {
+    bus->Subscribe(MessageBusType::FinishSyncLevelRanking, synced_);
+    bus->Subscribe(MessageBusType::FacebookLoginFailed, loginFailed_);
+  } else {
+    bus->Unsubscribe(MessageBusType::FinishSyncLevelRanking, synced_);
+    bus->Unsubscribe(MessageBusType::FacebookLoginFailed, loginFailed_);
+  }
+  listening_ = on;
+}
+
+void LeaderBoardAvatar::RunToggle() {
+  if (!syncdata) return;
   if (friendsShown) {
     ShowFriends();
   } else {
     ShowGlobal();
   }
+}
+
+void LeaderBoardAvatar::OnLoginClicked() {
+  host::Log::Info("Log in facebook in golobal leaderboard");
+  GlobalService::Instance()->LoginParseWithFacebook([](bool) {});
+  loading->SetActive(true);
+  loginPrompt->SetActive(false);
+  syncdata = false;
 }
 
 void LeaderBoardAvatar::ClearRows() {

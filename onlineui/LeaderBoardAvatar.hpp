@@ -7,6 +7,7 @@
 
 #include "host/scene/SceneController.hpp"
 #include "online/Types.hpp"
+#include "util/MessageBus.hpp"
 
 namespace host {
 class GameObject;
@@ -19,7 +20,14 @@ class LeaderBoardAvatar : public host::SceneController {
   static constexpr int kRows = 10;
   static host::SceneController* Build(host::GameObject& root);
 
+  // While shown it listens: "FinishSyncLevelRanking" marks the data synced and runs the toggle
+  // handler again; "FacebookLoginFailed" hides the loading mark and shows the login prompt.
   void OnShown() override;
+  void OnHidden() override;
+  void OnDestroy() override;
+  // The login button: the game-server login starts (it sends nothing: no social login exists),
+  // loading shows and the data counts as unsynced until the store says otherwise.
+  void OnLoginClicked();
   // The toggle handler: clears the rows and shows the chosen board.
   void ShowFriends();
   void ShowGlobal();
@@ -38,10 +46,22 @@ class LeaderBoardAvatar : public host::SceneController {
   host::GameObject* loading = nullptr;
   host::GameObject* loginPrompt = nullptr;
   bool friendsShown = false;
+  bool syncdata = true;
   // No second global request while one runs (the board opened twice quickly sends one).
   bool globalIsFinish = true;
 
  private:
   void ClearRows();
+  void Listen(bool on);
+  void RunToggle();
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  bool listening_ = false;
+  MessageHandler synced_ = [this](const Message&) {
+    syncdata = true;
+    RunToggle();
+  };
+  MessageHandler loginFailed_ = [this](const Message&) {
+    loading->SetActive(false);
+    loginPrompt->SetActive(true);
+  };
 };

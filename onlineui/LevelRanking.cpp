@@ -1,9 +1,12 @@
 // The per-song ranking's layout and rows.
 #include "onlineui/LevelRanking.hpp"
 
+#include <algorithm>
+
 #include "host/core/GameObject.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/ScrollView.hpp"
 #include "host/ui/UISprite.hpp"
 #include "menus/SceneManager.hpp"
 #include "online/GlobalService.hpp"
@@ -27,23 +30,15 @@ host::SceneController* LevelRanking::Build(host::GameObject& root) {
   c->songName = Text(p, "SongName", "", {0, 420}, 34, {520, 50});
   c->songName->color = onlineui::kGold;
   Text(p, "Caption", "Friends on this song", {0, 376}, 20)->color = onlineui::kDim;
-  float y = 300;
-  for (int i = 0; i < kRows; ++i) {
-    Row row;
-    auto* panel = Box(p, ("Row" + std::to_string(i)).c_str(), {0, y}, {500, 60});
-    panel->SetRounded(onlineui::kPanel, 16);
-    row.object = &panel->gameObject();
-    row.rank = Text(row.object, "Rank", "", {-210, 0}, 22, {44, 40});
-    row.name = Text(row.object, "Name", "", {-60, 0}, 23, {240, 40});
-    row.name->align = host::HAlign::Left;
-    row.score = Text(row.object, "Score", "", {120, 0}, 23, {110, 40});
-    row.score->align = host::HAlign::Right;
-    row.award = Text(row.object, "Award", "", {210, 0}, 20, {80, 40});
-    row.award->color = onlineui::kGold;
-    row.object->SetActive(false);
-    c->listFriendView.push_back(row);
-    y -= 66;
-  }
+  // The rows sit in a list that drags once it holds more than four of them.
+  c->drag = host::ui::Create<host::ScrollView>(p, "List");
+  c->drag->size = {510, kRowStep * kRows};
+  c->drag->gameObject().localPosition = {0, 333 - kRowStep * kRows / 2, 0};
+  c->rowParent = p->world().CreateObject("Rows", &c->drag->gameObject());
+  c->rowParent->layer = p->layer;
+  c->drag->content = c->rowParent;
+  c->drag->scrollEnabled = false;
+  for (int i = 0; i < kRows; ++i) c->AddRow();
   c->note = Text(p, "Note", "Log in to compare this song with your friends", {0, 0}, 22);
   auto* overall = Pill(p, "Overall", "Leaderboard", {-130, -430}, {220, 60});
   overall->onClick.Add([] { SceneManager::Instance()->OpenScene(Scenes::LeaderBoardAvatar); });
@@ -51,6 +46,24 @@ host::SceneController* LevelRanking::Build(host::GameObject& root) {
   back->onClick.Add([] { SceneManager::Instance()->OpenScene(Scenes::SongList); });
   c->backButton = back;  // Escape leaves the same way
   return c;
+}
+
+void LevelRanking::AddRow() {
+  Row row;
+  const int i = static_cast<int>(listFriendView.size());
+  auto* panel = Box(rowParent, ("Row" + std::to_string(i)).c_str(),
+                    {0, -kRowStep / 2 - kRowStep * static_cast<float>(i)}, {500, 60});
+  panel->SetRounded(onlineui::kPanel, 16);
+  row.object = &panel->gameObject();
+  row.rank = Text(row.object, "Rank", "", {-210, 0}, 22, {44, 40});
+  row.name = Text(row.object, "Name", "", {-60, 0}, 23, {240, 40});
+  row.name->align = host::HAlign::Left;
+  row.score = Text(row.object, "Score", "", {120, 0}, 23, {110, 40});
+  row.score->align = host::HAlign::Right;
+  row.award = Text(row.object, "Award", "", {210, 0}, 20, {80, 40});
+  row.award->color = onlineui::kGold;
+  row.object->SetActive(false);
+  listFriendView.push_back(row);
 }
 
 void LevelRanking::OnSet(const std::any& data) {
@@ -73,7 +86,13 @@ void LevelRanking::Show(std::shared_ptr<const ConfigSongDataItem> song) {
     list = store.infoAllSong->GetListPlayerBySongId(currSongModel->id);
   }
   note->gameObject().SetActive(list.empty());
-  for (std::size_t i = 0; i < listFriendView.size() && i < list.size(); ++i) {
+  // A list longer than the rows gets more of them (as many as it has entries, within a bound).
+  const std::size_t shown = std::min<std::size_t>(list.size(), kMostRows);
+  while (listFriendView.size() < shown) AddRow();
+  drag->SetContentLength(kRowStep * static_cast<float>(shown));
+  drag->SetScrollOffset(0);
+  drag->scrollEnabled = shown > 4;
+  for (std::size_t i = 0; i < shown; ++i) {
     const InfoPlayerInSong& entry = list[i];
     Row& row = listFriendView[i];
     row.object->SetActive(true);

@@ -10,6 +10,7 @@
 namespace host {
 class GameObject;
 class Label;
+class ScrollView;
 class UISprite;
 }  // namespace host
 
@@ -17,7 +18,9 @@ class ConfigSongDataItem;
 
 class LevelRanking : public host::SceneController {
  public:
-  static constexpr int kRows = 10;
+  static constexpr int kRows = 10;       // rows made with the screen; more come as needed
+  static constexpr int kMostRows = 500;  // a friends list's bound
+  static constexpr float kRowStep = 66;
   static host::SceneController* Build(host::GameObject& root);
 
   // Data: the catalogue song (as the song list hands it); otherwise the current song.
@@ -35,4 +38,10 @@ class LevelRanking : public host::SceneController {
   std::shared_ptr<const ConfigSongDataItem> currSongModel;
   host::Label* songName = nullptr;
   host::Label* note = nullptr;
+  // The list's view (dragging on when it holds more than four rows) and the rows' parent.
+  host::ScrollView* drag = nullptr;
+  host::GameObject* rowParent = nullptr;
+
+ private:
+  void AddRow();
 };

@@ -2,6 +2,7 @@
 #include "player/DateTimeTicks.hpp"
 
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -56,12 +57,28 @@ std::int64_t DateTimeTicks::LocalFromTimePoint(std::chrono::system_clock::time_p
              kTicksPerSecond;
 }
 
+namespace {
+DateTimeTicks::NowSource& Source() {
+  static DateTimeTicks::NowSource source;
+  return source;
+}
+}  // namespace
+
+std::chrono::system_clock::time_point DateTimeTicks::Now() {
+  const NowSource& source = Source();
+  return source ? source() : std::chrono::system_clock::now();
+}
+
+void DateTimeTicks::SetNowSource(NowSource source) {
+  Source() = std::move(source);
+}
+
 std::int64_t DateTimeTicks::UtcNow() {
-  return UtcFromTimePoint(std::chrono::system_clock::now());
+  return UtcFromTimePoint(Now());
 }
 
 std::int64_t DateTimeTicks::LocalNow() {
-  return LocalFromTimePoint(std::chrono::system_clock::now());
+  return LocalFromTimePoint(Now());
 }
 
 std::chrono::system_clock::time_point DateTimeTicks::TimePointFromUtc(std::int64_t utcTicks) {

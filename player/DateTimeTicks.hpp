@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 // A tick count names a calendar date and clock time without a zone; whether it is local or
 // UTC is the caller's knowledge. Local conversions use the system's zone rules (TZ) for the
@@ -32,6 +33,11 @@ class DateTimeTicks {
   // The instant as UTC ticks / as the local clock's ticks at that instant.
   static std::int64_t UtcFromTimePoint(std::chrono::system_clock::time_point t);
   static std::int64_t LocalFromTimePoint(std::chrono::system_clock::time_point t);
+  // The game's clock: the system clock unless a source is set. Every rule that reads the date
+  // or time reads it through these, so tests and `--clock` can move it.
+  static std::chrono::system_clock::time_point Now();
+  using NowSource = std::function<std::chrono::system_clock::time_point()>;
+  static void SetNowSource(NowSource source);  // an empty source restores the system clock
   static std::int64_t UtcNow();
   static std::int64_t LocalNow();
   // The instant a local tick count names (ambiguous autumn hours take the first occurrence).

@@ -51,6 +51,9 @@ class PlayerDataModel {
   std::optional<std::string> one_signal_user_id;
   bool is_need_save = false;
   bool is_need_sync = false;
+  // The latest game clock (local ticks) the time rules have used: a clock set behind it starts
+  // no new quest set and recharges no lives. 0 in records from before it was kept.
+  std::int64_t clock_mark = 0;
 
   // A blank record: construction steps without the catalogue song (no song_data entry,
   // last_song_played_id 0). Deserialization targets and tests start here.
@@ -176,4 +179,4 @@ TILES_JSON_RECORD(PlayerDataModel, index_update, device_id, device_sync_name, fa
                   level, exp_next_level, ruby, last_time_disconnect, last_login, rubies_achive,
                   rubies_spend, device_model, device_name, device_os, sync_local_data, song_data,
                   favorite, song_buy, total_friend, one_signal, one_signal_user_id, is_need_save,
-                  is_need_sync);
+                  is_need_sync, clock_mark);

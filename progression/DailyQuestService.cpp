@@ -6,6 +6,7 @@
 
 #include "analytics/AnalyticsHelper.hpp"
 #include "host/core/Log.hpp"
+#include "player/ClockMark.hpp"
 #include "player/DateTimeTicks.hpp"
 #include "player/Encryption.hpp"
 #include "player/FileUtilities.hpp"
@@ -69,10 +70,26 @@ bool DailyQuestService::SameDay(std::int64_t a, std::int64_t b) {
   return x.year == y.year && x.month == y.month && x.day == y.day;
 }
 
+bool DailyQuestService::LaterDay(std::int64_t a, std::int64_t b) {
+  if (a < 0 || b < 0) return a >= 0 && b < 0;
+  return a / DateTimeTicks::kTicksPerDay > b / DateTimeTicks::kTicksPerDay;
+}
+
 DailyQuestModel* DailyQuestService::GetDailyQuest() {
   if (!dailyQuest) LoadOrCreate();
   const std::int64_t now = clock_();
-  if (!SameDay(now, dailyQuest->time_start)) {
+  const std::int64_t mark = ClockMark::Get();
+  // Only a date after the set's (and not before the latest date the game used) starts a new
+  // set: a clock set back or a zone moved west keeps today's set, so no day is paid twice.
+  const bool newDay = LaterDay(now, dailyQuest->time_start) && !LaterDay(mark, now);
+  if (!SameDay(now, dailyQuest->time_start) && !newDay) {
+    if (!warnedEarlierDay_) {
+      host::Log::Warning("The clock reads a day before the quests' day; the day's quests stay");
+      warnedEarlierDay_ = true;
+    }
+  }
+  ClockMark::Raise(now);
+  if (newDay) {
     dailyQuest = std::make_unique<DailyQuestModel>(now);
     isNeedSave = true;
   } else if (dailyQuest->quest_data.empty() && HasRowsFor(dailyQuest->day_of_week)) {

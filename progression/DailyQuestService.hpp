@@ -79,6 +79,9 @@ class DailyQuestService : public host::Singleton<DailyQuestService> {
   void RecoverClaim();
   // Same calendar day of the local clock.
   static bool SameDay(std::int64_t a, std::int64_t b);
+  // `a` falls on a later calendar day than `b`.
+  static bool LaterDay(std::int64_t a, std::int64_t b);
+  bool warnedEarlierDay_ = false;
 
   std::unique_ptr<DailyQuestModel> dailyQuest;
   // The refused quest file is still the only copy on disk: it must not be written over.

@@ -3,24 +3,39 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <utility>
 
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
-#include "host/scene/SceneStack.hpp"
-#include "menus/SceneManager.hpp"
+#include "player/ClockMark.hpp"
 #include "player/DateTimeTicks.hpp"
 #include "player/PlayerDataService.hpp"
 #include "player/SyncLocalData.hpp"
-#include "progression/LivesPopUpController.hpp"
 #include "startup/ConfigManager.hpp"
+
+namespace {
+
+double BootSeconds() {
+  timespec t{};
+  if (clock_gettime(CLOCK_BOOTTIME, &t) != 0) return 0.0;
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
 
 LivesManager::LivesManager()
     : lifeChanged_([this](const Message& m) { OnUserLifeChanged(m); }),
-      clock_([] { return DateTimeTicks::LocalNow(); }) {}
+      clock_([] { return DateTimeTicks::LocalNow(); }),
+      realClock_(BootSeconds) {}
 
 void LivesManager::SetClock(GameClock clock) {
   if (clock) clock_ = std::move(clock);
+}
+
+void LivesManager::SetRealClock(RealClock clock) {
+  if (clock) realClock_ = std::move(clock);
+  lastCheckClock_ = 0;
 }
 
 std::int32_t LivesManager::SecondsPerLife() {
@@ -48,12 +63,8 @@ bool LivesManager::CanPlaySong() {
 }
 
 void LivesManager::SuggestRechargeLives() {
-  // The pop-up comes with the lives, so every song-start point reaches it without its own
-  // registration.
-  if (!host::SceneStack::Instance().IsRegistered(GetName(Scenes::LivesPopup))) {
-    LivesPopUpController::Register();
-  }
-  SceneManager::Instance()->OpenPopup(Scenes::LivesPopup);
+  // A service never opens screens itself: the lives pop-up listens for this.
+  MessageBus::AnnouceHighPriorityMessage(Message(MessageBusType::ShowLivesPopup));
 }
 
 bool LivesManager::ReduceLife() {
@@ -87,7 +98,8 @@ void LivesManager::OnUserLifeChanged(const Message& /*message*/) {
       sync.last_update_turn = 0;
     }
     if (sync.last_update_turn < SyncLocalData::kEarliestGameTime) {
-      sync.SetCurrentTurnTime(clock_());
+      // From the mark when the clock is behind it: setting it back must not start periods early.
+      sync.SetCurrentTurnTime(std::max(clock_(), ClockMark::Get()));
       record->NeedSaveOnly();
       service.ForceSave();
     }
@@ -116,13 +128,35 @@ void LivesManager::CheckRecharge() {
   // recharge has nothing to add, and capping here would take lives away.
   if (record->life >= kMaxLife) return;
   SyncLocalData& sync = record->SyncLocalData();
-  const std::int64_t now = DateTimeTicks::Seconds(clock_());
+  const std::int64_t clockNow = clock_();
+  const double realNow = realClock_();
+  if (lastCheckClock_ > 0) {
+    // While the game runs the clock may go ahead only as far as real time did: the part of a
+    // jump beyond it moves the period start along, so it recharges nothing.
+    const std::int64_t clockGone = clockNow - lastCheckClock_;
+    const auto realGone =
+        static_cast<std::int64_t>((std::max(0.0, realNow - lastCheckReal_) + kJumpSlackSeconds) *
+                                  DateTimeTicks::kTicksPerSecond);
+    if (clockGone > realGone && sync.last_update_turn > 0) {
+      sync.SetCurrentTurnTime(sync.last_update_turn + (clockGone - realGone));
+      record->NeedSaveOnly();
+      host::Log::Warning("LivesManager: the clock jumped " +
+                         std::to_string(DateTimeTicks::Seconds(clockGone - realGone)) +
+                         " s ahead of real time; that time recharges nothing");
+    }
+  }
+  lastCheckClock_ = clockNow;
+  lastCheckReal_ = realNow;
+  if (ClockMark::IsBehind(clockNow)) {
+    // Set back behind the latest clock the game used: nothing recharges, nothing refills.
+    return;
+  }
+  ClockMark::Raise(clockNow);
+  const std::int64_t now = DateTimeTicks::Seconds(clockNow);
   const std::int64_t start = DateTimeTicks::Seconds(sync.last_update_turn);
   const std::int64_t elapsed = now - start;
   if (elapsed < 0) {
-    // The clock was set back behind the period start: no recharge until it passes it again,
-    // only the new-player floor.
-    service.AddLifeToMax();
+    // Behind the period start: no recharge until the clock passes it again.
     return;
   }
   const std::int64_t perLife = SecondsPerLife();

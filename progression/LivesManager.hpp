@@ -1,5 +1,7 @@
 // The lives of the player: one taken per run, one recharged every few minutes of the game clock
-// below the cap, also for the time the game was closed.
+// below the cap, also for the time the game was closed. A clock set behind the record's clock
+// mark recharges nothing; while the game runs, a clock that jumps ahead counts only as far as
+// real time went.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +54,11 @@ class LivesManager : public host::SingletonMono<LivesManager> {
 
   // Tests and the game-server client replace the game clock here.
   void SetClock(GameClock clock);
+  // Real seconds that keep counting while the machine sleeps (the boot clock); tests put theirs.
+  using RealClock = std::function<double()>;
+  void SetRealClock(RealClock clock);
+  // Slack over the real time between two checks before a clock jump counts as one.
+  static constexpr std::int64_t kJumpSlackSeconds = 5;
   std::int64_t NowTicks() const { return clock_(); }
 
   void Update() override;
@@ -65,4 +72,8 @@ class LivesManager : public host::SingletonMono<LivesManager> {
   MessageHandler lifeChanged_;
   bool subscribed_ = false;
   GameClock clock_;
+  RealClock realClock_;
+  // The clock and the real time at the last check of this run of the game; 0 before the first.
+  std::int64_t lastCheckClock_ = 0;
+  double lastCheckReal_ = 0.0;
 };

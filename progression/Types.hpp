@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "util/JsonSerializer.hpp"
 
@@ -32,11 +35,27 @@ TILES_JSON_ENUM(WeeklyRewardType, beginner, skilled);
 struct DataWeeklyReward {
   std::int32_t rubyReward = 0;
   WeeklyRewardType type = WeeklyRewardType::beginner;
+  std::string rewardId;  // the server's name for it, given back once it is paid; may be empty
 
   DataWeeklyReward() = default;
-  DataWeeklyReward(WeeklyRewardType rewardType, std::int32_t ruby)
-      : rubyReward(ruby), type(rewardType) {}
+  DataWeeklyReward(WeeklyRewardType rewardType, std::int32_t ruby, std::string id = {})
+      : rubyReward(ruby), type(rewardType), rewardId(std::move(id)) {}
 };
+
+// Weekly rewards paid but not yet known to the server as paid, kept in their own small file
+// from before the diamonds are saved until the server's acknowledgement: a game stopped in
+// between tells at the next check, from the profile's earned total, whether each was paid, so
+// the server's next offer of it is acknowledged instead of paid again (or, unpaid, paid then).
+struct WeeklyRewardPayment {
+  std::string rewardId;
+  std::int32_t ruby = 0;
+  std::int32_t rubies_achive = 0;  // the profile's earned total before this payment
+};
+TILES_JSON_RECORD(WeeklyRewardPayment, rewardId, ruby, rubies_achive);
+struct WeeklyRewardJournal {
+  std::vector<WeeklyRewardPayment> payments;
+};
+TILES_JSON_RECORD(WeeklyRewardJournal, payments);
 
 // A quest claim being paid, kept in its own small file from before the diamonds are saved until
 // the quest file says "Claimed": a game stopped in between finds out at the next start whether

@@ -1,6 +1,7 @@
 // Weekly reward: the daily check date, the server answer's rewards and their payment.
 #include "progression/WeeklyRewardSchedule.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -8,6 +9,8 @@
 #include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
 #include "player/DateTimeTicks.hpp"
+#include "player/FileUtilities.hpp"
+#include "player/FileWriteQueue.hpp"
 #include "player/PlayerDataService.hpp"
 #include "util/JsonSerializer.hpp"
 
@@ -109,13 +112,87 @@ std::vector<DataWeeklyReward> WeeklyRewardSchedule::ParseRewards(
       warn(at, "the ruby amount " + std::to_string(amount) + " is out of range");
       continue;
     }
-    rewards.emplace_back(mode, static_cast<std::int32_t>(amount));
+    std::string id;
+    if (const auto rid = element.find("rewardId"); rid != element.end() && rid->is_string()) {
+      id = rid->get<std::string>();
+    }
+    rewards.emplace_back(mode, static_cast<std::int32_t>(amount), std::move(id));
   }
   return rewards;
 }
 
+WeeklyRewardJournal WeeklyRewardSchedule::LoadJournal() {
+  WeeklyRewardJournal journal;
+  // A write of it may still be queued; payments are rare enough to wait for it.
+  if (FileWriteQueue::InUse()) FileWriteQueue::Instance().Flush();
+  const std::optional<std::string> bytes = FileUtilities::LoadFile(kJournalName);
+  if (!bytes) return journal;
+  std::string why;
+  if (!FileUtilities::JSONSerializer::PopulateObject(*bytes, journal, &why)) {
+    host::Log::Warning("Weekly reward journal ignored: " + why);
+    journal = {};
+  }
+  return journal;
+}
+
+void WeeklyRewardSchedule::StoreJournal(const WeeklyRewardJournal& journal) {
+  const auto path = FileUtilities::GetWritablePath(kJournalName);
+  FileWriteQueue& queue = FileWriteQueue::Instance();
+  if (journal.payments.empty()) {
+    queue.SubmitRemove(path);
+    return;
+  }
+  queue.Submit(path, FileUtilities::JSONSerializer::Serialize(journal),
+               [](const std::string& error) {
+                 host::Log::Error("The weekly reward journal could not be written: " + error);
+               });
+}
+
 std::int32_t WeeklyRewardSchedule::Collect(const DataWeeklyReward& reward) {
   if (reward.rubyReward <= 0) return 0;
-  PlayerDataService::Instance().AddRuby(reward.rubyReward);
+  auto& service = PlayerDataService::Instance();
+  const PlayerDataModel* record = service.GetPlayerData();
+  if (!reward.rewardId.empty() && record != nullptr) {
+    // Queued before the profile's write, so the journal is on the disk first.
+    WeeklyRewardJournal journal = LoadJournal();
+    journal.payments.push_back({reward.rewardId, reward.rubyReward, record->rubies_achive});
+    StoreJournal(journal);
+  }
+  service.AddRuby(reward.rubyReward);
   return reward.rubyReward;
+}
+
+std::vector<std::string> WeeklyRewardSchedule::SettlePaid(std::vector<DataWeeklyReward>& offered) {
+  WeeklyRewardJournal journal = LoadJournal();
+  std::vector<std::string> paid;
+  if (journal.payments.empty()) return paid;
+  const PlayerDataModel* record = PlayerDataService::Instance().GetPlayerData();
+  if (record == nullptr) return paid;  // settled at the next check, once the profile is there
+  WeeklyRewardJournal kept;
+  for (const WeeklyRewardPayment& payment : journal.payments) {
+    // The earned total only grows, so a saved payment shows in it.
+    if (static_cast<std::int64_t>(record->rubies_achive) >=
+        static_cast<std::int64_t>(payment.rubies_achive) + payment.ruby) {
+      paid.push_back(payment.rewardId);
+      kept.payments.push_back(payment);
+    } else {
+      host::Log::Warning("Weekly reward " + payment.rewardId +
+                         " was not paid before the game stopped; it is paid when offered");
+    }
+  }
+  if (kept.payments.size() != journal.payments.size()) StoreJournal(kept);
+  std::erase_if(offered, [&paid](const DataWeeklyReward& reward) {
+    return !reward.rewardId.empty() &&
+           std::find(paid.begin(), paid.end(), reward.rewardId) != paid.end();
+  });
+  return paid;
+}
+
+void WeeklyRewardSchedule::Acknowledged(const std::vector<std::string>& ids) {
+  WeeklyRewardJournal journal = LoadJournal();
+  const auto before = journal.payments.size();
+  std::erase_if(journal.payments, [&ids](const WeeklyRewardPayment& payment) {
+    return std::find(ids.begin(), ids.end(), payment.rewardId) != ids.end();
+  });
+  if (journal.payments.size() != before) StoreJournal(journal);
 }

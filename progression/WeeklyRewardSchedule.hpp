@@ -33,6 +33,21 @@ class WeeklyRewardSchedule {
                                                     std::string* error = nullptr,
                                                     std::vector<std::string>* warnings = nullptr);
 
-  // Pays the reward's diamonds to the player; the amount paid.
+  // Pays the reward's diamonds to the player; the amount paid. A reward with an id is written
+  // to the payment journal before the diamonds are saved.
   static std::int32_t Collect(const DataWeeklyReward& reward);
+
+  // The data-folder file of payments the server has not acknowledged yet.
+  static constexpr std::string_view kJournalName = "WeeklyRewardPaid";
+  // After a server answer: the ids the journal holds as paid (the profile's earned total shows
+  // the payment was saved), to be acknowledged again; entries whose payment never reached the
+  // profile are dropped, so their reward is paid when offered. `offered` loses the rewards
+  // already paid.
+  static std::vector<std::string> SettlePaid(std::vector<DataWeeklyReward>& offered);
+  // The server acknowledged these ids: they leave the journal.
+  static void Acknowledged(const std::vector<std::string>& ids);
+  static WeeklyRewardJournal LoadJournal();
+
+ private:
+  static void StoreJournal(const WeeklyRewardJournal& journal);
 };

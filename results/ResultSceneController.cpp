@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "analytics/AnalyticsHelper.hpp"
+#include "audio/AudioEffectManager.hpp"
 #include "gameplay/BandChoice.hpp"
 #include "gameplay/Counter.hpp"
 #include "gameplay/PressTiming.hpp"
@@ -170,6 +171,7 @@ Scenes ResultSceneController::PreviousScene() const {
 }
 
 void ResultSceneController::OnShown() {
+  leaving_ = false;
   RunSequence();
 }
 
@@ -186,9 +188,11 @@ void ResultSceneController::RunSequence() {
   // 1. Buttons animate at once; the rank animation 2 s later.
   rankAnimation_ = false;
   rankAnimationIn_ = kRankAnimationDelay;
-  // 2. Headphones.
+  // 2. Headphones. A desktop cannot tell headphones from speakers, so the quest is done by a
+  // run played with the sound on there: otherwise it would lock the day's later tiers.
   DailyQuestService& quests = DailyQuestService::Instance();
-  if (host::Platform::HeadphonesConnected())
+  const bool soundOn = AudioEffectManager::HasInstance() && !AudioEffectManager::Instance()->mute;
+  if (host::Platform::HeadphonesConnected() || soundOn)
     quests.ReportDailyQuest(DAILYQUEST_PARAM::HEADPHONE, 1);
   // 3.
   Listen(true);
@@ -281,6 +285,8 @@ void ResultSceneController::RunSequence() {
   quests.ReportDailyQuest(DAILYQUEST_PARAM::STAR_SONG, star);
   quests.ReportDailyQuest(DAILYQUEST_PARAM::SCORE, score);
   quests.ReportDailyQuest(DAILYQUEST_PARAM::HIT_PERFECT, Counter::pefect);
+  // Written now: a player who quits from here or the song list keeps the run's progress.
+  quests.Save();
   // The timing summary, from the same record as the meter in play.
   timing->Refresh(Counter::pefect, Counter::good, Counter::bad, PressTiming::Current());
 }
@@ -514,11 +520,13 @@ void ResultSceneController::Replay() {
   if (hooks.Call("the share component (isTakingScreenshot)", hooks.isTakingScreenshot, false))
     return;
   AnalyticsHelper::Instance()->LogClickItem("Try replay song in RESULT");
+  if (leaving_) return;
   LivesManager* lives = LivesManager::Instance();
   if (!lives->CanPlaySong()) {
     lives->SuggestRechargeLives();
     return;
   }
+  leaving_ = true;
   // An interstitial every second replay.
   int shown = host::Settings::GetInt(kAddKey, 0) + 1;
   if (shown > 1) {
@@ -543,6 +551,8 @@ void ResultSceneController::Menu() {
   ResultServices& hooks = Hooks();
   if (hooks.Call("the share component (isTakingScreenshot)", hooks.isTakingScreenshot, false))
     return;
+  if (leaving_) return;
+  leaving_ = true;
   SceneManager::Instance()->OpenScene(challenge_ ? Scenes::ChallengeListUI : Scenes::SongList);
 }
 

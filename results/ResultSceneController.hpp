@@ -100,6 +100,8 @@ class ResultSceneController : public host::SceneController {
   static void Register();
 
  private:
+  // Set once Replay or Menu leaves this showing: a second click (a double click) does nothing.
+  bool leaving_ = false;
   void RunSequence();
   void BadPlayCheck();
   void ShowStars();

@@ -1,12 +1,17 @@
 // The weekly reward pop-up.
 #include "results/WeeklyReward.hpp"
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/core/Log.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Localization.hpp"
 #include "menus/Scenes.hpp"
+#include "online/ChallengeService.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/WeeklyRewardSchedule.hpp"
 #include "results/ResultTexts.hpp"
@@ -39,17 +44,60 @@ void WeeklyReward::Register() {
                                         WeeklyReward::Build);
 }
 
+namespace {
+
+WeeklyReward::Acknowledge& AcknowledgeHook() {
+  static WeeklyReward::Acknowledge hook = [](const std::vector<std::string>& ids,
+                                             std::function<void(bool)> done) {
+    ChallengeService::Instance().AckReward(
+        ids, [done = std::move(done)](std::optional<int> acked) { done(acked.has_value()); });
+  };
+  return hook;
+}
+
+}  // namespace
+
+void WeeklyReward::SetAcknowledge(Acknowledge acknowledge) {
+  if (acknowledge) AcknowledgeHook() = std::move(acknowledge);
+}
+
+void WeeklyReward::AcknowledgePaid(const std::vector<std::string>& ids) {
+  if (ids.empty()) return;
+  AcknowledgeHook()(ids, [ids](bool answered) {
+    // Unanswered, they stay in the journal and are acknowledged at the next check.
+    if (answered) WeeklyRewardSchedule::Acknowledged(ids);
+  });
+}
+
 void WeeklyReward::OnSet(const std::any& data) {
-  collected = false;
-  const auto* reward = std::any_cast<DataWeeklyReward>(&data);
-  if (reward == nullptr) {
-    // The caller's error: nothing is shown that could be collected.
-    host::Log::Error("WeeklyReward: the argument is not a DataWeeklyReward; closing");
+  // A pop-up already open keeps what it shows; the new rewards queue behind it, each once
+  // (a screen change may have hidden it with rewards left, which a later check offers again).
+  auto add = [this](const DataWeeklyReward& reward) {
+    const bool known =
+        !reward.rewardId.empty() &&
+        std::any_of(pending_.begin(), pending_.end(),
+                    [&reward](const DataWeeklyReward& r) { return r.rewardId == reward.rewardId; });
+    if (!known) pending_.push_back(reward);
+  };
+  if (const auto* reward = std::any_cast<DataWeeklyReward>(&data)) {
+    add(*reward);
+  } else if (const auto* list = std::any_cast<std::vector<DataWeeklyReward>>(&data)) {
+    for (const DataWeeklyReward& reward : *list) add(reward);
+  } else {
+    host::Log::Error("WeeklyReward: the argument is not a DataWeeklyReward");
+  }
+  if (pending_.empty()) {
+    // Nothing is shown that could be collected.
     collected = true;
     host::SceneStack::Instance().Close(true);
     return;
   }
-  OpenWeeklyReward(reward->type, reward->rubyReward);
+  ShowFront();
+}
+
+void WeeklyReward::ShowFront() {
+  collected = false;
+  OpenWeeklyReward(pending_.front().type, pending_.front().rubyReward);
 }
 
 void WeeklyReward::OpenWeeklyReward(WeeklyRewardType rewardType, std::int32_t ruby) {
@@ -62,13 +110,20 @@ void WeeklyReward::OpenWeeklyReward(WeeklyRewardType rewardType, std::int32_t ru
 }
 
 void WeeklyReward::OnClickCollect() {
-  // One collection per showing, even when the button is pressed twice during the fade.
-  if (collected) return;
-  collected = true;
+  // One collection per reward shown, even when the button is pressed twice during the fade.
+  if (collected || pending_.empty()) return;
+  const DataWeeklyReward reward = pending_.front();
+  pending_.pop_front();
   {
     PlayerDataService::OffFrameSave hold;
-    WeeklyRewardSchedule::Collect(DataWeeklyReward(type, rewardRuby));
+    WeeklyRewardSchedule::Collect(reward);
   }
+  if (!reward.rewardId.empty()) AcknowledgePaid({reward.rewardId});
+  if (!pending_.empty()) {
+    ShowFront();
+    return;
+  }
+  collected = true;
   ClosePopUp();
 }
 

@@ -33,6 +33,8 @@ enum class MessageBusType : int {
   // 31 is reserved.
   PlaySongAction = 32,
   OnClaimQuest = 33,
+  // A service asks for the lives pop-up (no lives left for a run).
+  ShowLivesPopup = 34,
   Evt_Room_Join_Status = 201,
   Evt_Room_MoveTo_Gameplay = 202,
   Evt_Room_Sync_Status = 203,

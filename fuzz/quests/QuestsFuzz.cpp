@@ -58,5 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       __builtin_trap();
     }
   }
+  // The weekly reward payment journal, as a start reads it back.
+  WeeklyRewardJournal journal;
+  std::string why;
+  if (FileUtilities::JSONSerializer::PopulateObject(bytes, journal, &why)) {
+    for (const WeeklyRewardPayment& payment : journal.payments) (void)payment.rewardId.size();
+  }
   return 0;
 }

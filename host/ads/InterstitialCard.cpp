@@ -8,6 +8,7 @@
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Platform.hpp"
+#include "host/input/Input.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
@@ -51,6 +52,15 @@ InterstitialCard* InterstitialCard::Create(int order) {
   return c;
 }
 
+void InterstitialCard::OnDestroy() {
+  Input::SetCover(this, false);
+  if (onGone) onGone();
+}
+
+void InterstitialCard::OnDisable() {
+  Input::SetCover(this, false);
+}
+
 void InterstitialCard::Show(const HouseAdCard& shown) {
   card = shown;
   header->SetRounded(card.accent, 30);
@@ -66,6 +76,7 @@ void InterstitialCard::Show(const HouseAdCard& shown) {
   shownWait_ = -1;
   closeButton->gameObject().SetActive(false);
   gameObject().SetActive(true);
+  Input::SetCover(this, true);
   ShowWait();
 }
 
@@ -97,6 +108,7 @@ void InterstitialCard::Close() {
 void InterstitialCard::Finish() {
   if (!showing()) return;
   gameObject().SetActive(false);
+  Input::SetCover(this, false);
   onClosed.Invoke();
 }
 

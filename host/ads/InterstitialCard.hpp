@@ -29,9 +29,8 @@ class InterstitialCard : public Component {
 
   // Told when this view goes (its owner then forgets it).
   std::function<void()> onGone;
-  void OnDestroy() override {
-    if (onGone) onGone();
-  }
+  void OnDestroy() override;
+  void OnDisable() override;
 
   static InterstitialCard* Create(int order);
   void Show(const HouseAdCard& shown);

@@ -389,4 +389,16 @@ void Input::HandleSdl(const SDL_Event& event) {
   for (auto& listener : listeners_) listener(event);
 }
 
+void Input::SetCover(const void* owner, bool covered) {
+  if (!HasInstance()) return;
+  auto& covers = Instance().covers_;
+  const auto at = std::find(covers.begin(), covers.end(), owner);
+  if (covered && at == covers.end()) covers.push_back(owner);
+  if (!covered && at != covers.end()) covers.erase(at);
+}
+
+bool Input::Covered() {
+  return HasInstance() && !Instance().covers_.empty();
+}
+
 }  // namespace host

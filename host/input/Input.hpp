@@ -92,6 +92,11 @@ class Input : public Singleton<Input> {
   // Turns the platform's text entry (on-screen keyboard, input method) on or off.
   static void SetTextInputActive(bool active);
 
+  // Layers over the screens (a full-screen ad, a pop-up) cover them while shown: the game's
+  // board takes no touches or keys then. Each owner sets and clears its own cover.
+  static void SetCover(const void* owner, bool covered);
+  static bool Covered();
+
   // Test and tool hooks: queued, applied at the next frame's input pass, in call order.
   // `time`: when it happened (real seconds of the game clock); negative: not known.
   static void InjectTouchBegin(int fingerId, Vec2 position, double time = -1.0);
@@ -131,6 +136,7 @@ class Input : public Singleton<Input> {
 
   static constexpr int kKeys = kGamepadBase + kGamepadButtons;
   std::vector<Touch> touches_;
+  std::vector<const void*> covers_;
   std::vector<Pending> pending_;
   std::vector<Pending> carry_;
   std::vector<Pending> work_;

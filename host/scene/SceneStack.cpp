@@ -89,8 +89,10 @@ void SceneStack::Forget(GameObject* object) {
     if (menu_ == entry->controller) menu_ = nullptr;
     entry->controller = nullptr;
     popups_.erase(std::remove(popups_.begin(), popups_.end(), entry.get()), popups_.end());
+    std::erase(fading_, entry.get());
     if (screen_ == entry.get()) screen_ = nullptr;
   }
+  if (Input::HasInstance()) UpdateCover();
 }
 
 SceneController* SceneStack::Build(Entry& entry) {
@@ -123,7 +125,9 @@ void SceneStack::Show(Entry& entry, const std::any& data, int order, bool fade) 
   if (auto* canvas = entry.root->GetComponent<Canvas>()) canvas->sortingOrder = order;
   Widget* root = controller->rootWidget();
   Tweens().KillLinked(entry.root);
+  std::erase(fading_, &entry);
   root->alpha = fade ? 0.0f : 1.0f;
+  root->acceptsInput = true;
   entry.root->SetActive(true);
   controller->OnSet(data);
   controller->OnShown();
@@ -139,14 +143,20 @@ void SceneStack::Hide(Entry& entry, bool fade, std::function<void()> done) {
   controller->OnHidden();
   GameObject* root = entry.root;
   Tweens().KillLinked(root);
+  std::erase(fading_, &entry);
+  // A scene on its way out takes no more taps (a double tap must not press its button twice).
+  controller->rootWidget()->acceptsInput = false;
   if (!fade) {
     root->SetActive(false);
     if (done) done();
     return;
   }
+  if (entry.kind == SceneKind::Popup) fading_.push_back(&entry);
   UITween::Alpha(controller->rootWidget(), 0.0f, fadeSeconds)
       .SetUpdate(true)
-      .OnComplete([this, name = entry.name, done = std::move(done)] {
+      .OnComplete([this, at = &entry, name = entry.name, done = std::move(done)] {
+        std::erase(fading_, at);
+        UpdateCover();
         // Hidden only if nothing opened it again meanwhile.
         if (Entry* e = Lookup(name);
             e != nullptr && e->root != nullptr &&
@@ -156,6 +166,10 @@ void SceneStack::Hide(Entry& entry, bool fade, std::function<void()> done) {
         }
         if (done) done();
       });
+}
+
+void SceneStack::UpdateCover() {
+  Input::SetCover(this, !popups_.empty() || !fading_.empty());
 }
 
 void SceneStack::Focus(SceneController* controller, bool again) {
@@ -178,6 +192,7 @@ bool SceneStack::ReplaceScreen(std::string_view name, std::any data) {
   if (screen_ != nullptr && screen_ != entry) Hide(*screen_, false, {});
   screen_ = entry;
   currentScreen_ = entry->name;
+  UpdateCover();
   Show(*entry, data, kScreenOrder, false);
   Focus(entry->controller, false);
   return true;
@@ -191,6 +206,7 @@ bool SceneStack::PushPopup(std::string_view name, std::any data) {
   }
   popups_.erase(std::remove(popups_.begin(), popups_.end(), entry), popups_.end());
   popups_.push_back(entry);
+  UpdateCover();
   Show(*entry, data, kPopupOrder + 10 * static_cast<int>(popups_.size()), true);
   Focus(entry->controller, false);
   return true;
@@ -204,6 +220,7 @@ void SceneStack::Close(bool immediate, std::function<void()> done) {
   Entry* top = popups_.back();
   popups_.pop_back();
   Hide(*top, !immediate, std::move(done));
+  UpdateCover();
   SceneController* revealed = !popups_.empty()     ? popups_.back()->controller
                               : screen_ != nullptr ? screen_->controller
                                                    : nullptr;

@@ -102,6 +102,8 @@ class SceneStack : public Singleton<SceneStack> {
   void Focus(SceneController* controller, bool again);
   void HandleBackKey();
   LoadingOverlay* overlay();
+  // Pop-ups shown or fading out cover the screen for the board's input.
+  void UpdateCover();
 
   std::map<std::string, std::unique_ptr<Entry>, std::less<>> scenes_;
   std::vector<Entry*> popups_;
@@ -111,6 +113,7 @@ class SceneStack : public Singleton<SceneStack> {
   GameObject* uiRoot_ = nullptr;
   LoadingOverlay* overlay_ = nullptr;
   bool listening_ = false;
+  std::vector<Entry*> fading_;  // pop-ups fading out
 };
 
 }  // namespace host

@@ -4,11 +4,12 @@
 #include <algorithm>
 
 #include "host/core/GameObject.hpp"
+#include "host/ui/Widget.hpp"
 
 namespace host {
 
 void Button::Click() {
-  if (!interactable || !isActiveAndEnabled()) return;
+  if (!interactable || !isActiveAndEnabled() || !Widget::TakesInput(gameObject())) return;
   onClick.Invoke();
 }
 

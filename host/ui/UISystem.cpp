@@ -90,6 +90,7 @@ Widget* UISystem::Raycast(Vec2 screen, PointerEvent* event) {
       if (widget == nullptr || !widget->raycastTarget) continue;
       if (it->clipped && !it->clip.Contains(world)) continue;
       if (!widget->worldRect().Contains(world)) continue;
+      if (!Widget::TakesInput(widget->gameObject())) return nullptr;  // swallowed, not passed down
       if (event != nullptr) {
         event->world = world;
         event->screen = screen;

@@ -72,4 +72,12 @@ WorldRect Widget::worldRect() const {
   return {x0, y0, x0 + w, y0 + h};
 }
 
+bool Widget::TakesInput(const GameObject& object) {
+  for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
+    const auto* w = o->GetComponent<Widget>();
+    if (w != nullptr && !w->acceptsInput) return false;
+  }
+  return true;
+}
+
 }  // namespace host

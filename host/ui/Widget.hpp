@@ -23,6 +23,11 @@ class Widget : public Drawable {
   Color color = Color::White();
   // Whether touches stop at this widget (buttons, backgrounds of pop-ups).
   bool raycastTarget = false;
+  // While false, touches that land on this widget or any widget below it are swallowed: a
+  // pop-up fading out stays drawn but must not act a second time.
+  bool acceptsInput = true;
+  // Whether `object` and every widget above it take input.
+  static bool TakesInput(const GameObject& object);
 
   // Keeps the pivot at a fixed place relative to a point of the parent's rectangle (0,0 its
   // bottom-left, 1,1 its top-right), e.g. (0.5, 1) and (0, -40): 40 units below the top centre.

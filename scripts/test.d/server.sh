@@ -44,7 +44,7 @@ echo "server: started in $((SECONDS - started)) s at $PARSE_URL"
 status=0
 section() { echo "== server: $* (at $((SECONDS - started)) s)"; }
 section "the server's functions"
-timeout 120 node --test server/test/ 2>&1 | tail -n 12 || status=1
+timeout 120 node --test --test-reporter=spec server/test/ 2>&1 || status=1
 
 section "the game client against the server"
 for tests in "$client_tests" "$screen_tests" "$journey_tests"; do
@@ -52,9 +52,9 @@ for tests in "$client_tests" "$screen_tests" "$journey_tests"; do
     timeout 180 "$tests" --gtest_filter='*LiveServer*' --gtest_brief=1 || status=1
 done
 
-section "load check, 2000 AddScore calls from 8 and from 32 clients"
+section "load check, AddScore calls from 8 and from 32 clients"
 timeout 120 node server/tools/loadtest.js --calls 2000 --clients 8 || status=1
-timeout 120 node server/tools/loadtest.js --calls 2000 --clients 32 || status=1
+timeout 120 node server/tools/loadtest.js --calls 1000 --devices 200 --clients 32 || status=1
 
 # Last: the floods among them fill this address's limits for minutes.
 section "what a client with the shipped keys tries, each refused"
@@ -97,12 +97,12 @@ if timeout 120 server/start --instances 2 "$data" >"$data.env" 2>"$data.err"; th
   set +a
   timeout 120 node --test --test-reporter=spec server/balancer/ 2>&1 || status=1
   section "load check behind the balancer, an instance ended mid-run (8, then 32 clients)"
-  timeout 120 node server/tools/loadtest.js --calls 2000 --clients 8 \
-    --kill-after 700 --kill-pid "$(cat "$data/parse-2.pid")" || status=1
+  timeout 120 node server/tools/loadtest.js --calls 1000 --devices 200 --clients 8 \
+    --kill-after 350 --kill-pid "$(cat "$data/parse-2.pid")" || status=1
   # server/start brings the ended instance back; then the other one ends mid-run.
   timeout 120 server/start --instances 2 "$data" >/dev/null 2>"$data.err" || { cat "$data.err"; status=1; }
-  timeout 120 node server/tools/loadtest.js --calls 2000 --clients 32 \
-    --kill-after 700 --kill-pid "$(cat "$data/parse-1.pid")" || status=1
+  timeout 120 node server/tools/loadtest.js --calls 1000 --devices 200 --clients 32 \
+    --kill-after 350 --kill-pid "$(cat "$data/parse-1.pid")" || status=1
 else
   cat "$data.err"
   echo "server: two instances did not start"

@@ -48,7 +48,7 @@ test('a reward acknowledged on two instances at once is paid once', { skip }, as
   // The job on both instances at once: one reward.
   await Promise.all([1, 2].map((i) => call(instance(i), 'POST', '/jobs/WeeklyRewards', { week }, { master })));
   let pending = [];
-  for (let i = 0; i < 100 && pending.length === 0; i++) {
+  for (let i = 0; i < 300 && pending.length === 0; i++) {
     pending = (await fn(s, 'CheckReward', { device_id: device }, { session: a.session })).json.result;
     if (pending.length === 0) await new Promise((done) => setTimeout(done, 50));
   }

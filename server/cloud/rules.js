@@ -1,4 +1,4 @@
-// Plain rules of the challenge server: modes, score limits, weeks, reward table, rate windows.
+// Plain rules of the challenge server: modes, score limits, weeks, reward table, row ids.
 
 const crypto = require('crypto');
 
@@ -74,35 +74,6 @@ function modeList(value) {
   return modes.length === value.length ? [...new Set(modes)] : null;
 }
 
-// Sliding one-window counter per key; memory per key is bounded by `limit`.
-class RateLimiter {
-  constructor(limit, windowMs, now = () => Date.now()) {
-    this.limit = limit;
-    this.windowMs = windowMs;
-    this.now = now;
-    this.calls = new Map();
-  }
-
-  take(key) {
-    const t = this.now();
-    const recent = (this.calls.get(key) || []).filter((at) => t - at < this.windowMs);
-    if (recent.length >= this.limit) {
-      this.calls.set(key, recent);
-      return false;
-    }
-    recent.push(t);
-    this.calls.set(key, recent);
-    if (this.calls.size > 100000) this.sweep(t);
-    return true;
-  }
-
-  sweep(t) {
-    for (const [key, list] of this.calls) {
-      if (list.every((at) => t - at >= this.windowMs)) this.calls.delete(key);
-    }
-  }
-}
-
 // A row id of the form Parse gives its rows (ten letters and digits), for rows made in SQL.
 const ID_LETTERS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789';
 function newObjectId() {
@@ -131,6 +102,5 @@ module.exports = {
   validScore,
   text,
   modeList,
-  RateLimiter,
   newObjectId,
 };

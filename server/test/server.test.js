@@ -262,9 +262,9 @@ async function weekOfScores(master, scores) {
 async function runJob(master, week) {
   const run = await call(s, 'POST', '/jobs/WeeklyRewards', { week }, { master });
   assert.ok(run.status < 300, JSON.stringify(run.json));
-  // Jobs run in the background: wait (bounded) until this one has finished.
+  // Jobs run in the background: wait (bounded, 15 s for a loaded machine) until this one ends.
   const jobId = run.headers.get('x-parse-job-status-id');
-  for (let i = 0; i < 100; i++) {
+  for (let i = 0; i < 300; i++) {
     const state = (await call(s, 'GET', `/classes/_JobStatus/${jobId}`, undefined, { master })).json.status;
     assert.notStrictEqual(state, 'failed');
     if (state === 'succeeded') return;

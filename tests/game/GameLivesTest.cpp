@@ -36,7 +36,7 @@ TEST_F(GameLivesTest, TheLifeARunTookComesBackAcrossARestartWithTheClockMovedOn)
   EXPECT_EQ(LivesManager::Instance()->SecondsToNextLife(), perLife - 50);
 }
 
-TEST_F(GameLivesTest, AClockSetBackBehindThePeriodStartOnlyRestoresTheNewPlayerFloor) {
+TEST_F(GameLivesTest, AClockSetBackBehindThePeriodStartRechargesAndRefillsNothing) {
   record().Life(5);
   ASSERT_NE(StartRun(), nullptr);
   ASSERT_EQ(record().life, 4);
@@ -47,13 +47,13 @@ TEST_F(GameLivesTest, AClockSetBackBehindThePeriodStartOnlyRestoresTheNewPlayerF
   RestartGame();
   for (int check = 0; check < 3; ++check) {
     CheckLives();
-    EXPECT_EQ(record().life, 15) << "raised to the new player's lives, not beyond";
+    EXPECT_EQ(record().life, 4) << "no refill: runs are not free with the clock set back";
     EXPECT_EQ(PeriodStart(), started) << "the period start is not moved";
   }
   // Once the clock passes the start again the recharge goes on from it.
   Advance(3600 + ConfigManager::Instance().GameConfigs().secondsPerLife);
   CheckLives();
-  EXPECT_EQ(record().life, 16);
+  EXPECT_EQ(record().life, 5);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "player/GameConsts.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/LivesManager.hpp"
-#include "progression/LivesPopUpController.hpp"
+#include "results/LivesPopUpController.hpp"
 #include "startup/ConfigManager.hpp"
 #include "startup/ConfigSongData.hpp"
 
@@ -110,6 +110,7 @@ void GameSceneTest::Prepare() {
   SceneManager::Instance()->Initialize();
   PlayerDataService::Instance().Init();
   LivesManager::Instance()->SetClock([this] { return now; });
+  LivesManager::Instance()->SetRealClock([this] { return realSeconds; });
   LivesManager::Instance()->Initial();
   ChooseSong("lullaby");
 }

@@ -56,11 +56,16 @@ class GameSceneTest : public testing_support::HostTest {
 
   PlayerDataModel& record();
   std::string Top() const;
-  void Advance(std::int64_t seconds) { now += seconds * DateTimeTicks::kTicksPerSecond; }
+  // Time passing: the clock and real time go on together (a clock set back moves only the clock).
+  void Advance(std::int64_t seconds) {
+    now += seconds * DateTimeTicks::kTicksPerSecond;
+    if (seconds > 0) realSeconds += static_cast<double>(seconds);
+  }
   // One recharge check of the lives and the frames that deliver what it posted.
   void CheckLives();
 
   std::int64_t now = DateTimeTicks::FromCivil(2026, 12, 24, 10, 0, 0);
+  double realSeconds = 1000.0;  // the machine's real clock (boot time)
   std::shared_ptr<ConfigSongDataItem> song;
   MainGameSceneController* scene = nullptr;
   host::GameObject* playerObj = nullptr;

@@ -20,6 +20,7 @@
 #include "player/PlayerDataService.hpp"
 #include "progression/DailyQuestService.hpp"
 #include "tests/app/ChildProcess.hpp"
+#include "tests/journeys/PlayerJourneyFixture.hpp"
 #include "tests/support/HostTest.hpp"
 #include "tests/support/TestWebServer.hpp"
 
@@ -29,108 +30,38 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+using namespace journey_test;
+
+// The number in column `column` of the row whose `keyColumn` is `key`, in a table of the pack.
+std::int64_t PackNumber(const fs::path& table, const std::string& keyColumn, std::int64_t key,
+                        const std::string& column) {
+  std::ifstream in(table);
+  std::string line;
+  std::getline(in, line);
+  const auto split = [](const std::string& row) {
+    std::vector<std::string> cells;
+    std::size_t from = 0;
+    for (std::size_t tab; (tab = row.find('\t', from)) != std::string::npos; from = tab + 1) {
+      cells.push_back(row.substr(from, tab - from));
+    }
+    cells.push_back(row.substr(from));
+    return cells;
+  };
+  const std::vector<std::string> header = split(line);
+  const auto index = [&](const std::string& name) {
+    return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  const std::size_t k = index(keyColumn);
+  const std::size_t v = index(column);
+  while (std::getline(in, line)) {
+    const std::vector<std::string> cells = split(line);
+    if (k < cells.size() && v < cells.size() && cells[k] == std::to_string(key)) {
+      return std::stoll(cells[v]);
+    }
+  }
+  ADD_FAILURE() << "no row " << keyColumn << "=" << key << " in " << table;
+  return 0;
 }
-
-class PlayerJourney : public ::testing::Test {
- protected:
-  void SetUp() override {
-    tmp = testing_support::MakeTempFolder("tiles-player-journey");
-    data = tmp / "data";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    // TILES_JOURNEY_SHOTS=DIR keeps each journey's pictures there, to be looked at.
-    if (const char* keep = std::getenv("TILES_JOURNEY_SHOTS"); keep != nullptr && *keep != '\0') {
-      const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-      for (const auto& entry : fs::directory_iterator(tmp, ec)) {
-        if (entry.path().extension() != ".png") continue;
-        fs::create_directories(keep, ec);
-        fs::copy_file(entry.path(),
-                      fs::path(keep) / (name + "-" + entry.path().filename().string()),
-                      fs::copy_options::overwrite_existing, ec);
-      }
-    }
-    fs::remove_all(tmp, ec);
-  }
-
-  std::vector<std::string> Args(std::vector<std::string> extra) const {
-    std::vector<std::string> args = {TILES_EXE, "--headless", "--data-dir", data.string()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return args;
-  }
-  // Starts the game with this journey; the caller waits for it.
-  void Start(ChildProcess& child, const std::string& script, std::vector<std::string> extra = {}) {
-    std::ofstream(tmp / "journey.txt") << script;
-    extra.insert(extra.end(), {"--script", (tmp / "journey.txt").string()});
-    ASSERT_EQ(child.Start(Args(extra), {{"TILES_LOG", "info"}}), "");
-  }
-  // The game with this journey to its end.
-  void Play(const std::string& script, std::vector<std::string> extra = {}) {
-    child = std::make_unique<ChildProcess>();
-    Start(*child, script, std::move(extra));
-    ASSERT_TRUE(child->Wait(90s)) << child->Describe();
-  }
-  // The first start of a new player, up to the screen the start-up opens.
-  void FirstStart(std::vector<std::string> extra = {}) {
-    extra.push_back("--until-home");
-    ChildProcess first;
-    ASSERT_EQ(first.Start(Args(extra), {{"TILES_LOG", "info"}}), "");
-    ASSERT_TRUE(first.Wait(90s)) << first.Describe();
-    ASSERT_EQ(first.exitCode(), 0) << first.Describe();
-    ASSERT_NE(first.out().find("startup: OnBoarding"), std::string::npos) << first.out();
-  }
-
-  // The number in column `column` of the row whose `keyColumn` is `key`, in a table of the pack.
-  static std::int64_t PackNumber(const fs::path& table, const std::string& keyColumn,
-                                 std::int64_t key, const std::string& column) {
-    std::ifstream in(table);
-    std::string line;
-    std::getline(in, line);
-    const auto split = [](const std::string& row) {
-      std::vector<std::string> cells;
-      std::size_t from = 0;
-      for (std::size_t tab; (tab = row.find('\t', from)) != std::string::npos; from = tab + 1) {
-        cells.push_back(row.substr(from, tab - from));
-      }
-      cells.push_back(row.substr(from));
-      return cells;
-    };
-    const std::vector<std::string> header = split(line);
-    const auto index = [&](const std::string& name) {
-      return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) -
-                                      header.begin());
-    };
-    const std::size_t k = index(keyColumn);
-    const std::size_t v = index(column);
-    while (std::getline(in, line)) {
-      const std::vector<std::string> cells = split(line);
-      if (k < cells.size() && v < cells.size() && cells[k] == std::to_string(key)) {
-        return std::stoll(cells[v]);
-      }
-    }
-    ADD_FAILURE() << "no row " << keyColumn << "=" << key << " in " << table;
-    return 0;
-  }
-
-  fs::path ProfileFile() const { return data / "ProfileService"; }
-  // The stored profile, read as the game reads it.
-  std::unique_ptr<PlayerDataModel> StoredProfile() const {
-    std::string error;
-    auto record = PlayerDataService::DecodeProfile(ReadAll(ProfileFile()), &error);
-    EXPECT_NE(record, nullptr) << error;
-    return record;
-  }
-  void StoreProfile(const PlayerDataModel& record) const {
-    ASSERT_EQ(host::WriteFileAtomic(ProfileFile(), PlayerDataService::EncodeProfile(record)), "");
-  }
-
-  fs::path tmp;
-  fs::path data;
-  std::unique_ptr<ChildProcess> child;
-};
 
 // The very first start: the splash, the welcome screen's button, the guided tutorial and the
 // real run of the same song that follows it (the test player joins the game screen's runs and

@@ -16,7 +16,7 @@
 #include "menus/screens/MenuScreens.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/LivesManager.hpp"
-#include "progression/LivesPopUpController.hpp"
+#include "results/LivesPopUpController.hpp"
 #include "startup/ConfigManager.hpp"
 #include "tests/support/HostTest.hpp"
 #include "util/MessageBus.hpp"

@@ -1,5 +1,5 @@
 // The challenge screen and the daily leaderboard against a loopback stand-in of the server:
-// stored and fetched bests on the rows, one reward check a day with a pop-up per reward, the
+// stored and fetched bests on the rows, one reward check a day whose pop-up pays every reward, the
 // leaderboard's rows, title and waiting message.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "host/input/Input.hpp"
 #include "host/physics/Screen.hpp"
 #include "host/scene/SceneStack.hpp"
+#include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISystem.hpp"
 #include "menus/MessageBoxDataModel.hpp"
@@ -20,8 +21,11 @@
 #include "onlineui/ChallengeListView.hpp"
 #include "onlineui/DailyLeaderBoardPopup.hpp"
 #include "onlineui/OnlineScenes.hpp"
+#include "player/FileUtilities.hpp"
+#include "player/PlayerDataService.hpp"
 #include "progression/Types.hpp"
 #include "progression/WeeklyRewardSchedule.hpp"
+#include "results/WeeklyReward.hpp"
 #include "tests/online/OnlineTestSupport.hpp"
 #include "tests/support/HostTest.hpp"
 #include "tests/support/TestWebServer.hpp"
@@ -32,11 +36,6 @@ namespace {
 using testing_support::TestWebServer;
 using Headers = std::map<std::string, std::string>;
 using Answer = TestWebServer::PostAnswer;
-
-std::vector<DataWeeklyReward>& Shown() {
-  static std::vector<DataWeeklyReward> shown;
-  return shown;
-}
 
 std::vector<std::string>& Messages() {
   static std::vector<std::string> shown;
@@ -53,29 +52,18 @@ class RecordingMessageBox : public host::SceneController {
   }
 };
 
-// Stands in for the reward pop-up that the result screens' developer builds.
-class RecordingRewardPopup : public host::SceneController {
- public:
-  void OnSet(const std::any& data) override {
-    if (const auto* reward = std::any_cast<DataWeeklyReward>(&data)) Shown().push_back(*reward);
-  }
-};
-
 class ChallengeScreenTest : public testing_support::HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    Shown().clear();
     host::Screen::SetSize(540, 960);
     host::Input::Install(engine());
     host::UISystem::Install(engine());
     host::SceneStack::Install(engine());
     DoOnMainThread::Ensure();
     RegisterOnlineScenes();
-    host::SceneStack::Instance().Register(GetName(Scenes::WeeklyReward), host::SceneKind::Popup,
-                                          [](host::GameObject& root) -> host::SceneController* {
-                                            return root.AddComponent<RecordingRewardPopup>();
-                                          });
+    WeeklyReward::Register();
+    PlayerDataService::Instance().Init();
     Messages().clear();
     host::SceneStack::Instance().Register(GetName(Scenes::MessageBoxPopup), host::SceneKind::Popup,
                                           [](host::GameObject& root) -> host::SceneController* {
@@ -143,21 +131,51 @@ TEST_F(ChallengeScreenTest, RowsShowTheStoredBestsOfflineAndTheServersOnceTheyAr
   EXPECT_EQ(ChallengeService::StoredWorldScore().beginner, 900);
 }
 
-TEST_F(ChallengeScreenTest, TheRewardCheckRunsOnceADayAndOpensAPopUpPerRewardInOrder) {
+TEST_F(ChallengeScreenTest, TheRewardCheckRunsOnceADayAndOnePopUpPaysEveryRewardInOrder) {
   Online();
+  std::vector<std::string> acked;
+  server->OnPost("/parse/functions/AckReward", [&acked](const std::string& body, const Headers&) {
+    acked.push_back(body);
+    return Answer{200, R"({"result":{"acked":1}})"};
+  });
   Answering("GetMyScore", R"({"result":{}})");
   Answering("GetWordBestScore", R"({"result":{}})");
   Answering(
       "CheckReward",
-      R"({"result":[{"challengeType":"beginner","ruby":500},{"challengeType":"master","ruby":9},{"challengeType":"skilled","ruby":"300"}]})");
+      R"({"result":[{"challengeType":"beginner","ruby":500,"rewardId":"r-b"},{"challengeType":"master","ruby":9,"rewardId":"r-m"},{"challengeType":"skilled","ruby":"300","rewardId":"r-s"}]})");
+  const std::int32_t before = PlayerDataService::Instance().GetRuby();
   OpenChallenges();
-  ASSERT_TRUE(online_test::FramesUntil([&] { return Shown().size() == 2; }));
-  Frames(5);
-  ASSERT_EQ(Shown().size(), 2u);  // the master element makes none
-  EXPECT_EQ(Shown()[0].type, WeeklyRewardType::beginner);
-  EXPECT_EQ(Shown()[0].rubyReward, 500);
-  EXPECT_EQ(Shown()[1].type, WeeklyRewardType::skilled);
-  EXPECT_EQ(Shown()[1].rubyReward, 300);
+  auto& stack = host::SceneStack::Instance();
+  ASSERT_TRUE(online_test::FramesUntil([&] { return stack.IsOpen("WeeklyReward"); }));
+  auto* popup = dynamic_cast<WeeklyReward*>(stack.Find("WeeklyReward"));
+  ASSERT_NE(popup, nullptr);
+  // The master element makes none; the first shown is the answer's first.
+  EXPECT_EQ(popup->pendingCount(), 2u);
+  EXPECT_EQ(popup->rewardRuby, 500);
+  EXPECT_EQ(popup->type, WeeklyRewardType::beginner);
+
+  // The back key pays as Collect does, and the second reward follows in the same pop-up.
+  host::Input::InjectKey(host::Key::Escape, true);
+  Frames(1);
+  host::Input::InjectKey(host::Key::Escape, false);
+  Frames(1);
+  EXPECT_EQ(PlayerDataService::Instance().GetRuby(), before + 500);
+  ASSERT_TRUE(stack.IsOpen("WeeklyReward"));
+  EXPECT_EQ(popup->rewardRuby, 300);
+  EXPECT_EQ(popup->type, WeeklyRewardType::skilled);
+  popup->collectButton->Click();
+  popup->collectButton->Click();  // a second press of the last reward pays nothing
+  EXPECT_EQ(PlayerDataService::Instance().GetRuby(), before + 800);
+  EXPECT_FALSE(stack.IsOpen("WeeklyReward"));
+
+  // Each payment told to the server with its own id, and nothing else.
+  ASSERT_TRUE(online_test::FramesUntil([&] { return acked.size() == 2; }));
+  EXPECT_NE(acked[0].find(R"("reward_ids":["r-b"])"), std::string::npos) << acked[0];
+  EXPECT_NE(acked[1].find(R"("reward_ids":["r-s"])"), std::string::npos) << acked[1];
+  EXPECT_NE(acked[0].find("\"device_id\""), std::string::npos) << acked[0];
+  EXPECT_TRUE(online_test::FramesUntil([] {
+    return WeeklyRewardSchedule::LoadJournal().payments.empty();
+  })) << "acknowledged: settled";
   EXPECT_EQ(server->RequestCount("/parse/functions/CheckReward"), 1);
 
   // The screen opened again the same UTC day: no second check.
@@ -166,6 +184,51 @@ TEST_F(ChallengeScreenTest, TheRewardCheckRunsOnceADayAndOpensAPopUpPerRewardInO
       [&] { return server->RequestCount("/parse/functions/GetMyScore") == 2; }));
   Frames(5);
   EXPECT_EQ(server->RequestCount("/parse/functions/CheckReward"), 1);
+}
+
+// A stop between a payment and the server's acknowledgement: the journal says which payments
+// reached the profile. The server offers both again; the paid one is acknowledged, not paid
+// again, and the one whose payment was lost is paid.
+TEST_F(ChallengeScreenTest, ARewardPaidBeforeAStopIsAcknowledgedNotPaidAgain) {
+  Online();
+  std::vector<std::string> acked;
+  server->OnPost("/parse/functions/AckReward", [&acked](const std::string& body, const Headers&) {
+    acked.push_back(body);
+    return Answer{200, R"({"result":{"acked":1}})"};
+  });
+  Answering(
+      "CheckReward",
+      R"({"result":[{"challengeType":"beginner","ruby":40,"rewardId":"paid"},{"challengeType":"skilled","ruby":100,"rewardId":"lost"}]})");
+  PlayerDataModel& record = *PlayerDataService::Instance().GetPlayerData();
+  const std::int32_t earned = record.rubies_achive;
+  // "paid" reached the profile (its earned total grew by 40); "lost" never did.
+  DataWeeklyReward paid(WeeklyRewardType::beginner, 40, "paid");
+  ASSERT_EQ(WeeklyRewardSchedule::Collect(paid), 40);
+  PlayerDataService::Instance().FlushWrites();
+  WeeklyRewardJournal journal = WeeklyRewardSchedule::LoadJournal();
+  ASSERT_EQ(journal.payments.size(), 1u);
+  EXPECT_EQ(journal.payments[0].rubies_achive, earned);
+  journal.payments.push_back({"lost", 100, earned + 40});
+  ASSERT_TRUE(FileUtilities::SaveFile(FileUtilities::JSONSerializer::Serialize(journal),
+                                      WeeklyRewardSchedule::kJournalName));
+  const std::int32_t ruby = PlayerDataService::Instance().GetRuby();
+
+  const std::int64_t day = 638400000000000000;
+  ChallengeListView::CheckReward(day);
+  auto& stack = host::SceneStack::Instance();
+  ASSERT_TRUE(online_test::FramesUntil([&] { return stack.IsOpen("WeeklyReward"); }));
+  auto* popup = dynamic_cast<WeeklyReward*>(stack.Find("WeeklyReward"));
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->pendingCount(), 1u);
+  EXPECT_EQ(popup->rewardRuby, 100);
+  ASSERT_TRUE(online_test::FramesUntil([&] { return acked.size() == 1; }));
+  EXPECT_NE(acked[0].find(R"("reward_ids":["paid"])"), std::string::npos) << acked[0];
+  popup->collectButton->Click();
+  EXPECT_EQ(PlayerDataService::Instance().GetRuby(), ruby + 100);
+  ASSERT_TRUE(online_test::FramesUntil([&] { return acked.size() == 2; }));
+  EXPECT_NE(acked[1].find(R"("reward_ids":["lost"])"), std::string::npos) << acked[1];
+  EXPECT_TRUE(online_test::FramesUntil(
+      [] { return WeeklyRewardSchedule::LoadJournal().payments.empty(); }));
 }
 
 TEST_F(ChallengeScreenTest, AFailedRewardCheckIsNotRepeatedThatDay) {
@@ -180,7 +243,7 @@ TEST_F(ChallengeScreenTest, AFailedRewardCheckIsNotRepeatedThatDay) {
   ChallengeListView::CheckReward(day + 3600LL * 10'000'000);  // an hour later
   Frames(5);
   EXPECT_EQ(server->RequestCount("/parse/functions/CheckReward"), 1);
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_FALSE(host::SceneStack::Instance().IsOpen("WeeklyReward"));
 }
 
 TEST_F(ChallengeScreenTest, TheDailyLeaderboardShowsRowsTheTitleAndTheWaitingMessage) {

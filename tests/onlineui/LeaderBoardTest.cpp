@@ -10,6 +10,7 @@
 #include "host/physics/Screen.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/ScrollView.hpp"
 #include "host/ui/UISystem.hpp"
 #include "menus/Scenes.hpp"
 #include "online/LevelRankingService.hpp"
@@ -23,6 +24,7 @@
 #include "tests/support/HostTest.hpp"
 #include "tests/support/TestWebServer.hpp"
 #include "util/DoOnMainThread.hpp"
+#include "util/MessageBus.hpp"
 
 namespace {
 
@@ -105,6 +107,43 @@ TEST_F(LeaderBoardTest, OfflineTheStoredAnswerIsShownAndWithoutOneAMessage) {
   EXPECT_FALSE(board->rows[0].object->activeSelf());
 }
 
+TEST_F(LeaderBoardTest, WhileShownTheBoardFollowsTheRankingSyncAndAFailedLogin) {
+  MessageBus::Instance();
+  LeaderBoardAvatar* board = Open();
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(online_test::FramesUntil([&] { return board->globalIsFinish; }));
+  board->ShowFriends();
+  ASSERT_TRUE(board->loginPrompt->activeSelf());
+
+  // The login button: loading, no prompt, unsynced; a failed login brings the prompt back.
+  board->OnLoginClicked();
+  EXPECT_TRUE(board->loading->activeSelf());
+  EXPECT_FALSE(board->loginPrompt->activeSelf());
+  EXPECT_FALSE(board->syncdata);
+  EXPECT_TRUE(log.Contains("Log in facebook in golobal leaderboard"));
+  MessageBus::Annouce(Message(MessageBusType::FacebookLoginFailed));
+  Frames(2);
+  EXPECT_FALSE(board->loading->activeSelf());
+  EXPECT_TRUE(board->loginPrompt->activeSelf());
+
+  // The store's sync: synced again, and the shown board (the global one now) is filled.
+  board->friendsShown = false;
+  board->message->SetText("");
+  MessageBus::Annouce(Message(MessageBusType::FinishSyncLevelRanking));
+  Frames(2);
+  EXPECT_TRUE(board->syncdata);
+  ASSERT_TRUE(online_test::FramesUntil([&] { return !board->message->text().empty(); }));
+  EXPECT_EQ(board->message->text(), "The ranking could not be loaded.");
+
+  // Hidden, it listens no more.
+  ASSERT_TRUE(online_test::FramesUntil([&] { return board->globalIsFinish; }));
+  ASSERT_TRUE(host::SceneStack::Instance().ReplaceScreen(GetName(Scenes::ChallengeListUI)));
+  Frames(2);
+  MessageBus::Annouce(Message(MessageBusType::FacebookLoginFailed));
+  MessageBus::Annouce(Message(MessageBusType::FinishSyncLevelRanking));
+  Frames(2);
+}
+
 }  // namespace
 
 namespace {
@@ -142,6 +181,33 @@ TEST_F(LeaderBoardTest, TheSongRankingShowsTheStoresListOrItsNote) {
   EXPECT_EQ(screen->listFriendView[1].score->text(), "-");
   EXPECT_EQ(screen->listFriendView[1].award->text(), "2 stars");
   EXPECT_FALSE(screen->listFriendView[2].object->activeSelf());
+  EXPECT_FALSE(screen->drag->scrollEnabled) << "two rows do not drag";
+
+  // More friends than the screen's rows: a row each, in order, and the list drags.
+  for (int i = 0; i < 13; ++i) {
+    OnePlayerRankingData more;
+    more.id = "g" + std::to_string(i);
+    more.name = "P" + std::to_string(i);
+    more.rank[9] = PlayerSongModel(9, 1, 0, 100 + i);
+    store.infoAllSong->dicFriend[more.id] = more;
+  }
+  store.UpdateNewRankingData(store.infoAllSong->GetAllFriendByList());
+  store.AddorUpdateMeScore(9, 0, 2, 0);
+  screen->Show(song);
+  ASSERT_EQ(screen->listFriendView.size(), 15u);
+  for (const auto& row : screen->listFriendView) EXPECT_TRUE(row.object->activeSelf());
+  EXPECT_EQ(screen->listFriendView[14].rank->text(), "15");
+  EXPECT_TRUE(screen->drag->scrollEnabled);
+  EXPECT_GT(screen->drag->maxOffset() - screen->drag->minOffset(), 0.0f);
+  // Back to a short list (a new store, as a friends answer makes): the extra rows hide, the
+  // list stops dragging.
+  store.infoAllSong.emplace();
+  store.infoAllSong->dicFriend["f"] = f;
+  store.UpdateNewRankingData(store.infoAllSong->GetAllFriendByList());
+  store.AddorUpdateMeScore(9, 0, 2, 0);
+  screen->Show(song);
+  EXPECT_FALSE(screen->listFriendView[14].object->activeSelf());
+  EXPECT_FALSE(screen->drag->scrollEnabled);
 }
 
 }  // namespace

@@ -151,6 +151,8 @@ TEST_F(PlayerDataServiceTest, SavingReproducesTheGoldenMembers) {
   expected["device_model"] = record().device_model;
   expected["device_name"] = record().device_name;
   expected["device_os"] = record().device_os;
+  // A record from before the clock's mark was kept: none yet, and every other member kept.
+  expected["clock_mark"] = 0;
   EXPECT_EQ(stored, expected) << stored.dump();
   const std::string text = FileUtilities::DecodeData(ProfileBytes());
   EXPECT_EQ(text, json::parse(text).dump()) << "compact text";

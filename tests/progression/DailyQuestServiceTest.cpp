@@ -136,11 +136,47 @@ TEST_F(DailyQuestServiceTest, ASetMadeWithoutTheTableStartsOnceTheTableIsThere) 
   EXPECT_EQ(service().GetDailyQuest()->quest_data[0].value, 100) << "a full set is kept";
 }
 
-TEST_F(DailyQuestServiceTest, AClockPutBackADayStartsAFreshSetToo) {
+TEST_F(DailyQuestServiceTest, AClockPutBackADayKeepsTheDaysSet) {
   now = Thursday();
   service().ReportDailyQuest(DAILYQUEST_PARAM::HEADPHONE, 1);
+  const std::int64_t start = service().GetDailyQuest()->time_start;
   now = Wednesday();
-  EXPECT_EQ(service().GetDailyQuest()->day_of_week, "WEDNESDAY");
+  EXPECT_EQ(service().GetDailyQuest()->day_of_week, "THURSDAY");
+  EXPECT_EQ(service().GetDailyQuest()->time_start, start) << "no second set for one real day";
+  EXPECT_TRUE(log.Contains(host::LogLevel::Warning, "a day before the quests' day"));
+}
+
+// The clock and the time zone moved back and forth across midnight: each step names the local
+// time the clock reads and the set's day it must give. A set starts only on a date after both
+// the set's and the latest one the game used, so two days' quests never come in one real day.
+TEST_F(DailyQuestServiceTest, ClockAndZoneMovesStartASetOnlyOnALaterDate) {
+  struct Step {
+    const char* what;
+    std::int64_t clock;
+    const char* day;
+    bool fresh;  // a new set started at this step
+  };
+  const std::int64_t wed = DateTimeTicks::FromCivil(2026, 12, 23);
+  const std::int64_t hour = 3600 * DateTimeTicks::kTicksPerSecond;
+  const Step steps[] = {
+      {"Wednesday morning", wed + 10 * hour, "WEDNESDAY", true},
+      {"the zone moved east past midnight", wed + 25 * hour, "THURSDAY", true},
+      {"the zone moved back west", wed + 23 * hour, "THURSDAY", false},
+      {"the real Thursday morning", wed + 34 * hour, "THURSDAY", false},
+      {"the clock set back two days", wed - 24 * hour, "THURSDAY", false},
+      {"Friday", wed + 50 * hour, "FRIDAY", true},
+      {"a year back", DateTimeTicks::FromCivil(2025, 12, 26, 10), "FRIDAY", false},
+  };
+  std::int64_t start = -1;
+  for (const Step& step : steps) {
+    now = step.clock;
+    const DailyQuestModel* set = service().GetDailyQuest();
+    EXPECT_EQ(set->day_of_week, step.day) << step.what;
+    EXPECT_EQ(set->time_start != start, step.fresh) << step.what;
+    start = set->time_start;
+  }
+  // The mark that guards it is the player record's, kept for the next start.
+  EXPECT_EQ(PlayerDataService::Instance().GetPlayerData()->clock_mark, wed + 50 * hour);
 }
 
 TEST_F(DailyQuestServiceTest, TheSameDayOfAnotherYearIsANewDay) {
@@ -283,7 +319,7 @@ TEST_F(DailyQuestServiceTest, CurrentQuestAndRewardsFollowTheSet) {
   EXPECT_EQ(service().GetQuestStatus(), DailyQuestStatus::Finished);
   EXPECT_EQ(service().GetCurrentQuest()->id, 3) << "past the last tier: the last quest";
 
-  now = DateTimeTicks::FromCivil(2026, 12, 21);  // a Monday without rows
+  now = DateTimeTicks::FromCivil(2026, 12, 28);  // a Monday without rows
   EXPECT_EQ(service().GetCurrentQuest(), nullptr);
 }
 

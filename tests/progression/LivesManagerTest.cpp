@@ -136,8 +136,9 @@ TEST_F(LivesTest, TimeWithTheGameClosedIsCreditedAtTheFirstCheckUpToTheCap) {
   }
 }
 
-TEST_F(LivesTest, AClockBehindThePeriodStartGivesOnlyTheNewPlayerFloorUntilItPassesIt) {
-  // However little behind: a second is as much "set back" as an hour.
+TEST_F(LivesTest, AClockBehindThePeriodStartRechargesAndRefillsNothingUntilItPassesIt) {
+  // However little behind: a second is as much "set back" as an hour, and no countdown longer
+  // than a period is shown for it.
   for (const std::int64_t behind : {1, 3600}) {
     SCOPED_TRACE(behind);
     TearDown();
@@ -146,21 +147,22 @@ TEST_F(LivesTest, AClockBehindThePeriodStartGivesOnlyTheNewPlayerFloorUntilItPas
     periodStart() = now + behind * kTicks;
     lives->Initial();
     Check();
-    EXPECT_EQ(lives->CurrentLife(), 15);
+    EXPECT_EQ(lives->CurrentLife(), 14) << "no refill to the new player's lives";
     EXPECT_EQ(periodStart(), now + behind * kTicks) << "the period start stays";
+    EXPECT_LE(LastCountDown(), lives->SecondsPerLife());
   }
   const std::int64_t start = periodStart();
   for (int i = 0; i < 5; ++i) {
     Advance(600);
     Check();
   }
-  EXPECT_EQ(lives->CurrentLife(), 15) << "no recharge while the clock is behind";
+  EXPECT_EQ(lives->CurrentLife(), 14) << "no recharge while the clock is behind";
   EXPECT_EQ(periodStart(), start) << "the period start stays";
 
   // Once the clock passes the start, the recharge goes on from there.
   Advance(600 + 300);
   Check();
-  EXPECT_EQ(lives->CurrentLife(), 16);
+  EXPECT_EQ(lives->CurrentLife(), 15);
   EXPECT_EQ(periodStart(), start + 300 * kTicks);
 
   // Above the floor the clock set back takes nothing and gives nothing.
@@ -168,6 +170,45 @@ TEST_F(LivesTest, AClockBehindThePeriodStartGivesOnlyTheNewPlayerFloorUntilItPas
   Advance(-7200);
   Check();
   EXPECT_EQ(lives->CurrentLife(), 20);
+}
+
+// The clock moved by hand while the game runs: a jump ahead counts only the real time it took
+// (plus a few seconds of slack), and the clock set back again lies behind the record's mark,
+// so it recharges nothing until real time passes the mark; the mark is kept across starts.
+TEST_F(LivesTest, AClockMovedWhileTheGameRunsGainsOnlyWhatRealTimeCan) {
+  constexpr std::int64_t kDay = 86400;
+  record().Life(10);
+  lives->Initial();
+  const std::int64_t start = periodStart();
+  Check();
+
+  MoveClock(2 * kDay);
+  Check();
+  EXPECT_EQ(lives->CurrentLife(), 10) << "two days ahead in no real time";
+  EXPECT_EQ(periodStart(), start + (2 * kDay - LivesManager::kJumpSlackSeconds) * kTicks);
+  EXPECT_TRUE(log.Contains(host::LogLevel::Warning, "recharges nothing"));
+  Advance(300);
+  Check();
+  EXPECT_EQ(lives->CurrentLife(), 11) << "real time still counts";
+  const std::int64_t mark = record().clock_mark;
+  EXPECT_EQ(mark, now);
+
+  MoveClock(-2 * kDay);  // back to the right time
+  for (int i = 0; i < 4; ++i) {
+    Advance(600);
+    Check();
+  }
+  EXPECT_EQ(lives->CurrentLife(), 11) << "behind the mark: no recharge, no refill";
+  RestartGame();
+  EXPECT_EQ(record().clock_mark, mark) << "the mark is in the saved record";
+  lives->Initial();
+  Check();
+  EXPECT_EQ(lives->CurrentLife(), 11);
+
+  // Real time passes the mark: the recharge goes on.
+  Advance(2 * kDay - 2400 + 300);
+  Check();
+  EXPECT_EQ(lives->CurrentLife(), 12);
 }
 
 TEST_F(LivesTest, AStoredStartPastTheBelievableWindowIsLoggedAndRestartedNow) {

@@ -13,7 +13,7 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "menus/MessageBoxController.hpp"
-#include "progression/LivesExchangeItem.hpp"
+#include "results/LivesExchangeItem.hpp"
 #include "tests/progression/LivesTestSupport.hpp"
 
 namespace {

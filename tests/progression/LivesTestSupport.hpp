@@ -14,7 +14,7 @@
 #include "player/DateTimeTicks.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/LivesManager.hpp"
-#include "progression/LivesPopUpController.hpp"
+#include "results/LivesPopUpController.hpp"
 #include "startup/ConfigManager.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
 #include "tests/support/HostTest.hpp"
@@ -41,10 +41,12 @@ class LivesTest : public testing_support::HostTest {
     player_test::LoadCatalogue({{11, 0}});
     MessageBus::Instance()->Subscribe(MessageBusType::TimeLifeCountDown, countDownRecorder);
     RegisterNavigationScenes();
+    LivesPopUpController::Register();  // as the game registers it, listening for the lives service
     SceneManager::Instance()->Initialize();
     PlayerDataService::Instance().Init();
     lives = LivesManager::Instance();
     lives->SetClock([this] { return now; });
+    lives->SetRealClock([this] { return realSeconds; });
   }
   // A game restart on the same data folder, the clock kept where the test put it.
   void RestartGame() {
@@ -54,7 +56,13 @@ class LivesTest : public testing_support::HostTest {
   }
   PlayerDataModel& record() { return *PlayerDataService::Instance().GetPlayerData(); }
   std::int64_t& periodStart() { return record().SyncLocalData().last_update_turn; }
-  void Advance(std::int64_t seconds) { now += seconds * DateTimeTicks::kTicksPerSecond; }
+  // Time passing: the clock and real time go on together (a clock set back moves only the clock).
+  void Advance(std::int64_t seconds) {
+    now += seconds * DateTimeTicks::kTicksPerSecond;
+    if (seconds > 0) realSeconds += static_cast<double>(seconds);
+  }
+  // The clock moved by hand: real time stands still.
+  void MoveClock(std::int64_t seconds) { now += seconds * DateTimeTicks::kTicksPerSecond; }
   // One recharge check, and the frame after it that delivers what it posted.
   void Check() {
     clock().AdvanceReal(LivesManager::kCheckInterval + 0.1);
@@ -63,6 +71,7 @@ class LivesTest : public testing_support::HostTest {
   std::int32_t LastCountDown() const { return countDowns.empty() ? -1 : countDowns.back(); }
 
   std::int64_t now = DateTimeTicks::FromCivil(2026, 12, 24, 10, 0, 0);
+  double realSeconds = 1000.0;  // the machine's real clock (boot time)
   LivesManager* lives = nullptr;
   std::vector<std::int32_t> countDowns;
   MessageHandler countDownRecorder = [this](const Message& m) {

@@ -384,9 +384,10 @@ TEST_F(ResultSceneTest, ReplayNeedsALifeAndShowsAnAdEverySecondReplay) {
   record().Life(5);
   TessaroGameplayData::Instance().gameMode = GameMode::CHALLENGE_MASTER;
   result->replayButton->Click();
+  result->Replay();  // a double click's second press, in the same frame
   Frames(30);
   EXPECT_EQ(stack().currentScreen(), "MainGame");
-  EXPECT_EQ(host::Settings::GetInt("Add", 0), 1);
+  EXPECT_EQ(host::Settings::GetInt("Add", 0), 1) << "a double click counts once";
   EXPECT_EQ(ads, 0);
   EXPECT_EQ(TessaroGameplayData::Instance().btnFunc, BtnFunc::Challenge_master);
 

@@ -27,7 +27,7 @@
 #include "player/DateTimeTicks.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/DailyQuestService.hpp"
-#include "progression/LivesPopUpController.hpp"
+#include "results/LivesPopUpController.hpp"
 #include "results/ResultSceneController.hpp"
 #include "results/ResultScenes.hpp"
 #include "results/ResultServices.hpp"

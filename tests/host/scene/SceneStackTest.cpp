@@ -178,6 +178,72 @@ TEST_F(SceneStackTest, ThePopupBackdropBlocksTouchesToTheScreen) {
   EXPECT_EQ(clicks, 2);
 }
 
+// A pop-up that closes on its button's click: a second tap during its fade-out (a double tap),
+// and a click from the keys, find it still drawn but must not press the button again; neither
+// may they reach the screen below. Shown again, it takes taps as before.
+TEST_F(SceneStackTest, APopupFadingOutTakesNoMoreTaps) {
+  int screenClicks = 0;
+  int popupClicks = 0;
+  host::Button* popupButton = nullptr;
+  stack->Register("Tap", SceneKind::Screen, [&](host::GameObject& root) {
+    auto* b = host::ui::Create<host::UISprite>(&root, "button");
+    b->size = {200, 200};
+    b->gameObject().AddComponent<host::Button>()->onClick.Add([&] { ++screenClicks; });
+    return root.AddComponent<host::SceneController>();
+  });
+  stack->Register("Offer", SceneKind::Popup, [&](host::GameObject& root) {
+    auto* b = host::ui::Create<host::UISprite>(&root, "button");
+    b->size = {200, 200};
+    popupButton = b->gameObject().AddComponent<host::Button>();
+    popupButton->onClick.Add([&] {
+      ++popupClicks;
+      SceneStack::Instance().Close();
+    });
+    return root.AddComponent<host::SceneController>();
+  });
+  stack->ReplaceScreen("Tap");
+  auto tap = [&] {
+    host::Input::InjectTouchBegin(0, {270, 480});
+    Frames(1);
+    host::Input::InjectTouchEnd(0, {270, 480});
+    Frames(1);
+  };
+  stack->fadeSeconds = 1.0f;  // far longer than the taps below
+  stack->PushPopup("Offer");
+  tap();
+  EXPECT_EQ(popupClicks, 1);
+  ASSERT_TRUE(popupButton->gameObject().activeInHierarchy()) << "still fading out";
+  tap();
+  popupButton->Click();
+  EXPECT_EQ(popupClicks, 1);
+  EXPECT_EQ(screenClicks, 0);
+  stack->PushPopup("Offer");
+  tap();
+  EXPECT_EQ(popupClicks, 2);
+}
+
+// A pop-up shown or fading out covers the screen for the board's input; reopened during its
+// fade it still covers, and the cover goes once the last one is gone.
+TEST_F(SceneStackTest, PopupsCoverTheScreenForTheBoardUntilTheyAreGone) {
+  stack->fadeSeconds = 0.5f;
+  EXPECT_FALSE(host::Input::Covered());
+  stack->PushPopup("LivesPopup");
+  EXPECT_TRUE(host::Input::Covered());
+  stack->Close();
+  Frames(2);
+  EXPECT_TRUE(host::Input::Covered()) << "fading out";
+  stack->PushPopup("LivesPopup");  // opened again mid-fade: its fade is over
+  stack->Close(true);
+  EXPECT_FALSE(host::Input::Covered());
+  stack->PushPopup("MessageBoxPopup");
+  stack->ReplaceScreen("HomeUI");
+  EXPECT_FALSE(host::Input::Covered()) << "a screen change closes every pop-up";
+  stack->PushPopup("LivesPopup");
+  stack->Close();
+  Frames(45);  // past the half-second fade at 1/60 s a frame
+  EXPECT_FALSE(host::Input::Covered());
+}
+
 TEST_F(SceneStackTest, LoadingOverlayCountsShowingsAndTimesOut) {
   clock().SetVirtualStep(0.1);
   stack->ShowLoading(0.5f, 0.0f, {}, 0.5f);

@@ -48,7 +48,7 @@ class LivesPopUpController : public host::SceneController {
 
   // Builds the pop-up's widgets under the scene root.
   static host::SceneController* Build(host::GameObject& root);
-  // Registers "LivesPopup" with the scene stack.
+  // Registers "LivesPopup" with the scene stack and opens it when the lives service asks.
   static void Register();
 
  private:

@@ -1,5 +1,5 @@
 // One lives offer: its labels and its click.
-#include "progression/LivesExchangeItem.hpp"
+#include "results/LivesExchangeItem.hpp"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // The lives pop-up: layout, offers, the exchange and the video button.
-#include "progression/LivesPopUpController.hpp"
+#include "results/LivesPopUpController.hpp"
 
 #include <string>
 #include <vector>
@@ -14,8 +14,8 @@
 #include "menus/MessageBoxDataModel.hpp"
 #include "menus/SceneManager.hpp"
 #include "player/PlayerDataService.hpp"
-#include "progression/LivesExchangeItem.hpp"
 #include "progression/LivesManager.hpp"
+#include "results/LivesExchangeItem.hpp"
 #include "startup/ConfigManager.hpp"
 
 namespace {
@@ -110,6 +110,11 @@ host::SceneController* LivesPopUpController::Build(GameObject& root) {
 void LivesPopUpController::Register() {
   host::SceneStack::Instance().Register(GetName(Scenes::LivesPopup), host::SceneKind::Popup,
                                         LivesPopUpController::Build);
+  // The lives service asks for the pop-up on the bus; registering again keeps one listener.
+  static const MessageHandler show(
+      [](const Message&) { SceneManager::Instance()->OpenPopup(Scenes::LivesPopup); });
+  MessageBus::Instance()->Unsubscribe(MessageBusType::ShowLivesPopup, show);
+  MessageBus::Instance()->Subscribe(MessageBusType::ShowLivesPopup, show);
 }
 
 void LivesPopUpController::OnSet(const std::any& /*data*/) {
