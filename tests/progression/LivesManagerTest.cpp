@@ -149,7 +149,7 @@ TEST_F(LivesTest, AClockBehindThePeriodStartRechargesAndRefillsNothingUntilItPas
     Check();
     EXPECT_EQ(lives->CurrentLife(), 14) << "no refill to the new player's lives";
     EXPECT_EQ(periodStart(), now + behind * kTicks) << "the period start stays";
-    EXPECT_LE(LastCountDown(), lives->SecondsPerLife());
+    EXPECT_LE(LastCountDown(), LivesManager::kDefaultSecondsPerLife);
   }
   const std::int64_t start = periodStart();
   for (int i = 0; i < 5; ++i) {
