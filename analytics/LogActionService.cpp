@@ -37,10 +37,24 @@ void LogActionService::LoadOrCreate() {
   if (bytes) {
     std::string error;
     model_ = Decode(*bytes, &error);
-    if (model_) return;
-    host::Log::Error("Action log file rejected (" + error + "); starting a new one");
+    if (model_) {
+      FileUtilities::KeepGoodCopy(name, *bytes);
+      return;
+    }
     rejectedBytes_ = std::move(*bytes);
     protectOriginal_ = true;
+    std::string previousError;
+    if (const auto previous = FileUtilities::LoadGoodCopy(name)) {
+      model_ = Decode(*previous, &previousError);
+      if (model_) {
+        host::Log::Error("Action log file rejected, going on from its last good copy (" + error +
+                         ")");
+        model_->is_need_save = true;
+        ForceSave();
+        return;
+      }
+    }
+    host::Log::Error("Action log file rejected (" + error + "); starting a new one");
   } else if (FileUtilities::IsFileExist(name)) {
     host::Log::Error("Action log file cannot be read; starting a new one");
     protectOriginal_ = true;

@@ -728,6 +728,13 @@ int FinishBoard(const Options& options) {
       result.diamonds = player->Ruby();
       result.lives = player->Life();
     }
+    // Saved before the line is printed, so the line can say whether the record reached the disk.
+    PlayerDataService& service = PlayerDataService::Instance();
+    const int failuresBefore = service.writeFailures();
+    service.Save();
+    service.FlushWrites();
+    result.saved =
+        service.IsInit() && !service.IsCheckNeedSave() && service.writeFailures() == failuresBefore;
     result.seeded = options.dev.seeded;
     result.seed = options.dev.seed;
     std::fputs((RunResultJson(result) + "\n").c_str(), stdout);

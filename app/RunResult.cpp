@@ -29,6 +29,7 @@ std::string RunResultJson(const RunResult& r) {
   line["best_before"] = r.bestBefore;
   line["diamonds"] = r.diamonds;
   line["lives"] = r.lives;
+  line["saved"] = r.saved;
   nlohmann::ordered_json sync;
   sync["presses"] = r.sync.presses;
   sync["median_ms"] = Hundredths(r.sync.medianMs);

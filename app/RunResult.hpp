@@ -24,6 +24,7 @@ struct RunResult {
   int bestBefore = 0;              // the player's best score for the song when the run began
   int diamonds = 0;                // the player's diamonds and lives after the run
   int lives = 0;
+  bool saved = true;  // the player's record reached the disk after the run
   BoardSyncMeter::Summary sync;
   bool seeded = false;
   std::uint32_t seed = 0;

@@ -116,7 +116,8 @@ void AudioEffectManager::Update() {
 }
 
 void AudioEffectManager::OnDestroy() {
-  if (pending_.valid()) pending_.wait();
+  // A run over before the clips were taken still says what it loaded.
+  TakeLoadedClips();
 }
 
 void AudioEffectManager::PlayBG(float delay) {

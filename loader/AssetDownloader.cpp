@@ -2,7 +2,6 @@
 #include "loader/AssetDownloader.hpp"
 
 #include <chrono>
-
 #include <system_error>
 
 #include "host/core/Engine.hpp"
@@ -58,6 +57,14 @@ std::optional<fs::path> StoredPath(const std::string& localPath) {
 }
 
 }  // namespace
+
+std::optional<fs::path> AssetDownloader::StoredCopyPath(const std::string& url) {
+  Initialize();
+  const auto& assets = AssetDatabaseState::Instance().db.assets;
+  const auto it = assets.find(url);
+  if (it == assets.end()) return std::nullopt;
+  return StoredPath(it->second.localPath);
+}
 
 void AssetDownloader::Initialize() {
   AssetDatabaseState& state = AssetDatabaseState::Instance();

@@ -2,6 +2,8 @@
 // device so the same address and version is served locally next time.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,9 @@ class AssetDownloader : public host::SingletonMono<AssetDownloader> {
   static void Initialize();
   static bool isInitialized();
   static const DownloadedAssetDatabase& db();
+  // Where the stored copy of `url` is (records name it relative to the data folder); nothing
+  // when there is none or its record points outside the folder.
+  static std::optional<std::filesystem::path> StoredCopyPath(const std::string& url);
 
   // Fetches `url`, or the stored copy when the database has it at `version`; a fresh download
   // is stored and recorded before `finished` gets it. `fail` gets "Request timed out" after

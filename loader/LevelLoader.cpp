@@ -255,6 +255,15 @@ void LevelLoader::PrepareSoundTrack() {
   });
 }
 
+void LevelLoader::FailAudio(const std::string& reason) {
+  // The player's own file was never downloaded: say what went wrong with it instead.
+  if (!localAudioFile.empty()) {
+    Fail(kKeyLevelFailed, reason);
+    return;
+  }
+  Fail(kKeyAudioFailed);
+}
+
 void LevelLoader::RefuseSongAudio(const fs::path& audioFile) {
   host::Log::Warning("The song player could not load " + audioFile.string());
   // A stored copy the player refuses is removed, so the next try fetches it again rather than
@@ -263,7 +272,7 @@ void LevelLoader::RefuseSongAudio(const fs::path& audioFile) {
     std::error_code ec;
     if (fs::remove(audioFile, ec)) host::Log::Info("Removed " + audioFile.string());
   }
-  Fail(kKeyAudioFailed);
+  FailAudio("the song player cannot play " + audioFile.filename().string());
 }
 
 void LevelLoader::DownloadAndAnalyzeSong() {
@@ -287,7 +296,7 @@ host::Routine LevelLoader::C_AnalyzeSong(fs::path audioFile) {
   std::string error;
   if (!songAnalyzer->AnalyzeSong(audioFile, tileData, &error)) {
     host::Log::Warning("The song audio cannot be analysed: " + error);
-    Fail(kKeyAudioFailed);
+    FailAudio(error);
     co_return;
   }
   co_await host::NextFrame{};
@@ -295,7 +304,7 @@ host::Routine LevelLoader::C_AnalyzeSong(fs::path audioFile) {
   while (!songAnalyzer->isDoneAnalyzing()) {
     if (songAnalyzer->HasFailed(&error)) {
       host::Log::Warning("The song audio cannot be analysed: " + error);
-      Fail(kKeyAudioFailed);
+      FailAudio(error);
       co_return;
     }
     co_await host::WaitForSeconds{0.5f};
@@ -318,7 +327,7 @@ host::Routine LevelLoader::C_AnalyzeSong(fs::path audioFile) {
       MidiNoteGenerator::ReadAudioLatencySetting(ConfigManager::Instance().GameConfigs()));
   if (tiles.empty()) {
     host::Log::Warning("The audio analysis found no tile in " + audioFile.filename().string());
-    Fail(kKeyAudioFailed);
+    FailAudio("no tile was found in " + audioFile.filename().string());
     co_return;
   }
   TessaroGameplayData::Instance().SetPlacedNotesData(std::move(tiles));

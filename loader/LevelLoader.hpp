@@ -57,6 +57,8 @@ class LevelLoader : public host::Component {
 
   void PrepareLevelData();
   void PrepareNoteData(std::span<const std::uint8_t> data, bool isLocal);
+  // "145" for a catalogue song's audio; for the player's own file, "143" with the reason.
+  void FailAudio(const std::string& reason);
   // The song player refused the audio: its stored copy goes and the load fails with "145".
   void RefuseSongAudio(const std::filesystem::path& audioFile);
   void PrepareSoundTrack();

@@ -7,6 +7,7 @@
 #include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
 #include "host/scene/SceneStack.hpp"
+#include "menus/MessageBoxDataModel.hpp"
 #include "util/MessageBus.hpp"
 
 std::map<std::string, MainMenuState, std::less<>> SceneManager::menuStateByScene;
@@ -33,6 +34,17 @@ void SceneManager::Initialize() {
   if (!listening_) {
     focusListener_ = host::SceneStack::Instance().onSceneFocused.Add(
         [this](const std::string& name) { OnSceneOpened(name); });
+    onProfileNotSaved_ = [this](const Message& message) {
+      if (saveFailureShown_) return;
+      saveFailureShown_ = true;
+      const auto* why = std::any_cast<std::string>(&message.data);
+      OpenPopup(Scenes::MessageInviteFriends,
+                MessageBoxDataModel("Your progress could not be saved" +
+                                        (why != nullptr ? " (" + *why + ")" : std::string()) +
+                                        ". It is kept and saved again with your next change.",
+                                    [this] { saveFailureShown_ = false; }));
+    };
+    MessageBus::Instance()->Subscribe(MessageBusType::ProfileNotSaved, onProfileNotSaved_);
     listening_ = true;
   }
 }
@@ -40,6 +52,9 @@ void SceneManager::Initialize() {
 void SceneManager::OnDestroy() {
   if (listening_ && host::SceneStack::HasInstance()) {
     host::SceneStack::Instance().onSceneFocused.Remove(focusListener_);
+  }
+  if (listening_ && MessageBus::HasInstance()) {
+    MessageBus::Instance()->Unsubscribe(MessageBusType::ProfileNotSaved, onProfileNotSaved_);
   }
   listening_ = false;
 }

@@ -11,6 +11,7 @@
 #include "menus/MainMenuState.hpp"
 #include "menus/SceneManagerServices.hpp"
 #include "menus/Scenes.hpp"
+#include "util/MessageBus.hpp"
 
 class SceneManager : public host::MonoSingleton<SceneManager> {
  public:
@@ -51,6 +52,9 @@ class SceneManager : public host::MonoSingleton<SceneManager> {
   void ResultScreenAd();
   host::Event<const std::string&>::Id focusListener_ = 0;
   bool listening_ = false;
+  // A failed save of the player's record is told to the player, once until a save succeeds.
+  MessageHandler onProfileNotSaved_;
+  bool saveFailureShown_ = false;
   // A change waiting in a routine, so a second tap on the same target does not stack another.
   Scenes pendingScene_ = Scenes::END;
 };

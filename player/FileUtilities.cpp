@@ -128,6 +128,21 @@ std::optional<std::string> FileUtilities::ReadPasswordText(std::string_view file
   return text;
 }
 
+std::string FileUtilities::GoodCopyName(std::string_view fileName) {
+  return std::string(fileName) + ".prev";
+}
+
+void FileUtilities::KeepGoodCopy(std::string_view fileName, std::string_view bytes) {
+  const std::string name = GoodCopyName(fileName);
+  // Unchanged since the last start: nothing to write.
+  if (ReadStored(name).bytes == std::optional<std::string>(std::string(bytes))) return;
+  SaveFile(bytes, name);
+}
+
+std::optional<std::string> FileUtilities::LoadGoodCopy(std::string_view fileName) {
+  return LoadFile(GoodCopyName(fileName));
+}
+
 std::string FileUtilities::RejectedCopyName(std::string_view copyName, int index) {
   std::string name(copyName);
   if (index > 0) name += "." + std::to_string(index);

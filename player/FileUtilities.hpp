@@ -40,6 +40,12 @@ class FileUtilities {
   static bool IsFileExist(std::string_view filePath, bool isAbsolutePath = false);
   static void DeleteFile(std::string_view filePath, bool isAbsolutePath = false);
 
+  // Each record's last good copy: `fileName` + ".prev", written with the bytes that just
+  // loaded, read back when the record itself is damaged.
+  static std::string GoodCopyName(std::string_view fileName);
+  static void KeepGoodCopy(std::string_view fileName, std::string_view bytes);
+  static std::optional<std::string> LoadGoodCopy(std::string_view fileName);
+
   // A stored file that could not be read is kept aside under the first free name of
   // `copyName`, `copyName`.1, .2 ... (at most `maxCopies`), so no earlier copy is lost: its
   // `bytes` are written there when they were read, otherwise the file itself is moved.

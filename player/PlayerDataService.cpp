@@ -96,7 +96,7 @@ void PlayerDataService::LoadOrCreate() {
     playerData = DecodeProfile(*read.bytes, &why);
     if (playerData) {
       // The copy to fall back to should this one be damaged later.
-      FileUtilities::SaveFile(*read.bytes, kPreviousProfileName);
+      FileUtilities::KeepGoodCopy(name, *read.bytes);
       return;
     }
     rejectedBytes_ = std::move(read.bytes);
@@ -111,12 +111,12 @@ void PlayerDataService::LoadOrCreate() {
   if (kept) {
     keptText = (hadBytes ? "the old profile is kept at " : "moved aside to ") + *kept;
   } else {
-    keptText = (hadBytes ? "the old profile could not be kept"
-                         : "it could not be moved aside either") +
-               std::string(", so it is not replaced: ") + kNotSavedWhy;
+    keptText =
+        (hadBytes ? "the old profile could not be kept" : "it could not be moved aside either") +
+        std::string(", so it is not replaced: ") + kNotSavedWhy;
   }
   std::string previousWhy;
-  if (const auto previous = FileUtilities::LoadFile(kPreviousProfileName)) {
+  if (const auto previous = FileUtilities::LoadGoodCopy(name)) {
     playerData = DecodeProfile(*previous, &previousWhy);
     if (playerData) {
       host::Log::Error(what + "; going on from its last good copy " +
@@ -313,6 +313,7 @@ bool PlayerDataService::OriginalMayBeReplaced() {
   const std::optional<std::string> kept = KeepRejectedProfile();
   if (protectOriginal_) {
     host::Log::Error(std::string("The profile is not saved: ") + kNotSavedWhy);
+    MessageBus::Annouce(Message(MessageBusType::ProfileNotSaved, std::string(kNotSavedWhy)));
     return false;
   }
   if (kept) host::Log::Warning("The old profile is now kept at " + *kept);
@@ -349,6 +350,9 @@ bool PlayerDataService::WriteProfile() {
   }
   // The changes are still owed to the file; the next Save tries again.
   playerData->is_need_save = true;
+  ++writeFailures_;
+  lastWriteError_ = "the profile file cannot be written (the disk may be full or read-only)";
+  MessageBus::Annouce(Message(MessageBusType::ProfileNotSaved, lastWriteError_));
   return false;
 }
 
@@ -385,6 +389,8 @@ void PlayerDataService::OnWriteFailed(const std::string& error) {
   if (playerData) playerData->is_need_save = true;
   host::Log::Error("The profile could not be saved (" + error +
                    "); it is saved again with the next change");
+  // The player is told on screen, not only in the terminal.
+  MessageBus::Annouce(Message(MessageBusType::ProfileNotSaved, error));
 }
 
 void PlayerDataService::FlushWrites() {

@@ -110,6 +110,7 @@ void DailyQuestService::LoadOrCreate() {
     std::string error;
     dailyQuest = DecodeQuests(*bytes, &error);
     if (dailyQuest) {
+      FileUtilities::KeepGoodCopy(name, *bytes);
       RecoverClaim();
       return;
     }
@@ -117,6 +118,19 @@ void DailyQuestService::LoadOrCreate() {
     rejectedBytes_ = std::move(*bytes);
     protectOriginal_ = true;
     const std::optional<std::string> kept = KeepRejectedFile();
+    std::string previousError;
+    if (const auto previous = FileUtilities::LoadGoodCopy(name)) {
+      dailyQuest = DecodeQuests(*previous, &previousError);
+      if (dailyQuest) {
+        host::Log::Error("Quest file rejected, going on from its last good copy (" + error + "). " +
+                         (kept ? "The old file is kept at " + *kept
+                               : "The old file could not be kept, so it is not replaced: " +
+                                     std::string(kNotSavedWhy)));
+        isNeedSave = true;
+        RecoverClaim();
+        return;
+      }
+    }
     host::Log::Error("Quest file rejected (" + error + "); starting today's quests afresh. " +
                      (kept ? "The old file is kept at " + *kept
                            : "The old file could not be kept, so it is not replaced: " +

@@ -178,20 +178,18 @@ bool ConfigSongDataItem::FillFromTextCells(std::span<const std::string_view> cel
     float most;
     float fallback;
   };
-  for (const Bound& b : {Bound{"gameSpeedBegin", &gameSpeedBegin, false, kMaxGameSpeed,
-                               defaults.gameSpeedBegin},
-                         Bound{"gameSpeedIncrease", &gameSpeedIncrease, true, kMaxGameSpeed,
-                               defaults.gameSpeedIncrease},
-                         Bound{"beginDistanceBySecond", &beginDistanceBySecond, false,
-                               kMaxDistanceBySecond, kDefaultDistanceBySecond},
-                         Bound{"addExtraDistance", &addExtraDistance, true, kMaxDistanceBySecond,
-                               0.0f}}) {
+  for (const Bound& b :
+       {Bound{"gameSpeedBegin", &gameSpeedBegin, false, kMaxGameSpeed, defaults.gameSpeedBegin},
+        Bound{"gameSpeedIncrease", &gameSpeedIncrease, true, kMaxGameSpeed,
+              defaults.gameSpeedIncrease},
+        Bound{"beginDistanceBySecond", &beginDistanceBySecond, false, kMaxDistanceBySecond,
+              kDefaultDistanceBySecond},
+        Bound{"addExtraDistance", &addExtraDistance, true, kMaxDistanceBySecond, 0.0f}}) {
     const float v = *b.value;
     const bool low = b.zeroAllowed ? v < 0.0f : v <= 0.0f;
     if (std::isfinite(v) && !low && v <= b.most) continue;
     host::Log::Warning("Song " + std::to_string(id) + " (" + storeID + "): " + b.name + " " +
-                       std::to_string(v) + " is out of range; using " +
-                       std::to_string(b.fallback));
+                       std::to_string(v) + " is out of range; using " + std::to_string(b.fallback));
     *b.value = b.fallback;
   }
   return true;

@@ -1,8 +1,8 @@
 // Game configuration record to and from JSON, one field list for both directions.
 #include "startup/GameConfigModel.hpp"
 
-#include <nlohmann/json.hpp>
 #include <cctype>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -203,8 +203,8 @@ bool GameConfigModel::IsPlainFileName(std::string_view name) {
   if (name.empty() || name.size() > 64) return false;
   if (name.front() >= '0' && name.front() <= '9') return false;
   for (const char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '_';
+    const bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     if (!ok) return false;
   }
   return true;

@@ -35,6 +35,7 @@ enum class MessageBusType : int {
   OnClaimQuest = 33,
   // A service asks for the lives pop-up (no lives left for a run).
   ShowLivesPopup = 34,
+  ProfileNotSaved = 35,  // payload: std::string, why the write failed
   Evt_Room_Join_Status = 201,
   Evt_Room_MoveTo_Gameplay = 202,
   Evt_Room_Sync_Status = 203,

@@ -4,7 +4,7 @@
 // first: an empty data folder. Besides the time, what of it were the start-up's own designed
 // pauses (the service stages' pauses and the logo's fade) and what the rest, work and waits.
 //
-// The display is $TILES_BENCH_DISPLAY when set, else an Xvfb started for the benchmark.
+// The display is $TILES_TEST_DISPLAY when set, else an Xvfb started for the benchmark.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/VirtualDisplay.hpp"
+
 extern char** environ;
 
 namespace {
@@ -32,60 +34,6 @@ constexpr int kStartLimitMs = 20000;
 fs::path DataFolder(const char* name) {
   return fs::temp_directory_path() / (std::string("tiles-bench-startup-") + name);
 }
-
-// A virtual display for the game's window, started once and stopped at exit.
-class VirtualDisplay {
- public:
-  static const std::string& Name() {
-    static VirtualDisplay display;
-    return display.name_;
-  }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  VirtualDisplay() {
-    if (const char* given = std::getenv("TILES_BENCH_DISPLAY"); given != nullptr && *given) {
-      name_ = given;
-      return;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    // Xvfb picks a free display number and writes it to the pipe once it takes clients.
-    const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd",   fd,          "-screen",
-                                     "0",    "1280x2000x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-      pid_ = -1;
-      close(fds[0]);
-      return;
-    }
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&p, 1, kStartLimitMs) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) name_ = ":" + number;
-  }
-
-  pid_t pid_ = -1;
-  std::string name_;
-};
 
 struct StartRun {
   double totalMs = -1.0;  // negative when it did not get there
@@ -102,7 +50,7 @@ double NumberAfter(const std::string& text, const std::string& key) {
 // Launches the game with its window and waits for its "startup:" line.
 StartRun TimeToHome(const fs::path& data) {
   StartRun run;
-  const std::string& display = VirtualDisplay::Name();
+  const std::string& display = testing_support::VirtualDisplayName();
   if (display.empty()) {
     run.output = "no virtual display (Xvfb is needed)";
     return run;

@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
-#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace host {
 
@@ -135,8 +135,8 @@ FileRead ReadStoredFile(const std::filesystem::path& path, std::uintmax_t maxByt
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
-    return fail(ReadFailure::NotRegular, S_ISDIR(info.st_mode) ? "is a folder, not a file"
-                                                               : "is not a regular file");
+    return fail(ReadFailure::NotRegular,
+                S_ISDIR(info.st_mode) ? "is a folder, not a file" : "is not a regular file");
   }
   const auto size = static_cast<std::uintmax_t>(info.st_size);
   if (size > maxBytes) {

@@ -120,7 +120,8 @@ void DeleteAll() {
 bool Save() {
   Store& s = TheStore();
   if (!s.loaded || !s.dirty) return true;
-  const std::string error = WriteFileAtomic(FilePath(), s.values.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+  const std::string error = WriteFileAtomic(
+      FilePath(), s.values.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
   if (!error.empty()) {
     Log::Error("Settings could not be saved: " + error);
     return false;

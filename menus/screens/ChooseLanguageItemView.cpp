@@ -73,9 +73,8 @@ void ChooseLanguageItemView::DownloadIcon(const std::string& url) {
       },
       [self, url](WebRequestPtr) {
         // The stored copy is the picture: shown at its own size.
-        const auto& assets = AssetDownloader::db().assets;
-        const auto it = assets.find(url);
-        if (it == assets.end() || !self->flagIcon->SetImage(it->second.localPath)) {
+        const auto stored = AssetDownloader::StoredCopyPath(url);
+        if (!stored || !self->flagIcon->SetImage(stored->string())) {
           host::Log::Warning("The flag " + url + " is not a picture");
           return;
         }

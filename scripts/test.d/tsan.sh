@@ -23,7 +23,9 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 timeout 600 build/tsan/bin/native_tests --gtest_brief=1
 timeout 300 build/tsan/bin/host_audio_tests --gtest_brief=1
 timeout 300 build/tsan/bin/util_tests --gtest_brief=1
-timeout 300 build/tsan/bin/analysis_tests --gtest_brief=1
+# The bit-for-bit results of whole songs are single-threaded work that the main build checks;
+# under this build they would take minutes.
+timeout 300 build/tsan/bin/analysis_tests --gtest_brief=1 --gtest_filter=-AnalysisResults.*
 timeout 300 build/tsan/bin/host_net_tests --gtest_brief=1
 timeout 300 build/tsan/bin/loader_tests --gtest_brief=1
 # The game-server client: answers cross from the download worker to the main-thread queue.

@@ -200,8 +200,7 @@ void GameInitializer::Step5() {
       // A raised version whose file never loaded: offline, the previous good copy is used.
       if (!host::net::UrlPolicy::IsReachable(Absolute(configs.ConfigSongData_Link))) {
         host::Log::Warning("Offline: starting from the stored catalogue (version " +
-                           std::to_string(stored) + ", " + std::to_string(current) +
-                           " announced)");
+                           std::to_string(stored) + ", " + std::to_string(current) + " announced)");
         Step5_1_DownloadConfigUserLevel();
         return;
       }

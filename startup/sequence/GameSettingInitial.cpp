@@ -31,13 +31,17 @@ std::string Absolute(std::string_view url) {
 
 // Names a downloaded configuration may not give its cache files: the game's own files and folders.
 const std::vector<std::string_view>& OwnFileNames() {
-  static const std::vector<std::string_view> names = {
-      GameConsts::USER_DATA_PROFILE,  GameConsts::USER_DATA_DAILYQUEST,
-      GameConsts::USER_LOG_ACTION,    GameConsts::LOCAL_RANK_CACHE,
-      GameConsts::USER_DATA_LEGACY,   GameSettingInitial::GAME_CONFIG_FILE,
-      GameSettingInitial::GAME_VERSION_DATA_FILE, AssetDownloader::DB_FILE,
-      "config",                       "analytics",
-      "music-cache"};
+  static const std::vector<std::string_view> names = {GameConsts::USER_DATA_PROFILE,
+                                                      GameConsts::USER_DATA_DAILYQUEST,
+                                                      GameConsts::USER_LOG_ACTION,
+                                                      GameConsts::LOCAL_RANK_CACHE,
+                                                      GameConsts::USER_DATA_LEGACY,
+                                                      GameSettingInitial::GAME_CONFIG_FILE,
+                                                      GameSettingInitial::GAME_VERSION_DATA_FILE,
+                                                      AssetDownloader::DB_FILE,
+                                                      "config",
+                                                      "analytics",
+                                                      "music-cache"};
   return names;
 }
 

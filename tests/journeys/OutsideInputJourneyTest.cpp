@@ -4,11 +4,10 @@
 // (no hang), with an exit code and no signal (no crash), and the player's record still holds
 // what it held (read back with the game's own reader).
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <climits>
@@ -62,8 +61,9 @@ std::string VersionsWith(const std::string& key, int version) {
 void ServeConfigWith(testing_support::TestWebServer& server, const std::string& field,
                      const std::string& oldValue, const std::string& newValue) {
   server.ServeBytes("/versions.json", VersionsWith("config", 2));
-  server.ServeBytes("/config.json", Replaced(PackFile("config.json"), "\"" + field + "\": " + oldValue,
-                                             "\"" + field + "\": " + newValue));
+  server.ServeBytes("/config.json",
+                    Replaced(PackFile("config.json"), "\"" + field + "\": " + oldValue,
+                             "\"" + field + "\": " + newValue));
 }
 
 // The id of a process that has ended: no writer runs under it.
@@ -96,17 +96,20 @@ class OutsideInputJourney : public ::testing::Test {
     return {"--content-url", server->BaseUrl(), "--offline"};
   }
 
-  // Starts the game on the data folder with `extra`; the caller waits.
-  ChildProcess& Start(std::vector<std::string> extra) {
-    std::vector<std::string> args = {TILES_EXE, "--headless", "--data-dir", data.string()};
+  // Starts the game on the data folder with `extra` (behind `wrapper`, a command that runs it);
+  // the caller waits.
+  ChildProcess& Start(std::vector<std::string> extra, std::vector<std::string> wrapper = {}) {
+    std::vector<std::string> args = std::move(wrapper);
+    args.insert(args.end(), {TILES_EXE, "--headless", "--data-dir", data.string()});
     args.insert(args.end(), extra.begin(), extra.end());
     runs.push_back(std::make_unique<ChildProcess>());
     EXPECT_EQ(runs.back()->Start(args, {{"TILES_LOG", "info"}}), "");
     return *runs.back();
   }
   // A whole run, bounded: it must end by itself, by an exit code, not by a signal.
-  ChildProcess& Run(std::vector<std::string> extra, std::chrono::seconds limit = 60s) {
-    ChildProcess& child = Start(std::move(extra));
+  ChildProcess& Run(std::vector<std::string> extra, std::chrono::seconds limit = 60s,
+                    std::vector<std::string> wrapper = {}) {
+    ChildProcess& child = Start(std::move(extra), std::move(wrapper));
     EXPECT_TRUE(child.Wait(limit)) << "still running after the bound: " << child.Describe();
     EXPECT_EQ(child.termSignal(), 0) << child.Describe();
     return child;
@@ -132,16 +135,17 @@ class OutsideInputJourney : public ::testing::Test {
     auto record = StoredProfile();
     ASSERT_NE(record, nullptr);
     record->ruby = kDiamonds;
-    ASSERT_EQ(host::WriteFileAtomic(data / "ProfileService", PlayerDataService::EncodeProfile(*record)),
-              "");
+    ASSERT_EQ(
+        host::WriteFileAtomic(data / "ProfileService", PlayerDataService::EncodeProfile(*record)),
+        "");
     // The start that follows keeps this one as the last good copy.
     ASSERT_EQ(StartUp(Online()).exitCode(), 0);
   }
   // The stored record, read as the game reads it; null (and a failure) when it does not read.
   std::unique_ptr<PlayerDataModel> StoredProfile(const fs::path& file = {}) const {
     std::string error;
-    auto record =
-        PlayerDataService::DecodeProfile(ReadAll(file.empty() ? data / "ProfileService" : file), &error);
+    auto record = PlayerDataService::DecodeProfile(
+        ReadAll(file.empty() ? data / "ProfileService" : file), &error);
     EXPECT_NE(record, nullptr) << error;
     return record;
   }
@@ -162,7 +166,8 @@ class OutsideInputJourney : public ::testing::Test {
     fs::copy(tmp / "snapshot", data, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   }
   static bool Logged(const ChildProcess& child, const std::string& text) {
-    return child.err().find(text) != std::string::npos || child.out().find(text) != std::string::npos;
+    return child.err().find(text) != std::string::npos ||
+           child.out().find(text) != std::string::npos;
   }
 
   fs::path tmp;
@@ -180,14 +185,16 @@ TEST_F(OutsideInputJourney, HostileServerAnswersLeaveTheRecordAndEndInTime) {
   struct Case {
     const char* name;
     std::function<void()> serve;
-    int exitCode;         // of the start with the hostile answer
-    const char* logged;   // in its log
+    int exitCode;        // of the start with the hostile answer
+    const char* logged;  // in its log
     std::function<void()> check = [] {};
   };
   const std::vector<Case> cases = {
       {"the quest table's cache named as the profile",
-       [&] { ServeConfigWith(*server, "FILE_LOCAL_CONFIG_QUEST", "\"configQuest\"",
-                             "\"ProfileService\""); },
+       [&] {
+         ServeConfigWith(*server, "FILE_LOCAL_CONFIG_QUEST", "\"configQuest\"",
+                         "\"ProfileService\"");
+       },
        0, "FILE_LOCAL_CONFIG_QUEST \"ProfileService\" is refused",
        [&] {
          EXPECT_FALSE(fs::exists(data / "ProfileService.bad"));
@@ -196,14 +203,16 @@ TEST_F(OutsideInputJourney, HostileServerAnswersLeaveTheRecordAndEndInTime) {
       {"the catalogue's cache named out of the data folder",
        [&] {
          ServeConfigWith(*server, "FILE_LOCAL_CONFIG_SONGDATA", "\"SongData\"", "\"../escaped\"");
-         server->ServeBytes("/versions.json", Replaced(VersionsWith("config", 2),
-                                                       "\"ConfigSongData_Version\": 1",
-                                                       "\"ConfigSongData_Version\": 2"));
+         server->ServeBytes("/versions.json",
+                            Replaced(VersionsWith("config", 2), "\"ConfigSongData_Version\": 1",
+                                     "\"ConfigSongData_Version\": 2"));
        },
        0, "FILE_LOCAL_CONFIG_SONGDATA \"../escaped\" is refused",
        [&] { EXPECT_FALSE(fs::exists(tmp / "escaped")); }},
       {"the level table's cache named as the settings folder",
-       [&] { ServeConfigWith(*server, "FILE_LOCAL_CONFIG_LEVEL", "\"configlevel\"", "\"config\""); },
+       [&] {
+         ServeConfigWith(*server, "FILE_LOCAL_CONFIG_LEVEL", "\"configlevel\"", "\"config\"");
+       },
        0, "FILE_LOCAL_CONFIG_LEVEL \"config\" is refused",
        [&] { EXPECT_TRUE(fs::is_regular_file(data / "config" / "settings.json")); }},
       {"points per press beyond any score",
@@ -212,9 +221,9 @@ TEST_F(OutsideInputJourney, HostileServerAnswersLeaveTheRecordAndEndInTime) {
       {"the level table in the quest table's file, at quest version -1",
        [&] {
          ServeConfigWith(*server, "FILE_LOCAL_CONFIG_LEVEL", "\"configlevel\"", "\"configQuest\"");
-         server->ServeBytes("/versions.json", Replaced(VersionsWith("config", 2),
-                                                       "\"ConfigQuest_version\": 1",
-                                                       "\"ConfigQuest_version\": -1"));
+         server->ServeBytes("/versions.json",
+                            Replaced(VersionsWith("config", 2), "\"ConfigQuest_version\": 1",
+                                     "\"ConfigQuest_version\": -1"));
        },
        0, "is refused (another table's file)",
        [&] {
@@ -333,19 +342,20 @@ TEST_F(OutsideInputJourney, AnOfflineStartSendsNothingEvenForAMissingStoredCopy)
 TEST_F(OutsideInputJourney, SongAudioThatCannotPlayReportsAndIsNotKept) {
   const fs::path pack = tmp / "pack";
   fs::copy(fs::path(TILES_SOURCE_DIR) / "content" / "pack", pack, fs::copy_options::recursive);
-  const std::vector<std::string> song = {"--song",  "lullaby", "--bot",          "perfect",
-                                         "--seconds", "2",     "--content",      pack.string(),
-                                         "--content-url", server->BaseUrl()};
+  const std::vector<std::string> song = {
+      "--song", "lullaby",   "--bot",       "perfect",       "--seconds",
+      "2",      "--content", pack.string(), "--content-url", server->BaseUrl()};
 
   // Audio that starts like an MP3 and is not one.
-  server->ServeBytes("/songs/lullaby.mp3", std::string("\xFF\xFB\x90\x00", 4) + std::string(4000, 'x'));
+  server->ServeBytes("/songs/lullaby.mp3",
+                     std::string("\xFF\xFB\x90\x00", 4) + std::string(4000, 'x'));
   ChildProcess& refused = Run(song);
   EXPECT_EQ(refused.exitCode(), 1) << refused.Describe();
   EXPECT_TRUE(Logged(refused, "The song player could not load")) << refused.err();
   EXPECT_FALSE(fs::exists(data / "lullaby.mp3")) << "a refused copy is not kept";
   server->Clear("/songs/lullaby.mp3");
-  server = std::make_unique<testing_support::TestWebServer>(fs::path(TILES_SOURCE_DIR) /
-                                                            "content" / "pack");
+  server = std::make_unique<testing_support::TestWebServer>(fs::path(TILES_SOURCE_DIR) / "content" /
+                                                            "pack");
   std::vector<std::string> mended = song;
   mended.back() = server->BaseUrl();
   ChildProcess& played = Run(mended);
@@ -384,6 +394,42 @@ TEST_F(OutsideInputJourney, ASecondCopyOnTheSameFolderRefusesToStart) {
   EXPECT_EQ(StartUp().exitCode(), 0);
 }
 
+// A disk that takes no more bytes: the run's result cannot be saved. The player is told on the
+// screen, the record on disk stays the one before, and a developer run's line says so.
+TEST_F(OutsideInputJourney, ASaveThatFailsIsShownToThePlayerAndInTheResultLine) {
+  ReturningPlayer();
+  // A healthy run first, which also stores the song's files.
+  const std::vector<std::string> devRun = {"--song",  "lullaby",   "--bot",
+                                           "perfect", "--seconds", "2"};
+  ChildProcess& healthy = Run(devRun);
+  ASSERT_EQ(healthy.exitCode(), 0) << healthy.Describe();
+  EXPECT_NE(healthy.out().find("\"saved\":true"), std::string::npos) << healthy.out();
+  auto record = StoredProfile();
+  ASSERT_NE(record, nullptr);
+  const std::string stored = ReadAll(data / "ProfileService");
+
+  // Every write beyond 64 bytes fails (EFBIG) instead of killing the game: the child runs under
+  // a file size limit and inherits SIGXFSZ ignored.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
+  const std::vector<std::string> smallDisk = {"/usr/bin/prlimit", "--fsize=64", "--"};
+  ChildProcess& dev = Run(devRun, 60s, smallDisk);
+  EXPECT_EQ(dev.exitCode(), 0) << dev.Describe();
+  EXPECT_NE(dev.out().find("\"saved\":false"), std::string::npos) << dev.out();
+
+  std::ofstream(tmp / "notice.txt") << "wait-scene MainGame within 30\n"
+                                       "wait-scene MessageInviteFriends within 120\nquit\n";
+  ChildProcess& shown = Run({"--song", "lullaby", "--bot", "perfect", "--miss-at", "5", "--script",
+                             (tmp / "notice.txt").string()},
+                            90s, smallDisk);
+  ::sigaction(SIGXFSZ, &before, nullptr);
+  EXPECT_EQ(shown.exitCode(), 0) << shown.Describe();
+  EXPECT_TRUE(Logged(shown, "Journey finished")) << shown.err();
+  EXPECT_EQ(ReadAll(data / "ProfileService"), stored) << "the record on disk is the one before";
+}
+
 // Damaged files of a returning player's data folder, each met by the real game's start.
 TEST_F(OutsideInputJourney, DamagedFilesOfTheDataFolder) {
   ReturningPlayer();
@@ -407,11 +453,12 @@ TEST_F(OutsideInputJourney, DamagedFilesOfTheDataFolder) {
       {"a FIFO as the settings file", [&] { fifo(data / "config" / "settings.json"); }, 0,
        "is not a regular file; starting with defaults",
        [&] {
-         EXPECT_EQ(fs::status(data / "config" / "settings.json.corrupt").type(), fs::file_type::fifo);
+         EXPECT_EQ(fs::status(data / "config" / "settings.json.corrupt").type(),
+                   fs::file_type::fifo);
          EXPECT_TRUE(fs::is_regular_file(data / "config" / "settings.json"));
        }},
-      {"a FIFO as the device id", [&] { fifo(data / "config" / "device-id"); }, 0, "startup: HomeUI",
-       [&] { EXPECT_TRUE(fs::is_regular_file(data / "config" / "device-id")); }},
+      {"a FIFO as the device id", [&] { fifo(data / "config" / "device-id"); }, 0,
+       "startup: HomeUI", [&] { EXPECT_TRUE(fs::is_regular_file(data / "config" / "device-id")); }},
       {"a FIFO as the analytics file", [&] { fifo(data / "analytics" / "events.jsonl"); }, 0,
        "Analytics events cannot be written"},
       {"a damaged settings file beside an earlier damaged one",
@@ -451,6 +498,10 @@ TEST_F(OutsideInputJourney, DamagedFilesOfTheDataFolder) {
          host::WriteFileAtomic(profile, bytes.substr(0, bytes.size() / 3));
        },
        0, "going on from its last good copy"},
+      {"a quest file cut short", [&] { host::WriteFileAtomic(data / "QuestService", "{\"da"); }, 0,
+       "Quest file rejected, going on from its last good copy"},
+      {"an action log of noise", [&] { host::WriteFileAtomic(data / "ActionService", "\x01\x02"); },
+       0, "Action log file rejected, going on from its last good copy"},
       {"a profile and its last good copy both damaged",
        [&] {
          host::WriteFileAtomic(profile, "garbage");
@@ -543,8 +594,8 @@ TEST_F(OutsideInputJourney, OwnMusicWithOddNamesAndDamagedCaches) {
   EXPECT_EQ(again.exitCode(), 0) << again.Describe();
 
   // A first play analyses and keeps the level; a damaged level is analysed again, not trusted.
-  const std::vector<std::string> play = {"--play", "music:2", "--autoplay", "--frames", "60",
-                                         "--music-dir", music.string()};
+  const std::vector<std::string> play = {"--play", "music:2",     "--autoplay",  "--frames",
+                                         "60",     "--music-dir", music.string()};
   ChildProcess& analysed = Run(play, 90s);
   ASSERT_EQ(analysed.exitCode(), 0) << analysed.Describe();
   EXPECT_TRUE(Logged(analysed, "analysing it")) << analysed.err();
@@ -561,7 +612,8 @@ TEST_F(OutsideInputJourney, OwnMusicWithOddNamesAndDamagedCaches) {
   EXPECT_EQ(reanalysed.exitCode(), 0) << reanalysed.Describe();
   EXPECT_TRUE(Logged(reanalysed, "analysing it")) << reanalysed.err();
   EXPECT_NE(ReadAll(levels[0]).find("\"tiles\""), std::string::npos);
-  EXPECT_EQ(ReadAll(levels[0]).find("\"x\""), std::string::npos) << "the damaged level was replaced";
+  EXPECT_EQ(ReadAll(levels[0]).find("\"x\""), std::string::npos)
+      << "the damaged level was replaced";
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // Game configuration record: defaults, tolerant reading, and writing back with the same keys.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "startup/GameConfigModel.hpp"
 #include "tests/support/HostTest.hpp"
@@ -243,6 +248,79 @@ TEST_F(GameConfigModelTest, FieldsWhoseDefaultIsNullAreWrittenAsNull) {
   EXPECT_EQ(written["ConfigSongData_Link"], "");
   EXPECT_EQ(written["versionGame"], "1.1");
   EXPECT_TRUE(written["nativead_ios"].is_array());
+}
+
+}  // namespace
+
+namespace {
+
+// Names and numbers from a downloaded configuration: each refused value goes back to its
+// default with a warning that names it; the game's own names are refused whatever their case.
+TEST_F(GameConfigModelTest, DownloadedNamesAndPointsAreHeldToBounds) {
+  const std::vector<std::string_view> own = {"ProfileService", "config", "54320958"};
+  struct Case {
+    const char* name;
+    std::function<void(GameConfigModel&)> set;
+    std::function<void(const GameConfigModel&)> check;
+    std::size_t warnings;
+  };
+  const GameConfigModel defaults;
+  const std::vector<Case> cases = {
+      {"the defaults", [](GameConfigModel&) {}, [](const GameConfigModel&) {}, 0},
+      {"other plain names", [](GameConfigModel& c) { c.FILE_LOCAL_CONFIG_QUEST = "quests_2"; },
+       [](const GameConfigModel& c) { EXPECT_EQ(c.FILE_LOCAL_CONFIG_QUEST, "quests_2"); }, 0},
+      {"the profile, in another case",
+       [](GameConfigModel& c) { c.FILE_LOCAL_CONFIG_QUEST = "profileservice"; },
+       [&](const GameConfigModel& c) {
+         EXPECT_EQ(c.FILE_LOCAL_CONFIG_QUEST, defaults.FILE_LOCAL_CONFIG_QUEST);
+       },
+       1},
+      {"a path out of the folder",
+       [](GameConfigModel& c) { c.FILE_LOCAL_CONFIG_SONGDATA = "../x"; },
+       [&](const GameConfigModel& c) {
+         EXPECT_EQ(c.FILE_LOCAL_CONFIG_SONGDATA, defaults.FILE_LOCAL_CONFIG_SONGDATA);
+       },
+       1},
+      {"a subfolder, an empty name, a leading digit",
+       [](GameConfigModel& c) {
+         c.FILE_LOCAL_CONFIG_SONGDATA = "config/x";
+         c.FILE_LOCAL_CONFIG_LEVEL = "";
+         c.FILE_LOCAL_CONFIG_QUEST = "1quests";
+       },
+       [&](const GameConfigModel& c) {
+         EXPECT_EQ(c.FILE_LOCAL_CONFIG_SONGDATA, defaults.FILE_LOCAL_CONFIG_SONGDATA);
+         EXPECT_EQ(c.FILE_LOCAL_CONFIG_LEVEL, defaults.FILE_LOCAL_CONFIG_LEVEL);
+         EXPECT_EQ(c.FILE_LOCAL_CONFIG_QUEST, defaults.FILE_LOCAL_CONFIG_QUEST);
+       },
+       3},
+      {"two tables in one file",
+       [](GameConfigModel& c) { c.FILE_LOCAL_CONFIG_LEVEL = "configQuest"; },
+       [&](const GameConfigModel& c) {
+         EXPECT_EQ(c.FILE_LOCAL_CONFIG_LEVEL, defaults.FILE_LOCAL_CONFIG_LEVEL);
+         EXPECT_EQ(c.FILE_LOCAL_CONFIG_QUEST, defaults.FILE_LOCAL_CONFIG_QUEST);
+       },
+       1},
+      {"points beyond the range and below it",
+       [](GameConfigModel& c) {
+         c.SCORE_PERFECT = INT_MAX;
+         c.SCORE_GOOD = -1;
+         c.SCORE_BAD = GameConfigModel::kMaxPointsPerPress;
+       },
+       [&](const GameConfigModel& c) {
+         EXPECT_EQ(c.SCORE_PERFECT, defaults.SCORE_PERFECT);
+         EXPECT_EQ(c.SCORE_GOOD, defaults.SCORE_GOOD);
+         EXPECT_EQ(c.SCORE_BAD, GameConfigModel::kMaxPointsPerPress);
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameConfigModel model;
+    c.set(model);
+    const std::vector<std::string> warnings = model.KeepWithinBounds(own);
+    EXPECT_EQ(warnings.size(), c.warnings);
+    c.check(model);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "host/input/Input.hpp"
@@ -209,3 +210,53 @@ TEST_F(SdlInputTest, QuitEventStopsTheLoop) {
 }
 
 }  // namespace
+
+// Between frames the loop waits for a press; other events are left for the next frame.
+TEST_F(SdlInputTest, WaitingBetweenFramesEndsAtAPressOrAtTheDeadline) {
+  using clock = std::chrono::steady_clock;
+  struct Case {
+    const char* name;
+    Uint32 type;  // 0: nothing queued
+    bool press;
+  };
+  const Case cases[] = {
+      {"a key down", SDL_KEYDOWN, true},
+      {"a key up", SDL_KEYUP, true},
+      {"a mouse button", SDL_MOUSEBUTTONDOWN, true},
+      {"a finger", SDL_FINGERDOWN, true},
+      {"a controller button", SDL_CONTROLLERBUTTONDOWN, true},
+      {"closing the window", SDL_QUIT, true},
+      {"the mouse moving", SDL_MOUSEMOTION, false},
+      {"nothing", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (c.type != 0) {
+      SDL_Event e{};
+      e.type = c.type;
+      Push(e);
+    }
+    // A press answers at once, long before this deadline; without one the wait lasts to it.
+    const auto start = clock::now();
+    const auto until = start + (c.press ? std::chrono::seconds(5) : std::chrono::milliseconds(30));
+    EXPECT_EQ(Input::WaitForPress(until), c.press);
+    const auto end = clock::now();
+    if (c.press) {
+      EXPECT_LT(end - start, std::chrono::seconds(1));
+    } else {
+      EXPECT_GE(end, until);
+    }
+    // The event is still there for the frame to read.
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0,
+              c.type != 0);
+  }
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+TEST_F(InputTest, InstallingHasTheLoopWaitForPressesAndWithoutAWindowItSleeps) {
+  // No window's events flow here: the wait is a sleep to the deadline.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+  EXPECT_FALSE(Input::WaitForPress(until));
+  EXPECT_GE(std::chrono::steady_clock::now(), until);
+}
