@@ -2,10 +2,14 @@
 // and the analysis the level loader uses for songs without note data.
 #include "app/OwnMusicPlay.hpp"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
+#include "host/core/Log.hpp"
 #include "loader/LevelAnalyzerSongAnalyzer.hpp"
 #include "loader/LevelLoader.hpp"
+#include "music/MidiSound.hpp"
 #include "music/OwnMusicAnalyzer.hpp"
 #include "music/OwnMusicLibrary.hpp"
 
@@ -36,6 +40,36 @@ fs::path MusicFolder(const Options& options) {
 
 }  // namespace
 
+Result<fs::path> SoundOfNoteFile(const fs::path& notes) {
+  for (const char* ext : {".mp3", ".wav", ".MP3", ".WAV"}) {
+    fs::path beside = notes;
+    beside.replace_extension(ext);
+    std::error_code ec;
+    if (fs::is_regular_file(beside, ec)) {
+      host::Log::Info("Playing the audio beside the note file: " + beside.string());
+      return Result<fs::path>::Ok(beside);
+    }
+  }
+  MidiSound::Job job(notes);
+  if (job.FromCache()) host::Log::Info("The note file's sound comes from the cache");
+  // Bounded: an hour of music renders in well under this.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+  int shown = -1;
+  while (!job.Done() && std::chrono::steady_clock::now() < limit) {
+    const int percent = static_cast<int>(job.Progress() * 100.0f);
+    if (percent / 10 != shown) {
+      shown = percent / 10;
+      host::Log::Info("Rendering the note file's sound: " + std::to_string(percent) + "%");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!job.Done()) return Result<fs::path>::Fail("its sound took too long to render");
+  if (!job.Error().empty()) return Result<fs::path>::Fail(job.Error());
+  if (!job.FromCache())
+    host::Log::Info("The note file's sound is rendered: " + job.Sound().string());
+  return Result<fs::path>::Ok(job.Sound());
+}
+
 int ListOwnMusic(const Options& options) {
   const fs::path folder = MusicFolder(options);
   const std::vector<OwnMusicSong> songs = OwnMusicLibrary::Scan(folder);
@@ -51,7 +85,9 @@ int ListOwnMusic(const Options& options) {
     std::printf("\n");
   }
   if (songs.empty()) {
-    std::printf("No .mp3 or .wav files there; --music-dir DIR names another folder.\n");
+    std::printf(
+        "No .mp3, .wav, .mid, .midi or .kar files there; --music-dir DIR names another "
+        "folder.\n");
   } else {
     std::printf("Play one with: tiles --play music:N (or music:FILE-NAME)\n");
   }
@@ -76,6 +112,15 @@ int OwnMusicPlay::Choose(const Options& options) {
     return 1;
   }
   file_ = found->file;
+  if (OwnMusicLibrary::IsMidiFile(file_)) {
+    const Result<fs::path> sound = SoundOfNoteFile(file_);
+    if (!sound) {
+      std::fprintf(stderr, "tiles: %s has no sound: %s\n", found->relativeName.c_str(),
+                   sound.Error().c_str());
+      return 1;
+    }
+    sound_ = *sound;
+  }
   record = std::make_shared<const ConfigSongDataItem>(OwnMusicLibrary::RecordOf(*found));
   return 0;
 }
@@ -90,4 +135,8 @@ void OwnMusicPlay::SetUp(LevelLoader& loader) const {
   }
   loader.songAnalyzer = &ownMusicAnalysis;
   loader.localAudioFile = file_;
+  if (!sound_.empty()) {
+    loader.localNoteFile = file_;
+    loader.localAudioFile = sound_;
+  }
 }

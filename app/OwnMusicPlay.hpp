@@ -8,8 +8,13 @@
 
 #include "app/Options.hpp"
 #include "startup/ConfigSongDataItem.hpp"
+#include "util/Result.hpp"
 
 class LevelLoader;
+
+// The sound of a note file: an audio file of the same name beside it, or the file's own sound,
+// rendered on a worker thread once (progress in the log) and then taken from the cache.
+Result<std::filesystem::path> SoundOfNoteFile(const std::filesystem::path& notes);
 
 // Prints the songs of the music folder with their state; the exit code.
 int ListOwnMusic(const Options& options);
@@ -31,4 +36,5 @@ class OwnMusicPlay {
 
  private:
   std::filesystem::path file_;
+  std::filesystem::path sound_;  // a MIDI file's sound
 };

@@ -411,16 +411,22 @@ int ApplyLevelFlags(const Options::DevRun& dev, bool fromFile, ConfigSongDataIte
 // `--play FILE.mid --audio FILE`: a level of any note file, straight from the developer's files.
 int StartFileBoard(const Options& options, Difficulty difficulty) {
   const Options::DevRun& dev = options.dev;
-  if (dev.audio.empty()) {
-    std::fprintf(stderr, "tiles: --play %s needs --audio FILE.mp3|.wav\n", options.play.c_str());
-    return 2;
+  std::string audio = dev.audio;
+  if (audio.empty()) {
+    const Result<fs::path> sound = SoundOfNoteFile(options.play);
+    if (!sound) {
+      std::fprintf(stderr, "tiles: --play %s: %s; give --audio FILE.mp3|.wav\n",
+                   options.play.c_str(), sound.Error().c_str());
+      return 1;
+    }
+    audio = sound->string();
   }
   auto song = std::make_shared<ConfigSongDataItem>();
   song->id = 0;
   song->storeID = fs::path(options.play).stem().string();
   song->songName = song->storeID;
   song->urlNoteData = options.play;
-  song->urlAudioFile = dev.audio;
+  song->urlAudioFile = audio;
   song->difficult = difficulty;
   song->beginDistanceBySecond = kDefaultDistance;
   song->addExtraDistance = kDefaultDistance * kDefaultLeadInMs / 1000.0f;
@@ -452,14 +458,14 @@ int StartFileBoard(const Options& options, Difficulty difficulty) {
   TessaroGameplayData::Instance().difficult = difficulty;
   TessaroGameplayData::Instance().SetPlacedNotesData(std::move(level).Value());
   ChooseSongOutput(options);
-  if (!TessaroNativeAudio::Instance().LoadMusicPlayer(dev.audio)) {
+  if (!TessaroNativeAudio::Instance().LoadMusicPlayer(audio)) {
     std::fprintf(stderr,
                  "tiles: the song audio %s cannot be loaded; the song player's reason is in the "
                  "log above\n",
-                 dev.audio.c_str());
+                 audio.c_str());
     return 1;
   }
-  if (const std::string cut = CutShort(*song, dev.audio); !cut.empty()) {
+  if (const std::string cut = CutShort(*song, audio); !cut.empty()) {
     std::fputs(cut.c_str(), stderr);
     return 1;
   }

@@ -5,6 +5,7 @@
 #include "audio/TessaroNativeAudio.hpp"
 #include "gameplay/BandChoice.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
+#include "host/core/AtomicFile.hpp"
 #include "host/core/Log.hpp"
 #include "host/net/UrlPolicy.hpp"
 #include "host/ui/Label.hpp"
@@ -67,6 +68,16 @@ void LevelLoader::PrepareLevelData() {
     return;
   }
   const ConfigSongDataItem& song = *currentItemSongPlay;
+  if (!localNoteFile.empty()) {
+    const std::optional<std::string> bytes = host::ReadWholeFile(localNoteFile);
+    if (!bytes) {
+      host::Log::Warning("The note file cannot be read: " + localNoteFile.string());
+      Fail(kKeyLevelFailed, "the note file cannot be read");
+      return;
+    }
+    PrepareNoteData(AsBytes(*bytes), true);
+    return;
+  }
   if (song.urlNoteData.empty()) {
     DownloadAndAnalyzeSong();
     return;

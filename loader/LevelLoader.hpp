@@ -44,6 +44,9 @@ class LevelLoader : public host::Component {
   // A song file already on this machine (the player's own music): used where it is, never
   // fetched or copied into the data folder. Empty for catalogue songs.
   std::filesystem::path localAudioFile;
+  // A note file already on this machine (the player's own MIDI file): its level is made from
+  // it where it is. Empty for catalogue songs.
+  std::filesystem::path localNoteFile;
   // The status key of the last error raised ("140" to "145"), for callers that act on the step
   // that failed; empty before any error.
   std::string lastErrorKey;

@@ -11,8 +11,10 @@
 #include "host/core/AtomicFile.hpp"
 #include "host/core/Log.hpp"
 #include "host/core/Platform.hpp"
+#include "music/MidiSound.hpp"
 #include "music/OwnMusicCache.hpp"
 #include "music/TagReader.hpp"
+#include "song/MidiFile.hpp"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +27,37 @@ std::string Lower(std::string s) {
 
 bool IsSongFile(const fs::path& path) {
   const std::string ext = Lower(path.extension().string());
-  return ext == ".mp3" || ext == ".wav";
+  return ext == ".mp3" || ext == ".wav" || OwnMusicLibrary::IsMidiFile(path);
+}
+
+// Why a MIDI file cannot make a level, or "" when it can.
+std::string ProbeMidi(const fs::path& file) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(file, ec);
+  if (ec) return "cannot be read";
+  if (size > MidiFile::kMaxFileBytes) return "larger than 16 MB";
+  const std::optional<std::string> bytes = host::ReadWholeFile(file);
+  if (!bytes) return "cannot be read";
+  const MidiFile::ReadResult read = MidiFile::Read(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  if (!read) return "not a MIDI file: " + read.error;
+  for (const auto& track : read.file->Tracks()) {
+    for (const MidiEvent& e : track) {
+      if (e.IsNoteOn()) return {};
+    }
+  }
+  return "holds no note";
+}
+
+// An audio file of the same name beside a MIDI file plays instead of its rendered sound.
+bool HasAudioBeside(const fs::path& file) {
+  for (const char* ext : {".mp3", ".wav", ".MP3", ".WAV"}) {
+    fs::path beside = file;
+    beside.replace_extension(ext);
+    std::error_code ec;
+    if (fs::is_regular_file(beside, ec)) return true;
+  }
+  return false;
 }
 
 fs::path Home() {
@@ -142,6 +174,11 @@ std::string OwnMusicLibrary::ProbeFile(const fs::path& file) {
   return "not an MP3 or WAV file";
 }
 
+bool OwnMusicLibrary::IsMidiFile(const fs::path& file) {
+  const std::string ext = Lower(file.extension().string());
+  return ext == ".mid" || ext == ".midi" || ext == ".kar";
+}
+
 std::vector<OwnMusicSong> OwnMusicLibrary::Scan(const fs::path& folder) {
   std::vector<OwnMusicSong> songs;
   std::error_code ec;
@@ -170,7 +207,7 @@ std::vector<OwnMusicSong> OwnMusicLibrary::Scan(const fs::path& folder) {
     const TrackTags tags = TagReader::ReadFile(song.file);
     song.title = tags.title.empty() ? song.file.stem().string() : tags.title;
     song.artist = tags.artist;
-    song.reason = ProbeFile(song.file);
+    song.reason = IsMidiFile(song.file) ? ProbeMidi(song.file) : ProbeFile(song.file);
     if (!song.reason.empty()) {
       song.state = OwnMusicState::Unplayable;
       continue;
@@ -179,6 +216,12 @@ std::vector<OwnMusicSong> OwnMusicLibrary::Scan(const fs::path& folder) {
     if (song.contentHash.empty()) {
       song.state = OwnMusicState::Unplayable;
       song.reason = "cannot be read";
+    } else if (IsMidiFile(song.file)) {
+      // Its level is made from its notes at once; it waits only for its sound.
+      std::error_code renderedEc;
+      const bool rendered =
+          fs::is_regular_file(MidiSound::CachedPath(song.contentHash), renderedEc);
+      if (rendered || HasAudioBeside(song.file)) song.state = OwnMusicState::Ready;
     } else if (auto failure = OwnMusicCache::LoadFailure(song.contentHash)) {
       song.state = OwnMusicState::Unplayable;
       song.reason = *failure;
@@ -233,12 +276,14 @@ ConfigSongDataItem OwnMusicLibrary::RecordOf(const OwnMusicSong& song) {
   record.songLoop = 1;
   record.urlNoteData.clear();
   record.urlAudioFile = song.file.string();
+  if (IsMidiFile(song.file)) record.urlNoteData = song.file.string();
   record.gameSpeedBegin = 1.0f;
   record.gameSpeedIncrease = 0.3f;
   record.str_SongClip = "0";
   record.str_SongSpeed = "1";
-  record.beginDistanceBySecond = kDistancePerSecond;
-  record.addExtraDistance = kDistancePerSecond;  // one second of travel before the first tile
+  const float distance = IsMidiFile(song.file) ? kMidiDistancePerSecond : kDistancePerSecond;
+  record.beginDistanceBySecond = distance;
+  record.addExtraDistance = distance;  // one second of travel before the first tile
   record.typeSong = "NORMAL";
   record.Category = kCategory;
   return record;

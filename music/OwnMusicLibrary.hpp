@@ -32,9 +32,17 @@ class OwnMusicLibrary {
   static std::optional<std::filesystem::path> FolderFromUserDirs(std::string_view text,
                                                                  const std::filesystem::path& home);
 
-  // Every .mp3 and .wav (any letter case) under `folder`, sorted by relative path, each with
-  // its title, state and (for files that cannot be played) the reason. Never throws; a missing
-  // folder gives an empty list.
+  // Board travel per second an own MIDI file's level starts from (its placement raises it to
+  // what its closest rows need).
+  static constexpr float kMidiDistancePerSecond = 1000.0f;
+
+  // True for .mid, .midi and .kar files (any letter case): songs whose level is made from their
+  // notes and whose sound is rendered from them (or taken from audio of their name beside them).
+  static bool IsMidiFile(const std::filesystem::path& file);
+
+  // Every .mp3, .wav, .mid, .midi and .kar (any letter case) under `folder`, sorted by relative
+  // path, each with its title, state and (for files that cannot be played) the reason. Never
+  // throws; a missing folder gives an empty list.
   static std::vector<OwnMusicSong> Scan(const std::filesystem::path& folder);
 
   // Why the file cannot be decoded, from a look at its header; empty when it looks playable.
@@ -45,6 +53,7 @@ class OwnMusicLibrary {
   static Result<OwnMusicSong> Find(const std::vector<OwnMusicSong>& songs, std::string_view id);
 
   // The catalogue record the game plays an own song with: no note address (its level comes
-  // from the audio), one segment at speed 1, category kCategory.
+  // from the audio; a MIDI file's address is the file itself), one segment at speed 1,
+  // category kCategory.
   static ConfigSongDataItem RecordOf(const OwnMusicSong& song);
 };

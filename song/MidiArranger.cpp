@@ -136,6 +136,14 @@ BandSource MidiArranger::Music(const MidiFile& file) {
   return source;
 }
 
+double MidiArranger::EndSeconds(const MidiFile& file) {
+  std::uint64_t last = 0;
+  for (const auto& track : file.Tracks()) {
+    if (!track.empty()) last = std::max(last, track.back().absoluteTick);
+  }
+  return TempoMap(file).Seconds(last);
+}
+
 std::vector<std::uint8_t> MidiArranger::BandFile(const MidiFile& file, bool allowPairs) {
   const Chart chart = BuildChart(Music(file), allowPairs);
   MidiWriter writer(kChartDivision, 1);

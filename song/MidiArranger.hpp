@@ -21,6 +21,9 @@ class MidiArranger {
   // notes.
   static BandSource Music(const MidiFile& file);
 
+  // Seconds from the start to the file's last event, through all its tempo changes.
+  static double EndSeconds(const MidiFile& file);
+
   // The band note file of a file's music: one tempo, 960 ticks a second, a track per band.
   static std::vector<std::uint8_t> BandFile(const MidiFile& file, bool allowPairs);
 };

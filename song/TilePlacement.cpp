@@ -17,6 +17,10 @@ constexpr float kTolerance = 0.01f;
 // Rows closer than this start together: the generator pairs them, so they are never two rows.
 constexpr float kTogether = 0.005f;
 
+bool IsPaired(const NoteData& row) {
+  return row.type == NoteDataType::Dual_Single || row.type == NoteDataType::Dual_Multi;
+}
+
 }  // namespace
 
 bool TilePlacement::Clears(const NoteData& row, const NoteData& later, bool twoBehind,
@@ -27,7 +31,9 @@ bool TilePlacement::Clears(const NoteData& row, const NoteData& later, bool twoB
     // A long tile's height scales with the distance, so only its seconds count.
     return (gap - row.duration) * distancePerSecond + kTolerance >= 0.0f;
   }
-  if (!twoBehind) return true;
+  // A paired row's partner column is its main column's couple, which may be the column of the
+  // row next to it.
+  if (!twoBehind && !IsPaired(row) && !IsPaired(later)) return true;
   return gap * distancePerSecond + kTolerance >= kShortTileHeight;
 }
 
@@ -42,11 +48,14 @@ bool TilePlacement::Holds(const std::vector<NoteData>& tiles, float distancePerS
 
 float TilePlacement::RequiredDistance(const std::vector<NoteData>& tiles) {
   float need = 0.0f;
-  for (std::size_t i = 2; i < tiles.size(); ++i) {
-    if (tiles[i - 2].duration > 0.0f) continue;
-    const float gap = tiles[i].timeAppear - tiles[i - 2].timeAppear;
-    if (gap <= 0.0f) continue;
-    need = std::max(need, std::ceil(kShortTileHeight / gap));
+  auto apart = [&](const NoteData& row, const NoteData& later) {
+    if (row.duration > 0.0f) return;
+    const float gap = later.timeAppear - row.timeAppear;
+    if (gap > 0.0f) need = std::max(need, std::ceil(kShortTileHeight / gap));
+  };
+  for (std::size_t i = 1; i < tiles.size(); ++i) {
+    if (IsPaired(tiles[i - 1]) || IsPaired(tiles[i])) apart(tiles[i - 1], tiles[i]);
+    if (i >= 2) apart(tiles[i - 2], tiles[i]);
   }
   return need;
 }
@@ -60,8 +69,9 @@ TilePlacement::Outcome TilePlacement::Place(std::vector<NoteData>& tiles, float 
   float distance = std::min(std::max(RequiredDistance(tiles), offered), maxDistance);
   if (distance <= 0.0f) distance = maxDistance;
   // A whole distance may still leave a rounding hair of overlap: one unit more settles it.
-  if (distance < maxDistance && !Holds(tiles, distance))
-    distance = std::min(distance + 1.0f, maxDistance);
+  if (distance < maxDistance && !Holds(tiles, distance) && Holds(tiles, distance + 1.0f)) {
+    distance += 1.0f;
+  }
   out.distancePerSecond = distance;
   out.raised = distance > offered;
 

@@ -9,6 +9,7 @@
 #include "song/MidiFile.hpp"
 #include "song/MidiNoteGenerator.hpp"
 #include "song/MidiParser.hpp"
+#include "song/TilePlacement.hpp"
 
 namespace {
 
@@ -91,6 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         generator.MakeLevel(bytes, static_cast<Difficulty>(band));
     Require(static_cast<bool>(level) == completed);
     Require(level || !level.Error().empty());
+    // Whatever the file, the placed level keeps its rows clear within the readable maximum.
+    if (level) {
+      std::vector<NoteData> tiles = *level;
+      const TilePlacement::Outcome placed = TilePlacement::Place(tiles, 1000.0f, 1);
+      Require(!tiles.empty());
+      Require(placed.distancePerSecond <= TilePlacement::kMaxReadableDistance);
+      Require(TilePlacement::Holds(tiles, placed.distancePerSecond));
+    }
   }
   return 0;
 }

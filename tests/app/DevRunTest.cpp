@@ -129,6 +129,76 @@ TEST_F(DevRunTest, FixtureRunsInStepAndReportsItsResult) {
   }
 }
 
+// A real MIDI file that no one here wrote, with no band in it and nothing beside it: its default
+// band is arranged from the music, its sound rendered from the file on the first run and taken
+// from the cache on the second. A note file with audio of its name beside it plays that instead.
+TEST_F(DevRunTest, ANoteFileWithoutAudioPlaysWithItsOwnSound) {
+  const fs::path real = "/usr/share/games/openttd/baseset/openmsx/be_sharp_bw_redfarn.mid";
+  ASSERT_TRUE(fs::is_regular_file(real)) << "scripts/setup installs openttd-openmsx";
+  const fs::path song = dir / "music" / "song.mid";
+  fs::create_directories(song.parent_path());
+  fs::copy_file(real, song);
+  const fs::path data = dir / "own";
+  fs::file_time_type rendered{};
+  for (int run = 0; run < 2; ++run) {
+    const Outcome o =
+        RunTiles("--play " + song.string() + " --headless --bot perfect --seconds 30 --data-dir " +
+                 data.string());
+    ASSERT_EQ(o.code, 0) << o.out;
+    const nlohmann::json line = LastJsonLine(o.out);
+    ASSERT_TRUE(line.is_object()) << o.out;
+    EXPECT_GT(line["tiles_pressed"].get<int>(), 20) << line.dump();
+    EXPECT_EQ(line["bad"], 0) << line.dump();
+    EXPECT_EQ(line["ended"], "time") << line.dump();
+    EXPECT_GT(line["level_tiles"].get<int>(), 100) << line.dump();
+    EXPECT_GE(line["distance_per_second"].get<double>(), 1000.0) << line.dump();
+    std::vector<fs::path> sounds;
+    for (const auto& e : fs::directory_iterator(data / "midi-sound")) sounds.push_back(e.path());
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_GT(fs::file_size(sounds[0]), 44u * 1000u);
+    if (run == 0) rendered = fs::last_write_time(sounds[0]);
+    if (run == 1) EXPECT_EQ(fs::last_write_time(sounds[0]), rendered) << "rendered again";
+  }
+  // The fixture's own tone sits beside its note file.
+  const Outcome beside =
+      RunTiles("--play " + midi.string() + " --headless --bot perfect --seconds 10 --data-dir " +
+               (dir / "beside").string());
+  ASSERT_EQ(beside.code, 0) << beside.out;
+  EXPECT_GT(LastJsonLine(beside.out)["tiles_pressed"].get<int>(), 5);
+  EXPECT_FALSE(fs::exists(dir / "beside" / "midi-sound"));
+}
+
+// "My music" with a MIDI file in it: listed as new, played with its rendered sound, then ready,
+// and played again straight from the cached sound.
+TEST_F(DevRunTest, AMidiFileOfMyMusicPlaysWithItsRenderedSound) {
+  const fs::path real = "/usr/share/planetblupi/music/music000.mid";
+  ASSERT_TRUE(fs::is_regular_file(real)) << "scripts/setup installs planetblupi-music-midi";
+  const fs::path music = dir / "my-music";
+  fs::create_directories(music);
+  fs::copy_file(real, music / "tune.mid");
+  const std::string where =
+      " --music-dir " + music.string() + " --data-dir " + (dir / "d").string();
+  const Outcome listed = RunTiles("--list-music" + where);
+  ASSERT_EQ(listed.code, 0) << listed.out;
+  EXPECT_NE(listed.out.find("new         tune  (tune.mid)"), std::string::npos) << listed.out;
+  fs::file_time_type rendered{};
+  for (int run = 0; run < 2; ++run) {
+    const Outcome o = RunTiles("--play music:1 --headless --bot perfect --seconds 30" + where);
+    ASSERT_EQ(o.code, 0) << o.out;
+    const nlohmann::json line = LastJsonLine(o.out);
+    ASSERT_TRUE(line.is_object()) << o.out;
+    EXPECT_GT(line["tiles_pressed"].get<int>(), 5) << line.dump();
+    EXPECT_EQ(line["bad"], 0) << line.dump();
+    const fs::path sounds = dir / "d" / "midi-sound";
+    ASSERT_TRUE(fs::is_directory(sounds));
+    const fs::path sound = fs::directory_iterator(sounds)->path();
+    if (run == 0) rendered = fs::last_write_time(sound);
+    if (run == 1) EXPECT_EQ(fs::last_write_time(sound), rendered) << "rendered again";
+  }
+  const Outcome again = RunTiles("--list-music" + where);
+  EXPECT_NE(again.out.find("ready       tune  (tune.mid)"), std::string::npos) << again.out;
+}
+
 // Two runs with the same seed give the same line; the profile keeps a run's best score.
 TEST_F(DevRunTest, SeededRunsRepeatAndTheBestScoreIsKept) {
   const Outcome first = RunTiles(Fixture("--bot sloppy --seconds 30 --seed 11", "a"));
@@ -190,8 +260,7 @@ TEST_F(DevRunTest, TheTutorialRunsOnTheCommandLinesBoard) {
 
 TEST_F(DevRunTest, BadFlagsAreRefused) {
   for (const std::string& args :
-       {"--play " + midi.string() + " --headless --bot perfect",  // no --audio
-        Fixture("--bot wild", "x"), Fixture("--clip 0,x,3", "x"), Fixture("--seconds -4", "x"),
+       {Fixture("--bot wild", "x"), Fixture("--clip 0,x,3", "x"), Fixture("--seconds -4", "x"),
         Fixture("--speed 1,2 --clip 0,3,6", "x"), Fixture("--seed", "x")}) {
     EXPECT_EQ(RunTiles(args, 30).code, 2) << args;
   }

@@ -222,9 +222,11 @@ TEST(ContentNoteFiles, AdvancedLevelHasEverySegmentAndTilesThatTouchWithoutOverl
   }
 }
 
-// The placement rule finds nothing to mend in the pack: every band of every song keeps its
-// rows and the catalogue's distance per second.
-TEST(ContentNoteFiles, EveryBandAlreadyHoldsThePlacementRuleAtTheCataloguesDistance) {
+// The placement rule keeps every row of the pack. The catalogue's distance per second holds for
+// every band but the super hard ones whose paired rows sit closer than a tile to a neighbour
+// (the partner's column may be the neighbour's): those scroll as fast as that needs.
+TEST(ContentNoteFiles, EveryBandKeepsItsRowsUnderThePlacementRule) {
+  int raised = 0;
   for (const auto& song : Catalogue().Records()) {
     if (Analysed(*song)) continue;
     for (const BandRange& b : kBands) {
@@ -233,12 +235,22 @@ TEST(ContentNoteFiles, EveryBandAlreadyHoldsThePlacementRuleAtTheCataloguesDista
       const std::vector<NoteData> before = level;
       const TilePlacement::Outcome placed = TilePlacement::Place(
           level, song->beginDistanceBySecond, static_cast<int>(song->SongTrackClip().size()));
-      EXPECT_EQ(placed.distancePerSecond, song->beginDistanceBySecond)
-          << "needs " << TilePlacement::RequiredDistance(before);
       EXPECT_EQ(placed.thinned, 0);
-      EXPECT_EQ(level.size(), before.size());
+      ASSERT_EQ(level.size(), before.size());
+      for (std::size_t i = 0; i < level.size(); ++i) {
+        EXPECT_EQ(level[i].timeAppear, before[i].timeAppear);
+        EXPECT_EQ(level[i].noteEvent, before[i].noteEvent);
+      }
+      if (b.band != Difficulty::SuperHard || !placed.raised) {
+        EXPECT_EQ(placed.distancePerSecond, song->beginDistanceBySecond);
+        continue;
+      }
+      ++raised;
+      EXPECT_EQ(placed.distancePerSecond, TilePlacement::RequiredDistance(before));
+      EXPECT_FALSE(TilePlacement::Holds(before, song->beginDistanceBySecond));
     }
   }
+  EXPECT_LE(raised, 4);
 }
 
 TEST(ContentAudio, EverySongDecodesToTheRecordedLengthAtAHealthyLevel) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -15,6 +16,7 @@
 #include "gameplay/Counter.hpp"
 #include "gameplay/GameplayConfig.hpp"
 #include "gameplay/InGameUIController.hpp"
+#include "gameplay/PressTiming.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/core/AtomicFile.hpp"
 #include "player/GameConsts.hpp"
@@ -159,12 +161,12 @@ TEST(PlayableLevel, EveryBandOfRealMusicKeepsItsRowsClear) {
   }
 }
 
-// Whole runs on the real board: three loops of the level by the board's own auto-play. (The
-// test player pressing on the perfect line still loses a row that starts 10 ms after a hold
-// ends once the third loop runs above twice the song's speed: it is not run here yet.)
+// Whole runs on the real board: three loops of the level, by the test player pressing each tile
+// on its perfect line and by the board's own auto-play.
 class PlayableLevelBoard : public testing_support::BoardTest {
  protected:
-  void Play(std::vector<NoteData> level, bool autoPlay, const std::string& what) {
+  void Play(std::vector<NoteData> level, bool autoPlay, const std::string& what,
+            float withinMs = 30.0f) {
     // Three equal segments over the level, as the developer entry gives a note file.
     const float span = level.back().timeAppear;
     const SongSegments segments({0.0f, span / 3.0f, 2.0f * span / 3.0f}, {1.0f, 1.2f, 1.4f});
@@ -180,6 +182,7 @@ class PlayableLevelBoard : public testing_support::BoardTest {
     GameConsts::isPlayAuto = autoPlay;
     gameOvers = 0;
     TessaroGameplayData::Instance().SetPlacedNotesData(std::move(level));
+    PressTiming::Current().Reset();
     board.StartRun();
     Frames(1);
     BoardTestPlayer* player = nullptr;
@@ -194,14 +197,21 @@ class PlayableLevelBoard : public testing_support::BoardTest {
     EXPECT_TRUE(done) << what;
     EXPECT_EQ(gameOvers, 0) << what;
     EXPECT_GE(Counter::pefect + Counter::good + Counter::bad, 3 * rows - 3) << what;
-    if (!autoPlay) EXPECT_EQ(Counter::good + Counter::bad, 0) << what << ": every press perfect";
+    if (autoPlay) return;
+    // Every rated press of the test player lands within `withinMs` of its tile's moment.
+    const PressTiming& timing = PressTiming::Current();
+    EXPECT_GE(timing.Count(), static_cast<std::size_t>(3 * rows - 3)) << what;
+    float worst = 0.0f;
+    for (std::size_t i = 0; i < timing.Count(); ++i)
+      worst = std::max(worst, std::fabs(timing.At(i).offsetMs));
+    EXPECT_LE(worst, withinMs) << what;
   }
 };
 
 TEST_F(PlayableLevelBoard, SeededMusicPlaysThreeLoopsWithoutAMiss) {
   const MidiNoteGenerator generator(Context());
   int files = 0;
-  for (std::uint32_t seed = 1000; files < 6; ++seed) {
+  for (std::uint32_t seed = 1000; files < 40; ++seed) {
     const std::vector<std::uint8_t> bytes = MakeMusic(seed, 8.0f);
     if (!HasMelody(bytes)) continue;
     ++files;
@@ -209,12 +219,46 @@ TEST_F(PlayableLevelBoard, SeededMusicPlaysThreeLoopsWithoutAMiss) {
       Result<std::vector<NoteData>> level = generator.MakeLevel(bytes, band);
       ASSERT_TRUE(level) << seed << " " << ToString(band) << ": " << level.Error();
       if (level->size() < 4) continue;  // too short a level for three segments
-      for (const bool autoPlay : {true}) {
+      for (const bool autoPlay : {false, true}) {
         SetUp();
         Play(*level, autoPlay,
              "seed " + std::to_string(seed) + " " + ToString(band) + (autoPlay ? " auto" : " bot"));
         TearDown();
       }
+    }
+  }
+  SetUp();  // the fixture tears down once more
+}
+
+// Real music is long: each band's rows of its first 12 seconds (24 at most), looped three
+// times, make the run of the test player (the auto-play runs over the seeded music).
+TEST_F(PlayableLevelBoard, RealMusicPlaysThreeLoopsWithoutAMiss) {
+  const std::vector<fs::path> files = RealMusic();
+  ASSERT_GE(files.size(), 30u);
+  const MidiNoteGenerator generator(Context());
+  for (const fs::path& path : files) {
+    const auto bytes = host::ReadWholeFile(path);
+    ASSERT_TRUE(bytes.has_value()) << path;
+    const std::vector<std::uint8_t> data(bytes->begin(), bytes->end());
+    for (const Difficulty band : kAllBands) {
+      Result<std::vector<NoteData>> level = generator.MakeLevel(data, band);
+      ASSERT_TRUE(level) << path << " " << ToString(band) << ": " << level.Error();
+      std::vector<NoteData> rows = std::move(level).Value();
+      const float until = rows.front().timeAppear + 12.0f;
+      std::size_t keep = 0;
+      while (keep < rows.size() && keep < 24 && rows[keep].timeAppear < until) ++keep;
+      rows.resize(keep);
+      if (rows.size() < 4) continue;
+      rows.back().isLastNote = true;
+      // From a second into the run, whatever the music's introduction.
+      const float shift = rows.front().timeAppear - 1.0f;
+      for (NoteData& n : rows) n.timeAppear -= shift;
+      SetUp();
+      // A row a few ms after a paired long row may take that row's column (the board's column
+      // rule): the finished long tile's touch area still covers the lane, so at the third
+      // loop's speed such a press lands up to 80 ms late. No row is missed.
+      Play(rows, false, path.filename().string() + " " + ToString(band), 80.0f);
+      TearDown();
     }
   }
   SetUp();  // the fixture tears down once more

@@ -186,4 +186,38 @@ TEST_F(MenuJourney, ARunLeftFromItsPauseThenAnotherSongStartsCleanly) {
   EXPECT_NE(child.err().find("Journey finished"), std::string::npos) << child.err();
 }
 
+// The catalogue's song without note data: picked from the list, its level made from its audio
+// by the game screen's own loader, and a run started on it with the start tile.
+TEST_F(MenuJourney, TheSongMadeByEarPlaysFromTheSongList) {
+  Run({"--until-home"});
+  ASSERT_EQ(child.exitCode(), 0) << child.err();
+  std::string script =
+      "wait-scene HomeUI within 60\n"
+      "wait 0.5\n"
+      "key Escape\n"
+      "wait 0.5\n"
+      "key Tab\n"
+      "wait-scene SongList within 5\n";
+  // The thirteenth song of the list.
+  for (int i = 0; i < 13; ++i) script += "key Down\n";
+  script +=
+      "key Enter\n"
+      "wait-scene MainGame within 10\n"
+      "wait 6\n"
+      "key Space\n"  // the start tile; then no press: a miss ends the run
+      "click No thanks within 30\n"
+      "quit\n";
+  std::ofstream(tmp / "journey.txt") << script;
+  Run({"--script", (tmp / "journey.txt").string(), "--no-ads"});
+  EXPECT_EQ(child.exitCode(), 0) << child.err();
+  EXPECT_NE(child.err().find("Analyzing song from clip jinglebellsbyear.mp3"), std::string::npos)
+      << child.err();
+  EXPECT_NE(child.err().find("Number of tiles analyzed = "), std::string::npos) << child.err();
+  EXPECT_EQ(child.err().find("has no note data and this build has no audio analysis"),
+            std::string::npos)
+      << child.err();
+  EXPECT_NE(child.err().find("Run over"), std::string::npos) << child.err();
+  EXPECT_NE(child.err().find("Journey finished"), std::string::npos) << child.err();
+}
+
 }  // namespace

@@ -2,13 +2,17 @@
 // folder the desktop names, how a song is named on the command line, and the level cache.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "analysis/LevelAnalyzer.hpp"
 #include "host/core/Settings.hpp"
+#include "music/MidiSound.hpp"
 #include "music/OwnMusicAnalyzer.hpp"
 #include "music/OwnMusicCache.hpp"
 #include "music/OwnMusicLibrary.hpp"
+#include "song/MidiWriter.hpp"
 #include "tests/analysis/SyntheticAudio.hpp"
 #include "tests/support/HostTest.hpp"
 
@@ -262,3 +266,62 @@ TEST_F(OwnMusicTest, AFileThatFailedToDecodeIsListedUnplayableWithItsReasonAndNo
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::uint8_t> Melody(int notes) {
+  MidiWriter w(480, 1);
+  const int t = w.AddTrack();
+  w.Tempo(t, 0, 500000);
+  for (int i = 0; i < notes; ++i) w.Note(t, 480u * i, 60 + i % 12, 300, 100, 0);
+  return w.Bytes();
+}
+
+}  // namespace
+
+TEST_F(OwnMusicTest, MidiFilesAreSongsReadyOnceTheirSoundIsThere) {
+  Write(music / "a.mid", Melody(8));
+  Write(music / "c.kar", std::string("no MIDI here"));
+  {
+    MidiWriter w(480, 1);
+    w.Tempo(w.AddTrack(), 0, 500000);
+    Write(music / "d.midi", w.Bytes());
+  }
+  Write(music / "e.mid", Melody(6));
+  fs::copy_file(PackSong("twinkle"), music / "e.mp3");
+
+  struct Expect {
+    const char* relative;
+    OwnMusicState state;
+    const char* reasonStart;
+  };
+  const Expect before[] = {
+      {"a.mid", OwnMusicState::New, ""},
+      {"c.kar", OwnMusicState::Unplayable, "not a MIDI file"},
+      {"d.midi", OwnMusicState::Unplayable, "holds no note"},
+      {"e.mid", OwnMusicState::Ready, ""},  // the audio beside it plays
+      {"e.mp3", OwnMusicState::New, ""},
+  };
+  std::vector<OwnMusicSong> songs = OwnMusicLibrary::Scan(music);
+  ASSERT_EQ(songs.size(), std::size(before));
+  for (std::size_t i = 0; i < songs.size(); ++i) {
+    SCOPED_TRACE(before[i].relative);
+    EXPECT_EQ(songs[i].relativeName, before[i].relative);
+    EXPECT_EQ(songs[i].state, before[i].state);
+    EXPECT_TRUE(songs[i].reason.starts_with(before[i].reasonStart)) << songs[i].reason;
+  }
+  const ConfigSongDataItem record = OwnMusicLibrary::RecordOf(songs[0]);
+  EXPECT_EQ(record.urlNoteData, songs[0].file.string()) << "the level comes from its notes";
+  EXPECT_EQ(record.beginDistanceBySecond, OwnMusicLibrary::kMidiDistancePerSecond);
+  EXPECT_TRUE(OwnMusicLibrary::RecordOf(songs[4]).urlNoteData.empty());
+
+  // Once its sound is rendered into the data folder's cache the MIDI file is ready.
+  MidiSound::Job job(songs[0].file);
+  for (int i = 0; i < 6000 && !job.Done(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(job.Done());
+  ASSERT_EQ(job.Error(), "");
+  songs = OwnMusicLibrary::Scan(music);
+  EXPECT_EQ(songs[0].state, OwnMusicState::Ready);
+}
