@@ -15,12 +15,14 @@
 #include "audio/AudioEffectManager.hpp"
 #include "gameplay/InGameUIController.hpp"
 #include "host/ads/AdManager.hpp"
+#include "host/ads/AdTexts.hpp"
 #include "host/analytics/AnalyticsService.hpp"
 #include "host/audio/AudioSource.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
+#include "host/ui/Localization.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/screens/MainMenuController.hpp"
 #include "menus/screens/MenuLayout.hpp"
@@ -37,14 +39,20 @@
 std::optional<host::HouseAdCard> HouseServices::SongCard(std::string_view /*unit*/) {
   host::HouseAdCard card;
   card.title = "Tiles";
-  card.text = "New songs are waiting in the song list.";
+  card.text = host::Localization::Instance().Get("ad_house_text");
   const std::shared_ptr<ConfigSongData>& table = ConfigManager::Instance().configSongData;
   if (!table) return card;
   for (const ConfigSongData::RecordPtr& song : table->GetAllSong()) {
     if (!song || !SongPreviewSource::IsLocked(*song)) continue;
     card.title = song->songName;
-    card.text = "by " + song->author + ". Reach level " + std::to_string(song->levelUnlock) +
-                " or unlock it for " + std::to_string(song->priceRuby) + " diamonds.";
+    card.text = host::AdTexts::Filled("ad_song_text", "artist", song->author);
+    for (const auto& [name, value] :
+         {std::pair{"{level}", song->levelUnlock}, std::pair{"{price}", song->priceRuby}}) {
+      const std::string_view mark = name;
+      if (const auto at = card.text.find(mark); at != std::string::npos) {
+        card.text.replace(at, mark.size(), std::to_string(value));
+      }
+    }
     const host::HousePreview cover = SongPreviewSource::Cover(*song);
     card.accent = cover.coverTop;
     break;

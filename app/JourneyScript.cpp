@@ -15,10 +15,15 @@
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/LanguageNames.hpp"
+#include "host/ui/Localization.hpp"
+#include "host/ui/TextAudit.hpp"
 #include "host/ui/UIRoot.hpp"
 #include "host/ui/Widget.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
+#include "startup/ConfigManager.hpp"
+#include "startup/ConfigSongData.hpp"
 
 namespace {
 
@@ -133,6 +138,8 @@ Result<std::vector<JourneyScript::Step>> JourneyScript::Parse(std::string_view t
       if (FindKey(argument) == nullptr) return fail("no key named \"" + step.argument + "\"");
     } else if (verb == "quit") {
       step.verb = Verb::Quit;
+    } else if (verb == "check-texts") {
+      step.verb = Verb::CheckTexts;
     } else {
       return fail("unknown step \"" + std::string(verb) + "\"");
     }
@@ -250,8 +257,54 @@ bool JourneyScript::RunStep(const Step& step) {
       return true;
     case Verb::Quit:
       return true;
+    case Verb::CheckTexts:
+      CheckTexts(step);
+      return true;
   }
   return true;
+}
+
+// Every label drawn now: a key the table lacks shows as itself (a raw key), and a text that is
+// not made of the table's texts was written into the code.
+void JourneyScript::CheckTexts(const Step& step) {
+  host::Localization& texts = host::Localization::Instance();
+  std::vector<std::string> data;
+  if (const auto& songs = ConfigManager::Instance().configSongData) {
+    for (const auto& song : songs->GetAllSong()) {
+      if (!song) continue;
+      data.push_back(song->songName);
+      data.push_back(song->author);
+    }
+  }
+  data.emplace_back("Tiles");  // the game's name
+  // The language chooser names each language in its own language.
+  for (const std::string& language : texts.languages()) {
+    data.push_back(host::LanguageNames::OwnName(language));
+  }
+  const host::TextAudit audit(texts.CurrentTexts(), data);
+  std::string wrong;
+  int shown = 0;
+  for (const auto& object : gameObject().world().objects()) {
+    if (!object->activeInHierarchy()) continue;
+    auto* label = object->GetComponent<host::Label>();
+    if (label == nullptr || !label->enabled() || label->color.a <= 0.0f) continue;
+    const std::string text = label->text();
+    if (text.empty()) continue;
+    ++shown;
+    std::string why;
+    if (label->localised() && !texts.Exists(label->key())) {
+      why = "raw key";
+    } else if (!label->localised() && !audit.FromTable(text)) {
+      why = "not from the table";
+    }
+    if (why.empty()) continue;
+    if (!wrong.empty()) wrong += "; ";
+    wrong += "\"" + text + "\" (" + object->name() + ", " + why + ")";
+  }
+  host::Log::Info("Checked " + std::to_string(shown) + " texts on " + TopScene() + " in " +
+                  texts.language());
+  if (!wrong.empty())
+    Fail(step, "texts on " + TopScene() + " in " + texts.language() + ": " + wrong);
 }
 
 // A screen opens through the scene manager, as a button's would; a pop-up goes on the stack.

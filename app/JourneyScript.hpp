@@ -1,5 +1,6 @@
 // A written journey played through the running game, one step a line: wait for a scene, click a
-// button by its text, press keys, type, open a scene by name, take a screenshot. `tiles --script
+// button by its text, press keys, type, open a scene by name, take a screenshot, check that every
+// shown text comes from the localisation table. `tiles --script
 // FILE` runs one; the journey tests use it to drive the real game from process start with injected
 // input.
 #pragma once
@@ -14,7 +15,18 @@
 
 class JourneyScript : public host::Component {
  public:
-  enum class Verb { WaitScene, ExpectScene, Wait, Click, Key, Type, Screenshot, Open, Quit };
+  enum class Verb {
+    WaitScene,
+    ExpectScene,
+    Wait,
+    Click,
+    Key,
+    Type,
+    Screenshot,
+    Open,
+    Quit,
+    CheckTexts,  // every shown text is from the localisation table (or the game's data)
+  };
   struct Step {
     int line = 0;
     Verb verb = Verb::Wait;
@@ -45,6 +57,7 @@ class JourneyScript : public host::Component {
   void Fail(const Step& step, const std::string& why);
   bool ClickButton(const Step& step);
   void Open(const Step& step);
+  void CheckTexts(const Step& step);
 
   std::vector<Step> steps_;
   std::size_t next_ = 0;

@@ -32,15 +32,18 @@
 #include "host/core/AtomicFile.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
+#include "host/core/Settings.hpp"
 #include "host/net/UrlPolicy.hpp"
 #include "host/ui/Localization.hpp"
 #include "loader/LevelLoader.hpp"
 #include "menus/SceneManager.hpp"
 #include "online/GlobalService.hpp"
+#include "player/GameConsts.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/LivesManager.hpp"
 #include "song/MidiNoteGenerator.hpp"
 #include "startup/ConfigManager.hpp"
+#include "startup/sequence/GameSettingInitial.hpp"
 #include "util/Result.hpp"
 
 namespace fs = std::filesystem;
@@ -665,6 +668,13 @@ int StartSongScene(const Options& options) {
   host::net::UrlPolicy::SetContentBase(fromPack ? pack.string() : options.contentUrl);
   if (const auto texts = host::ReadWholeFile(pack / "localization.csv")) {
     host::Localization::Instance().LoadCSV(*texts);
+  }
+  // The language the player chose (or the first start took from the system), with its font.
+  if (const std::string language = host::Settings::GetString(GameConsts::CACHE_LANGUAGE, "");
+      !language.empty() && host::Localization::Instance().SetLanguage(language)) {
+    GameSettingInitial& fonts = *GameSettingInitial::Instance();
+    fonts.RegisterLanguageFonts();
+    fonts.SetupGameFont(language);
   }
   SceneManager::Instance()->Initialize();
 

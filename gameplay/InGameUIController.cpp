@@ -424,7 +424,9 @@ PressResult InGameUIController::ApplyPress(NoteSimple* tile, TouchCover* touch, 
     IncreasePressSuccess(data);
     PlaySound(data, data.timeAppear, data.timeKeepSong, TessaroGameplayData::Instance().speed);
   }
-  if (result.ratingPicked && perfectControl != nullptr) perfectControl->ShowStatus(result.rating);
+  if (result.ratingPicked && perfectControl != nullptr && !silentRating_) {
+    perfectControl->ShowStatus(result.rating);
+  }
   if (gameplay != nullptr) gameplay->IncreaseAndShowScore(result.rating, 1);
   return result;
 }
@@ -918,9 +920,11 @@ host::Vec3 InGameUIController::TutorialFocusOf(const NoteSimple& tile) const {
 }
 
 void InGameUIController::TutorialAutoPress(NoteSimple* tile) {
-  if (perfectControl != nullptr) perfectControl->ShowStatus(PressRating::Bad);
+  // The player did not press this tile: no rating is shown for it, not even "Bad".
   tutorialFinger_ = TouchCover(0);
+  silentRating_ = true;
   ApplyPress(tile, &tutorialFinger_, PressRating::Bad);
+  silentRating_ = false;
   if (tile->isLongNote) {
     // A long tile the tutorial plays fills itself; no finger of the player holds it.
     auto* multi = static_cast<NoteMulti*>(tile);

@@ -225,6 +225,7 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   host::Vec3 TutorialFocusOf(const NoteSimple& tile) const;
   bool modeChosen_ = false;  // ChooseGameMode ran in this activation
   bool songPausedForTutorial_ = false;
+  bool silentRating_ = false;  // a press the tutorial makes itself shows no rating
   TouchCover tutorialFinger_{0};
   host::RoutineId tutorialEnd_ = 0;
   void PressTileUnderTouch(NoteSimple* tile, TouchCover* touch, bool tutorialCount);

@@ -5,6 +5,7 @@ void PerfectControl::ShowStatus(int status) {
   if (lstPerfect.empty()) return;
   if (count < 0 || count >= static_cast<int>(lstPerfect.size())) count = 0;
   PerfectEffect* slot = lstPerfect[static_cast<std::size_t>(count)];
+  ++shown;
   // The slots share one spot: an older rating still fading would be drawn under the new one.
   if (status != 0) {
     for (PerfectEffect* other : lstPerfect) {

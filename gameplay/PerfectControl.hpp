@@ -11,6 +11,7 @@ class PerfectControl : public host::Component {
   PerfectControl() { lstPerfect.reserve(4); }
   std::vector<PerfectEffect*> lstPerfect;
   int count = 0;
+  long shown = 0;  // ratings shown since the board was built
 
   // 3 perfect, 2 good, 1 bad, 0 plain (no animation).
   void ShowStatus(int status);

@@ -6,6 +6,7 @@
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/Localization.hpp"
 #include "menus/SceneManager.hpp"
 #include "online/ChallengeService.hpp"
 #include "online/GlobalService.hpp"
@@ -21,12 +22,16 @@ const std::string& ChallengeItemView::Name() const {
 
 void ChallengeItemView::SetWordBestScore(const std::string& text) {
   if (worldBest == nullptr) return;
-  worldBest->SetText(text == "0" ? onlineui::Localised("133", "No score yet") : text);
+  worldBest->SetText(
+      text == "0" ? onlineui::Localised("133", host::Localization::Instance().Get("ol_no_score"))
+                  : text);
 }
 
 void ChallengeItemView::SetYouBestScore(const std::string& text) {
   if (youBest == nullptr) return;
-  youBest->SetText(text == "0" ? onlineui::Localised("135", "Play to set your best!") : text);
+  youBest->SetText(
+      text == "0" ? onlineui::Localised("135", host::Localization::Instance().Get("ol_set_best"))
+                  : text);
 }
 
 void ChallengeItemView::OnChallengeButtonClicked() {

@@ -30,16 +30,20 @@ struct ModeRow {
 
 constexpr ModeRow kRows[] = {
     {"beginner",
-     "BEGINNER",
+     "ol_beginner",
      BtnFunc::Challenge_begginer,
      "CHALLENGE_BEGINNER",
      {0.30f, 0.80f, 0.55f, 1}},
     {"skilled",
-     "SKILLED",
+     "ol_skilled",
      BtnFunc::Challenge_skilled,
      "CHALLENGE_SKILLED",
      {0.25f, 0.60f, 0.95f, 1}},
-    {"master", "MASTER", BtnFunc::Challenge_master, "CHALLENGE_MASTER", {0.90f, 0.40f, 0.45f, 1}},
+    {"master",
+     "ol_master",
+     BtnFunc::Challenge_master,
+     "CHALLENGE_MASTER",
+     {0.90f, 0.40f, 0.45f, 1}},
 };
 
 }  // namespace
@@ -53,9 +57,9 @@ host::SceneController* ChallengeListSceneController::Build(host::GameObject& roo
   constexpr float kFree = 960.0f - 124.0f - 100.0f - 84.0f;
   p->localScale = {kFree / 960.0f, kFree / 960.0f, 1.0f};
   p->GetComponent<host::Widget>()->AnchorPoint({0.5f, 0.5f}, {0, (100.0f + 84.0f - 124.0f) / 2});
-  auto* title = Text(p, "Title", "Challenges", {0, 420}, 40, {520, 56});
+  auto* title = onlineui::Caption(p, "Title", "ol_challenges", {0, 420}, 40, {520, 56});
   title->color = onlineui::kGold;
-  Text(p, "Subtitle", "One song per level. Beat the world!", {0, 372}, 20)->color = onlineui::kDim;
+  onlineui::Caption(p, "Subtitle", "ol_subtitle", {0, 372}, 20)->color = onlineui::kDim;
 
   c->list = p->AddComponent<ChallengeListView>();
   float y = 230;
@@ -69,32 +73,34 @@ host::SceneController* ChallengeListSceneController::Build(host::GameObject& roo
     item->background = panel;
     auto* band = Box(row, "Band", {-238, 0}, {14, 190});
     band->SetRounded(spec.tint, 7);
-    auto* name = Text(row, "Mode", spec.title, {-60, 72}, 30, {340, 40});
+    auto* name = onlineui::Caption(row, "Mode", spec.title, {-60, 72}, 30, {340, 40});
     name->align = host::HAlign::Left;
     name->color = spec.tint;
     auto* worldCaption =
-        Text(row, "WorldCaption", std::string_view("World best"), {-90, 24}, 18, {280, 28});
+        onlineui::Caption(row, "WorldCaption", "ol_world_best", {-90, 24}, 18, {280, 28});
     worldCaption->align = host::HAlign::Left;
     worldCaption->color = onlineui::kDim;
     item->worldBest = Text(row, "WorldBest", "", {-90, -6}, 26, {280, 34});
     item->worldBest->align = host::HAlign::Left;
     auto* mineCaption =
-        Text(row, "YouCaption", std::string_view("Your best"), {-90, -46}, 18, {280, 28});
+        onlineui::Caption(row, "YouCaption", "ol_your_best", {-90, -46}, 18, {280, 28});
     mineCaption->align = host::HAlign::Left;
     mineCaption->color = onlineui::kDim;
     item->youBest = Text(row, "YouBest", "", {-90, -76}, 26, {280, 34});
     item->youBest->align = host::HAlign::Left;
-    auto* play = Pill(row, "Play", "Play", {160, 40}, {140, 56}, spec.tint);
+    auto* play = onlineui::KeyPill(row, "Play", "ol_play", {160, 40}, {140, 56}, spec.tint);
     play->onClick.Add([item] { item->OnChallengeButtonClicked(); });
-    auto* board = Pill(row, "Leaders", "Leaders", {160, -40}, {140, 48}, {0.35f, 0.36f, 0.50f, 1});
+    auto* board = onlineui::KeyPill(row, "Leaders", "ol_leaders", {160, -40}, {140, 48},
+                                    {0.35f, 0.36f, 0.50f, 1});
     board->onClick.Add([item] { item->OpenDailyLeaderBoard(); });
     c->list->listItemData.push_back(item);
     y -= 240;
   }
-  auto* online = Pill(p, "OnlineButton", "Online", {-130, -420}, {200, 60});
+  auto* online = onlineui::KeyPill(p, "OnlineButton", "ol_online", {-130, -420}, {200, 60});
   online->onClick.Add([] { SceneManager::Instance()->OpenScene(Scenes::MutilPlayer); });
   c->onlineButton = &online->gameObject();
-  auto* back = Pill(p, "Back", "Back", {130, -420}, {200, 60}, {0.35f, 0.36f, 0.50f, 1});
+  auto* back =
+      onlineui::KeyPill(p, "Back", "ol_back", {130, -420}, {200, 60}, {0.35f, 0.36f, 0.50f, 1});
   back->onClick.Add([] { SceneManager::Instance()->OpenScene(Scenes::HomeUI); });
   c->backButton = back;  // Escape leaves the same way
   return c;

@@ -5,6 +5,7 @@
 #include "host/core/Log.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
 #include "menus/SceneManager.hpp"
 #include "online/ChallengeService.hpp"
@@ -27,12 +28,21 @@ std::string Upper(std::string text) {
 
 }  // namespace
 
+namespace {
+// The mode's name in the player's language ("beginner": "ol_beginner").
+std::string ModeTitle(const std::string& mode) {
+  const std::string key = "ol_" + mode;
+  host::Localization& texts = host::Localization::Instance();
+  return texts.Exists(key) ? texts.Get(key) : Upper(mode);
+}
+}  // namespace
+
 host::SceneController* DailyLeaderBoardPopup::Build(host::GameObject& root) {
   auto* c = root.AddComponent<DailyLeaderBoardPopup>();
   host::GameObject* p = onlineui::Page(root);
   c->title = Text(p, "Title", "", {0, 420}, 34, {520, 50});
   c->title->color = onlineui::kGold;
-  Text(p, "Caption", "Best of the week", {0, 376}, 20)->color = onlineui::kDim;
+  onlineui::Caption(p, "Caption", "ol_week", {0, 376}, 20)->color = onlineui::kDim;
   float y = 300;
   for (int i = 0; i < kRows; ++i) {
     Row row;
@@ -54,11 +64,11 @@ host::SceneController* DailyLeaderBoardPopup::Build(host::GameObject& root) {
     c->rows.push_back(row);
     y -= 72;
   }
-  c->loading = &Text(p, "Loading", "Loading...", {0, 0}, 26)->gameObject();
-  c->waiting =
-      &Text(p, "Waiting", "No scores yet this week. Play a challenge!", {0, 0}, 24)->gameObject();
+  c->loading = &onlineui::Caption(p, "Loading", "ol_loading", {0, 0}, 26)->gameObject();
+  c->waiting = &onlineui::Caption(p, "Waiting", "ol_no_scores", {0, 0}, 24)->gameObject();
   c->waiting->SetActive(false);
-  auto* back = Pill(p, "Close", "Close", {0, -430}, {220, 60}, {0.35f, 0.36f, 0.50f, 1});
+  auto* back =
+      onlineui::KeyPill(p, "Close", "ol_close", {0, -430}, {220, 60}, {0.35f, 0.36f, 0.50f, 1});
   back->onClick.Add([] { SceneManager::Instance()->OpenScene(Scenes::ChallengeListUI); });
   c->backButton = back;  // Escape leaves the same way
   return c;
@@ -70,7 +80,7 @@ void DailyLeaderBoardPopup::OnShown() {
   loading->SetActive(true);
   waiting->SetActive(false);
   const std::string mode = ChallengeListView::keyChallenge;
-  title->SetText(Upper(mode));
+  title->SetText(ModeTitle(mode));
   std::weak_ptr<int> alive = alive_;
   ChallengeService::Instance().GetChallengeLeader(
       mode, [this, alive](std::optional<ChallengeService::Leaders> leaders) {
@@ -101,7 +111,7 @@ void DailyLeaderBoardPopup::ShowLeaders(const std::string& leftDay,
     const std::string format = onlineui::Localised("201", "Ends in - days");
     const auto at = format.find('-');
     title->SetText(
-        Upper(ChallengeListView::keyChallenge) + " - " +
+        ModeTitle(ChallengeListView::keyChallenge) + " - " +
         (at == std::string::npos ? format : format.substr(0, at) + days + format.substr(at + 1)));
   }
   m_topUser = top;

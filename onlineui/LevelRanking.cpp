@@ -6,6 +6,7 @@
 #include "host/core/GameObject.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/Localization.hpp"
 #include "host/ui/ScrollView.hpp"
 #include "host/ui/UISprite.hpp"
 #include "menus/SceneManager.hpp"
@@ -29,7 +30,7 @@ host::SceneController* LevelRanking::Build(host::GameObject& root) {
   host::GameObject* p = onlineui::Page(root);
   c->songName = Text(p, "SongName", "", {0, 420}, 34, {520, 50});
   c->songName->color = onlineui::kGold;
-  Text(p, "Caption", "Friends on this song", {0, 376}, 20)->color = onlineui::kDim;
+  onlineui::Caption(p, "Caption", "ol_friends", {0, 376}, 20)->color = onlineui::kDim;
   // The rows sit in a list that drags once it holds more than four of them.
   c->drag = host::ui::Create<host::ScrollView>(p, "List");
   c->drag->size = {510, kRowStep * kRows};
@@ -39,10 +40,10 @@ host::SceneController* LevelRanking::Build(host::GameObject& root) {
   c->drag->content = c->rowParent;
   c->drag->scrollEnabled = false;
   for (int i = 0; i < kRows; ++i) c->AddRow();
-  c->note = Text(p, "Note", "Log in to compare this song with your friends", {0, 0}, 22);
-  auto* overall = Pill(p, "Overall", "Leaderboard", {-130, -430}, {220, 60});
+  c->note = onlineui::Caption(p, "Note", "ol_login_note", {0, 0}, 22);
+  auto* overall = onlineui::KeyPill(p, "Overall", "ol_leaderboard", {-130, -430}, {220, 60});
   overall->onClick.Add([] { SceneManager::Instance()->OpenScene(Scenes::LeaderBoardAvatar); });
-  auto* back = Pill(p, "Back", "Back", {130, -430}, {220, 60}, kOff);
+  auto* back = onlineui::KeyPill(p, "Back", "ol_back", {130, -430}, {220, 60}, kOff);
   back->onClick.Add([] { SceneManager::Instance()->OpenScene(Scenes::SongList); });
   c->backButton = back;  // Escape leaves the same way
   return c;
@@ -97,9 +98,14 @@ void LevelRanking::Show(std::shared_ptr<const ConfigSongDataItem> song) {
     Row& row = listFriendView[i];
     row.object->SetActive(true);
     row.rank->SetText(std::to_string(i + 1));
-    row.name->SetText(entry.player_name.empty() ? "Unknown" : entry.player_name);
+    row.name->SetText(entry.player_name.empty() ? host::Localization::Instance().Get("ol_unknown")
+                                                : entry.player_name);
     row.score->SetText(entry.score > 0 ? std::to_string(entry.score) : "-");
-    row.award->SetText(entry.crown > 0 ? std::to_string(entry.crown) + " crowns"
-                                       : std::to_string(entry.star) + " stars");
+    std::string award =
+        host::Localization::Instance().Get(entry.crown > 0 ? "ol_crowns" : "ol_stars");
+    if (const auto at = award.find("{n}"); at != std::string::npos) {
+      award.replace(at, 3, std::to_string(entry.crown > 0 ? entry.crown : entry.star));
+    }
+    row.award->SetText(award);
   }
 }

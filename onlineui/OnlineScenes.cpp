@@ -15,6 +15,7 @@
 #include "onlineui/DailyLeaderBoardPopup.hpp"
 #include "onlineui/LeaderBoardAvatar.hpp"
 #include "onlineui/LevelRanking.hpp"
+#include "onlineui/OnlineTexts.hpp"
 #include "player/PlayerDataService.hpp"
 #include "results/ResultServices.hpp"
 
@@ -73,6 +74,7 @@ void ConnectResultServices() {
 }
 
 void RegisterOnlineScenes() {
+  OnlineTexts::Install();
   ConnectResultServices();
   auto& stack = host::SceneStack::Instance();
   stack.Register(GetName(Scenes::ChallengeListUI), host::SceneKind::Screen,

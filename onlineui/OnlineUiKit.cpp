@@ -39,6 +39,22 @@ host::Button* Pill(host::GameObject* parent, const char* name, std::string_view 
   return face->gameObject().AddComponent<host::Button>();
 }
 
+host::Button* KeyPill(host::GameObject* parent, const char* name, std::string_view key,
+                      host::Vec2 pos, host::Vec2 size, host::Color color) {
+  host::Button* button = Pill(parent, name, "", pos, size, color);
+  if (host::GameObject* label = button->gameObject().FindChild("Label")) {
+    if (auto* text = label->GetComponent<host::Label>()) text->SetKey(key);
+  }
+  return button;
+}
+
+host::Label* Caption(host::GameObject* parent, const char* name, std::string_view key,
+                     host::Vec2 pos, float size, host::Vec2 box) {
+  host::Label* label = Text(parent, name, "", pos, size, box);
+  label->SetKey(key);
+  return label;
+}
+
 std::string Localised(std::string_view key, std::string_view fallback) {
   auto& table = host::Localization::Instance();
   if (table.loaded() && table.Exists(key)) return table.Get(key);

@@ -26,6 +26,12 @@ host::Label* Text(host::GameObject* parent, const char* name, std::string_view t
 host::UISprite* Box(host::GameObject* parent, const char* name, host::Vec2 pos, host::Vec2 size);
 host::Button* Pill(host::GameObject* parent, const char* name, std::string_view caption,
                    host::Vec2 pos, host::Vec2 size, host::Color color = kAccent);
+// The same with a localisation key for the caption.
+host::Button* KeyPill(host::GameObject* parent, const char* name, std::string_view key,
+                      host::Vec2 pos, host::Vec2 size, host::Color color = kAccent);
+// A label showing a localisation key's text.
+host::Label* Caption(host::GameObject* parent, const char* name, std::string_view key,
+                     host::Vec2 pos, float size, host::Vec2 box = {500, 40});
 // The text of a localisation key, or `fallback` when the table does not have it.
 std::string Localised(std::string_view key, std::string_view fallback);
 // A full-window backdrop and a centred 540 x 960 page to lay the screen out on.

@@ -10,12 +10,14 @@
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
 #include "menus/MessageBoxDataModel.hpp"
 #include "menus/SceneManager.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/LivesManager.hpp"
 #include "results/LivesExchangeItem.hpp"
+#include "results/LivesTexts.hpp"
 #include "startup/ConfigManager.hpp"
 
 namespace {
@@ -66,7 +68,7 @@ host::SceneController* LivesPopUpController::Build(GameObject& root) {
 
   auto* card = Rounded(&root, "Card", {0, 0}, {480, 560}, {0.97f, 0.97f, 1.0f, 1.0f}, 28);
   GameObject* p = &card->gameObject();
-  Text(p, "Title", "Lives", {0, 230}, 38, {400, 50});
+  Text(p, "Title", "", {0, 230}, 38, {400, 50})->SetKey("lives_title");
 
   auto* closeFace = Rounded(p, "Close", {200, 240}, {56, 56}, {0.55f, 0.57f, 0.62f, 1.0f}, 28);
   Text(&closeFace->gameObject(), "Label", "X", {0, 0}, 28, {50, 50}, Color::White());
@@ -98,7 +100,8 @@ host::SceneController* LivesPopUpController::Build(GameObject& root) {
 
   // The free-lives video.
   auto* video = Rounded(p, "FreeLives", {0, -190}, {420, 80}, {0.30f, 0.78f, 0.45f, 1.0f}, 40);
-  Text(&video->gameObject(), "Label", "Watch a video", {-50, 0}, 28, {260, 50}, Color::White());
+  Text(&video->gameObject(), "Label", "", {-50, 0}, 28, {260, 50}, Color::White())
+      ->SetKey("lives_video");
   Rounded(&video->gameObject(), "LifeIcon", {110, 0}, {36, 36}, kLife, 18);
   c->freeLifeLabel =
       Text(&video->gameObject(), "FreeValue", "", {160, 0}, 28, {70, 50}, Color::White());
@@ -108,6 +111,7 @@ host::SceneController* LivesPopUpController::Build(GameObject& root) {
 }
 
 void LivesPopUpController::Register() {
+  LivesTexts::Install();
   host::SceneStack::Instance().Register(GetName(Scenes::LivesPopup), host::SceneKind::Popup,
                                         LivesPopUpController::Build);
   // The lives service asks for the pop-up on the bus; registering again keeps one listener.
@@ -212,9 +216,13 @@ void LivesPopUpController::OnLivesChanged(const Message& /*message*/) {
 
 void LivesPopUpController::ShowCountDown(std::int32_t seconds) {
   if (seconds > 0) {
-    countDownLabel->SetText("Next life in " + LivesManager::CountDownText(seconds));
+    std::string next = host::Localization::Instance().Get("lives_next");
+    if (const auto at = next.find("{time}"); at != std::string::npos) {
+      next.replace(at, 6, LivesManager::CountDownText(seconds));
+    }
+    countDownLabel->SetText(next);
   } else if (PlayerDataService::Instance().GetLife() >= LivesManager::kMaxLife) {
-    countDownLabel->SetText("Full");
+    countDownLabel->SetKey("lives_full");
   } else {
     countDownLabel->SetText("");
   }

@@ -12,10 +12,12 @@
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/Localization.hpp"
 #include "host/ui/TextInput.hpp"
 #include "host/ui/UISprite.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
+#include "social/ShareTexts.hpp"
 #include "util/Message.hpp"
 #include "util/MessageBus.hpp"
 
@@ -26,7 +28,7 @@ host::SceneController* ShareFacebookPopUp::Build(host::GameObject& root) {
   auto* card = AdLayout::Face(&root, "Card", {0, 0}, {480, 900}, {0.97f, 0.97f, 1.0f, 1.0f}, 28);
   host::GameObject* p = &card->gameObject();
   const Color ink{0.15f, 0.15f, 0.2f, 1.0f};
-  AdLayout::Text(p, "Title", "Share your result", {0, 410}, 34, {420, 46}, ink);
+  AdLayout::Text(p, "Title", "", {0, 410}, 34, {420, 46}, ink)->SetKey("share_title");
   auto* frame = AdLayout::Face(p, "Frame", {0, 90}, {kPictureWidth + 12, kPictureHeight + 12},
                                {0.80f, 0.82f, 0.90f, 1.0f}, 10);
   c->uiScreenShot = AdLayout::Face(&frame->gameObject(), "ScreenShot", {0, 0},
@@ -37,21 +39,24 @@ host::SceneController* ShareFacebookPopUp::Build(host::GameObject& root) {
   c->inputComment->multiLine = true;
   c->inputComment->fontSize = 24;
   c->inputComment->backgroundColor = {1, 1, 1, 1};
-  c->inputComment->SetPlaceholder("Say something about it");
+  c->inputComment->SetPlaceholder(host::Localization::Instance().Get("share_comment"));
   c->inputComment->gameObject().localPosition = {0, -250, 0};
 
   auto* cancel = AdLayout::Face(p, "Cancel", {-110, -370}, {190, 72}, {0.55f, 0.57f, 0.62f, 1}, 36);
-  AdLayout::Text(&cancel->gameObject(), "Label", "Cancel", {0, 0}, 28, {170, 50}, Color::White());
+  AdLayout::Text(&cancel->gameObject(), "Label", "", {0, 0}, 28, {170, 50}, Color::White())
+      ->SetKey("share_cancel");
   c->cancelButton = AdLayout::ButtonOn(cancel);
   c->cancelButton->onClick.Add([c] { c->SendCancel(); });
   auto* send = AdLayout::Face(p, "Send", {110, -370}, {190, 72}, {0.30f, 0.45f, 0.95f, 1}, 36);
-  AdLayout::Text(&send->gameObject(), "Label", "Share", {0, 0}, 28, {170, 50}, Color::White());
+  AdLayout::Text(&send->gameObject(), "Label", "", {0, 0}, 28, {170, 50}, Color::White())
+      ->SetKey("share_send");
   c->sendButton = AdLayout::ButtonOn(send);
   c->sendButton->onClick.Add([c] { c->SendUserMessageButtonClick(); });
   return c;
 }
 
 void ShareFacebookPopUp::Register() {
+  ShareTexts::Install();
   host::SceneStack::Instance().Register(GetName(Scenes::ShareFacebookPopUp), host::SceneKind::Popup,
                                         ShareFacebookPopUp::Build);
 }

@@ -15,6 +15,7 @@
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
 #include "social/FacebookManager.hpp"
+#include "social/ShareTexts.hpp"
 #include "social/UserPicturesFolder.hpp"
 
 SocialPost* SocialPost::Build(host::GameObject* parent) {
@@ -119,7 +120,11 @@ void SocialPost::ShareProgress(const std::string& status) {
   savedPicture = UserPicturesFolder::SavePicture(screenShot, &error);
   if (savedPicture) {
     host::Log::Info("Shared result saved to " + savedPicture->string());
-    ShowBubble("Saved to " + savedPicture->string());
+    std::string saved = host::Localization::Instance().Get("share_saved");
+    if (const auto at = saved.find("{path}"); at != std::string::npos) {
+      saved.replace(at, 6, savedPicture->string());
+    }
+    ShowBubble(saved);
     // The comment goes beside the picture, as the post's text would.
     if (!status.empty()) {
       std::filesystem::path note = *savedPicture;

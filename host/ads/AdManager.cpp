@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "host/ads/AdTexts.hpp"
 #include "host/ads/BannerView.hpp"
 #include "host/ads/InterstitialCard.hpp"
 #include "host/ads/RewardPreview.hpp"
@@ -12,6 +13,7 @@
 #include "host/core/Settings.hpp"
 #include "host/core/World.hpp"
 #include "host/scene/SceneStack.hpp"
+#include "host/ui/Localization.hpp"
 
 namespace host {
 
@@ -43,6 +45,7 @@ AdManager* AdManager::Get() {
 }
 
 void AdManager::Awake() {
+  AdTexts::Install();
   // A newer copy replaces the live one.
   if (instance != nullptr && instance != this && !instance->IsDestroying()) {
     instance->gameObject().world().Destroy(&instance->gameObject());
@@ -117,7 +120,7 @@ std::optional<HouseAdCard> AdManager::CardFor(std::string_view unit) const {
   if (cardSource) return cardSource(unit);
   HouseAdCard card;
   card.title = "Tiles";
-  card.text = "New songs are waiting in the song list.";
+  card.text = Localization::Instance().Get("ad_house_text");
   return card;
 }
 

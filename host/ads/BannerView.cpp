@@ -2,10 +2,12 @@
 #include "host/ads/BannerView.hpp"
 
 #include "host/ads/AdLayout.hpp"
+#include "host/ads/AdTexts.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Platform.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
 
 namespace host {
@@ -19,8 +21,10 @@ BannerView* BannerView::Create(int order) {
   strip->raycastTarget = true;
   view->strip = strip;
   GameObject* s = &strip->gameObject();
-  auto* tag = AdLayout::Face(s, "Tag", {-236, 22}, {44, 24}, {0.98f, 0.78f, 0.25f, 1.0f}, 6);
-  AdLayout::Text(&tag->gameObject(), "Label", "AD", {0, 0}, 16, {40, 22}, {0.1f, 0.1f, 0.1f, 1});
+  // Wide enough for the tag's longest word ("РЕКЛАМА").
+  auto* tag = AdLayout::Face(s, "Tag", {-238, 22}, {60, 24}, {0.98f, 0.78f, 0.25f, 1.0f}, 6);
+  AdLayout::Text(&tag->gameObject(), "Label", "", {0, 0}, 12, {58, 22}, {0.1f, 0.1f, 0.1f, 1})
+      ->SetKey("ad_tag");
   view->titleLabel = AdLayout::Text(s, "Title", "", {-35, 16}, 24, {340, 32}, Color::White());
   view->titleLabel->align = HAlign::Left;
   view->titleLabel->wrap = false;
@@ -29,7 +33,8 @@ BannerView* BannerView::Create(int order) {
   view->textLabel->align = HAlign::Left;
   view->textLabel->wrap = false;
   auto* face = AdLayout::Face(s, "Button", {200, 0}, {110, 52}, {0.30f, 0.45f, 0.95f, 1.0f}, 26);
-  AdLayout::Text(&face->gameObject(), "Label", "Open", {0, 0}, 22, {100, 40}, Color::White());
+  AdLayout::Text(&face->gameObject(), "Label", "", {0, 0}, 22, {100, 40}, Color::White())
+      ->SetKey("ad_open");
   view->button = AdLayout::ButtonOn(face);
   view->button->onClick.Add([view] {
     if (!view->card.url.empty()) Platform::OpenURL(view->card.url);

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "host/ads/AdLayout.hpp"
+#include "host/ads/AdTexts.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Platform.hpp"
 #include "host/input/Input.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
 
 namespace host {
@@ -28,8 +30,9 @@ InterstitialCard* InterstitialCard::Create(int order) {
   c->header = AdLayout::Face(p, "Header", {0, 170}, {460, 360}, c->card.accent, 30);
   AdLayout::Text(&c->header->gameObject(), "Note", "\xE2\x99\xAA", {0, 10}, 150, {300, 220},
                  Color::White());
-  auto* tag = AdLayout::Face(p, "Tag", {-190, 325}, {48, 26}, {0.98f, 0.78f, 0.25f, 1.0f}, 6);
-  AdLayout::Text(&tag->gameObject(), "Label", "AD", {0, 0}, 16, {44, 24}, {0.1f, 0.1f, 0.1f, 1});
+  auto* tag = AdLayout::Face(p, "Tag", {-172, 325}, {84, 26}, {0.98f, 0.78f, 0.25f, 1.0f}, 6);
+  AdLayout::Text(&tag->gameObject(), "Label", "", {0, 0}, 16, {80, 24}, {0.1f, 0.1f, 0.1f, 1})
+      ->SetKey("ad_tag");
   const Color ink{0.15f, 0.15f, 0.2f, 1.0f};
   c->titleLabel = AdLayout::Text(p, "Title", "", {0, -60}, 38, {420, 60}, ink);
   c->textLabel = AdLayout::Text(p, "Text", "", {0, -140}, 24, {400, 90}, {0.4f, 0.4f, 0.48f, 1});
@@ -69,7 +72,8 @@ void InterstitialCard::Show(const HouseAdCard& shown) {
   }
   titleLabel->SetText(card.title);
   textLabel->SetText(card.text);
-  actionLabel->SetText(card.buttonText.empty() ? "Open" : card.buttonText);
+  actionLabel->SetText(card.buttonText.empty() ? Localization::Instance().Get("ad_open")
+                                               : card.buttonText);
   // Without an address the card has nothing to open, and the wait is not to be skipped.
   actionButton->gameObject().SetActive(!card.url.empty());
   shownFor_ = 0.0f;
@@ -91,7 +95,7 @@ void InterstitialCard::ShowWait() {
   const bool canClose = left <= 0;
   closeButton->gameObject().SetActive(canClose);
   waitLabel->gameObject().SetActive(!canClose);
-  if (!canClose) waitLabel->SetText("Close in " + std::to_string(left));
+  if (!canClose) waitLabel->SetText(AdTexts::Filled("ad_close_in", "n", std::to_string(left)));
 }
 
 void InterstitialCard::Update() {

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "host/ads/AdLayout.hpp"
+#include "host/ads/AdTexts.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
 
 namespace host {
@@ -23,7 +25,7 @@ RewardPreview* RewardPreview::Create(int order) {
   back->raycastTarget = true;
 
   const Color soft{0.78f, 0.78f, 0.88f, 1.0f};
-  AdLayout::Text(layer, "Kind", "Song preview", {0, 390}, 26, {400, 40}, soft);
+  AdLayout::Text(layer, "Kind", "", {0, 390}, 26, {400, 40}, soft)->SetKey("ad_song_preview");
   c->cover = AdLayout::Face(layer, "Cover", {0, 140}, {340, 340}, c->preview.coverTop, 28);
   c->cover->SetGradient(c->preview.coverTop, c->preview.coverBottom);
   c->coverLetter = AdLayout::Text(&c->cover->gameObject(), "Letter", "", {0, 0}, 170, {320, 260},
@@ -40,7 +42,7 @@ RewardPreview* RewardPreview::Create(int order) {
   c->progress = bar;
   c->countdownLabel =
       AdLayout::Text(layer, "Countdown", "", {0, -250}, 30, {480, 44}, {0.98f, 0.78f, 0.25f, 1});
-  AdLayout::Text(layer, "Hint", "Unlock it in the song list", {0, -300}, 22, {480, 34}, soft);
+  AdLayout::Text(layer, "Hint", "", {0, -300}, 22, {480, 34}, soft)->SetKey("ad_unlock_hint");
 
   auto* closeFace =
       AdLayout::Face(layer, "Close", {215, 420}, {64, 64}, {0.2f, 0.2f, 0.26f, 1}, 32);
@@ -77,7 +79,7 @@ void RewardPreview::ShowCountdown() {
   const int left = static_cast<int>(std::ceil(remaining()));
   if (left == shownSeconds_) return;
   shownSeconds_ = left;
-  countdownLabel->SetText("Reward in " + std::to_string(left) + " s");
+  countdownLabel->SetText(AdTexts::Filled("ad_reward_in", "n", std::to_string(left)));
 }
 
 void RewardPreview::Update() {

@@ -187,6 +187,29 @@ const std::string& Localization::Get(std::string_view key) {
   return *missing_.emplace(key).first;
 }
 
+std::vector<std::string> Localization::CurrentTexts() const {
+  std::vector<std::string> texts;
+  for (const auto& [key, cells] : rows_) {
+    if (column_ < cells.size() && !cells[column_].empty()) {
+      texts.push_back(cells[column_]);
+    } else if (!cells.empty()) {
+      texts.push_back(cells.front());
+    }
+  }
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < fallbackLanguages_.size(); ++i) {
+    if (EqualsIgnoreCase(fallbackLanguages_[i], language_)) column = i;
+  }
+  for (const auto& [key, cells] : fallbackRows_) {
+    if (column < cells.size() && !cells[column].empty()) {
+      texts.push_back(cells[column]);
+    } else if (!cells.empty()) {
+      texts.push_back(cells.front());
+    }
+  }
+  return texts;
+}
+
 bool Localization::Exists(std::string_view key) const {
   return rows_.find(key) != rows_.end() || fallbackRows_.find(key) != fallbackRows_.end();
 }

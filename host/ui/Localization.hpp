@@ -38,6 +38,8 @@ class Localization : public Singleton<Localization> {
   // a missing key answers the key itself and is logged once.
   const std::string& Get(std::string_view key);
   bool Exists(std::string_view key) const;
+  // Every text of the current language, the built-in ones included (for checks of the screens).
+  std::vector<std::string> CurrentTexts() const;
 
   // Font to switch the reference font to when this language is selected.
   void SetLanguageFont(std::string_view language, FontId font);

@@ -8,6 +8,7 @@
 #include "host/core/Log.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/LanguageNames.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
 #include "loader/AssetDownloader.hpp"
@@ -42,7 +43,8 @@ ChooseLanguageItemView* ChooseLanguageItemView::Build(host::GameObject* parent) 
 void ChooseLanguageItemView::InitUI(const std::string& currLanguage, const std::string& myLanguage,
                                     const std::string& url) {
   language = myLanguage;
-  lbLanguage->SetText(myLanguage);
+  // Each language by its own name; the stored key stays as it is.
+  lbLanguage->SetText(host::LanguageNames::OwnName(myLanguage));
   LanguageSelected(myLanguage == currLanguage);
   DownloadIcon(url);
 }

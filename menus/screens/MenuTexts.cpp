@@ -45,6 +45,8 @@ menu_missing_many,"You need {n} more diamonds. Watch a video for free diamonds, 
 menu_buy_ask,Unlock {title} for {n} diamonds?,Mở khóa {title} với {n} kim cương?,{title}をダイヤ{n}個で解放しますか?,¿Desbloquear {title} por {n} diamantes?,Открыть {title} за {n} алм.?
 menu_buy,Unlock,Mở khóa,解放する,Desbloquear,Открыть
 menu_cancel,Cancel,Hủy,キャンセル,Cancelar,Отмена
+menu_badge_new,NEW,MỚI,NEW,NUEVA,НОВАЯ
+menu_badge_hot,HOT,HOT,人気,TOP,ХИТ
 menu_quit,Quit,Thoát,終了,Salir,Выйти
 menu_quit_ask,Quit the game?,Thoát trò chơi?,ゲームを終了しますか?,¿Salir del juego?,Выйти из игры?
 menu_quit_stay,Keep playing,Chơi tiếp,続ける,Seguir jugando,Остаться

@@ -24,8 +24,9 @@
 
 namespace {
 using host::ui::Create;
-// Low enough that all ten rows fit between the title and the bottom bar's banner.
-constexpr host::Vec2 kButton{460, 58};
+// Low enough that all nine shown rows fit between the title and the bottom bar's banner.
+constexpr host::Vec2 kButton{460, 50};
+constexpr float kRowGap = 6.0f;
 // The calibration screen (registered by the calibration library under this name).
 constexpr const char* kTimingScreen = "CalibrationUI";
 }  // namespace
@@ -37,12 +38,12 @@ host::SceneController* SettingSceneController::Build(host::GameObject& root) {
   MenuStyle::Key(&page->gameObject(), "Title", "menu_tab_settings", {0, 0}, 36, {500, 50})
       ->AnchorPoint({0.5f, 1.0f}, {0, -30});
   auto* gridWidget = Create<host::Widget>(&page->gameObject(), "Buttons");
-  gridWidget->size = {kButton.x, 10 * (kButton.y + 8)};
-  gridWidget->AnchorPoint({0.5f, 0.5f}, {0, -26});
+  gridWidget->size = {kButton.x, 9 * (kButton.y + kRowGap)};
+  gridWidget->AnchorPoint({0.5f, 0.5f}, {0, -6});
   host::GameObject* g = &gridWidget->gameObject();
   c->grid = g->AddComponent<host::Grid>();
   c->grid->cellWidth = kButton.x;
-  c->grid->cellHeight = kButton.y + 8;
+  c->grid->cellHeight = kButton.y + kRowGap;
   c->grid->maxPerLine = 1;
 
   // The music switch: a row with a knob that is lit while the music is on.

@@ -203,7 +203,7 @@ void SongItemView::RefreshView() {
     bannerSongStatus->gameObject().SetActive(false);
   } else if (kind == "NEW" || kind == "HOT") {
     bannerSongStatus->gameObject().SetActive(true);
-    bannerSongStatus->SetText(kind);
+    bannerSongStatus->SetKey(kind == "NEW" ? "menu_badge_new" : "menu_badge_hot");
     bannerSongStatus->color = kind == "NEW" ? newName : hotName;
   }
   if (CheckLockFlowLevel()) {

@@ -14,6 +14,7 @@
 #include "host/core/Platform.hpp"
 #include "host/core/Settings.hpp"
 #include "host/net/UrlPolicy.hpp"
+#include "host/ui/LanguageNames.hpp"
 #include "host/ui/Localization.hpp"
 #include "loader/AssetDownloader.hpp"
 #include "loader/DownloadFileUtil.hpp"
@@ -159,12 +160,14 @@ void GameInitializer::Step4Finish() {
       host::Settings::SetInt(kCheckLanguageKey, 1);
       const std::string device = host::Platform::SystemLanguage();
       for (const std::string& entry : ConfigManager::Instance().configs.localizeConfig) {
-        if (entry.find(device) == std::string::npos) continue;
-        if (texts.SetLanguage(device)) {
+        // "Spainish#flags/Spainish.png": the stored name before the '#' (a locale says "Spanish").
+        const std::string stored = entry.substr(0, entry.find('#'));
+        if (!host::LanguageNames::Same(stored, device)) continue;
+        if (texts.SetLanguage(stored)) {
           // Kept so later starts open in the same language.
           host::Settings::SetString(GameConsts::CACHE_LANGUAGE, texts.language());
         }
-        settings.SetupGameFont(device);
+        settings.SetupGameFont(stored);
         Step5();
         return;
       }

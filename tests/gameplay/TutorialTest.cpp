@@ -11,6 +11,7 @@
 #include "gameplay/Counter.hpp"
 #include "gameplay/DepthMaskController.hpp"
 #include "gameplay/InGameUIController.hpp"
+#include "gameplay/PerfectControl.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "gameplay/TutorialScreenShot.hpp"
 #include "host/core/AtomicFile.hpp"
@@ -194,6 +195,7 @@ TEST_F(TutorialTest, AcceptedTutorialStopsAtZeroAndFourPlaysOneToThreeItselfAndE
   EXPECT_EQ(Counter::pefect, 5);
   EXPECT_EQ(Counter::good, 0);
   EXPECT_EQ(Counter::bad, 3);
+  EXPECT_EQ(ui().perfectControl->shown, 5) << "only the player's own presses show a rating";
   EXPECT_EQ(TessaroGameplayData::Instance().inGamePointPress, 8);
   EXPECT_GE(player->tutorialTaps, 2);
   EXPECT_GE(player->presses, 6);  // it did press on tiles 1-3 at the line, as on 5-7

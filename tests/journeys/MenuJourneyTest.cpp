@@ -55,7 +55,7 @@ TEST_F(MenuJourney, HomeSongListSettingsAndTheLanguageByKeysAndClicks) {
          "wait-scene SettingUI within 5\n"
          "click Language\n"
          "wait-scene ChooseLanguagePopUp within 3\n"
-         "click Japanese\n"
+         "click 日本語\n"
          "wait 0.5\n"
          "screenshot " +
              shot.string() +

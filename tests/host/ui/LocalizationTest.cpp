@@ -3,6 +3,7 @@
 
 #include "host/render/FontLibrary.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/LanguageNames.hpp"
 #include "host/ui/Localization.hpp"
 #include "tests/host/ui/UiFixture.hpp"
 
@@ -99,6 +100,33 @@ TEST(CsvParse, KeepsEmptyCellsAndSkipsBlankLines) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"a", "", "c"}));
   EXPECT_EQ(rows[1], (std::vector<std::string>{"x\"y", ""}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LanguageNamesTest, EachLanguageByItsOwnNameAndTheLocalesSpelling) {
+  struct Case {
+    const char* stored;
+    const char* own;
+  };
+  const Case cases[] = {
+      {"English", "English"},
+      {"Vietnamese", "Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t"},
+      {"Japanese", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
+      {"Spainish", "Espa\xC3\xB1ol"},
+      {"Spanish", "Espa\xC3\xB1ol"},
+      {"russian", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9"},
+      {"Klingon", "Klingon"},  // unknown: kept
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::LanguageNames::OwnName(c.stored), c.own) << c.stored;
+
+  EXPECT_TRUE(host::LanguageNames::Same("Spainish", "Spanish"));
+  EXPECT_TRUE(host::LanguageNames::Same("Spanish", "spainish"));
+  EXPECT_TRUE(host::LanguageNames::Same("Japanese", "JAPANESE"));
+  EXPECT_FALSE(host::LanguageNames::Same("English", "Spanish"));
+  EXPECT_FALSE(host::LanguageNames::Same("Klingon", "Japanese"));
 }
 
 }  // namespace

@@ -217,6 +217,8 @@ TEST_F(StartupSequenceTest, TheFirstRunTakesTheDeviceLanguageAndLaterStartsKeepI
       {"Japanese", "Japanese", GameSettingInitial::FONT_RESOURCE_ARIAL},
       {"Russian", "Russian", GameSettingInitial::FONT_RESOURCE_ARIAL},
       {"Vietnamese", "Vietnamese", GameSettingInitial::FONT_RESOURCE_DEFAULT},
+      // A Spanish locale names "Spanish"; the content stores the language as "Spainish".
+      {"Spanish", "Spainish", GameSettingInitial::FONT_RESOURCE_ARIAL},
       {"Klingon", "English", GameSettingInitial::FONT_RESOURCE_DEFAULT},  // not offered
   };
   for (const Case& c : cases) {
