@@ -3,6 +3,7 @@
 
 #include "analytics/AnalyticsHelper.hpp"
 #include "host/core/GameObject.hpp"
+#include "host/core/Log.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/KeyboardNavigator.hpp"
@@ -29,15 +30,10 @@ host::SceneController* LoginMessagePopup::Build(host::GameObject& root) {
 }
 
 void LoginMessagePopup::OnLogin() {
-  // Without the game-server client's login the tap only closes: the social network has nothing
-  // behind it in this game.
+  // There is no social network behind this game to log in to: the tap is counted and closes
+  // the prompt.
   AnalyticsHelper::Instance()->LogFBLoginAll("Log in facebook in LoginMessagePopup");
-  SceneManager* manager = SceneManager::Instance();
-  if (manager->services.startSocialLogin) {
-    manager->services.startSocialLogin();
-  } else {
-    NoteUnsetHook("social-network login");
-  }
+  host::Log::Info("LoginMessagePopup: no social-network login in this game");
   SceneManager::Instance()->CloseScene();
 }
 
