@@ -13,6 +13,7 @@
 #include "gameplay/TessaroGameplayData.hpp"
 #include "gameplay/Types.hpp"
 #include "host/core/GameObject.hpp"
+#include "host/core/Log.hpp"
 #include "host/core/World.hpp"
 #include "host/physics/Screen.hpp"
 #include "host/render/SpriteRenderer.hpp"
@@ -112,8 +113,8 @@ RunSidePanels* RunSidePanels::Attach(host::GameObject* hud) {
   panels->artist_ = Line(left, "Artist", 610.0f, 50.0f, kDim);
   panels->band_ = Line(left, "Band", 480.0f, 46.0f, kText);
   panels->loop_ = Line(left, "Loop", 380.0f, 46.0f, kText);
-  panels->progressBack_ = Bar(left, "Progress", {0.0f, 310.0f, 0.0f}, {400.0f, 18.0f},
-                              {1, 1, 1, 0.18f}, kOrder);
+  panels->progressBack_ =
+      Bar(left, "Progress", {0.0f, 310.0f, 0.0f}, {400.0f, 18.0f}, {1, 1, 1, 0.18f}, kOrder);
   panels->progressFill_ = Bar(left, "ProgressFill", {0.0f, 310.0f, 0.0f}, {0.0f, 18.0f},
                               {0.55f, 0.90f, 1.0f, 0.9f}, kOrder + 1);
   panels->progressFill_->pivot = {0.0f, 0.5f};
@@ -130,7 +131,9 @@ RunSidePanels* RunSidePanels::Attach(host::GameObject* hud) {
   return panels;
 }
 
-void RunSidePanels::Start() { seen_ = PressTiming::Current().Recorded(); }
+void RunSidePanels::Start() {
+  seen_ = PressTiming::Current().Recorded();
+}
 
 void RunSidePanels::Update() {
   const float ratio = ScreenRatio();
@@ -139,6 +142,9 @@ void RunSidePanels::Update() {
     shown_ = wide;
     root_->SetActive(wide);
     placedHalfWidth_ = -1.0f;
+    host::Log::Info(std::string("Side panels ") + (wide ? "shown at " : "hidden at ") +
+                    std::to_string(host::Screen::width()) + "x" +
+                    std::to_string(host::Screen::height()));
   }
   CountCombo();
   if (!shown_) return;
@@ -168,7 +174,8 @@ void RunSidePanels::Place(float halfWidth) {
   }
   // Keys may have been rebound since the last run.
   const KeyBindings keys = KeyBindings::Load();
-  for (int lane = 0; lane < 4; ++lane) laneKeys_[lane]->text = KeyBindings::CodeName(keys.keys[lane]);
+  for (int lane = 0; lane < 4; ++lane)
+    laneKeys_[lane]->text = KeyBindings::CodeName(keys.keys[lane]);
 }
 
 void RunSidePanels::CountCombo() {
@@ -179,8 +186,7 @@ void RunSidePanels::CountCombo() {
     combo_ = 0;
   }
   const std::uint64_t fresh = timing.Recorded() - seen_;
-  const std::size_t take =
-      static_cast<std::size_t>(std::min<std::uint64_t>(fresh, timing.Count()));
+  const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(fresh, timing.Count()));
   for (std::size_t k = take; k > 0; --k) {
     const PressTiming::Press& press = timing.At(timing.Count() - k);
     combo_ = press.rating == PressRating::Bad ? 0 : combo_ + 1;
