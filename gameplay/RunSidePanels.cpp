@@ -9,7 +9,6 @@
 #include "gameplay/GameplayConfig.hpp"
 #include "gameplay/HitErrorMeter.hpp"
 #include "gameplay/KeyBindings.hpp"
-#include "gameplay/PressTiming.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "gameplay/Types.hpp"
 #include "host/core/GameObject.hpp"
@@ -132,7 +131,8 @@ RunSidePanels* RunSidePanels::Attach(host::GameObject* hud) {
 }
 
 void RunSidePanels::Start() {
-  seen_ = PressTiming::Current().Recorded();
+  seenHits_ = Counter::pefect + Counter::good;
+  seenBad_ = Counter::bad;
 }
 
 void RunSidePanels::Update() {
@@ -179,20 +179,18 @@ void RunSidePanels::Place(float halfWidth) {
 }
 
 void RunSidePanels::CountCombo() {
-  const PressTiming& timing = PressTiming::Current();
-  // A new run resets the record, and the streak with it.
-  if (timing.Recorded() < seen_) {
-    seen_ = 0;
+  // From the rated counts, so that presses of every kind (the player's, auto-play's) count.
+  const int hits = Counter::pefect + Counter::good;
+  const int bad = Counter::bad;
+  if (hits < seenHits_ || bad < seenBad_) {
+    combo_ = 0;  // a new run cleared the tally
+  } else if (bad > seenBad_) {
     combo_ = 0;
+  } else {
+    combo_ += hits - seenHits_;
   }
-  const std::uint64_t fresh = timing.Recorded() - seen_;
-  const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(fresh, timing.Count()));
-  for (std::size_t k = take; k > 0; --k) {
-    const PressTiming::Press& press = timing.At(timing.Count() - k);
-    combo_ = press.rating == PressRating::Bad ? 0 : combo_ + 1;
-  }
-  seen_ = timing.Recorded();
-  if (timing.Recorded() == 0) combo_ = 0;
+  seenHits_ = hits;
+  seenBad_ = bad;
 }
 
 void RunSidePanels::SetLine(BoardLabel* label, const char* key, const std::string& value) {

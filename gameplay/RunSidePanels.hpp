@@ -79,5 +79,6 @@ class RunSidePanels : public host::Component {
   bool shown_ = false;
   float placedHalfWidth_ = -1.0f;
   int combo_ = 0;
-  std::uint64_t seen_ = 0;
+  int seenHits_ = 0;
+  int seenBad_ = 0;
 };
