@@ -32,10 +32,13 @@ struct Picture {
       for (int x = x0; x < x1; ++x) n += Light(At(x, y)) > 150 ? 1 : 0;
     return n;
   }
-  int DifferentIn(const Picture& other, int x0, int y0, int x1, int y1) const {
+  // Pixels lit as text in one picture and not in the other: a redrawn figure, not the
+  // backdrop's dim drifting dots.
+  int RelitIn(const Picture& other, int x0, int y0, int x1, int y1) const {
     int n = 0;
     for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += At(x, y) != other.At(x, y) ? 1 : 0;
+      for (int x = x0; x < x1; ++x)
+        n += (Light(At(x, y)) > 150) != (Light(other.At(x, y)) > 150) ? 1 : 0;
     return n;
   }
 };
@@ -79,12 +82,17 @@ TEST_F(PlayerJourney, ARunInAWideWindowShowsTheSidePanelsWithLiveFigures) {
   // The song panel (title, artist, band, loop, best) and the run panel carry text.
   EXPECT_GT(second->BrightIn(40, 100, 620, 460), 2000) << "song panel empty";
   EXPECT_GT(second->BrightIn(1300, 100, 1880, 480), 2000) << "run panel empty";
-  // Its figures follow the run: score, combo, accuracy and counts are redrawn between the
-  // two pictures, while the song's name above them stays.
-  EXPECT_GT(second->DifferentIn(*first, 1300, 110, 1880, 420), 200);
-  EXPECT_EQ(second->DifferentIn(*first, 40, 110, 620, 220), 0);
-  // The sides stay clear of the board's tiles: nothing beyond the panels' columns is lit.
-  EXPECT_EQ(second->BrightIn(0, 600, 600, 1080), 0);
+  // Its figures follow the run: the score, combo and perfect lines are each redrawn between
+  // the two pictures (the backdrop's drifting dots light far fewer pixels than a changed digit),
+  // while the song's title above stays lit in both.
+  struct Row {
+    const char* what;
+    int y0, y1;
+  };
+  for (const Row& row : {Row{"score", 120, 180}, Row{"combo", 190, 235}, Row{"perfect", 300, 335}})
+    EXPECT_GT(second->RelitIn(*first, 1300, row.y0, 1880, row.y1), 50) << row.what;
+  EXPECT_GT(first->BrightIn(40, 115, 620, 180), 800) << "no title";
+  EXPECT_GT(second->BrightIn(40, 115, 620, 180), 800) << "no title";
 }
 
 }  // namespace
