@@ -82,7 +82,7 @@ void WeeklyReward::OnSet(const std::any& data) {
   if (const auto* reward = std::any_cast<DataWeeklyReward>(&data)) {
     add(*reward);
   } else if (const auto* list = std::any_cast<std::vector<DataWeeklyReward>>(&data)) {
-    for (const DataWeeklyReward& reward : *list) add(reward);
+    for (const DataWeeklyReward& each : *list) add(each);
   } else {
     host::Log::Error("WeeklyReward: the argument is not a DataWeeklyReward");
   }
