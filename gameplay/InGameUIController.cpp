@@ -10,6 +10,8 @@
 #include "audio/TessaroSoundControl.hpp"
 #include "gameplay/ChordiaGamePlay.hpp"
 #include "gameplay/DepthMaskController.hpp"
+#include "gameplay/KeyBindings.hpp"
+#include "gameplay/KeyboardLanes.hpp"
 #include "gameplay/GameRandom.hpp"
 #include "gameplay/GameplayConfig.hpp"
 #include "gameplay/LineCenterGamePlay.hpp"
@@ -690,6 +692,16 @@ void InGameUIController::ProcessControlTouch(TouchCover* touch) {
       break;
   }
   if (noteCamera == nullptr || gameplay == nullptr) return;
+  if (gameplay->currentState == GameState::Tutorial && noteTutorial != nullptr &&
+      touch->fingerId >= KeyboardLanes::kFirstFinger &&
+      touch->fingerId < KeyboardLanes::kFirstFinger + 4 &&
+      touch->fingerId - KeyboardLanes::kFirstFinger != LaneOf(*noteTutorial)) {
+    // A wrong lane key at a stop would do nothing; the hint names the right one instead.
+    DepthMaskController* spotlight =
+        objTutorial != nullptr ? objTutorial->depthmaskControler : nullptr;
+    if (spotlight != nullptr) spotlight->ShowRightKey();
+    return;
+  }
   const host::Vec3 world = noteCamera->ScreenToWorldPoint(touch->position);
   const host::Vec2 p{world.x, world.y};
   const host::Vec2 q = DiagonPointYWithSpeedNote(p);
@@ -884,7 +896,11 @@ void InGameUIController::PauseForTutorial() {
     if (!noteTutorial->IsClickable() || gameplay->currentState == GameState::Tutorial) return;
     DepthMaskController* spotlight =
         objTutorial != nullptr ? objTutorial->depthmaskControler : nullptr;
-    if (spotlight != nullptr) spotlight->SetActive(true, TutorialFocusOf(*noteTutorial), t);
+    if (spotlight != nullptr) {
+      spotlight->SetLaneKey(KeyBindings::CodeName(
+          KeyBindings::Load().keys[static_cast<std::size_t>(LaneOf(*noteTutorial))]));
+      spotlight->SetActive(true, TutorialFocusOf(*noteTutorial), t);
+    }
     if (t > 7) {
       gameplay->PauseGame();
       if (tutorialEnd_ != 0) StopCoroutine(tutorialEnd_);
@@ -910,6 +926,11 @@ void InGameUIController::PauseForTutorial() {
     if (currenTileTutorial > 7) isTutorial = 1;
     TutorialAutoPress(noteTutorial);
   }
+}
+
+int InGameUIController::LaneOf(const NoteSimple& tile) {
+  const float x = tile.gameObject().localPosition.x / static_cast<float>(tileWidth);
+  return std::clamp(static_cast<int>(std::lround(x)), 0, 3);
 }
 
 host::Vec3 InGameUIController::TutorialFocusOf(const NoteSimple& tile) const {
@@ -968,7 +989,8 @@ host::Routine InGameUIController::WaitResetGameForTutorial() {
   DepthMaskController* spotlight =
       objTutorial != nullptr ? objTutorial->depthmaskControler : nullptr;
   if (spotlight != nullptr) spotlight->AniForEnd();
-  co_await host::WaitForSeconds{1.0f};
+  co_await host::WaitForSeconds{DepthMaskController::kCompleteSeconds +
+                                DepthMaskController::kEndFadeSeconds};
   tutorialEnd_ = 0;
   TessaroGameplayData::Instance().gameMode = GameMode::NORMAL;
   if (spotlight != nullptr) spotlight->SetActive(false, {0.0f, 0.0f, 0.0f}, 0);

@@ -202,10 +202,13 @@ TEST_F(TutorialTest, AcceptedTutorialStopsAtZeroAndFourPlaysOneToThreeItselfAndE
   EXPECT_EQ(ui().isTutorial, 0);
   EXPECT_EQ(host::Settings::GetInt("tutorial2", 0), 1);
 
-  // Three seconds, the message fades for one, then a real run of the same song is set up.
-  Frames(60 * 3);
+  // Three seconds, then the closing card for one and a half and its fade for one, then a real
+  // run of the same song is set up.
+  Frames(60 * 3 + 5);
+  EXPECT_TRUE(spotlight().showingComplete());
+  EXPECT_EQ(spotlight().lblTutorial->text, texts.Get("tutorial_complete"));
   EXPECT_EQ(TessaroGameplayData::Instance().gameMode, GameMode::TUTORIAL);
-  Frames(60 * 1 + 5);
+  Frames(60 * 2 + 30);
   EXPECT_EQ(TessaroGameplayData::Instance().gameMode, GameMode::NORMAL);
   EXPECT_FALSE(spotlight().sphare->activeSelf());
   EXPECT_EQ(host::Settings::GetInt("OFF_ADS_TUTORIAL", 1), 0);
@@ -227,7 +230,7 @@ TEST_F(TutorialTest, ATutorialFromTheOfferWithTheTutorialDoneEndsInTheSongList) 
   AddPlayer();
   ASSERT_TRUE(RunUntil([&] { return ui().currenTileTutorial > 8 || gameOvers > 0; }, 6000));
   EXPECT_EQ(gameOvers, 0);
-  Frames(60 * 4 + 30);  // the closing routine and the scene manager's own change
+  Frames(60 * 6);  // the closing routine and the scene manager's own change
   EXPECT_EQ(host::SceneStack::Instance().currentScreen(), "SongList");
   EXPECT_EQ(TessaroGameplayData::Instance().gameMode, GameMode::NORMAL);
   EXPECT_FALSE(ui().canPessbtnStarIntutorial);
@@ -291,7 +294,7 @@ TEST_F(TutorialTest, LosingFocusDuringTheClosingStopLeavesTheBoardStill) {
   engine().SetApplicationFocused(false);
   Frames(30);
   engine().SetApplicationFocused(true);
-  Frames(60 * 4);  // a count-in would have set the board going again by now
+  Frames(60 * 5 + 30);  // a count-in would have set the board going again by now
   EXPECT_EQ(gameOvers, 0);
   EXPECT_EQ(TessaroGameplayData::Instance().gameMode, GameMode::NORMAL);
   EXPECT_EQ(run().numTileGenerated, 6);  // the real run is set up, waiting for its start tile
