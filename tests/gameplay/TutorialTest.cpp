@@ -1,6 +1,7 @@
 // The tutorial run, the game modes and listening mode on a headless board with the test player.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "gameplay/Counter.hpp"
 #include "gameplay/DepthMaskController.hpp"
 #include "gameplay/InGameUIController.hpp"
+#include "gameplay/KeyBindings.hpp"
 #include "gameplay/PerfectControl.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "gameplay/TutorialScreenShot.hpp"
@@ -84,6 +86,27 @@ class TutorialTest : public BoardTest {
       return true;
     }
     return false;
+  }
+  // The game's own texts, as the shipped pack has them (the tests run in their source folder).
+  void LoadPackTexts() {
+    const auto texts = host::ReadWholeFile("../../content/pack/localization.csv");
+    ASSERT_TRUE(texts.has_value());
+    ASSERT_EQ(host::Localization::Instance().LoadCSV(*texts), "");
+  }
+  int LitLane() {
+    return static_cast<int>(std::lround(ui().noteTutorial->gameObject().localPosition.x / 272.0f));
+  }
+  // A lane key's press and release, as the keyboard sends them.
+  void PressKey(int code) {
+    host::Input::InjectCode(code, true);
+    Frames(1);
+    host::Input::InjectCode(code, false);
+    Frames(1);
+  }
+  static std::string WithKey(std::string text, const std::string& key) {
+    const std::size_t at = text.find("{key}");
+    if (at != std::string::npos) text.replace(at, 5, key);
+    return text;
   }
   // Frames until the tutorial stops the board on a tile again.
   bool UntilStop() {
@@ -358,6 +381,95 @@ TEST_F(TutorialTest, ListeningModeKeepsTheScoreHiddenAndNeverEndsByAMiss) {
   EXPECT_EQ(Counter::pefect + Counter::good + Counter::bad, 0);
   EXPECT_GE(TessaroGameplayData::Instance().inGamePointPress, 31);
   EXPECT_FALSE(run().CanContinue());
+}
+
+// Each stop that waits for a press names the key of the lit tile's lane from the player's own
+// binding, in every language of the table; the closing stop waits for nothing and names none.
+TEST_F(TutorialTest, TheStopsNameTheLitTilesLaneKeyInEveryLanguage) {
+  LoadPackTexts();
+  host::Localization& texts = host::Localization::Instance();
+  const std::vector<std::string> languages = texts.languages();
+  ASSERT_EQ(languages.size(), 5u);
+  KeyBindings rebound;
+  rebound.keys = {20, 26, 8, 21, 41};  // Q W E R, Escape
+  struct Case {
+    KeyBindings keys;
+    const char* what;
+  };
+  const Case cases[] = {{KeyBindings{}, "default keys"}, {rebound, "rebound keys"}};
+  for (const Case& c : cases) {
+    for (const std::string& language : languages) {
+      SCOPED_TRACE(std::string(c.what) + " in " + language);
+      c.keys.Save();
+      ASSERT_TRUE(texts.SetLanguage(language));
+      OpenTutorial(true);
+      BoardTestPlayer* player = AddPlayer();
+      player->tutorialTapDelay = 1.6f;  // just past the guard, so each stop is seen first
+      std::vector<std::string> hints;
+      std::vector<std::string> expected;
+      int lastState = static_cast<int>(state());
+      ASSERT_TRUE(RunUntil(
+          [&] {
+            const int now = static_cast<int>(state());
+            if (now != lastState &&
+                (state() == GameState::Tutorial || state() == GameState::Paused)) {
+              BoardLabel* hint = spotlight().lblKeyHint;
+              hints.push_back(hint->gameObject().activeSelf() ? hint->text : "");
+              expected.push_back(
+                  state() == GameState::Paused
+                      ? ""
+                      : WithKey(texts.Get("tutorial_press_key"),
+                                KeyBindings::CodeName(
+                                    c.keys.keys[static_cast<std::size_t>(LitLane())])));
+            }
+            lastState = now;
+            return ui().currenTileTutorial > 8 || gameOvers > 0;
+          },
+          6000));
+      EXPECT_EQ(hints, expected);
+      ASSERT_EQ(hints.size(), 3u);
+      for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(hints[i].find("{key}"), std::string::npos) << hints[i];
+        EXPECT_NE(hints[i], "tutorial_press_key");
+      }
+      world().Destroy(&player->gameObject());
+      Frames(1);
+    }
+  }
+  texts.SetLanguage(languages.front());
+  KeyBindings{}.Save();
+}
+
+// At a stop, a lane key other than the lit tile's names the right key and leaves the board
+// waiting; the right key then presses the tile and the run goes on. Keys go through the
+// board's own keyboard lanes.
+TEST_F(TutorialTest, AWrongLaneKeyAtAStopNamesTheRightOne) {
+  LoadPackTexts();
+  host::Localization& texts = host::Localization::Instance();
+  OpenTutorial(true);
+  BoardTestPlayer* player = AddPlayer();
+  player->tutorialTapDelay = -1.0f;  // the test presses the keys itself
+  ASSERT_TRUE(UntilStop());
+  Frames(100);  // past the guard
+  const KeyBindings keys;
+  const int right = LitLane();
+  const std::string rightName = KeyBindings::CodeName(keys.keys[static_cast<std::size_t>(right)]);
+  EXPECT_EQ(spotlight().lblKeyHint->text, WithKey(texts.Get("tutorial_press_key"), rightName));
+  EXPECT_FALSE(spotlight().showingRightKey());
+  for (int offset = 1; offset < 4; ++offset) {
+    const int wrong = (right + offset) % 4;
+    SCOPED_TRACE("wrong lane " + std::to_string(wrong));
+    PressKey(keys.keys[static_cast<std::size_t>(wrong)]);
+    EXPECT_EQ(state(), GameState::Tutorial);
+    EXPECT_TRUE(spotlight().showingRightKey());
+    EXPECT_TRUE(spotlight().lblKeyHint->gameObject().activeInHierarchy());
+    EXPECT_EQ(spotlight().lblKeyHint->text, WithKey(texts.Get("tutorial_wrong_key"), rightName));
+  }
+  EXPECT_EQ(ui().currenTileTutorial, 1);
+  PressKey(keys.keys[static_cast<std::size_t>(right)]);
+  EXPECT_NE(state(), GameState::Tutorial);
+  EXPECT_FALSE(spotlight().sphare->activeSelf());
+  EXPECT_EQ(Counter::pefect, 1);
 }
 
 // The spotlight on the first guided tile, drawn by the real renderer (kept in the folder that
