@@ -1,6 +1,8 @@
 // The tutorial spotlight.
 #include "gameplay/DepthMaskController.hpp"
 
+#include <algorithm>
+
 #include "analytics/AnalyticsHelper.hpp"
 #include "gameplay/BoardLabel.hpp"
 #include "gameplay/InGameUIController.hpp"
@@ -96,8 +98,8 @@ DepthMaskController* DepthMaskController::Build(host::GameObject* cameraObject) 
   hint->maxScreenWidth = 0.92f;
   mask->lblKeyHint = hint;
   // The closing card sits behind the message, over the dimmed board.
-  mask->card_ = Part(sphare, "CompleteCard", {kCardSize.x, kCardSize.y}, kCardColour,
-                     kShadeOrder + 4);
+  mask->card_ =
+      Part(sphare, "CompleteCard", {kCardSize.x, kCardSize.y}, kCardColour, kShadeOrder + 4);
   mask->card_->style.kind = host::ShapeKind::Rounded;
   mask->card_->style.cornerRadius = 36.0f * TileFactory::kWorldPerBoardUnit;
   mask->card_->gameObject().SetActive(false);
@@ -114,7 +116,7 @@ void DepthMaskController::LoadMessages() {
   if (messagesLoaded_) return;
   messagesLoaded_ = true;
   host::Localization& texts = host::Localization::Instance();
-  arrMessTuto = {texts.Get("155"), texts.Get("156"), texts.Get("157")};
+  arrMessTuto = {texts.Get("155"), texts.Get("156"), texts.Get("tutorial_empty_spaces")};
 }
 
 void DepthMaskController::SetActive(bool active, host::Vec3 pos, int indexNote) {
@@ -133,7 +135,8 @@ void DepthMaskController::SetActive(bool active, host::Vec3 pos, int indexNote) 
   if (sphare != nullptr) sphare->SetActive(true);
   const bool last = indexNote == 8;
   if (lblTutorial != nullptr) {
-    lblTutorial->text = arrMessTuto[static_cast<std::size_t>(indexMess % 3)];
+    // The closing stop lights an empty place; the others speak of the kind of tile they light.
+    lblTutorial->text = arrMessTuto[last ? 2 : (litLong_ ? 1 : 0)];
     // The last message stands on its own, larger and warmer, over the stopped board.
     lblTutorial->worldHeight = last ? 84.0f : 64.0f;
     lblTutorial->color = last ? host::Color{1.0f, 0.88f, 0.45f, 1.0f} : host::Color::White();
@@ -177,19 +180,24 @@ void DepthMaskController::ForcusNote(host::Vec3 pos, bool effect) {
   const float k = InGameUIController::scale;
   const float halfW = (0.5f * TileRules::kColumnWidth + kHoleMargin) * k;
   const float halfH = (0.5f * TileRules::kShortTileHeight + kHoleMargin) * k;
-  const host::Vec3 at[4] = {{local.x, local.y + halfH, 0.0f},
+  // A long tile is lit over its whole length, upwards from the part on the line.
+  const float extra =
+      litLong_ ? std::max(0.0f, litHeight_ - static_cast<float>(TileRules::kShortTileHeight)) * k
+               : 0.0f;
+  const float midY = local.y + 0.5f * extra;
+  const host::Vec3 at[4] = {{local.x, local.y + halfH + extra, 0.0f},
                             {local.x, local.y - halfH, 0.0f},
-                            {local.x - halfW, local.y, 0.0f},
-                            {local.x + halfW, local.y, 0.0f}};
+                            {local.x - halfW, midY, 0.0f},
+                            {local.x + halfW, midY, 0.0f}};
   for (std::size_t i = 0; i < shade_.size(); ++i) {
     if (shade_[i] == nullptr) continue;
     shade_[i]->gameObject().localPosition = at[i];
     // The side pieces reach only the hole's height, so the corners are not dimmed twice.
-    if (i >= 2) shade_[i]->size = {kShadeSize, 2.0f * halfH};
+    if (i >= 2) shade_[i]->size = {kShadeSize, 2.0f * halfH + extra};
   }
   if (frame_ != nullptr) {
-    frame_->gameObject().localPosition = local;
-    frame_->size = {2.0f * halfW + 12.0f * k, 2.0f * halfH + 12.0f * k};
+    frame_->gameObject().localPosition = {local.x, midY, local.z};
+    frame_->size = {2.0f * halfW + 12.0f * k, 2.0f * halfH + extra + 12.0f * k};
   }
   if (line != nullptr) {
     // The hit line runs through the tile's middle when the board stops it.
@@ -213,6 +221,11 @@ void DepthMaskController::ForcusNote(host::Vec3 pos, bool effect) {
   }
   startAniClick = effect;
   time = 0.0f;
+}
+
+void DepthMaskController::SetLitTile(bool longTile, float height) {
+  litLong_ = longTile;
+  litHeight_ = height;
 }
 
 void DepthMaskController::SetLaneKey(const std::string& keyName) {

@@ -39,6 +39,9 @@ class DepthMaskController : public host::Component {
   void SetActive(bool active, host::Vec3 pos, int indexNote);
   // Centres the hole on a world position; `effect` starts the tap marker's blink.
   void ForcusNote(host::Vec3 pos, bool effect);
+  // The kind of tile the next stop lights: a long one of `height` board units gets the message
+  // about holding and a hole around its whole length; a short one the message about tapping.
+  void SetLitTile(bool longTile, float height);
   // The key that presses the lit tile, as the player reads it ("F"); empty for no key hint.
   void SetLaneKey(const std::string& keyName);
   // A lane key other than the lit tile's went down: the hint names the right key.
@@ -65,6 +68,8 @@ class DepthMaskController : public host::Component {
   host::SpriteRenderer* frame_ = nullptr;
   host::SpriteRenderer* card_ = nullptr;  // behind the closing text
   std::string laneKey_;
+  bool litLong_ = false;
+  float litHeight_ = 0.0f;
   bool showingRightKey_ = false;
   bool showingComplete_ = false;
   float completeLeft_ = -1.0f;

@@ -225,6 +225,8 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   static int LaneOf(const NoteSimple& tile);
   // World position the spotlight centres on for a tile.
   host::Vec3 TutorialFocusOf(const NoteSimple& tile) const;
+  // World position of an empty place in the tile's row, beside it, for the closing stop.
+  host::Vec3 TutorialEmptyFocusOf(const NoteSimple& tile) const;
   bool modeChosen_ = false;  // ChooseGameMode ran in this activation
   bool songPausedForTutorial_ = false;
   bool silentRating_ = false;  // a press the tutorial makes itself shows no rating

@@ -20,6 +20,7 @@
 #include "host/core/Settings.hpp"
 #include "host/input/Input.hpp"
 #include "host/render/Renderer.hpp"
+#include "host/render/SpriteRenderer.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
@@ -208,8 +209,9 @@ TEST_F(TutorialTest, AcceptedTutorialStopsAtZeroAndFourPlaysOneToThreeItselfAndE
   EXPECT_EQ(gameOvers, 0);
   EXPECT_EQ(stops, (std::vector<int>{1, 5, 9}));
   host::Localization& texts = host::Localization::Instance();
-  EXPECT_EQ(messages,
-            (std::vector<std::string>{texts.Get("155"), texts.Get("156"), texts.Get("157")}));
+  // Every tile of this level is short: both waiting stops speak of tapping.
+  EXPECT_EQ(messages, (std::vector<std::string>{texts.Get("155"), texts.Get("155"),
+                                                texts.Get("tutorial_empty_spaces")}));
   EXPECT_EQ(state(), GameState::Paused);
   EXPECT_EQ(spotlight().lastStep(), "step 3");
   // Tiles 0 and 4 were the player's taps (the board stops them on the line) and 5-7 the
@@ -305,7 +307,8 @@ TEST_F(TutorialTest, TheTapMarkerBlinksAtTheFirstStopsAndTheLastStopNeedsNoTap) 
   EXPECT_FALSE(spotlight().startAniClick);
   EXPECT_FALSE(marker->activeSelf());
   EXPECT_TRUE(spotlight().finishAnimation);
-  EXPECT_EQ(spotlight().lblTutorial->text, host::Localization::Instance().Get("157"));
+  EXPECT_EQ(spotlight().lblTutorial->text,
+            host::Localization::Instance().Get("tutorial_empty_spaces"));
 }
 
 TEST_F(TutorialTest, LosingFocusDuringTheClosingStopLeavesTheBoardStill) {
@@ -470,6 +473,85 @@ TEST_F(TutorialTest, AWrongLaneKeyAtAStopNamesTheRightOne) {
   EXPECT_NE(state(), GameState::Tutorial);
   EXPECT_FALSE(spotlight().sphare->activeSelf());
   EXPECT_EQ(Counter::pefect, 1);
+}
+
+// Each stop's message speaks of what it lights: tapping for a short tile, holding for a long one
+// (lit over its whole length), and the places not to tap for an empty place beside the tile.
+TEST_F(TutorialTest, EachStopLightsTheKindOfPlaceItsMessageSpeaksOf) {
+  struct Case {
+    std::vector<int> longTiles;
+    std::vector<bool> litLong;  // per waiting stop
+  };
+  const Case cases[] = {{{}, {false, false}}, {{4}, {false, true}}, {{0, 4}, {true, true}}};
+  host::Localization& texts = host::Localization::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE("long tiles " + ::testing::PrintToString(c.longTiles));
+    host::Settings::SetInt("tutorial2", 1);
+    host::Settings::SetString("ABOnboadingType", "A");
+    Reopen(BtnFunc::Tutorial);
+    // Two seconds between tiles, so that a long tile lasts two short lengths.
+    StartRun(testing_support::MakeLevel(30, 1.0f, 2.0f, c.longTiles, 2.0f));
+    BoardTestPlayer* player = AddPlayer();
+    player->tutorialTapDelay = 1.6f;
+    struct Stop {
+      std::string message;
+      bool tileLong;
+      float holeHeight;
+      float holeX;
+      float tileX;
+      bool holeOverATile;
+    };
+    std::vector<Stop> stops;
+    int lastState = static_cast<int>(state());
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          const int now = static_cast<int>(state());
+          if (now != lastState &&
+              (state() == GameState::Tutorial || state() == GameState::Paused)) {
+            const NoteSimple& tile = *ui().noteTutorial;
+            host::SpriteRenderer* frame = nullptr;
+            for (host::GameObject* child : spotlight().sphare->children()) {
+              if (child->name() == "Frame") frame = child->GetComponent<host::SpriteRenderer>();
+            }
+            const float k = InGameUIController::scale;
+            // In board units, as the tiles stand.
+            const float holeX =
+                ui().lineRoot->InverseTransformPoint(frame->gameObject().position()).x;
+            const float tileX = tile.gameObject().localPosition.x + 136.0f;
+            // Is any tile in the lit lane at the lit row?
+            bool over = false;
+            for (const NoteSimple* other : ui().listNoteActive) {
+              const float x = other->gameObject().localPosition.x + 136.0f;
+              if (std::abs(x - holeX) < 10.0f && other->Y() < tile.Y() + 480.0f &&
+                  other->Y() + static_cast<float>(other->height) > tile.Y())
+                over = true;
+            }
+            stops.push_back({spotlight().lblTutorial->text, tile.isLongNote, frame->size.y / k,
+                             holeX, tileX, over});
+          }
+          lastState = now;
+          return ui().currenTileTutorial > 8 || gameOvers > 0;
+        },
+        8000));
+    ASSERT_EQ(stops.size(), 3u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE("stop " + std::to_string(i + 1));
+      EXPECT_EQ(stops[i].tileLong, c.litLong[i]);
+      EXPECT_EQ(stops[i].message, texts.Get(c.litLong[i] ? "156" : "155"));
+      EXPECT_NEAR(stops[i].holeX, stops[i].tileX, 1.0f);
+      EXPECT_TRUE(stops[i].holeOverATile);
+      // A long tile's hole is taller than a short tile's.
+      if (c.litLong[i])
+        EXPECT_GT(stops[i].holeHeight, 480.0f + 2.0f * 18.0f + 12.0f + 100.0f);
+      else
+        EXPECT_NEAR(stops[i].holeHeight, 480.0f + 2.0f * 18.0f + 12.0f, 1.0f);
+    }
+    EXPECT_EQ(stops[2].message, texts.Get("tutorial_empty_spaces"));
+    EXPECT_GT(std::abs(stops[2].holeX - stops[2].tileX), 100.0f);
+    EXPECT_FALSE(stops[2].holeOverATile);
+    world().Destroy(&player->gameObject());
+    Frames(60 * 6);
+  }
 }
 
 // The spotlight on the first guided tile, drawn by the real renderer (kept in the folder that
