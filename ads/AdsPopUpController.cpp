@@ -73,11 +73,7 @@ host::Routine AdsPopUpController::FetchImage(std::string url) {
 void AdsPopUpController::OnImageClicked() {
   AnalyticsHelper::Instance()->LogClickItem("click-fail-safe-ads");
   if (model.linkUrl.empty()) return;
-  if (openUrl) {
-    openUrl(model.linkUrl);
-  } else {
-    host::Platform::OpenURL(model.linkUrl);
-  }
+  host::Platform::OpenURL(model.linkUrl);
 }
 
 void AdsPopUpController::OnCloseClicked() {

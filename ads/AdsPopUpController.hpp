@@ -27,7 +27,6 @@ class AdsPopUpController : public host::SceneController {
   host::Button* imageButton = nullptr;
   host::Button* closeButton = nullptr;
   AdsPopUpModel model;
-  std::function<void(const std::string&)> openUrl;  // the system browser unless replaced
 
   void OnSet(const std::any& data) override;
   void OnImageClicked();

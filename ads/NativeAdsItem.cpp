@@ -84,11 +84,7 @@ void NativeAdsItem::DownloadIcon(const std::string& url) {
 
 void NativeAdsItem::OnInhouseNativeAdClicked() {
   if (_url.empty()) _url = kDefaultUrl;
-  if (openUrl) {
-    openUrl(_url);
-  } else {
-    host::Platform::OpenURL(_url);
-  }
+  host::Platform::OpenURL(_url);
   std::optional<NativeAdConfig>& cross = Cross();
   if (cross) {
     cross->ResetAndRandomNewCross();

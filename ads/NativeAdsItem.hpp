@@ -29,8 +29,6 @@ class NativeAdsItem : public host::Component {
   host::Button* btnCall2Action = nullptr;
   host::Camera* impressionCamera = nullptr;
   std::string _url;
-  // Where the button's address goes (the system browser unless a test replaces it).
-  std::function<void(const std::string&)> openUrl;
 
   void OnEnable() override;
   void LoadCrossPromotion();

@@ -135,6 +135,7 @@ void MainGameSceneController::OnShown() {
     StartNewGame();
     return;
   }
+  DropLeftRun();
   ChangeState(UIState::Initialized);
   loaderObject_->SetActive(true);
   DownloadAndParseLevel();
@@ -345,8 +346,12 @@ void MainGameSceneController::LeaveRun() {
   board_.board->ForceStopSound();
   board_.board->gameStarted = false;
   board_.board->canTouch = false;
-  // A run left while it went on is over: the board stops moving and clears its tiles, which
-  // point into the level the next song's loading replaces.
+}
+
+void MainGameSceneController::DropLeftRun() {
+  if (!HasBoard()) return;
+  // A run left while it went on (and not continued) is over once another level loads: its
+  // tiles point into the level that loading replaces.
   const GameState state = gamelogic->currentState;
   if (state == GameState::Playing || state == GameState::AutoPlay || state == GameState::Paused) {
     gamelogic->currentState = GameState::Initialized;

@@ -109,6 +109,8 @@ class MainGameSceneController : public host::SceneController {
   void Listen(bool on);
   void SetBoardShown(bool shown);
   void LeaveRun();
+  // Ends a run that was left, not continued, before another level loads over it.
+  void DropLeftRun();
   bool LevelReadyForCurrentSong() const;
 
   GameBoard board_;

@@ -192,8 +192,11 @@ void ChordiaGamePlay::ResetGame() {
   diamondDropped = 0;
   if (bgAnimator) bgAnimator(TRIGGER_NORMAL);
   if (particles) {
-    for (const char* effect : {"bubble", "stardust", "snow", "starfly"})
-      particles(effect, true, -1);
+    // A new run starts without the last one's particles.
+    for (const char* effect : {"bubble", "stardust", "snow", "starfly"}) {
+      particles(effect, false, false, -1);
+      particles(effect, true, false, -1);
+    }
   }
   if (infoTile != nullptr) {
     if (TessaroGameplayData::Instance().IsChallengeMode()) {
@@ -296,9 +299,9 @@ void ChordiaGamePlay::OnStartGame() {
 
 void ChordiaGamePlay::SetAutoPlayUI() {
   if (particles) {
-    particles("bubble", true, 50);
-    particles("stardust", true, -1);
-    particles("snow", true, -1);
+    particles("bubble", true, false, 50);
+    particles("stardust", true, false, -1);
+    particles("snow", true, true, -1);
   }
   if (bgAnimator) bgAnimator(TRIGGER_SECOND_CROWN);
 }
@@ -337,24 +340,24 @@ void ChordiaGamePlay::ShowRecordProgress(int stars) {
   switch (stars) {
     case 1:
       if (bgAnimator) bgAnimator(TRIGGER_FIRST_STAR);
-      if (particles) particles("snow", true, -1);
+      if (particles) particles("snow", true, true, -1);
       break;
     case 2:
-      if (particles) particles("bubble", true, 10);
+      if (particles) particles("bubble", true, false, 10);
       break;
     case 3:
-      if (particles) particles("bubble", true, 100);
+      if (particles) particles("bubble", true, false, 100);
       break;
     case 4:
       if (bgAnimator) bgAnimator(TRIGGER_FIRST_CROWN);
       if (particles) {
-        particles("snow", false, -1);
-        particles("starfly", true, -1);
+        particles("snow", false, false, -1);
+        particles("starfly", true, true, -1);
       }
       break;
     case 5:
       if (bgAnimator) bgAnimator(TRIGGER_SECOND_CROWN);
-      if (particles) particles("snow", true, -1);
+      if (particles) particles("snow", true, true, -1);
       break;
     default:
       break;

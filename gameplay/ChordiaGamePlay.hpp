@@ -34,7 +34,9 @@ class ChordiaGamePlay : public host::Component {
   BoardLabel* lbScoreDisplay = nullptr;
   // Background: the scene gives a reaction to each trigger and particle state.
   std::function<void(const std::string& trigger)> bgAnimator;
-  std::function<void(const char* effect, bool shown, int maxParticles)> particles;
+  // An award effect shown or hidden, started or stopped, and how many particles it may hold
+  // (-1 keeps the number).
+  std::function<void(const char* effect, bool shown, bool playing, int maxParticles)> particles;
 
   int numTileGenerated = 0;
   GameState currentState = GameState::Invalid;

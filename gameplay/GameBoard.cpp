@@ -1,6 +1,7 @@
 // The board scene, assembled from code.
 #include "gameplay/GameBoard.hpp"
 
+#include "gameplay/BoardBackdrop.hpp"
 #include "gameplay/BoardLabel.hpp"
 #include "gameplay/ChordiaGamePlay.hpp"
 #include "gameplay/DepthMaskController.hpp"
@@ -100,6 +101,9 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   sky->color = {0.20f, 0.12f, 0.38f, 1.0f};
   sky->style.kind = host::ShapeKind::Gradient;
   sky->style.gradientColor = {0.03f, 0.06f, 0.16f, 1.0f};
+  auto* scenery = backdrop->AddComponent<BoardBackdrop>();
+  scenery->sky = sky;
+  out.backdrop = scenery;
 
   // The board (board units) and the camera that climbs it (camera units).
   host::GameObject* lineRoot = world.CreateObject("LineRoot", out.root);
@@ -252,6 +256,11 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   stream->infoTile = info;
   stream->lbScoreDisplay = score;
   stream->countInLabel = countIn;
+  // The awards change the background; both live and go with the board.
+  stream->bgAnimator = [scenery](const std::string& trigger) { scenery->Trigger(trigger); };
+  stream->particles = [scenery](const char* effect, bool shown, bool playing, int most) {
+    scenery->SetEffect(effect, shown, playing, most);
+  };
   out.stream = stream;
   ready->board = board;
   ready->stream = stream;

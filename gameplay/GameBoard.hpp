@@ -6,6 +6,7 @@
 
 #include "host/core/GameObject.hpp"
 
+class BoardBackdrop;
 class ChordiaGamePlay;
 class InGameUIController;
 class TessaroSoundControl;
@@ -16,6 +17,7 @@ struct GameBoard {
   InGameUIController* board = nullptr;
   ChordiaGamePlay* stream = nullptr;
   TileFactory* factory = nullptr;  // owned by the board's root object
+  BoardBackdrop* backdrop = nullptr;
 
   // Builds everything under a new root object (destroyed with the scene). `sound` may be null:
   // the board then plays silently.

@@ -23,9 +23,8 @@ struct SceneManagerServices {
   std::function<void(const std::string& className, const std::map<std::string, std::string>& fields,
                      BackendDone done)>
       saveBackendObject;
-  // The game-server client's social-network login (the login prompt after a run).
-  std::function<void()> startSocialLogin;
-  // The font for a language (start-up's font choice); without it the menus choose themselves.
+  // The font for a language, by start-up's rule (the start-up sequence sets it); without it
+  // the language chooser applies the same rule itself.
   std::function<void(const std::string& language)> setupGameFont;
   // Sends a trigger to the main menu's animation ("hideall" when a tutorial run begins).
   std::function<void(const std::string&)> mainMenuAnimationTrigger;

@@ -5,6 +5,7 @@
 #include <mpg123.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -186,6 +187,31 @@ BENCHMARK(BM_WholeFileDecodeFourMinuteMp3)
     ->Args({0, 48000})
     ->Args({1, 44100})
     ->Args({1, 48000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// What the rate conversion adds: the same song decoded at its own 44.1 kHz and converted to
+// 48 kHz in turns, the counter the second's time over the first's. Argument 0 as above.
+void BM_ResampledOverDirectDecode(benchmark::State& state) {
+  const std::string& mp3 = FourMinuteMp3(state);
+  if (mp3.empty()) return state.SkipWithError("no lame/sox");
+  using Clock = std::chrono::steady_clock;
+  Clock::duration direct{}, resampled{};
+  for (auto _ : state) {
+    for (const int rate : {44100, 48000}) {
+      const Clock::time_point start = Clock::now();
+      llp::DecodeResult result = llp::DecodeFile(mp3, rate);
+      (rate == 44100 ? direct : resampled) += Clock::now() - start;
+      if (result.song == nullptr) return state.SkipWithError("decode failed");
+      benchmark::DoNotOptimize(result.song->samples.data());
+    }
+  }
+  state.counters["x_direct"] = std::chrono::duration<double>(resampled).count() /
+                               std::chrono::duration<double>(direct).count();
+}
+BENCHMARK(BM_ResampledOverDirectDecode)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

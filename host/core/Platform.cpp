@@ -220,6 +220,23 @@ std::string SystemLanguage() {
   return "English";
 }
 
+bool IsWebAddress(std::string_view url) {
+  std::size_t rest = 0;
+  if (url.starts_with("https://")) {
+    rest = 8;
+  } else if (url.starts_with("http://")) {
+    rest = 7;
+  } else {
+    return false;
+  }
+  if (url.size() <= rest || url[rest] == '/') return false;  // no host
+  for (const char c : url) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u == 0x7F) return false;
+  }
+  return true;
+}
+
 namespace {
 std::function<bool(std::string_view)>& UrlOpener() {
   static std::function<bool(std::string_view)> opener;
@@ -233,19 +250,18 @@ void SetUrlOpener(std::function<bool(std::string_view)> opener) {
 
 bool OpenURL(std::string_view url) {
   const std::string u(url);
-  const bool allowed =
-      u.rfind("http://", 0) == 0 || u.rfind("https://", 0) == 0 || u.rfind("mailto:", 0) == 0;
-  if (!allowed) {
-    Log::Warning("OpenURL refused a URL that is not http, https or mailto: " + u);
+  if (!IsWebAddress(u)) {
+    Log::Warning("OpenURL refused an address that is not http or https: " + u);
     return false;
   }
   if (UrlOpener()) return UrlOpener()(u);
   // Argument vector, no shell: the URL can never become a command.
-  std::string program = "xdg-open";
+  std::string program =
+      TheOverrides().urlOpener.empty() ? "xdg-open" : TheOverrides().urlOpener.string();
   char* argv[] = {program.data(), const_cast<char*>(u.c_str()), nullptr};
   pid_t pid = 0;
-  if (::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-    Log::Warning("OpenURL: xdg-open could not be started");
+  if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    Log::Warning("OpenURL: " + program + " could not be started");
     return false;
   }
   // Reap it without blocking the frame; xdg-open returns quickly after handing the URL over.

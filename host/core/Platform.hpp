@@ -22,6 +22,7 @@ struct PlatformOverrides {
   std::optional<NetworkReachability> reachability;
   std::optional<bool> headphones;
   std::optional<std::string> language;  // a language name such as "Japanese"
+  std::filesystem::path urlOpener;      // run with each opened address; empty: xdg-open
 };
 
 namespace Platform {
@@ -52,8 +53,12 @@ bool HeadphonesConnected();
 std::string SystemLanguage();
 // Maps a locale such as "ja_JP.UTF-8" to a language name; "English" when unknown.
 std::string LanguageNameFromLocale(std::string_view locale);
-// Opens an http(s) or mailto URL in the desktop's browser (xdg-open, no shell). False when the
-// URL is refused or the browser could not be started.
+// Whether `url` may go to the browser: "http://" or "https://" then a host, and no spaces or
+// control bytes anywhere (they could split it into more than one argument or address).
+bool IsWebAddress(std::string_view url);
+// The one way the game opens an address (ads, the update page, the fan page): checked by
+// IsWebAddress, then handed to the desktop's browser (xdg-open, no shell). False, logged, when
+// the address is refused or the browser could not be started.
 bool OpenURL(std::string_view url);
 // While set, OpenURL hands allowed URLs here instead of the desktop (a walk of the screens opens
 // no browser); an empty function restores the desktop.

@@ -2,6 +2,7 @@
 #include "menus/screens/LoginMessagePopup.hpp"
 
 #include "host/core/GameObject.hpp"
+#include "host/core/Log.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/KeyboardNavigator.hpp"
@@ -28,14 +29,8 @@ host::SceneController* LoginMessagePopup::Build(host::GameObject& root) {
 }
 
 void LoginMessagePopup::OnLogin() {
-  // Without the game-server client's login the tap only closes: the social network has nothing
-  // behind it in this game.
-  SceneManager* manager = SceneManager::Instance();
-  if (manager->services.startSocialLogin) {
-    manager->services.startSocialLogin();
-  } else {
-    NoteUnsetHook("social-network login");
-  }
+  // There is no social network behind this game to log in to: the tap closes the prompt.
+  host::Log::Info("LoginMessagePopup: no social-network login in this game");
   SceneManager::Instance()->CloseScene();
 }
 

@@ -25,6 +25,8 @@ namespace {
 
 using host::ui::Create;
 
+constexpr float kTabPulseScale = 1.12f;  // how far the selected tab swells every few seconds
+
 int NumberOn(host::Label* label) {
   return label != nullptr ? std::atoi(label->text().c_str()) : 0;
 }
@@ -101,6 +103,17 @@ host::SceneController* MainMenuController::Build(host::GameObject& root) {
     auto* nav = face->gameObject().AddComponent<SceneNavigationButton>();
     nav->navigateTo = targets[i];
     nav->toggleMenu = toggle;
+    // The selected tab's pulse: its face swells a little and settles.
+    nav->effectClickMenu = [tab = &face->gameObject()] {
+      host::Tweens().KillLinked(tab);
+      tab->localScale = {1, 1, 1};
+      host::Tweens()
+          .Scale(tab, {kTabPulseScale, kTabPulseScale, 1}, 0.15f)
+          .SetLink(tab)
+          .OnComplete([tab] {
+            host::Tweens().Scale(tab, {1, 1, 1}, 0.2f).SetLink(tab);
+          });
+    };
     toggles[i] = toggle;
     c->tabButtons[static_cast<std::size_t>(i)] = nav;
   }

@@ -6,6 +6,7 @@
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
+#include "host/core/Platform.hpp"
 #include "host/core/Settings.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
@@ -18,7 +19,6 @@
 #include "menus/screens/MenuLayout.hpp"
 #include "menus/screens/MenuStyle.hpp"
 #include "menus/screens/QuitPrompt.hpp"
-#include "menus/screens/SafeUrl.hpp"
 #include "online/GlobalService.hpp"
 #include "startup/ConfigManager.hpp"
 
@@ -187,7 +187,7 @@ void SettingSceneController::OnTutorialClicked() {
 void SettingSceneController::LikeFanpage() {
   AnalyticsHelper::Instance()->LogButtonClick("LikeFanpage", "LikeFanpageClicked");
   host::Log::Info("Open fanpage here");
-  SafeUrl::Open(ConfigManager::Instance().GameConfigs().FAN_PAGE_URL, urlOpener);
+  host::Platform::OpenURL(ConfigManager::Instance().GameConfigs().FAN_PAGE_URL);
 }
 
 void SettingSceneController::OnInviteFriend() {

@@ -40,8 +40,6 @@ class SettingSceneController : public host::SceneController {
   bool isFirstStart = true;
   int inviteTaps = 0;
   std::string lastTrigger;
-  // Opens a checked web address (the system browser unless a test replaces it).
-  std::function<bool(std::string_view)> urlOpener;
 
   void OnSoundTogglePressed(bool value);
   void OnChooseLanuageClicked();

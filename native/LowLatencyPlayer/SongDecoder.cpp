@@ -2,7 +2,6 @@
 // files at once for clips, and progressively on a worker thread for the song player.
 #include "native/LowLatencyPlayer/SongDecoder.hpp"
 
-#include <SDL.h>
 #include <mpg123.h>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 #include <fstream>
 #include <new>
 #include <system_error>
+
+#include "native/LowLatencyPlayer/Resampler.hpp"
 
 namespace llp {
 
@@ -405,20 +406,15 @@ std::int64_t OutputFrames(std::int64_t in, int from, int to) {
 
 // Takes a song's decoded frames at the file's rate, a block at a time, and writes its final
 // 16-bit samples at the output rate straight into the song's buffer, allocated once for the
-// length the file announces. Rate conversion runs in blocks through SDL's band-limited
-// resampler, so no full-length float copy of the song ever exists.
+// length the file announces. Rate conversion runs in blocks, so no full-length float copy of
+// the song ever exists.
 class SongWriter {
  public:
   SongWriter(int fromRate, int toRate, std::int16_t* out, std::int64_t capacityFrames)
       : from_(fromRate), to_(toRate), out_(out), capacity_(capacityFrames) {
     if (from_ == to_) return;
-    stream_ = SDL_NewAudioStream(AUDIO_F32SYS, 2, from_, AUDIO_F32SYS, 2, to_);
-    ok_ = stream_ != nullptr;
+    resampler_ = std::make_unique<Resampler>(from_, to_);
     staged_.resize(static_cast<std::size_t>(kPutFrames) * 2);
-    got_.resize(std::size_t{1} << 16);
-  }
-  ~SongWriter() {
-    if (stream_ != nullptr) SDL_FreeAudioStream(stream_);
   }
   SongWriter(const SongWriter&) = delete;
   SongWriter& operator=(const SongWriter&) = delete;
@@ -427,7 +423,7 @@ class SongWriter {
   void Put(const float* in, std::size_t frames, int channels) {
     const std::size_t ch = channels == 2 ? 2 : 1;
     in_ += static_cast<std::int64_t>(frames);
-    if (stream_ == nullptr) {
+    if (resampler_ == nullptr) {
       frames = std::min<std::size_t>(frames, static_cast<std::size_t>(capacity_ - written_));
       std::int16_t* d = out_ + written_ * 2;
       for (std::size_t i = 0; i < frames; ++i) {
@@ -437,23 +433,35 @@ class SongWriter {
       written_ += static_cast<std::int64_t>(frames);
       return;
     }
-    while (frames > 0) {
-      const std::size_t take = std::min(frames, kPutFrames - stagedFrames_);
-      float* d = staged_.data() + stagedFrames_ * 2;
-      for (std::size_t i = 0; i < take; ++i) {
-        d[2 * i] = in[i * ch];
-        d[2 * i + 1] = in[i * ch + ch - 1];
-      }
-      stagedFrames_ += take;
-      in += take * ch;
-      frames -= take;
-      if (stagedFrames_ == kPutFrames) PutStaged();
+    if (ch == 2) {
+      resampler_->Put(in, frames);
+      Drain(capacity_);
+      return;
     }
+    while (frames > 0) {
+      const std::size_t take = std::min(frames, kPutFrames);
+      for (std::size_t i = 0; i < take; ++i) staged_[2 * i] = staged_[2 * i + 1] = in[i];
+      resampler_->Put(staged_.data(), take);
+      in += take;
+      frames -= take;
+      Drain(capacity_);
+    }
+  }
+
+  // A converting writer takes 16-bit stereo from the block it lends out.
+  std::int16_t* Pcm16Block() {
+    pcm16_.resize(kBlockSamples);
+    return pcm16_.data();
+  }
+  void PutPcm16(std::size_t frames) {
+    in_ += static_cast<std::int64_t>(frames);
+    resampler_->Put(pcm16_.data(), frames);
+    Drain(capacity_);
   }
 
   // Without rate conversion a 16-bit source may write into the song itself: `Room` is where
   // and how many frames fit, `Wrote` counts what it put there.
-  bool direct() const { return stream_ == nullptr; }
+  bool direct() const { return resampler_ == nullptr; }
   std::int16_t* Room(std::int64_t& frames) const {
     frames = capacity_ - written_;
     return out_ + written_ * 2;
@@ -472,64 +480,37 @@ class SongWriter {
   // False when the rate conversion failed. Returns the song's frames in `frames`.
   bool Finish(std::int64_t& frames) {
     frames = std::min(OutputFrames(in_, from_, to_), capacity_);
-    if (stream_ != nullptr) {
-      PutStaged();
-      // SDL's resampler keeps the last few milliseconds back even when flushed: push silence
-      // after the song, then cut the result to the song's exact length at the new rate.
-      std::fill_n(staged_.begin(), kSilenceFrames * 2, 0.0f);
-      if (ok_) {
-        ok_ = SDL_AudioStreamPut(stream_, staged_.data(),
-                                 static_cast<int>(kSilenceFrames * 2 * sizeof(float))) == 0;
-      }
-      if (ok_) ok_ = SDL_AudioStreamFlush(stream_) == 0;
+    if (resampler_ != nullptr) {
+      // Silence after the song lets the filter reach its last frames; the result is cut to the
+      // song's exact length at the new rate.
+      resampler_->Flush();
       Drain(frames);
-      SDL_FreeAudioStream(stream_);
-      stream_ = nullptr;
+      resampler_.reset();
     }
     if (written_ < frames) {
       std::fill(out_ + written_ * 2, out_ + frames * 2, std::int16_t{0});
     }
     written_ = frames;
-    return ok_;
+    return true;
   }
 
  private:
-  static constexpr std::size_t kPutFrames = std::size_t{1} << 13;  // frames per resampler put
-  static constexpr std::size_t kSilenceFrames = 8192;
-
-  void PutStaged() {
-    if (stagedFrames_ == 0) return;
-    if (ok_) {
-      ok_ = SDL_AudioStreamPut(stream_, staged_.data(),
-                               static_cast<int>(stagedFrames_ * 2 * sizeof(float))) == 0;
-    }
-    stagedFrames_ = 0;
-    Drain(capacity_);
-  }
+  static constexpr std::size_t kPutFrames = std::size_t{1} << 13;  // mono frames staged at once
 
   // Moves what the resampler has ready into the song, up to `limit` frames in all.
   void Drain(std::int64_t limit) {
-    for (;;) {
-      const int got =
-          SDL_AudioStreamGet(stream_, got_.data(), static_cast<int>(got_.size() * sizeof(float)));
-      if (got <= 0) break;
-      const auto n = std::min<std::int64_t>(got / static_cast<int>(2 * sizeof(float)),
-                                            limit - std::min(limit, written_));
-      std::int16_t* d = out_ + written_ * 2;
-      for (std::int64_t i = 0; i < n * 2; ++i) d[i] = FloatToPcm(got_[static_cast<std::size_t>(i)]);
-      written_ += n;
-    }
+    const std::int64_t room = limit - std::min(limit, written_);
+    written_ += static_cast<std::int64_t>(
+        resampler_->Get(out_ + written_ * 2, static_cast<std::size_t>(room)));
   }
 
   const int from_, to_;
   std::int16_t* const out_;
   const std::int64_t capacity_;
   std::int64_t written_ = 0;
-  SDL_AudioStream* stream_ = nullptr;
-  bool ok_ = true;
-  std::vector<float> staged_;  // stereo frames waiting for the resampler
-  std::size_t stagedFrames_ = 0;
-  std::vector<float> got_;  // resampler output
+  std::unique_ptr<Resampler> resampler_;
+  std::vector<float> staged_;        // mono frames doubled for the resampler
+  std::vector<std::int16_t> pcm16_;  // a 16-bit block on its way to the resampler
   std::int64_t in_ = 0;
 };
 
@@ -541,6 +522,11 @@ void Step(SongSource& source, SongWriter& writer, std::vector<float>& block, boo
     std::int16_t* at = writer.Room(room);
     const auto most = static_cast<std::size_t>(std::min<std::int64_t>(room, kBlockSamples / 2));
     writer.Wrote(static_cast<std::int64_t>(source.ReadPcm16(at, most, end, note)));
+    return;
+  }
+  if (source.pcm16()) {  // straight to the resampler, with no float block in between
+    std::int16_t* at = writer.Pcm16Block();
+    writer.PutPcm16(source.ReadPcm16(at, kBlockSamples / 2, end, note));
     return;
   }
   const std::size_t n = source.Read(block, end, note);

@@ -143,6 +143,10 @@ void GameInitializer::Step4() {
 void GameInitializer::Step4Finish() {
   host::Localization& texts = host::Localization::Instance();
   GameSettingInitial& settings = Settings();
+  // A language chosen later in the settings takes its font by the same rule as here.
+  SceneManager::Instance()->services.setupGameFont = [](const std::string& language) {
+    if (GameSettingInitial::HasInstance()) GameSettingInitial::Instance()->SetupGameFont(language);
+  };
   if (settings.LocalizationData) {
     if (const std::string error = texts.LoadCSV(*settings.LocalizationData); !error.empty()) {
       host::Log::Warning("The localization table cannot be read (" + error +
@@ -431,10 +435,7 @@ void GameInitializer::FinalStep() {
     SceneManager::Instance()->OpenPopup(
         Scenes::MessageInviteFriends,
         MessageBoxDataModel(host::Localization::Instance().Get("239"), [link] {
-          StartupServices& services = StartupServices::Instance();
-          if (services.openUrl) {
-            services.openUrl(link);
-          } else if (!host::Platform::OpenURL(link)) {
+          if (!host::Platform::OpenURL(link)) {
             host::Log::Warning("The update page cannot be opened: " + link);
           }
         }));

@@ -24,8 +24,6 @@ class StartupServices : public host::Singleton<StartupServices> {
   std::function<void()> loginAsGuest;
   // Logs in with the social network; `done` runs when it reports back, whatever the result.
   std::function<void(std::function<void()> done)> loginWithSocialNetwork;
-  // Opens the forced update's page (the system browser when unset).
-  std::function<void(const std::string&)> openUrl;
 
   // Runs the hook, or logs once that it is not set (and runs `done` for the login).
   void Call(const std::function<void()>& hook, const char* name);

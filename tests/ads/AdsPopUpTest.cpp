@@ -16,6 +16,7 @@
 #include "host/ui/UISprite.hpp"
 #include "tests/ads/AdsTestSupport.hpp"
 #include "tests/analytics/AnalyticsFile.hpp"
+#include "tests/support/BrowserStandIn.hpp"
 #include "tests/support/TestWebServer.hpp"
 
 namespace {
@@ -45,8 +46,7 @@ TEST_F(AdsPopUpTest, ItShowsTheMessageAndPictureAndReportsItsButtons) {
   Frames(1);
   auto* popup = dynamic_cast<AdsPopUpController*>(host::SceneStack::Instance().Top());
   ASSERT_NE(popup, nullptr);
-  std::vector<std::string> opened;
-  popup->openUrl = [&opened](const std::string& url) { opened.push_back(url); };
+  testing_support::BrowserStandIn browser;
   EXPECT_EQ(popup->messageLabel->text(), "Try our other game");
   // A real download on loopback: bounded by real time.
   for (int i = 0; i < 500 && popup->image->style.image == nullptr; ++i) {
@@ -58,7 +58,7 @@ TEST_F(AdsPopUpTest, ItShowsTheMessageAndPictureAndReportsItsButtons) {
   EXPECT_FLOAT_EQ(popup->image->size.x, 420.0f);
   EXPECT_FLOAT_EQ(popup->image->size.y, 210.0f);
   popup->imageButton->Click();
-  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/other"}));
+  EXPECT_EQ(browser.Opened(), (std::vector<std::string>{"https://example.org/other"}));
   popup->closeButton->Click();
   Seconds(0.5);
   EXPECT_FALSE(host::SceneStack::Instance().IsOpen("AdsPopup"));

@@ -13,6 +13,7 @@
 #include "host/ui/Label.hpp"
 #include "startup/NativeAdConfig.hpp"
 #include "tests/ads/AdsTestSupport.hpp"
+#include "tests/support/BrowserStandIn.hpp"
 
 namespace {
 
@@ -102,8 +103,7 @@ TEST_F(CrossPromotionTest, ThePanelShowsTheChoiceAndItsButtonMovesOn) {
   holder->layer = host::kUILayer;
   holder->SetActive(false);
   NativeAdsItem* panel = NativeAdsItem::Build(holder);
-  std::vector<std::string> opened;
-  panel->openUrl = [&opened](const std::string& url) { opened.push_back(url); };
+  testing_support::BrowserStandIn browser;
   holder->SetActive(true);  // enabling the panel loads the entry
   const std::string first = config.currentcross->crossname;
   EXPECT_EQ(panel->txtTitle->text(), "Title " + first);
@@ -112,8 +112,7 @@ TEST_F(CrossPromotionTest, ThePanelShowsTheChoiceAndItsButtonMovesOn) {
   EXPECT_EQ(panel->txtSocialContext->text(), "soc_" + first) << "a key without a text";
   EXPECT_EQ(panel->_url, "https://example.org/" + first);
   panel->btnCall2Action->Click();
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], "https://example.org/" + first);
+  EXPECT_EQ(browser.Opened(), (std::vector<std::string>{"https://example.org/" + first}));
   const auto chosen = ConfigManager::Instance().GameConfigs().crosspromotion->currentcross;
   ASSERT_TRUE(chosen);
   EXPECT_NE(chosen->crossname, first);
@@ -130,6 +129,8 @@ TEST_F(CrossPromotionTest, ThePanelShowsTheChoiceAndItsButtonMovesOn) {
   panel->_url.clear();
   ConfigManager::Instance().GameConfigs().crosspromotion.reset();
   panel->OnInhouseNativeAdClicked();
+  const std::vector<std::string> opened = browser.Opened(2);
+  ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened.back(), NativeAdsItem::kDefaultUrl);
 }
 

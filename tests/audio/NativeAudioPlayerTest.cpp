@@ -6,6 +6,7 @@
 #include "audio/LLAudioPlayer.hpp"
 #include "audio/NativeAudioPlayer.hpp"
 #include "audio/TessaroNativeAudio.hpp"
+#include "host/audio/AudioMixer.hpp"
 #include "host/core/Engine.hpp"
 #include "native/LowLatencyPlayer/LowLatencyPlayer.h"
 #include "tests/native/TestSignals.hpp"
@@ -34,8 +35,18 @@ class NativeAudioPlayerTest : public testing_support::HostTest {
 };
 
 TEST_F(NativeAudioPlayerTest, CreationInitialisesTheLibraryFromTheEngineOutput) {
+  LLP_Shutdown();  // the fixture's capture output would answer in place of the player's own
   NativeAudioPlayer::Instance();
   EXPECT_TRUE(log.Contains("Initializing audio with sample rate of 48000, buffer size 256"));
+  // The library opened its output at the engine's rate and buffer, not its defaults.
+  const host::AudioOutputConfiguration config = host::AudioMixer::Configuration();
+  int kind = LLP_SINK_NONE;
+  int rate = 0;
+  int buffer = 0;
+  LLP_GetOutputInfo(&kind, &rate, &buffer, nullptr);
+  EXPECT_NE(kind, LLP_SINK_NONE);
+  EXPECT_EQ(rate, config.sampleRate);
+  EXPECT_EQ(buffer, config.dspBufferSize);
 }
 
 TEST_F(NativeAudioPlayerTest, GuardedOperationsRefuseBeforeALoad) {

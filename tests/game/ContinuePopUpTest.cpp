@@ -39,8 +39,14 @@ class ContinuePopUpTest : public GameSceneTest {
 };
 
 TEST_F(ContinuePopUpTest, EnoughDiamondsPayForTheContinueAndTooFewLeaveTheOfferStanding) {
-  for (const bool enough : {true, false}) {
-    SCOPED_TRACE(enough ? "enough diamonds" : "one diamond short");
+  struct Case {
+    const char* name;
+    int over;  // diamonds beyond the price; negative: short of it
+  };
+  for (const Case c :
+       {Case{"enough diamonds", 7}, Case{"exactly the price", 0}, Case{"one diamond short", -1}}) {
+    SCOPED_TRACE(c.name);
+    const bool enough = c.over >= 0;
     TearDown();
     SetUp();
     ContinuePopUpController* offer = LoseARun();
@@ -51,7 +57,7 @@ TEST_F(ContinuePopUpTest, EnoughDiamondsPayForTheContinueAndTooFewLeaveTheOfferS
     EXPECT_GT(price, 0);
     EXPECT_EQ(offer->lbPriceToContinue->text(), "x " + std::to_string(price));
     EXPECT_FALSE(scene->Board().board->canTouch) << "the board waits under the offer";
-    const int balance = enough ? price + 7 : price - 1;
+    const int balance = price + c.over;
     record().Ruby(balance);
     const int lives = record().life;
     const int presses = TessaroGameplayData::Instance().inGamePointPress;
@@ -61,7 +67,7 @@ TEST_F(ContinuePopUpTest, EnoughDiamondsPayForTheContinueAndTooFewLeaveTheOfferS
     playerObj = nullptr;
     offer->continueButton->Click();
     if (enough) {
-      EXPECT_EQ(record().Ruby(), 7);
+      EXPECT_EQ(record().Ruby(), c.over);
       EXPECT_EQ(stream.numContinue, 1) << "a paid continue is counted";
       ASSERT_TRUE(RunUntil([&] { return stream.currentState == GameState::Continue; }, 1.0))
           << ToString(stream.currentState);

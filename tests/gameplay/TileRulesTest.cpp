@@ -113,6 +113,7 @@ TEST(TileRules, WrongPressByRow) {
     float x, y;
     bool wrong;
     const char* what;
+    float startY = 0.0f;  // the start tile's bottom
   };
   const Case cases[] = {
       {700.0f, 700.0f, true, "empty column of a row still to press"},
@@ -123,10 +124,15 @@ TEST(TileRules, WrongPressByRow) {
       {700.0f, 480.0f, false, "the start row"},
       {700.0f, 1080.0f, true, "the row's top edge still counts"},
       {700.0f, 1090.0f, false, "between two rows"},
+      {272.0f, 700.0f, false, "the tile's left edge is on the tile"},
       {544.0f, 700.0f, false, "the tile's right edge is on the tile"},
+      // The start row reaches 480 above the start tile, over the first row here.
+      {700.0f, 650.0f, false, "a row's part inside the start row", 200.0f},
+      {700.0f, 680.0f, false, "the start row's top edge", 200.0f},
+      {700.0f, 681.0f, true, "just above the start row", 200.0f},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TileRules::IsWrongPress(c.x, c.y, 0.0f, rows, 3), c.wrong) << c.what;
+    EXPECT_EQ(TileRules::IsWrongPress(c.x, c.y, c.startY, rows, 3), c.wrong) << c.what;
   }
   // Only the six lowest rows count.
   TileRules::Row many[8];

@@ -94,11 +94,23 @@ TEST_F(TileStreamTest, ContinueRuleAndPrice) {
   PlayerDataService::Instance().Init();
   PlayerDataService::Instance().GetPlayerData()->song_data[song->id].score = 1000;
   config.valueContinue = {0.5f, 0.8f};
-  Counter::Count(Counter::KeyScore, 600);
-  stream().numContinue = 0;
-  EXPECT_TRUE(stream().CanContinue());
-  stream().numContinue = 1;
-  EXPECT_FALSE(stream().CanContinue());
+  struct Offer {
+    int score;
+    int done;
+    bool offered;
+  };
+  const Offer offers[] = {
+      {600, 0, true},
+      {600, 1, false},
+      {500, 0, true} /* exactly half the best */,
+      {499, 0, false},
+      {800, 1, true} /* exactly the second fraction */,
+  };
+  for (const Offer o : offers) {
+    Counter::Count(Counter::KeyScore, o.score - Counter::GetQuantity(Counter::KeyScore));
+    stream().numContinue = o.done;
+    EXPECT_EQ(stream().CanContinue(), o.offered) << o.score << " after " << o.done;
+  }
   EXPECT_TRUE(log.Contains("_score 600"));
   // An empty list offers no continue at all (a missing one offers maxContinuePerGame).
   config.valueContinue = std::vector<float>{};

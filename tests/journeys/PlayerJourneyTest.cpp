@@ -4,6 +4,7 @@
 // the scene reached, the stored profile read back with the game's own reader, the screenshot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 
 #include "host/core/AtomicFile.hpp"
 #include "player/PlayerDataService.hpp"
+#include "progression/DailyQuestService.hpp"
 #include "tests/app/ChildProcess.hpp"
 #include "tests/journeys/PlayerJourneyFixture.hpp"
 #include "tests/support/HostTest.hpp"
@@ -29,6 +31,37 @@ using namespace std::chrono_literals;
 namespace {
 
 using namespace journey_test;
+
+// The number in column `column` of the row whose `keyColumn` is `key`, in a table of the pack.
+std::int64_t PackNumber(const fs::path& table, const std::string& keyColumn, std::int64_t key,
+                        const std::string& column) {
+  std::ifstream in(table);
+  std::string line;
+  std::getline(in, line);
+  const auto split = [](const std::string& row) {
+    std::vector<std::string> cells;
+    std::size_t from = 0;
+    for (std::size_t tab; (tab = row.find('\t', from)) != std::string::npos; from = tab + 1) {
+      cells.push_back(row.substr(from, tab - from));
+    }
+    cells.push_back(row.substr(from));
+    return cells;
+  };
+  const std::vector<std::string> header = split(line);
+  const auto index = [&](const std::string& name) {
+    return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  const std::size_t k = index(keyColumn);
+  const std::size_t v = index(column);
+  while (std::getline(in, line)) {
+    const std::vector<std::string> cells = split(line);
+    if (k < cells.size() && v < cells.size() && cells[k] == std::to_string(key)) {
+      return std::stoll(cells[v]);
+    }
+  }
+  ADD_FAILURE() << "no row " << keyColumn << "=" << key << " in " << table;
+  return 0;
+}
 
 // The very first start: the splash, the welcome screen's button, the guided tutorial and the
 // real run of the same song that follows it (the test player joins the game screen's runs and
@@ -142,7 +175,23 @@ TEST_F(PlayerJourney, ALevelUpAndAQuestClaimed) {
   ASSERT_NE(stored, nullptr);
   EXPECT_GE(stored->level, 2);
   // The level's reward is 10 diamonds (levels.tsv); the quest's come on top.
-  EXPECT_GT(stored->ruby, prepared->ruby + 10) << "level " << stored->level;
+  // Exactly the levels' rewards (levels.tsv) and the claimed quest's (quests.tsv), no more.
+  const fs::path pack = fs::path(TILES_SOURCE_DIR) / "content" / "pack";
+  std::int64_t expected = 0;
+  for (std::int32_t level = prepared->level + 1; level <= stored->level; ++level) {
+    expected += PackNumber(pack / "levels.tsv", "level", level, "rewardRuby");
+  }
+  std::string error;
+  const auto day = DailyQuestService::DecodeQuests(ReadAll(data / "QuestService"), &error);
+  ASSERT_NE(day, nullptr) << error;
+  int claimed = 0;
+  for (const QuestElementModel& quest : day->quest_data) {
+    if (quest.status != DailyQuestStatus::Claimed) continue;
+    ++claimed;
+    expected += PackNumber(pack / "quests.tsv", "id", quest.id, "rubyReward");
+  }
+  EXPECT_EQ(claimed, 1);
+  EXPECT_EQ(stored->ruby - prepared->ruby, expected) << "level " << stored->level;
   EXPECT_EQ(stored->ruby - prepared->ruby, stored->rubies_achive - prepared->rubies_achive);
 }
 

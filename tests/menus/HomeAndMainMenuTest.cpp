@@ -2,10 +2,13 @@
 // the message bus, the tabs, the inbox, and the keyboard from home to a started song.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/core/Settings.hpp"
 #include "host/ui/KeyboardNavigator.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/ScrollView.hpp"
+#include "menus/SceneNavigationButton.hpp"
 #include "menus/screens/HomeSceneController.hpp"
 #include "menus/screens/InboxController.hpp"
 #include "menus/screens/LastPlayItem.hpp"
@@ -215,6 +218,34 @@ TEST_F(HomeTest, BarsAndTabsFollowTheScreen) {
   manager->services.mainMenuAnimationTrigger("hideall");
   EXPECT_FALSE(menu->topBar->activeSelf());
   EXPECT_EQ(menu->currentState, MainMenuState::HideAll);
+}
+
+// The pulse the menu gives its tabs: only the selected one swells, every ten seconds.
+TEST_F(HomeTest, TheSelectedTabPulsesEveryTenSeconds) {
+  OpenScreen<HomeSceneController>(Scenes::HomeUI);
+  ASSERT_TRUE(menu->btnHome->isOn());
+  SceneNavigationButton* home = menu->tabButtons[0];
+  SceneNavigationButton* songs = menu->tabButtons[1];
+  ASSERT_TRUE(home->effectClickMenu) << "the menu sets the pulse";
+  host::GameObject& homeFace = home->gameObject();
+  host::GameObject& songsFace = songs->gameObject();
+  const auto largest = [&](double seconds) {
+    float most[2] = {0, 0};
+    for (int i = 0; i < static_cast<int>(seconds / 0.05); ++i) {
+      Frames(1);
+      most[0] = std::max(most[0], homeFace.localScale.x);
+      most[1] = std::max(most[1], songsFace.localScale.x);
+    }
+    return std::pair{most[0], most[1]};
+  };
+  clock().SetVirtualStep(0.05);
+  const auto [homeEarly, songsEarly] = largest(9.0);
+  EXPECT_FLOAT_EQ(homeEarly, 1.0f) << "not before ten seconds";
+  const auto [homeThen, songsThen] = largest(2.0);
+  EXPECT_GT(homeThen, 1.05f);
+  EXPECT_FLOAT_EQ(songsThen, 1.0f) << "a tab that is not selected stays still";
+  Frames(20);
+  EXPECT_FLOAT_EQ(homeFace.localScale.x, 1.0f) << "it settles back";
 }
 
 TEST_F(HomeTest, InboxCountsUnreadNoticesAndTheEntriesMarkThemRead) {

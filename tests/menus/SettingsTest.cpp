@@ -2,6 +2,7 @@
 // form's length rule, its offline path and its sending, the fan page and the tutorial.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -24,10 +25,10 @@
 #include "menus/screens/MainMenuController.hpp"
 #include "menus/screens/MenuTexts.hpp"
 #include "menus/screens/RateMessagePopup.hpp"
-#include "menus/screens/SafeUrl.hpp"
 #include "menus/screens/SettingSceneController.hpp"
 #include "online/GlobalService.hpp"
 #include "tests/menus/MenuTestSupport.hpp"
+#include "tests/support/BrowserStandIn.hpp"
 
 namespace {
 
@@ -204,11 +205,7 @@ TEST_F(SettingsTest, OfflineTheFormSaysSoAndKeepsTheText) {
 }
 
 TEST_F(SettingsTest, FanPageOpensOnlyWebAddresses) {
-  std::vector<std::string> opened;
-  settings->urlOpener = [&opened](std::string_view url) {
-    opened.emplace_back(url);
-    return true;
-  };
+  testing_support::BrowserStandIn browser;
   struct Case {
     const char* url;
     bool opens;
@@ -217,17 +214,23 @@ TEST_F(SettingsTest, FanPageOpensOnlyWebAddresses) {
                         {"http://tiles.example/fan", true},
                         {"file:///etc/passwd", false},
                         {"javascript:alert(1)", false},
+                        {"javascript:alert(1)//https://tiles.example/fan", false},
                         {"https://", false},
                         {"https://a b", false},
                         {"https://x\n--flag", false},
-                        {"mailto:fan@tiles.example", false}};
+                        {"mailto:fan@tiles.example", false},
+                        {"https://tiles.example/last", true}};
+  std::vector<std::string> expected;
   for (const Case& c : cases) {
-    opened.clear();
     ConfigManager::Instance().GameConfigs().FAN_PAGE_URL = c.url;
     settings->fanPageButton->Click();
-    EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.url;
-    EXPECT_EQ(SafeUrl::IsWebAddress(c.url), c.opens) << c.url;
+    if (c.opens) expected.emplace_back(c.url);
   }
+  // The browser runs as its own process: the addresses may arrive in any order.
+  std::vector<std::string> opened = browser.Opened(expected.size());
+  std::sort(opened.begin(), opened.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(opened, expected);
 }
 
 TEST_F(SettingsTest, ReplayTutorialStartsTheFirstSongInTutorialMode) {
@@ -272,12 +275,11 @@ TEST_F(SettingsTest, QuitAsksFirstFromSettingsAndFromHomesBackKey) {
 }
 
 TEST_F(SettingsTest, KeyboardReachesEveryButtonAndEscapeGoesHome) {
-  int opened = 0;
-  settings->urlOpener = [&opened](std::string_view) { return ++opened > 0; };
+  testing_support::BrowserStandIn browser;
   for (int i = 0; i < 6; ++i) Key(host::Key::Down);
   EXPECT_EQ(settings->keys->focusedItem(), &settings->fanPageButton->gameObject());
   Key(host::Key::Return);
-  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(browser.Opened().size(), 1u);
   for (int i = 0; i < 3; ++i) Key(host::Key::Up);
   EXPECT_EQ(settings->keys->focusedItem(), &settings->feedbackButton->gameObject());
   Key(host::Key::Return);
@@ -344,15 +346,13 @@ TEST_F(PromptTest, RatingLaterThenCloseAndTheLoginPromptCloses) {
     EXPECT_EQ(host::Settings::GetString("rating"), c.after) << c.before << " " << c.button;
     EXPECT_EQ(host::SceneStack::Instance().popupCount(), 0);
   }
-  int logins = 0;
   manager->OpenPopup(Scenes::LoginMessagePopup);
   Frames(2);
   auto* login = dynamic_cast<LoginMessagePopup*>(host::SceneStack::Instance().Top());
   ASSERT_NE(login, nullptr);
-  manager->services.startSocialLogin = [&logins] { ++logins; };
   login->loginButton->Click();
   Frames(20);
-  EXPECT_EQ(logins, 1);
+  EXPECT_TRUE(log.Contains("no social-network login in this game"));
   EXPECT_EQ(host::SceneStack::Instance().popupCount(), 0);
 }
 

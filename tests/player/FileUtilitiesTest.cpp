@@ -74,8 +74,9 @@ TEST_F(FileUtilitiesTest, EncodedTextFormRoundTripsAndReadsPlainFilesAsTheyAre) 
   EXPECT_TRUE(log.Contains(host::LogLevel::Warning, "Decode Exception: "));
   // Valid Base64 that does not decrypt under the key comes back as it was.
   const std::string foreign = Encryption::Encrypt("{\"a\":1}", "not_ours");
-  const std::string decoded = FileUtilities::DecodeData(foreign);
-  EXPECT_TRUE(decoded == foreign || decoded != "{\"a\":1}");
+  log.Clear();
+  EXPECT_EQ(FileUtilities::DecodeData(foreign), foreign);
+  EXPECT_TRUE(log.Contains(host::LogLevel::Warning, "Decode Exception: "));
 
   ASSERT_TRUE(GenericSaveLoad::SaveTextToFile(std::string_view("head\nrow"), "configlevel"));
   EXPECT_EQ(FileUtilities::LoadFile("configlevel"), FileUtilities::EncodeData("head\nrow"));

@@ -137,12 +137,21 @@ TEST_F(LivesTest, TimeWithTheGameClosedIsCreditedAtTheFirstCheckUpToTheCap) {
 }
 
 TEST_F(LivesTest, AClockBehindThePeriodStartRechargesAndRefillsNothingUntilItPassesIt) {
-  record().Life(14);
-  periodStart() = now + 3600 * kTicks;
+  // However little behind: a second is as much "set back" as an hour, and no countdown longer
+  // than a period is shown for it.
+  for (const std::int64_t behind : {1, 3600}) {
+    SCOPED_TRACE(behind);
+    TearDown();
+    SetUp();
+    record().Life(14);
+    periodStart() = now + behind * kTicks;
+    lives->Initial();
+    Check();
+    EXPECT_EQ(lives->CurrentLife(), 14) << "no refill to the new player's lives";
+    EXPECT_EQ(periodStart(), now + behind * kTicks) << "the period start stays";
+    EXPECT_LE(LastCountDown(), LivesManager::kDefaultSecondsPerLife);
+  }
   const std::int64_t start = periodStart();
-  lives->Initial();
-  Check();
-  EXPECT_EQ(lives->CurrentLife(), 14) << "no refill to the new player's lives";
   for (int i = 0; i < 5; ++i) {
     Advance(600);
     Check();

@@ -180,27 +180,46 @@ TEST_F(QuestScreensTest, AClaimCutShortByAStoppedGameIsNeitherLostNorPaidTwice) 
   const std::string questsBefore = *host::ReadWholeFile(quests);
   const std::string profileBefore = *host::ReadWholeFile(profile);
   const std::int32_t ruby = record().ruby;
+  const std::int64_t today = Quests().time_start;
+  const QuestClaimJournal unpaid{1, today, record().rubies_achive, record().level,
+                                 record().exp_next_level};
   ASSERT_TRUE(DailyQuestService::Instance().ClaimQuest(1).claimed);
   PlayerDataService::Instance().FlushWrites();
-  const std::string journalBytes =
-      FileUtilities::JSONSerializer::Serialize(QuestClaimJournal{1, Quests().time_start, 0, 1, 0});
+  const auto bytesOf = [](const QuestClaimJournal& j) {
+    return FileUtilities::JSONSerializer::Serialize(j);
+  };
+  const std::string journalBytes = bytesOf(QuestClaimJournal{1, today, 0, 1, 0});
   const std::string profilePaid = *host::ReadWholeFile(profile);
+  // Taken after a pay that moved the diamonds alone: level and experience as they are now.
+  QuestClaimJournal diamondsOnly = unpaid;
+  diamondsOnly.level = record().level;
+  diamondsOnly.exp_next_level = record().exp_next_level;
+  ASSERT_NE(diamondsOnly.rubies_achive, record().rubies_achive) << "the claim pays diamonds";
+  // Another day's set: its figures differ from the profile, yet it says nothing about today.
+  QuestClaimJournal yesterday = unpaid;
+  yesterday.time_start = today - 1;
+  yesterday.rubies_achive += 99;
 
   struct Case {
     const char* name;
-    bool journal;
+    std::string journal;  // empty: none
     bool profilePaidOnDisk;
     bool questClaimedOnDisk;
     DailyQuestStatus after;
     std::int32_t rubyAfter;
   };
   const Case cases[] = {
-      {"stopped after the journal, before the profile", true, false, false,
+      {"stopped after the journal, before the profile", journalBytes, false, false,
        DailyQuestStatus::Finished, ruby},
-      {"stopped after the profile, before the quest file", true, true, false,
+      {"stopped after the profile, before the quest file", journalBytes, true, false,
        DailyQuestStatus::Claimed, ruby + 10},
-      {"stopped before the journal went", true, true, true, DailyQuestStatus::Claimed, ruby + 10},
-      {"stopped before anything", false, false, false, DailyQuestStatus::Finished, ruby},
+      {"stopped before the journal went", journalBytes, true, true, DailyQuestStatus::Claimed,
+       ruby + 10},
+      {"stopped before anything", "", false, false, DailyQuestStatus::Finished, ruby},
+      {"a pay that changed only the diamonds", bytesOf(diamondsOnly), true, false,
+       DailyQuestStatus::Claimed, ruby + 10},
+      {"a journal of another day's set", bytesOf(yesterday), false, false,
+       DailyQuestStatus::Finished, ruby},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(host::WriteFileAtomic(profile, c.profilePaidOnDisk ? profilePaid : profileBefore),
@@ -214,8 +233,8 @@ TEST_F(QuestScreensTest, AClaimCutShortByAStoppedGameIsNeitherLostNorPaidTwice) 
       ASSERT_EQ(host::WriteFileAtomic(quests, questsBefore), "");
     }
     std::filesystem::remove(journal);
-    if (c.journal) {
-      ASSERT_EQ(host::WriteFileAtomic(journal, journalBytes), "");
+    if (!c.journal.empty()) {
+      ASSERT_EQ(host::WriteFileAtomic(journal, c.journal), "");
     }
     Restart();
     Prepare();

@@ -198,6 +198,10 @@ TEST(MidiFileTest, BrokenFilesGiveAClearError) {
       {"no status", File(1, 1, 96, Track({0x00, 0x3C, 0x40})), "without a status byte"},
       {"channel cut", File(1, 1, 96, Track({0x00, 0x90, 0x3C})), "inside a channel message"},
       {"data above 127", File(1, 1, 96, Track({0x00, 0x90, 0x3C, 0xC0})), "above 127"},
+      // 128 itself is one past the end of a 128-entry pitch or velocity table.
+      {"velocity 128", File(1, 1, 96, Track({0x00, 0x90, 0x3C, 0x80})), "above 127"},
+      {"pitch 128", File(1, 1, 96, Track({0x00, 0x90, 0x80, 0x40})), "above 127"},
+      {"program 128", File(1, 1, 96, Track({0x00, 0xC0, 0x80})), "above 127"},
       {"meta past end", File(1, 1, 96, Track({0x00, 0xFF, 0x01, 0x10, 'a'})),
        "meta event runs past"},
       {"meta length runaway", File(1, 1, 96, Track({0x00, 0xFF, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0})),

@@ -91,18 +91,29 @@ TEST_F(SettingsTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
   const std::string gone = std::to_string(ExitedProcessId());
   const std::string running = std::to_string(::getpid());
   std::filesystem::create_directories(path.parent_path() / "config");
+  // The last look-alike has the ending alone, with no file name before it.
+  const std::vector<std::string> lookAlikes = {"notes.tmp", "x.tmp12-ab", ".tmp" + gone + "-6"};
   for (const std::string& name :
        std::vector<std::string>{"ProfileService.tmp" + gone + "-4", "config/a.tmp" + gone + "-0",
-                                "notes.tmp", "x.tmp12-ab", "QuestService.tmp" + running + "-3"}) {
+                                "QuestService.tmp" + running + "-3"}) {
     std::ofstream(path.parent_path() / name) << "x";
   }
+  for (const std::string& name : lookAlikes) std::ofstream(path.parent_path() / name) << "x";
   EXPECT_EQ(host::SweepStaleTemporaries(path.parent_path()), 2);
-  EXPECT_TRUE(std::filesystem::exists(path.parent_path() / "notes.tmp"));
-  EXPECT_TRUE(std::filesystem::exists(path.parent_path() / "x.tmp12-ab"));
+  for (const std::string& name : lookAlikes) {
+    EXPECT_TRUE(std::filesystem::exists(path.parent_path() / name)) << name;
+  }
   EXPECT_TRUE(std::filesystem::exists(path.parent_path() / ("QuestService.tmp" + running + "-3")));
   EXPECT_FALSE(std::filesystem::exists(path.parent_path() / ("config/a.tmp" + gone + "-0")));
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_NE(host::WriteFileAtomic("/proc/not-writable/x", "x"), "");
+  // A folder in the file's place: the write fails, says so, and leaves its temporary nowhere.
+  const std::string error = host::WriteFileAtomic(path.parent_path(), "x");
+  EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+  EXPECT_TRUE(std::filesystem::is_directory(path.parent_path()));
+  for (const auto& e : std::filesystem::directory_iterator(dataDir)) {
+    EXPECT_EQ(e.path().filename().string().find("nested.tmp"), std::string::npos) << e.path();
+  }
 }
 
 }  // namespace

@@ -189,14 +189,18 @@ TEST_F(HttpClientTest, LocalFilesAreServedOnlyInsideTheContentFolder) {
 
   std::error_code ec;
   fs::create_symlink(root / "secret.txt", root / "pack" / "link.txt", ec);
+  // A sibling whose name starts with the content folder's is still outside it.
+  ASSERT_EQ(host::WriteFileAtomic(root / "pack-x" / "song.mid", "beside"), "");
   const std::string refused[] = {
       UrlPolicy::FileUrl(root / "secret.txt"),
+      UrlPolicy::FileUrl(root / "pack-x" / "song.mid"),
       UrlPolicy::FileUrl(root / "pack") + "/../secret.txt",
       UrlPolicy::FileUrl(root / "pack") + "/%2E%2E/secret.txt",
       UrlPolicy::FileUrl(root / "pack" / "link.txt"),
       "file://otherhost" + (root / "pack" / "song.mid").string(),
       "ftp://127.0.0.1/song.mid",
       "gopher://127.0.0.1/song.mid",
+      "xhttp://127.0.0.1/song.mid",  // a scheme that merely contains "http"
       "http:///nohost",
   };
   for (const std::string& url : refused) {

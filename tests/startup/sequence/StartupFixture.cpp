@@ -79,7 +79,7 @@ void StartupFixture::Prepare() {
   host::net::UrlPolicy::SetContentBase(server->BaseUrl());
   GameSettingInitial::Instance()->builtInResourceFolder = PackFolder();
   StartupServices::Instance().logGameOpened = [this] { ++gameOpenedEvents; };
-  StartupServices::Instance().openUrl = [](const std::string&) {};
+  browser = std::make_unique<testing_support::BrowserStandIn>();
 }
 
 void StartupFixture::Launch() {

@@ -13,6 +13,7 @@
 #include "host/ui/Label.hpp"
 #include "startup/sequence/GameInitializer.hpp"
 #include "startup/sequence/SplashScreenController.hpp"
+#include "tests/support/BrowserStandIn.hpp"
 #include "tests/support/HostTest.hpp"
 #include "tests/support/TestWebServer.hpp"
 
@@ -43,6 +44,7 @@ class StartupFixture : public testing_support::HostTest {
   static std::string PackFile(const std::string& relative);
 
   std::unique_ptr<testing_support::TestWebServer> server;
+  std::unique_ptr<testing_support::BrowserStandIn> browser;  // the update page's opener
   // The local time the splash counts openings with (ticks of 100 ns since 0001-01-01).
   std::int64_t now = 0;
   int gameOpenedEvents = 0;

@@ -14,6 +14,7 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
 #include "menus/MessageBoxController.hpp"
+#include "menus/SceneManager.hpp"
 #include "online/GlobalService.hpp"
 #include "player/DateTimeTicks.hpp"
 #include "player/GameConsts.hpp"
@@ -170,11 +171,10 @@ TEST_F(StartupSequenceTest, ABuildBelowTheForcedUpdateStopsAtTheNotice) {
       auto* notice = dynamic_cast<MessageInviteFriends*>(host::SceneStack::Instance().Top());
       ASSERT_NE(notice, nullptr);
       EXPECT_EQ(notice->titleLabel->text(), host::Localization::Instance().Get("239"));
-      std::string opened;
-      StartupServices::Instance().openUrl = [&opened](const std::string& url) { opened = url; };
       notice->Close();
-      EXPECT_EQ(opened, ConfigManager::Instance().configs.linkUpdateGame);
-      EXPECT_FALSE(opened.empty());
+      EXPECT_EQ(browser->Opened(),
+                std::vector<std::string>{ConfigManager::Instance().configs.linkUpdateGame});
+      EXPECT_FALSE(ConfigManager::Instance().configs.linkUpdateGame.empty());
       Frames(10);
       EXPECT_EQ(host::SceneStack::Instance().topScene(), "MessageInviteFriends") << "it stays";
     }
@@ -237,6 +237,13 @@ TEST_F(StartupSequenceTest, TheFirstRunTakesTheDeviceLanguageAndLaterStartsKeepI
     host::Localization::Instance().SetLanguage("Japanese");
     EXPECT_EQ(ReferenceFont(), GameSettingInitial::FONT_RESOURCE_ARIAL);
     host::Localization::Instance().SetLanguage(c.expected);
+    EXPECT_EQ(ReferenceFont(), c.font);
+    // The settings' language chooser asks start-up's rule through the hook start-up sets.
+    const auto& chooserFont = SceneManager::Instance()->services.setupGameFont;
+    ASSERT_TRUE(chooserFont);
+    chooserFont("Japanese");
+    EXPECT_EQ(ReferenceFont(), GameSettingInitial::FONT_RESOURCE_ARIAL);
+    chooserFont(c.expected);
     EXPECT_EQ(ReferenceFont(), c.font);
 
     // The device's language changes later: the game keeps the one it chose.
