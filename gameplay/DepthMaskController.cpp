@@ -157,6 +157,7 @@ void DepthMaskController::SetActive(bool active, host::Vec3 pos, int indexNote) 
           WithKey(host::Localization::Instance().Get("tutorial_press_key"), laneKey_);
       lblKeyHint->color = {0.55f, 0.9f, 1.0f, 1.0f};
       lblKeyHint->alpha = 1.0f;
+      host::Log::Info("Tutorial hint: " + lblKeyHint->text);
     }
   }
   ++indexMess;
@@ -239,6 +240,7 @@ void DepthMaskController::ShowRightKey() {
   lblKeyHint->text = WithKey(host::Localization::Instance().Get("tutorial_wrong_key"), laneKey_);
   lblKeyHint->color = {1.0f, 0.72f, 0.4f, 1.0f};
   lblKeyHint->alpha = 1.0f;
+  host::Log::Info("Tutorial hint: " + lblKeyHint->text);
 }
 
 void DepthMaskController::AniForEnd() {
@@ -248,6 +250,7 @@ void DepthMaskController::AniForEnd() {
   fadeLeft_ = -1.0f;
   const float k = InGameUIController::scale;
   lblTutorial->text = host::Localization::Instance().Get("tutorial_complete");
+  host::Log::Info("Tutorial complete card: " + lblTutorial->text);
   lblTutorial->alpha = 1.0f;
   lblTutorial->gameObject().localPosition = {0.0f, 0.0f, 0.0f};
   if (lblKeyHint != nullptr) lblKeyHint->gameObject().SetActive(false);
