@@ -197,6 +197,9 @@ void DepthMaskController::ForcusNote(host::Vec3 pos, bool effect) {
     if (i >= 2) shade_[i]->size = {kShadeSize, 2.0f * halfH + extra};
   }
   if (frame_ != nullptr) {
+    // The glow rims a lit tile; an empty place is only left undimmed, so nothing there looks
+    // like a tile to tap.
+    frame_->gameObject().SetActive(effect);
     frame_->gameObject().localPosition = {local.x, midY, local.z};
     frame_->size = {2.0f * halfW + 12.0f * k, 2.0f * halfH + extra + 12.0f * k};
   }

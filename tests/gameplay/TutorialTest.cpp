@@ -509,14 +509,17 @@ TEST_F(TutorialTest, EachStopLightsTheKindOfPlaceItsMessageSpeaksOf) {
           if (now != lastState &&
               (state() == GameState::Tutorial || state() == GameState::Paused)) {
             const NoteSimple& tile = *ui().noteTutorial;
-            host::SpriteRenderer* frame = nullptr;
+            // The hole lies between the shade above and the shade below, both centred on it.
+            host::GameObject* above = nullptr;
+            host::GameObject* below = nullptr;
             for (host::GameObject* child : spotlight().sphare->children()) {
-              if (child->name() == "Frame") frame = child->GetComponent<host::SpriteRenderer>();
+              if (child->name() == "ShadeAbove") above = child;
+              if (child->name() == "ShadeBelow") below = child;
             }
-            const float k = InGameUIController::scale;
-            // In board units, as the tiles stand.
-            const float holeX =
-                ui().lineRoot->InverseTransformPoint(frame->gameObject().position()).x;
+            const host::Vec3 top = ui().lineRoot->InverseTransformPoint(above->position());
+            const host::Vec3 bottom = ui().lineRoot->InverseTransformPoint(below->position());
+            const float holeX = bottom.x;
+            const float holeHeight = top.y - bottom.y;
             const float tileX = tile.gameObject().localPosition.x + 136.0f;
             // Is any tile in the lit lane at the lit row?
             bool over = false;
@@ -526,8 +529,8 @@ TEST_F(TutorialTest, EachStopLightsTheKindOfPlaceItsMessageSpeaksOf) {
                   other->Y() + static_cast<float>(other->height) > tile.Y())
                 over = true;
             }
-            stops.push_back({spotlight().lblTutorial->text, tile.isLongNote, frame->size.y / k,
-                             holeX, tileX, over});
+            stops.push_back(
+                {spotlight().lblTutorial->text, tile.isLongNote, holeHeight, holeX, tileX, over});
           }
           lastState = now;
           return ui().currenTileTutorial > 8 || gameOvers > 0;
@@ -542,9 +545,9 @@ TEST_F(TutorialTest, EachStopLightsTheKindOfPlaceItsMessageSpeaksOf) {
       EXPECT_TRUE(stops[i].holeOverATile);
       // A long tile's hole is taller than a short tile's.
       if (c.litLong[i])
-        EXPECT_GT(stops[i].holeHeight, 480.0f + 2.0f * 18.0f + 12.0f + 100.0f);
+        EXPECT_GT(stops[i].holeHeight, 480.0f + 2.0f * 18.0f + 100.0f);
       else
-        EXPECT_NEAR(stops[i].holeHeight, 480.0f + 2.0f * 18.0f + 12.0f, 1.0f);
+        EXPECT_NEAR(stops[i].holeHeight, 480.0f + 2.0f * 18.0f, 1.0f);
     }
     EXPECT_EQ(stops[2].message, texts.Get("tutorial_empty_spaces"));
     EXPECT_GT(std::abs(stops[2].holeX - stops[2].tileX), 100.0f);
@@ -575,6 +578,13 @@ TEST_F(TutorialTest, SpotlightScreenshotShowsTheGuidedTileLit) {
   EXPECT_EQ(host::Renderer::Instance().SaveScreenshotNow(path), "");
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(spotlight().lblTutorial->text, host::Localization::Instance().Get("155"));
+  // On to the closing card, drawn over the stopped board.
+  player->tutorialTapDelay = 1.6f;
+  ASSERT_TRUE(RunUntil([&] { return spotlight().showingComplete(); }, 6000));
+  Frames(20);
+  const std::filesystem::path card = path.parent_path() / "tutorial-complete.png";
+  EXPECT_EQ(host::Renderer::Instance().SaveScreenshotNow(card), "");
+  EXPECT_TRUE(std::filesystem::exists(card));
 }
 
 }  // namespace
