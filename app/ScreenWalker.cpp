@@ -16,6 +16,7 @@
 #include "host/net/HttpClient.hpp"
 #include "host/physics/Camera.hpp"
 #include "host/physics/Screen.hpp"
+#include "host/render/Renderer.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
@@ -35,6 +36,7 @@ constexpr float kRunLimit = 240.0f;     // game seconds a run of the test player
 constexpr const char* kRunEnds = "[the run ends]";
 constexpr const char* kMenuScene = "MainMenu";
 constexpr const char* kBannerLayer = "HouseBanner";
+constexpr const char* kInterstitialLayer = "HouseInterstitial";
 // Screens the walker enters but does not press through: a run is played by the board's own
 // tests, and its only way out is the pause pop-up, which the walker does visit.
 const std::set<std::string> kNotPressed = {"MainGame", "OnlineMainGame"};
@@ -50,8 +52,22 @@ const host::GameObject* SceneOf(const host::GameObject* object) {
   return object;
 }
 
+// A full-screen ad covers everything, pop-ups included, without being on the scene stack: the
+// walk treats it as the scene on top while it shows.
+bool InterstitialShown() {
+  host::GameObject* root =
+      host::SceneStack::HasInstance() ? host::SceneStack::Instance().uiRoot() : nullptr;
+  if (root == nullptr) return false;
+  for (host::GameObject* layer : root->children()) {
+    if (layer->name() == kInterstitialLayer && layer->activeInHierarchy()) return true;
+  }
+  return false;
+}
+
 std::string TopScene() {
-  return host::SceneStack::HasInstance() ? host::SceneStack::Instance().topScene() : "";
+  if (!host::SceneStack::HasInstance()) return "";
+  if (InterstitialShown()) return kInterstitialLayer;
+  return host::SceneStack::Instance().topScene();
 }
 
 bool Loading() {
@@ -140,6 +156,7 @@ bool HasLetter(const std::string& text) {
 }
 
 int gUrlsOpened = 0;
+int gQuitsAsked = 0;
 
 bool InScrollList(const host::GameObject& object) {
   for (const host::GameObject* o = object.parent(); o != nullptr; o = o->parent()) {
@@ -165,6 +182,12 @@ void ScreenWalker::Walk(std::filesystem::path mapFile, Limits limits) {
   limits_ = limits;
   serverSet_ = GlobalService::IsOnline();
   log_ = std::make_unique<host::LogCapture>();
+  // A Quit button is pressed like any other: its request is counted and the game goes on.
+  host::Engine::Get().quitHeld = [] {
+    ++gQuitsAsked;
+    host::Log::Info("Walker: the game would quit here");
+    return true;
+  };
   // Pages outside the game are counted, never opened: a walk starts no browser.
   host::Platform::SetUrlOpener([](std::string_view url) {
     ++gUrlsOpened;
@@ -197,6 +220,7 @@ ScreenWalker::Snapshot ScreenWalker::Take() const {
   }
   s.requests = host::net::HttpClient::StartedCount();
   s.urls = gUrlsOpened;
+  s.quits = gQuitsAsked;
   std::uint64_t h = 1469598103934665603ull;
   std::vector<host::GameObject*> shown;
   if (host::GameObject* root = UiRoot()) Collect(*root, shown);
@@ -210,11 +234,13 @@ ScreenWalker::Snapshot ScreenWalker::Take() const {
 }
 
 std::string ScreenWalker::Outcome(const Snapshot& before, const Snapshot& after) const {
+  if (before.top == kInterstitialLayer && after.top != before.top) return "closed";
   if (after.screen != before.screen) return "screen";
   if (after.popups > before.popups || (after.top != before.top && after.popups == before.popups)) {
     return "pop-up";
   }
   if (after.popups < before.popups) return "closed";
+  if (after.quits != before.quits) return "quit";
   if (after.urls != before.urls) return "page";
   if (after.requests != before.requests) return "request";
   if (after.settings != before.settings) return "setting";
@@ -227,7 +253,7 @@ std::vector<ScreenWalker::Target> ScreenWalker::Targets(const std::string& scene
   std::vector<Target> out;
   host::GameObject* root = UiRoot();
   if (root == nullptr || UiCamera() == nullptr || !host::UISystem::HasInstance()) return out;
-  const bool popup = host::SceneStack::Instance().popupCount() > 0;
+  const bool popup = host::SceneStack::Instance().popupCount() > 0 || scene == kInterstitialLayer;
   std::map<std::string, int> seen;
   for (host::GameObject* layer : root->children()) {
     const std::string& name = layer->name();
@@ -296,6 +322,13 @@ void ScreenWalker::CheckLog(const std::string& scene, const std::string& what) {
   for (std::size_t i = logSeen_; i < lines.size(); ++i) {
     const auto& line = lines[i];
     if (line.level < host::LogLevel::Warning) continue;
+    // Without a window nothing is drawn, so a picture of it cannot be taken: expected of a
+    // headless walk, listed with the offline lines.
+    const bool drawn = host::Renderer::HasInstance() && host::Renderer::Instance().IsOpen();
+    if (!drawn && line.text.find("nothing is drawn") != std::string::npos) {
+      offline_.insert(scene + "\t" + line.text);
+      continue;
+    }
     if (!serverSet_ && ServerOffLine(line.text)) {
       offline_.insert(scene + "\t" + line.text);
       continue;
@@ -347,18 +380,39 @@ void ScreenWalker::CheckTexts(const std::string& scene) {
   }
 }
 
+// A full-screen ad is closed as a player closes it: with its close button, once that shows.
+host::Routine ScreenWalker::CloseInterstitial() {
+  for (int tries = 0; tries < 40 && InterstitialShown(); ++tries) {
+    host::GameObject* close = nullptr;
+    for (const Target& t : Targets(kInterstitialLayer)) {
+      if (t.key == "Close") close = t.object;
+    }
+    if (close != nullptr) {
+      co_await Tap(close);
+      co_await Settle();
+    } else {
+      co_await host::WaitForSeconds{0.5f};
+    }
+  }
+}
+
 // Back to `scene` from the first one: the stack is cleared to the walk's first screen and the
 // presses of `path` are made again.
 host::Routine ScreenWalker::GoTo(const Path& path, std::string scene) {
   if (TopScene() == scene) co_return;
+  co_await CloseInterstitial();
+  if (TopScene() == scene) co_return;
   auto& stack = host::SceneStack::Instance();
   while (stack.popupCount() > 0) stack.Close(true);
   if (stack.currentScreen() != root_) {
+    bool listed = false;
     for (int value = 1; value < static_cast<int>(Scenes::END); ++value) {
       if (SceneNames::GetSceneName(value) == root_) {
         SceneManager::Instance()->OpenScene(static_cast<Scenes>(value));
+        listed = true;
       }
     }
+    if (!listed) SceneManager::Instance()->OpenScreen(root_);
   }
   co_await Settle();
   // A pop-up the start-up showed over the first screen is opened again by its name.
@@ -366,8 +420,17 @@ host::Routine ScreenWalker::GoTo(const Path& path, std::string scene) {
     stack.PushPopup(scene);
     co_await Settle();
   }
+  goToStop_.clear();
   for (const auto& [at, key] : path) {
-    if (TopScene() != at) break;
+    // A full-screen ad the first way showed need not show again; when it does, it is closed.
+    if (at == kInterstitialLayer) {
+      co_await CloseInterstitial();
+      continue;
+    }
+    if (TopScene() != at) {
+      goToStop_ = "on the way, " + TopScene() + " was on top instead of " + at;
+      break;
+    }
     if (key == kRunEnds) {
       co_await WaitRun(at);
       co_await Settle();
@@ -377,7 +440,10 @@ host::Routine ScreenWalker::GoTo(const Path& path, std::string scene) {
     for (const Target& t : Targets(at)) {
       if (t.key == key) object = t.object;
     }
-    if (object == nullptr) break;
+    if (object == nullptr) {
+      goToStop_ = "on the way, " + at + " had no " + key;
+      break;
+    }
     co_await Tap(object);
     co_await Settle();
   }
@@ -422,11 +488,27 @@ host::Routine ScreenWalker::Explore(Path path, int depth) {
     }
     co_return;
   }
+  if (scene == kInterstitialLayer) {
+    // Its close button shows after a few seconds; the walk waits for it, as a player does.
+    auto hasClose = [this] {
+      for (const Target& t : Targets(kInterstitialLayer)) {
+        if (t.key == "Close") return true;
+      }
+      return false;
+    };
+    for (float waited = 0.0f; TopScene() == scene && !hasClose() && waited < 10.0f;
+         waited += 0.25f) {
+      co_await host::WaitForSeconds{0.25f};
+    }
+  }
   int pressedHere = 0;
   while (presses_ < limits_.maxPresses && pressedHere < limits_.maxPerScene) {
+    // A full-screen ad shows once a time: what it has left unpressed waits for its next showing.
+    if (TopScene() != scene && scene == kInterstitialLayer) co_return;
     if (TopScene() != scene) co_await GoTo(path, scene);
     if (TopScene() != scene) {
-      Failure(scene, "the way back", "could not get back to it after its last press");
+      Failure(scene, "the way back",
+              "could not get back to it after its last press (" + goToStop_ + ")");
       co_return;
     }
     Target next;
@@ -457,12 +539,16 @@ host::Routine ScreenWalker::Explore(Path path, int depth) {
     const std::string outcome = Outcome(before, after);
     edges_.push_back({scene, what, outcome.empty() ? "nothing" : outcome, after.top});
     if (outcome.empty()) Failure(scene, what, "the press did nothing visible");
-    // A closed pop-up reveals a scene the walk came through; only what opened is walked.
-    if (after.top != scene && !after.top.empty() && outcome != "closed") {
+    // A closed pop-up reveals a scene the walk came through; only what opened is walked, and a
+    // scene first seen under something that closed (a result screen under its full-screen ad).
+    const bool revealedNew = outcome == "closed" && visited_.count(after.top) == 0;
+    if (after.top != scene && !after.top.empty() && (outcome != "closed" || revealedNew)) {
       const std::string opened = after.top;
       Path deeper = path;
       deeper.emplace_back(scene, next.key);
-      if (visited_.count(opened) == 0 && depth < limits_.maxDepth) {
+      // Every run is waited out (each may end somewhere new); other scenes are walked once.
+      const bool run = kNotPressed.count(opened) != 0;
+      if ((run || visited_.count(opened) == 0) && depth < limits_.maxDepth) {
         co_await Explore(deeper, depth + 1);
         // A run is not played again only to press Escape on it.
         if (TopScene() != opened && kNotPressed.count(opened) == 0) co_await GoTo(deeper, opened);
@@ -483,7 +569,9 @@ host::Routine ScreenWalker::Run() {
   auto& stack = host::SceneStack::Instance();
   root_ = stack.currentScreen();
   logSeen_ = log_->Lines().size();
-  // Pop-ups the start-up put over the first screen are walked first, one by one.
+  // Pop-ups the start-up put over the first screen are walked first, one by one; the screen
+  // under them is walked after them, from an empty path.
+  visited_.insert(root_);
   for (int shown = 0; stack.popupCount() > 0 && shown < 5; ++shown) {
     const std::string popup = TopScene();
     co_await Explore({}, 0);
@@ -509,11 +597,18 @@ void ScreenWalker::Finish() {
   }
   out << "\n# scenes reached\n";
   for (const std::string& s : visited_) out << s << '\n';
+  out << "\n# scenes registered but not reached by this walk\n";
+  if (host::SceneStack::HasInstance()) {
+    for (const std::string& s : host::SceneStack::Instance().Names()) {
+      if (visited_.count(s) == 0) out << s << '\n';
+    }
+  }
   out << "\n# texts shown without a localisation key (scene, text)\n";
   for (const std::string& t : literalTexts_) out << t << '\n';
   out << "\n# buttons another layer lies over (scene, button, what)\n";
   for (const std::string& t : underBars_) out << t << '\n';
-  out << "\n# request failures logged while no game server is set (scene, line)\n";
+  out << "\n# lines expected of this walk: request failures with no game server set, pictures "
+         "of a headless game (scene, line)\n";
   for (const std::string& t : offline_) out << t << '\n';
   out << "\n# failures\n";
   for (const std::string& f : failures_) out << f << '\n';
@@ -530,6 +625,7 @@ void ScreenWalker::Finish() {
   std::fflush(stdout);
   if (!written) failures_.push_back("the map could not be written to " + mapFile_.string());
   host::Platform::SetUrlOpener({});
+  host::Engine::Get().quitHeld = nullptr;
   host::Engine::Get().RequestQuit();
 }
 
@@ -538,4 +634,5 @@ void ScreenWalker::GameEnded() {
   failures_.push_back("the game ended before the walk was done (on top: " + TopScene() + ")");
   std::printf("walker failure: %s\n", failures_.back().c_str());
   host::Platform::SetUrlOpener({});
+  if (host::Engine::Exists()) host::Engine::Get().quitHeld = nullptr;
 }

@@ -60,6 +60,7 @@ class ScreenWalker : public host::Component {
     std::int64_t events = 0;
     int requests = 0;
     int urls = 0;
+    int quits = 0;
     std::uint64_t look = 0;  // a hash of what is shown
   };
   using Path = std::vector<std::pair<std::string, std::string>>;  // (scene, button key)
@@ -70,6 +71,7 @@ class ScreenWalker : public host::Component {
   host::Routine PressKey(int key);
   host::Routine Settle();
   host::Routine WaitRun(std::string scene);
+  host::Routine CloseInterstitial();
   host::Routine GoTo(const Path& path, std::string scene);
   host::Routine CheckBack(std::string from, std::string to);
 
@@ -95,6 +97,7 @@ class ScreenWalker : public host::Component {
   std::set<std::string> underBars_;     // scene: button drawn under a bar or the banner
   std::set<std::string> offline_;       // scene: a request failure logged with no server set
   bool serverSet_ = false;
+  std::string goToStop_;  // where the last way back stopped short
   int presses_ = 0;
   int urlsOpened_ = 0;
   double startSeconds_ = 0.0;

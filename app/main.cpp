@@ -30,6 +30,7 @@
 #include "host/core/Settings.hpp"
 #include "host/core/Singleton.hpp"
 #include "online/GlobalService.hpp"
+#include "online/LevelRankingService.hpp"
 #include "online/ParseClient.hpp"
 #include "player/DateTimeTicks.hpp"
 #include "player/PlayerDataService.hpp"
@@ -84,7 +85,12 @@ void StartGameServer(const Options& options) {
   // social login has no network behind it and reports back at once.
   StartupServices& startup = StartupServices::Instance();
   if (!startup.globalServiceInitial) {
-    startup.globalServiceInitial = [] { GlobalService::Instance()->Initial(); };
+    startup.globalServiceInitial = [] {
+      GlobalService::Instance()->Initial();
+      // The friends ranking reads the player record and its cache here, once the record is
+      // loaded; a run's end adds the player's score to it (and warns when it never started).
+      LevelRankingService::Instance().Initial();
+    };
   }
   if (!startup.loginAsGuest) startup.loginAsGuest = [] {};
   if (!startup.loginWithSocialNetwork) {

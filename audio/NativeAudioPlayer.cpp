@@ -212,6 +212,17 @@ bool NativeAudioPlayer::UseSilentOutput() {
   return true;
 }
 
+bool NativeAudioPlayer::HeardOnADevice() {
+  using Info = void(int*, int*, int*, int*);
+  auto* fn = reinterpret_cast<Info*>(lib().FindQuietly("LLP_GetOutputInfo"));
+  if (fn == nullptr) return true;
+  int kind = 0;
+  fn(&kind, nullptr, nullptr, nullptr);
+  constexpr int kDevice = 1;  // LLP_SINK_DEVICE
+  constexpr int kNone = 0;    // nothing opened yet: the device is what opens
+  return kind == kDevice || kind == kNone;
+}
+
 long long NativeAudioPlayer::StepOutput(double seconds) {
   using Step = long long(double);
   if (stepFn_ == nullptr) stepFn_ = lib().FindQuietly("LLP_Step");

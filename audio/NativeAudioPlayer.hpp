@@ -56,6 +56,9 @@ class NativeAudioPlayer : public host::MonoSingleton<NativeAudioPlayer>, public 
   // duration (virtual time in headless runs): the song hears exactly the game's clock.
   bool UseSteppedOutputDrivenBy(host::Engine& engine);
   bool UseSilentOutput();
+  // Whether the song is heard at all: false on a silent or stepped output (no sound device, or
+  // a headless run), true on a device or when the library cannot tell.
+  bool HeardOnADevice();
   // Stepped output: plays `seconds` of the song's output now. Returns the frames played.
   long long StepOutput(double seconds);
   void HostChangeVolume(float volume);

@@ -132,7 +132,12 @@ IAudioPlayer* CalibrationScene::Player() {
 void CalibrationScene::OnShown() {
   ScreenParts::HideMenuBars();
   bindings_ = KeyBindings::Load();
-  deviceLabel->SetText("Sound output: " + PlayOffset::OutputDevice());
+  // With no sound device the song player plays silently: the driver's default name would
+  // claim a device the player does not hear.
+  NativeAudioPlayer* player = NativeAudioPlayer::Instance();
+  const bool heard = player == nullptr || player->HeardOnADevice();
+  deviceLabel->SetText(heard ? "Sound output: " + PlayOffset::OutputDevice()
+                             : std::string("Sound output: none found, playing silently"));
   slider->Set(PlayOffset::Milliseconds());
   measured_ = false;
   phase_ = Phase::Idle;

@@ -74,8 +74,7 @@ host::SceneController* ControlsScene::Build(host::GameObject& root) {
   });
   host::Button* calibrate =
       P::Pill(page, "Calibrate", "Offset", {-125, -400}, {220, 54}, P::kPanel);
-  calibrate->onClick.Add(
-      [] { SceneManager::Instance()->OpenScreen(CalibrationScene::kName); });
+  calibrate->onClick.Add([] { SceneManager::Instance()->OpenScreen(CalibrationScene::kName); });
   host::Button* back = P::Pill(page, "Back", "Back", {125, -400}, {220, 54}, P::kPanel);
   back->onClick.Add([c] { c->OnKeyBack(); });
   return c;

@@ -2,6 +2,7 @@
 #include "game/MainGameSceneController.hpp"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "analytics/AnalyticsHelper.hpp"
 #include "game/BoardStart.hpp"
@@ -16,6 +17,7 @@
 #include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
 #include "host/input/Input.hpp"
+#include "host/net/UrlPolicy.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
@@ -283,9 +285,17 @@ void MainGameSceneController::RefreshUI() {
   bool buttons = false;
   switch (currentState) {
     case UIState::Initialized:
-    case UIState::Downloading:
-      message = kKeyDownloading;
+    case UIState::Downloading: {
+      // Only a song that really comes over the network is "downloading"; one already on this
+      // machine (stored before, or read from the content pack) is being prepared.
+      const auto song = GlobalService::Instance()->CurrentSongPlay();
+      std::error_code ec;
+      const bool onDisk =
+          (song && std::filesystem::is_regular_file(song->GetLocalNoteDataPath(), ec)) ||
+          host::net::UrlPolicy::ContentBase().starts_with("file:");
+      message = onDisk ? kKeyParsing : kKeyDownloading;
       break;
+    }
     case UIState::ParsingLevelData:
       message = kKeyParsing;
       break;

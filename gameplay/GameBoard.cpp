@@ -15,6 +15,7 @@
 #include "gameplay/NoteTouchEffect.hpp"
 #include "gameplay/PerfectControl.hpp"
 #include "gameplay/RecordView.hpp"
+#include "gameplay/RunSidePanels.hpp"
 #include "gameplay/TileFactory.hpp"
 #include "gameplay/TutorialScreenShot.hpp"
 #include "host/core/Engine.hpp"
@@ -213,6 +214,8 @@ GameBoard GameBoard::Build(TessaroSoundControl* sound) {
   auto* diamondFx = diamonds->AddComponent<DiamondEffectController>();
   host::GameObject* target = world.CreateObject("DiamondTarget", hud);
   target->localPosition = {440.0f, 880.0f, 0.0f};
+  // Lane edges, key labels and the run's figures beside the board when the window is wide.
+  RunSidePanels::Attach(hud);
   diamondFx->tagetTranform = target;
   for (int i = 0; i < 4; ++i) {
     auto* d = Sprite(diamonds, "diamond", {60.0f, 60.0f}, {0, 0, 0}, {0.45f, 0.95f, 1.0f, 1}, 60);

@@ -139,6 +139,7 @@ host::SceneController* ResultSceneController::Build(host::GameObject& root) {
   c->shareButton->onClick.Add([c] { c->Share(); });
   c->leaderboardButton->onClick.Add([c] { c->ShowLeaderBoard(); });
   c->videoButton->onClick.Add([c] { c->ShowVideoReward(); });
+  c->backButton = c->homeButton;  // Escape leaves for the menu, as Menu does
   return c;
 }
 

@@ -15,12 +15,12 @@
 // every key, null for the fields whose default is null while they are empty.
 struct GameConfigModel {
   std::int32_t configVersion = 0;
+  // The flags are the content's own (resolved against the content pack or server), so a game
+  // or test that never read a configuration asks no outside host for them.
   std::vector<std::string> localizeConfig = {
-      "English#https://content.tiles.example/flags/English.png",
-      "Vietnamese#https://content.tiles.example/flags/Vietnamese.png",
-      "Japanese#https://content.tiles.example/flags/Japanese.png",
-      "Spainish#https://content.tiles.example/flags/Spainish.png",
-      "Russian#https://content.tiles.example/flags/Russian.png",
+      "English#flags/English.png",   "Vietnamese#flags/Vietnamese.png",
+      "Japanese#flags/Japanese.png", "Spainish#flags/Spainish.png",
+      "Russian#flags/Russian.png",
   };
   bool ENABLE_PROTOBUG_MODE = false;
   std::string APPSFLYER_DEV_KEY = "TilesAnalyticsDevKey01";

@@ -1,5 +1,6 @@
 // Cost of one drawn frame of play: the board played by the test player and drawn by the
-// software renderer offscreen at a phone's full-screen size (1080 x 1920), hud and all.
+// software renderer offscreen at a phone's full-screen size (1080 x 1920), hud and all, and in a
+// 1920 x 1080 desktop window with the side panels.
 // 144 frames a second leave 6.9 ms a frame; the aim is under 4 ms.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "gameplay/GameBoard.hpp"
 #include "gameplay/GameRandom.hpp"
 #include "gameplay/InGameUIController.hpp"
+#include "gameplay/RunSidePanels.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Singleton.hpp"
@@ -43,8 +45,8 @@ std::vector<NoteData> Level(int count) {
   return level;
 }
 
-// Arguments: width, height.
-void BM_DrawnPlayFrame(benchmark::State& state) {
+// Arguments: width, height. `panels`: the window is wide and the side panels must be up.
+void DrawnPlayFrame(benchmark::State& state, bool panels) {
   host::ResetProcessState();
   host::Engine& engine = host::Engine::Create({});
   host::Renderer& renderer = host::Renderer::Instance();
@@ -68,6 +70,14 @@ void BM_DrawnPlayFrame(benchmark::State& state) {
   board.StartRun();
   board.root->AddComponent<BoardTestPlayer>()->pressStart = true;
   for (int i = 0; i < 240; ++i) engine.Frame();  // into the run, caches warm
+  if (panels) {
+    auto* side = board.root->GetComponentInChildren<RunSidePanels>(true);
+    if (side == nullptr || !side->Shown()) {
+      state.SkipWithError("the side panels are not shown");
+      host::ResetProcessState();
+      return;
+    }
+  }
   std::vector<double> ms;
   ms.reserve(static_cast<std::size_t>(state.max_iterations));
   for (auto _ : state) {
@@ -85,9 +95,21 @@ void BM_DrawnPlayFrame(benchmark::State& state) {
   state.counters["presses"] = static_cast<double>(TessaroGameplayData::Instance().inGamePointPress);
   host::ResetProcessState();
 }
+void BM_DrawnPlayFrame(benchmark::State& state) {
+  DrawnPlayFrame(state, false);
+}
 BENCHMARK(BM_DrawnPlayFrame)
     ->Args({1080, 1920})
     ->Args({540, 960})
+    ->Iterations(1500)
+    ->Unit(benchmark::kMillisecond);
+
+// A desktop window, the board in the middle and the song and run panels beside it.
+void BM_DrawnPlayFrameWithSidePanels(benchmark::State& state) {
+  DrawnPlayFrame(state, true);
+}
+BENCHMARK(BM_DrawnPlayFrameWithSidePanels)
+    ->Args({1920, 1080})
     ->Iterations(1500)
     ->Unit(benchmark::kMillisecond);
 

@@ -73,6 +73,7 @@ void AdManager::OnDestroy() {
   banner_ = nullptr;
   inter_ = nullptr;
   reward_ = nullptr;
+  if (SceneStack::HasInstance()) SceneStack::Instance().backKeyFirst = nullptr;
   if (instance == this) instance = nullptr;
 }
 
@@ -97,6 +98,19 @@ void AdManager::MakeViews() {
     Run(callback);
   });
   reward_->onClosed.Add([this](bool earned) { OnRewardClosed(earned); });
+  // The back key closes a full-screen ad as its close button does (the card only once that
+  // shows), and never reaches the screen under one.
+  SceneStack::Instance().backKeyFirst = [this] {
+    if (reward_ != nullptr && reward_->showing()) {
+      reward_->CloseEarly();
+      return true;
+    }
+    if (inter_ != nullptr && inter_->showing()) {
+      inter_->Close();
+      return true;
+    }
+    return false;
+  };
 }
 
 void AdManager::Start() {

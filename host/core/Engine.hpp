@@ -42,7 +42,13 @@ class Engine {
   void Frame();
   // Runs frames until RequestQuit (or `maxFrames` frames when positive).
   void Run(long maxFrames = 0);
-  void RequestQuit() { quit_ = true; }
+  void RequestQuit() {
+    if (quitHeld && quitHeld()) return;
+    quit_ = true;
+  }
+  // While set and answering true, a quit request is only reported to it (a tool walking the
+  // game's buttons presses Quit too, and the game goes on).
+  std::function<bool()> quitHeld;
   // Real-clock runs start frames no faster than this (0: as fast as they come, or as the
   // display's vsync lets them); takes effect from the next frame.
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps < 0 ? 0 : fps; }

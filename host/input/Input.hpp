@@ -50,6 +50,8 @@ enum class Key : int {
   Down = 81,
   Up = 82,
   F12 = 69,
+  LeftCtrl = 224,
+  RightCtrl = 228,
 };
 
 class Input : public Singleton<Input> {

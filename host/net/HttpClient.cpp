@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <system_error>
@@ -16,6 +17,33 @@ namespace fs = std::filesystem;
 namespace host::net {
 
 namespace {
+
+// Whether an http(s) address names this machine: 127.x.x.x, localhost or [::1].
+bool IsLoopbackUrl(const std::string& url) {
+  const std::size_t start = url.find("://");
+  if (start == std::string::npos) return false;
+  std::string host = url.substr(start + 3);
+  host = host.substr(0, host.find_first_of("/?#"));
+  if (const auto at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
+  if (host.starts_with("[::1]")) return true;
+  host = host.substr(0, host.find(':'));
+  if (host == "localhost") return true;
+  // An IPv4 literal in 127.0.0.0/8: four numbers, the first 127 (not a name that starts so).
+  int parts = 0;
+  std::size_t at = 0;
+  while (at <= host.size()) {
+    const std::size_t dot = std::min(host.find('.', at), host.size());
+    const std::string part = host.substr(at, dot - at);
+    if (part.empty() || part.size() > 3 ||
+        !std::all_of(part.begin(), part.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+      return false;
+    }
+    if (parts == 0 && part != "127") return false;
+    ++parts;
+    at = dot + 1;
+  }
+  return parts == 4;
+}
 
 constexpr const char* kCancelled = "The download was cancelled";
 
@@ -119,6 +147,15 @@ std::shared_ptr<WebRequest> HttpClient::Begin(std::string_view url, RequestOptio
   if (check.allowed && post && UrlPolicy::SchemeOf(check.url) == "file") {
     check.allowed = false;
     check.reason = "A POST needs an http:// or https:// address";
+  }
+  // A test run (TILES_TEST set) talks to this machine only, wherever it was started from: an
+  // address elsewhere is refused before any name is looked up.
+  if (check.allowed && std::getenv("TILES_TEST") != nullptr && !IsLoopbackUrl(check.url)) {
+    const std::string scheme = UrlPolicy::SchemeOf(check.url);
+    if (scheme == "http" || scheme == "https") {
+      check.allowed = false;
+      check.reason = "A test reaches addresses on this machine only, not " + check.url;
+    }
   }
   auto request = std::make_shared<WebRequest>(check.url);
   request->SetOnDone(std::move(options.onDone));

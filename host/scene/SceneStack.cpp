@@ -38,6 +38,12 @@ bool SceneStack::IsRegistered(std::string_view name) const {
   return Lookup(name) != nullptr;
 }
 
+std::vector<std::string> SceneStack::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : scenes_) names.push_back(name);
+  return names;
+}
+
 std::optional<SceneKind> SceneStack::KindOf(std::string_view name) const {
   const Entry* entry = Lookup(name);
   if (entry == nullptr) return std::nullopt;
@@ -284,6 +290,7 @@ bool SceneStack::IsOpen(std::string_view name) const {
 
 void SceneStack::HandleBackKey() {
   if (loadingCount() > 0) return;  // nothing goes back while something loads
+  if (backKeyFirst && backKeyFirst()) return;
   if (SceneController* top = Top()) top->OnKeyBack();
 }
 

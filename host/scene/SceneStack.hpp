@@ -36,6 +36,8 @@ class SceneStack : public Singleton<SceneStack> {
 
   void Register(std::string name, SceneKind kind, Builder builder);
   bool IsRegistered(std::string_view name) const;
+  // Every registered scene's name, in name order.
+  std::vector<std::string> Names() const;
   // The kind a scene was registered with; empty when the name is unknown.
   std::optional<SceneKind> KindOf(std::string_view name) const;
 
@@ -76,6 +78,10 @@ class SceneStack : public Singleton<SceneStack> {
 
   // The interface root every scene hangs under (made on first need, kept across scene unloads).
   GameObject* uiRoot();
+  // Asked first when the back key goes down: a layer outside the stack that covers it (a
+  // full-screen ad) answers true when it took the key, so the scene under it never gets it.
+  std::function<bool()> backKeyFirst;
+
   // Seconds of the fade when pop-ups open and close.
   float fadeSeconds = 0.15f;
 

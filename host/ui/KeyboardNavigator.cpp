@@ -93,7 +93,12 @@ void KeyboardNavigator::HandleKeys() {
 void KeyboardNavigator::LateUpdate() {
   GameObject* item = focusedItem();
   auto* w = item != nullptr ? item->GetComponent<Widget>() : nullptr;
-  const bool show = w != nullptr && (!hasKeys || hasKeys());
+  // A text box being typed in shows its caret; the ring would lie over the text.
+  const TextInput* typing = TextInput::Focused();
+  const bool typingHere =
+      typing != nullptr && item != nullptr &&
+      (&typing->gameObject() == item || item->GetComponentInChildren<TextInput>() == typing);
+  const bool show = w != nullptr && (!hasKeys || hasKeys()) && !typingHere;
   if (!show) {
     if (ring_->gameObject().activeSelf()) ring_->gameObject().SetActive(false);
     return;

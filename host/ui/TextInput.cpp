@@ -38,6 +38,7 @@ void TextInput::Awake() {
 
 void TextInput::SetValue(std::string_view text) {
   value_.assign(text);
+  allSelected_ = false;
   ShowText();
 }
 
@@ -62,6 +63,7 @@ void TextInput::Focus() {
 void TextInput::Blur() {
   if (!focused_) return;
   focused_ = false;
+  allSelected_ = false;
   if (g_focused == this) {
     g_focused = nullptr;
     Input::SetTextInputActive(false);
@@ -77,6 +79,22 @@ void TextInput::Update() {
   if (!focused_) return;
   blink_ += Time::unscaledDeltaTime();
   bool changed = false;
+  const bool ctrl = Input::GetKey(Key::LeftCtrl) || Input::GetKey(Key::RightCtrl);
+  if (ctrl && Input::GetKeyDown(Key::A)) {
+    allSelected_ = !value_.empty();
+    return;  // the "a" of the chord is not typed
+  }
+  if (allSelected_ && (!Input::typedText().empty() || Input::GetKeyDown(Key::Backspace))) {
+    value_.clear();
+    allSelected_ = false;
+    changed = true;
+    if (Input::typedText().empty()) {  // Backspace took the selection: nothing more to delete
+      ShowText();
+      onChange.Invoke(value_);
+      return;
+    }
+  }
+  if (Input::GetKeyDown(Key::Left) || Input::GetKeyDown(Key::Right)) allSelected_ = false;
   for (char c : Input::typedText()) {
     if (c == '\n' && !multiLine) continue;
     // Whole characters only: a continuation byte always follows its lead byte.
@@ -124,6 +142,15 @@ void TextInput::Draw(DrawContext& ctx) {
   s.kind = ShapeKind::Rounded;
   s.cornerRadius = 8.0f;
   DrawShape(ctx, s, backgroundColor, worldRect());
+  if (focused_ && allSelected_ && !value_.empty()) {
+    // The selection: a band behind the whole text.
+    const WorldRect r = label_->worldRect();
+    const float textWidth = label_->PreferredSize().x;
+    ShapeStyle band;
+    DrawShape(ctx, band, {0.55f, 0.72f, 1.0f, 0.6f},
+              {r.xMin, r.yMin + r.height() * 0.15f, std::min(r.xMin + textWidth + 2.0f, r.xMax),
+               r.yMax - r.height() * 0.15f});
+  }
   if (focused_ && static_cast<int>(blink_ * 2.0f) % 2 == 0) {
     // The caret after the text.
     const WorldRect r = label_->worldRect();

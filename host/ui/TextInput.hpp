@@ -1,5 +1,6 @@
 // A one-line (or multi-line) text field: tap to focus, typed text appended, Backspace deletes,
-// Return submits; shows a placeholder while empty.
+// Ctrl+A selects all (the next key replaces or deletes it), Return submits; shows a placeholder
+// while empty.
 #pragma once
 
 #include <string>
@@ -29,6 +30,8 @@ class TextInput : public Widget, public PointerHandler {
   void SetPlaceholder(std::string_view text);
   void SetPlaceholderKey(std::string_view key);
   bool focused() const { return focused_; }
+  // The whole text is selected (Ctrl+A): typing replaces it, Backspace clears it.
+  bool allSelected() const { return allSelected_; }
   void Focus();
   void Blur();
 
@@ -50,6 +53,7 @@ class TextInput : public Widget, public PointerHandler {
   Label* label_ = nullptr;
   Label* placeholder_ = nullptr;
   bool focused_ = false;
+  bool allSelected_ = false;
   float blink_ = 0.0f;
 };
 

@@ -31,6 +31,5 @@ class InboxController : public host::Component {
   bool listening_ = false;
 
  public:
-
   static InboxController* Build(host::GameObject* parent, host::Vec2 pos);
 };

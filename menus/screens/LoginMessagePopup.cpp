@@ -1,6 +1,7 @@
 // Login prompt.
 #include "menus/screens/LoginMessagePopup.hpp"
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
 #include "host/scene/SceneStack.hpp"
@@ -29,7 +30,9 @@ host::SceneController* LoginMessagePopup::Build(host::GameObject& root) {
 }
 
 void LoginMessagePopup::OnLogin() {
-  // There is no social network behind this game to log in to: the tap closes the prompt.
+  // There is no social network behind this game to log in to: the tap is counted and closes
+  // the prompt.
+  AnalyticsHelper::Instance()->LogFBLoginAll("Log in facebook in LoginMessagePopup");
   host::Log::Info("LoginMessagePopup: no social-network login in this game");
   SceneManager::Instance()->CloseScene();
 }

@@ -57,8 +57,7 @@ host::SceneController* NotificationsPopup::Build(host::GameObject& root) {
 void NotificationsPopup::OnSet(const std::any& /*data*/) {
   // Battles and online play need the multiplayer screen, which this build does not have: an
   // entry that leads nowhere is not shown.
-  const bool multiplayer =
-      host::SceneStack::Instance().IsRegistered(GetName(Scenes::MutilPlayer));
+  const bool multiplayer = host::SceneStack::Instance().IsRegistered(GetName(Scenes::MutilPlayer));
   battleEntry->gameObject().SetActive(multiplayer);
   onlineEntry->gameObject().SetActive(multiplayer &&
                                       ConfigManager::Instance().GameConfigs().onlineChallenge);

@@ -1,6 +1,7 @@
 // Rating prompt.
 #include "menus/screens/RateMessagePopup.hpp"
 
+#include "analytics/AnalyticsHelper.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Settings.hpp"
 #include "host/scene/SceneStack.hpp"
@@ -42,11 +43,13 @@ host::SceneController* RateMessagePopup::Build(host::GameObject& root) {
 }
 
 void RateMessagePopup::OnRateNow() {
+  AnalyticsHelper::Instance()->LogButtonClick("RateBtnClick", "RateNow");
   StoreRating("CLOSED");
   SceneManager::Instance()->CloseScene();
 }
 
 void RateMessagePopup::OnLater() {
+  AnalyticsHelper::Instance()->LogButtonClick("RateBtnClick", "Later");
   if (host::Settings::GetString("rating") != "CLOSED") StoreRating("LATER");
   SceneManager::Instance()->CloseScene();
 }

@@ -143,6 +143,8 @@ void SettingSceneController::OnSceneChange(Scenes /*scene*/) {
 
 void SettingSceneController::CheckLoginFacebook() {
   FacebookButton->SetActive(false);
+  // There is no social network to invite friends from: a button that leads nowhere is not shown.
+  inviteButton->gameObject().SetActive(false);
   grid->Reposition();
 }
 

@@ -199,12 +199,14 @@ void SongItemView::RefreshView() {
   if (!model) return;
   state = StateFor(*model, PlayerDataService::Instance().GetPlayerData());
   const std::string& kind = model->typeSong;
-  if (kind == "NORMAL") {
-    bannerSongStatus->gameObject().SetActive(false);
-  } else if (kind == "NEW" || kind == "HOT") {
+  // Only NEW and HOT carry a badge; any other kind hides it, so a recycled row never keeps the
+  // badge of the song it showed before.
+  if (kind == "NEW" || kind == "HOT") {
     bannerSongStatus->gameObject().SetActive(true);
     bannerSongStatus->SetKey(kind == "NEW" ? "menu_badge_new" : "menu_badge_hot");
     bannerSongStatus->color = kind == "NEW" ? newName : hotName;
+  } else {
+    bannerSongStatus->gameObject().SetActive(false);
   }
   if (CheckLockFlowLevel()) {
     LockSong(model->levelUnlock);

@@ -246,4 +246,6 @@ void SongListSceneController::Update() {
     }
   }
   if (Input::GetKeyDown(Key::Return) || Input::GetKeyDown(Key::Space)) view->ActivateSelection();
+  // F marks the chosen song as a favourite (or takes the mark away), as its heart does.
+  if (Input::GetKeyDown(Key::F)) view->ToggleSelectedFavourite();
 }

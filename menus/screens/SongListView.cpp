@@ -7,6 +7,7 @@
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
+#include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/ScrollView.hpp"
 #include "menus/SceneManager.hpp"
@@ -228,6 +229,14 @@ void SongListView::MoveSelection(int step) {
   scroll->ScrollToShow(top, top + menus::kSongRowHeight);
   itemScrollList->WrapNow();
   ShowSelection();
+}
+
+void SongListView::ToggleSelectedFavourite() {
+  SongItemView* row = RowShowing(selected);
+  if (row == nullptr || row->favorite == nullptr ||
+      !row->favorite->gameObject().activeInHierarchy())
+    return;
+  row->favorite->Set(!row->favorite->isOn());
 }
 
 void SongListView::ActivateSelection() {

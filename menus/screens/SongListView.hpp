@@ -60,6 +60,8 @@ class SongListView : public host::Component {
   }
   // Keyboard: plays the chosen song, or tries to buy it when it is locked with a price.
   void ActivateSelection();
+  // Keyboard: switches the chosen song's favourite mark, as its heart does.
+  void ToggleSelectedFavourite();
   // The row widget that shows position `i` of datasong now, or nullptr.
   SongItemView* RowShowing(int i) const;
 

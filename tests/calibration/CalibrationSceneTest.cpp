@@ -16,6 +16,7 @@
 #include "host/physics/Screen.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
+#include "host/ui/Label.hpp"
 #include "host/ui/UISystem.hpp"
 #include "tests/support/HostTest.hpp"
 
@@ -80,6 +81,13 @@ class CalibrationSceneTest : public HostTest {
 
   CalibrationScene* scene = nullptr;
 };
+
+// The song player here plays on its stepped output, as with no sound device: the screen says
+// nothing is heard rather than naming the driver's default device.
+TEST_F(CalibrationSceneTest, WithoutASoundDeviceTheScreenSaysSo) {
+  EXPECT_FALSE(NativeAudioPlayer::Instance()->HeardOnADevice());
+  EXPECT_EQ(scene->deviceLabel->text(), "Sound output: none found, playing silently");
+}
 
 TEST_F(CalibrationSceneTest, TapsAlongTheSongPlayersClicksFindTheirOffset) {
   struct Case {

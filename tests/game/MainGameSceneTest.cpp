@@ -3,6 +3,7 @@
 // arguments.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "host/core/GameObject.hpp"
 #include "host/core/Settings.hpp"
 #include "host/input/Input.hpp"
+#include "host/net/UrlPolicy.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
@@ -220,8 +222,10 @@ TEST_F(MainGameSceneTest, TheWidgetsFollowTheLoadingState) {
     bool buttons;
     const char* message;
   };
+  // The song is on this machine now (read from the pack, stored in the data folder): loading it
+  // again is preparing it, not downloading it.
   const Case cases[] = {
-      {UIState::Initialized, false, "90"},      {UIState::Downloading, false, "90"},
+      {UIState::Initialized, false, "91"},      {UIState::Downloading, false, "91"},
       {UIState::ParsingLevelData, false, "91"}, {UIState::DownloadError, true, "126"},
       {UIState::ParseError, true, "126"},
   };
@@ -234,7 +238,13 @@ TEST_F(MainGameSceneTest, TheWidgetsFollowTheLoadingState) {
     EXPECT_EQ(scene->progressbar->gameObject().activeSelf(), !c.buttons);
     EXPECT_EQ(scene->lbMessage->key(), c.message);
   }
+  // From a content server, a song not stored yet is downloading.
+  host::net::UrlPolicy::SetContentBase("http://127.0.0.1:9/");
+  std::filesystem::remove(GlobalService::Instance()->CurrentSongPlay()->GetLocalNoteDataPath());
+  scene->ChangeState(UIState::Downloading);
+  EXPECT_EQ(scene->lbMessage->key(), "90");
   // The run's state leaves the widgets as they are.
+  scene->ChangeState(UIState::ParseError);
   scene->ChangeState(UIState::TransitioningToGamePlay);
   EXPECT_EQ(scene->lbMessage->key(), "126");
   EXPECT_TRUE(scene->backButton->gameObject().activeSelf());

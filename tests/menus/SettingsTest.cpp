@@ -27,6 +27,7 @@
 #include "menus/screens/RateMessagePopup.hpp"
 #include "menus/screens/SettingSceneController.hpp"
 #include "online/GlobalService.hpp"
+#include "tests/analytics/AnalyticsFile.hpp"
 #include "tests/menus/MenuTestSupport.hpp"
 #include "tests/support/BrowserStandIn.hpp"
 
@@ -54,6 +55,17 @@ class SettingsTest : public MenuTest {
   }
   SettingSceneController* settings = nullptr;
 };
+
+// Buttons with nothing behind them in this game are not shown: no social network to invite
+// friends from or to log in with.
+TEST_F(SettingsTest, ButtonsThatLeadNowhereAreNotShown) {
+  EXPECT_FALSE(settings->inviteButton->gameObject().activeInHierarchy());
+  EXPECT_FALSE(settings->FacebookButton->activeInHierarchy());
+  for (host::Button* shown : {settings->languageButton, settings->feedbackButton,
+                              settings->requestButton, settings->timingButton}) {
+    EXPECT_TRUE(shown->gameObject().activeInHierarchy()) << shown->gameObject().name();
+  }
+}
 
 TEST_F(SettingsTest, ChoosingJapaneseChangesEveryVisibleLabelAndTheFont) {
   ConfigManager::Instance().GameConfigs().localizeConfig = {"English#flags/English.png",
@@ -346,6 +358,14 @@ TEST_F(PromptTest, RatingLaterThenCloseAndTheLoginPromptCloses) {
     EXPECT_EQ(host::Settings::GetString("rating"), c.after) << c.before << " " << c.button;
     EXPECT_EQ(host::SceneStack::Instance().popupCount(), 0);
   }
+  // The rate-now and later buttons log their button event through the game's analytics, in
+  // the order pressed (the close button logs none).
+  std::vector<std::string> rated;
+  for (const auto& e : analytics_test::ReadEvents()) {
+    if (e.name == "RateBtnClick") rated.push_back(analytics_test::Params(e));
+  }
+  EXPECT_EQ(rated, (std::vector<std::string>{"RateBtnClick=Later", "RateBtnClick=Later",
+                                             "RateBtnClick=RateNow"}));
   manager->OpenPopup(Scenes::LoginMessagePopup);
   Frames(2);
   auto* login = dynamic_cast<LoginMessagePopup*>(host::SceneStack::Instance().Top());
@@ -354,6 +374,14 @@ TEST_F(PromptTest, RatingLaterThenCloseAndTheLoginPromptCloses) {
   Frames(20);
   EXPECT_TRUE(log.Contains("no social-network login in this game"));
   EXPECT_EQ(host::SceneStack::Instance().popupCount(), 0);
+  int loginEvents = 0;
+  for (const auto& e : analytics_test::ReadEvents()) {
+    if (e.name == "FB login all" &&
+        analytics_test::Params(e) == "Login=Log in facebook in LoginMessagePopup") {
+      ++loginEvents;
+    }
+  }
+  EXPECT_EQ(loginEvents, 1);
 }
 
 }  // namespace

@@ -89,6 +89,53 @@ class SongListTest : public MenuTest {
   }
 };
 
+// A recycled row takes the badge of its new song: only NEW and HOT show one, whatever the row
+// showed before.
+TEST_F(SongListTest, ARecycledRowShowsOnlyItsNewSongsBadge) {
+  auto* list = Open();
+  list->SelectTab(1);
+  Frames(2);
+  SongItemView* row = RowOf(list, 1);  // Lullaby, a HOT song
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(row->bannerSongStatus->gameObject().activeSelf());
+  struct Case {
+    const char* kind;
+    bool badge;
+  };
+  const Case cases[] = {{"HOT", true},  {"CHALLENGE", false}, {"NEW", true},
+                        {"", false},    {"NORMAL", false},    {"HOT", true},
+                        {"hot", false}, {"LULLABY", false}};
+  for (const Case& c : cases) {
+    auto song = std::make_shared<ConfigSongDataItem>(*row->model);
+    song->typeSong = c.kind;
+    row->Model(song);
+    row->RefreshView();
+    EXPECT_EQ(row->bannerSongStatus->gameObject().activeSelf(), c.badge) << c.kind;
+    if (c.badge) EXPECT_EQ(row->bannerSongStatus->text(), c.kind);
+  }
+}
+
+TEST_F(SongListTest, FMarksTheChosenSongAsAFavouriteFromTheKeyboard) {
+  auto* list = Open();
+  list->SelectTab(1);
+  Frames(2);
+  Key(host::Key::Down);  // the first song: Lullaby
+  Key(host::Key::F);
+  ASSERT_TRUE(player().favorite.has_value());
+  EXPECT_EQ(*player().favorite, std::vector<std::int32_t>{1});
+  EXPECT_TRUE(RowOf(list, 1)->favorite->isOn());
+  Key(host::Key::Down);
+  Key(host::Key::F);
+  EXPECT_EQ(*player().favorite, (std::vector<std::int32_t>{1, 2}));
+  Key(host::Key::F);
+  EXPECT_EQ(*player().favorite, std::vector<std::int32_t>{1}) << "F again takes the mark away";
+  // Typed into the search box, an F is a letter, not a favourite.
+  list->search->Focus();
+  host::Input::InjectText("f");
+  Key(host::Key::F);
+  EXPECT_EQ(*player().favorite, std::vector<std::int32_t>{1});
+}
+
 TEST_F(SongListTest, TheRowsBandChooserShowsOnlyWhenOptedInAndStepsTheSongsBand) {
   auto* list = Open();
   list->SelectTab(1);

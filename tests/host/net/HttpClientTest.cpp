@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -229,6 +230,36 @@ TEST_F(HttpClientTest, AnHttpContentBaseAllowsNoLocalFilesAtAll) {
   auto local = HttpClient::Get(UrlPolicy::FileUrl(root / "pack" / "song.mid"));
   ASSERT_TRUE(local->isDone());
   EXPECT_NE(local->error(), "");
+}
+
+// Under test (TILES_TEST, which ctest sets) only this machine's addresses are reached: anything
+// else is refused at once, before a name is looked up, wherever the test was started from.
+TEST_F(HttpClientTest, UnderTestOnlyThisMachinesAddressesAreReached) {
+  ASSERT_NE(std::getenv("TILES_TEST"), nullptr) << "run through ctest, or with TILES_TEST=1";
+  struct Case {
+    std::string url;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"https://content.tiles.example/flags/English.png", true},
+      {"http://10.0.0.1/x", true},
+      {"http://127.0.0.1.example.org/x", true},
+      {"http://user@127.0.0.1.example.org/x", true},
+      {"http://localhost.example/x", true},
+      {"http://127.0.0/x", true},
+      {server->Url("song.mid"), false},
+      {"http://localhost:" + std::to_string(server->port()) + "/song.mid", false},
+  };
+  for (const Case& c : cases) {
+    auto request = HttpClient::Get(c.url);
+    ASSERT_TRUE(WaitDone(*request)) << c.url;
+    const bool refused =
+        request->error().find("addresses on this machine only") != std::string::npos;
+    EXPECT_EQ(refused, c.refused) << c.url << ": " << request->error();
+    if (!c.refused) {
+      EXPECT_EQ(request->error(), "") << c.url;
+    }
+  }
 }
 
 TEST(UrlPolicyTest, ReachabilityNeedsNoNetworkForLocalFilesAndThisMachine) {

@@ -8,6 +8,7 @@
 #include "host/ui/KeyboardNavigator.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/ScrollView.hpp"
+#include "host/ui/TextInput.hpp"
 #include "host/ui/UIRoot.hpp"
 #include "host/ui/UISystem.hpp"
 #include "tests/support/HostTest.hpp"
@@ -106,6 +107,31 @@ TEST_F(MenuHabitsTest, ArrowsSkipHiddenControlsAndEnterPressesTheFocusedOne) {
   nav->hasKeys = [] { return false; };
   key(host::Key::Return);
   EXPECT_EQ(pressed[0], 1) << "no keys while another scene is on top";
+}
+
+// The ring marks the focused control, but not a text box being typed in: its caret shows the
+// focus, and the ring would lie over the text.
+TEST_F(MenuHabitsTest, TheFocusRingStepsAsideWhileItsTextBoxIsTypedIn) {
+  auto* nav = root->AddComponent<host::KeyboardNavigator>();
+  auto* field = host::ui::Create<host::TextInput>(root, "Field");
+  field->size = {300, 60};
+  auto* other = host::ui::Create<host::Widget>(root, "Other");
+  other->gameObject().AddComponent<host::Button>();
+  nav->items = {&field->gameObject(), &other->gameObject()};
+  host::GameObject* ring = root->FindChild("FocusRing");
+  ASSERT_NE(ring, nullptr);
+  host::Input::InjectKey(host::Key::Down, true);
+  Frames(1);
+  host::Input::InjectKey(host::Key::Down, false);
+  Frames(1);
+  ASSERT_EQ(nav->focused(), 0);
+  EXPECT_TRUE(ring->activeSelf()) << "the focused box is marked";
+  field->Focus();
+  Frames(1);
+  EXPECT_FALSE(ring->activeSelf()) << "typing: the caret shows the focus";
+  field->Blur();
+  Frames(1);
+  EXPECT_TRUE(ring->activeSelf());
 }
 
 TEST_F(MenuHabitsTest, BuiltInTextsStandBehindTheLoadedTable) {

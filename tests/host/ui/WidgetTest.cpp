@@ -1,6 +1,8 @@
 // Toggles and groups, progress bars, countdowns, text fields, widget tweens, label measuring.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "host/ui/Button.hpp"
 #include "host/ui/Countdown.hpp"
 #include "host/ui/Label.hpp"
@@ -117,6 +119,58 @@ TEST_F(WidgetTest, TextFieldTakesTypedTextWhenFocused) {
   Tap({0, 0});
   Tap({0, 300});  // a tap elsewhere takes the focus away
   EXPECT_FALSE(field->focused());
+}
+
+TEST_F(WidgetTest, CtrlASelectsTheWholeTextForTheNextKey) {
+  auto* field = Create<host::TextInput>(rootObject, "field");
+  field->size = {300, 60};
+  auto press = [this](host::Key key, bool down) {
+    host::Input::InjectKey(key, down);
+    Frames(1);
+  };
+  auto selectAll = [&](host::Key ctrl) {
+    press(ctrl, true);
+    press(host::Key::A, true);
+    press(host::Key::A, false);
+    press(ctrl, false);
+  };
+  struct Case {
+    const char* what;
+    host::Key ctrl;
+    std::function<void()> then;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"typing replaces it", host::Key::LeftCtrl, [] { host::Input::InjectText("new"); }, "new"},
+      {"Backspace clears it", host::Key::RightCtrl,
+       [&] {
+         press(host::Key::Backspace, true);
+         press(host::Key::Backspace, false);
+       },
+       ""},
+      {"an arrow drops it", host::Key::LeftCtrl,
+       [&] {
+         press(host::Key::Left, true);
+         press(host::Key::Left, false);
+         host::Input::InjectText("!");
+       },
+       "old text!"},
+  };
+  Tap({0, 0});
+  for (const Case& c : cases) {
+    field->SetValue("old text");
+    selectAll(c.ctrl);
+    EXPECT_TRUE(field->allSelected()) << c.what;
+    EXPECT_EQ(field->value(), "old text") << c.what << ": the a of the chord is not typed";
+    c.then();
+    Frames(1);
+    EXPECT_EQ(field->value(), c.value) << c.what;
+    EXPECT_FALSE(field->allSelected()) << c.what;
+  }
+  // A plain A types; nothing to select in an empty field.
+  field->SetValue("");
+  selectAll(host::Key::LeftCtrl);
+  EXPECT_FALSE(field->allSelected());
 }
 
 TEST_F(WidgetTest, AlphaAndColourTweensRunOnWidgetsAndStopWithThem) {
