@@ -12,6 +12,8 @@
 #include "gameplay/DepthMaskController.hpp"
 #include "gameplay/GameRandom.hpp"
 #include "gameplay/GameplayConfig.hpp"
+#include "gameplay/KeyBindings.hpp"
+#include "gameplay/KeyboardLanes.hpp"
 #include "gameplay/LineCenterGamePlay.hpp"
 #include "gameplay/NoteDie.hpp"
 #include "gameplay/NoteTouchEffect.hpp"
@@ -690,6 +692,16 @@ void InGameUIController::ProcessControlTouch(TouchCover* touch) {
       break;
   }
   if (noteCamera == nullptr || gameplay == nullptr) return;
+  if (gameplay->currentState == GameState::Tutorial && noteTutorial != nullptr &&
+      touch->fingerId >= KeyboardLanes::kFirstFinger &&
+      touch->fingerId < KeyboardLanes::kFirstFinger + 4 &&
+      touch->fingerId - KeyboardLanes::kFirstFinger != LaneOf(*noteTutorial)) {
+    // A wrong lane key at a stop would do nothing; the hint names the right one instead.
+    DepthMaskController* spotlight =
+        objTutorial != nullptr ? objTutorial->depthmaskControler : nullptr;
+    if (spotlight != nullptr) spotlight->ShowRightKey();
+    return;
+  }
   const host::Vec3 world = noteCamera->ScreenToWorldPoint(touch->position);
   const host::Vec2 p{world.x, world.y};
   const host::Vec2 q = DiagonPointYWithSpeedNote(p);
@@ -884,7 +896,18 @@ void InGameUIController::PauseForTutorial() {
     if (!noteTutorial->IsClickable() || gameplay->currentState == GameState::Tutorial) return;
     DepthMaskController* spotlight =
         objTutorial != nullptr ? objTutorial->depthmaskControler : nullptr;
-    if (spotlight != nullptr) spotlight->SetActive(true, TutorialFocusOf(*noteTutorial), t);
+    if (spotlight != nullptr) {
+      spotlight->SetLaneKey(KeyBindings::CodeName(
+          KeyBindings::Load().keys[static_cast<std::size_t>(LaneOf(*noteTutorial))]));
+      if (t > 7) {
+        // The closing stop speaks of the places not to tap: it lights an empty one.
+        spotlight->SetLitTile(false, static_cast<float>(TileRules::kShortTileHeight));
+        spotlight->SetActive(true, TutorialEmptyFocusOf(*noteTutorial), t);
+      } else {
+        spotlight->SetLitTile(noteTutorial->isLongNote, static_cast<float>(noteTutorial->height));
+        spotlight->SetActive(true, TutorialFocusOf(*noteTutorial), t);
+      }
+    }
     if (t > 7) {
       gameplay->PauseGame();
       if (tutorialEnd_ != 0) StopCoroutine(tutorialEnd_);
@@ -910,6 +933,36 @@ void InGameUIController::PauseForTutorial() {
     if (currenTileTutorial > 7) isTutorial = 1;
     TutorialAutoPress(noteTutorial);
   }
+}
+
+int InGameUIController::LaneOf(const NoteSimple& tile) {
+  const float x = tile.gameObject().localPosition.x / static_cast<float>(tileWidth);
+  return std::clamp(static_cast<int>(std::lround(x)), 0, 3);
+}
+
+host::Vec3 InGameUIController::TutorialEmptyFocusOf(const NoteSimple& tile) const {
+  const int lane = LaneOf(tile);
+  const float bottom = tile.Y();
+  const float top = bottom + static_cast<float>(TileRules::kShortTileHeight);
+  // A neighbour lane towards the middle first, so the lit place is well inside the board.
+  const int toward = lane < 2 ? 1 : -1;
+  int chosen = lane + toward;
+  for (const int candidate : {lane + toward, lane - toward, lane + 2 * toward}) {
+    if (candidate < 0 || candidate > 3) continue;
+    bool taken = false;
+    for (const NoteSimple* other : listNoteActive) {
+      if (other == nullptr || LaneOf(*other) != candidate) continue;
+      const float otherTop = other->Y() + static_cast<float>(other->height);
+      if (other->Y() < top && otherTop > bottom) taken = true;
+    }
+    if (!taken) {
+      chosen = candidate;
+      break;
+    }
+  }
+  const host::Vec3 local{(static_cast<float>(chosen) + 0.5f) * static_cast<float>(tileWidth),
+                         bottom + 0.5f * TileRules::kShortTileHeight, 0.0f};
+  return lineRoot != nullptr ? lineRoot->TransformPoint(local) : local;
 }
 
 host::Vec3 InGameUIController::TutorialFocusOf(const NoteSimple& tile) const {
@@ -968,7 +1021,8 @@ host::Routine InGameUIController::WaitResetGameForTutorial() {
   DepthMaskController* spotlight =
       objTutorial != nullptr ? objTutorial->depthmaskControler : nullptr;
   if (spotlight != nullptr) spotlight->AniForEnd();
-  co_await host::WaitForSeconds{1.0f};
+  co_await host::WaitForSeconds{DepthMaskController::kCompleteSeconds +
+                                DepthMaskController::kEndFadeSeconds};
   tutorialEnd_ = 0;
   TessaroGameplayData::Instance().gameMode = GameMode::NORMAL;
   if (spotlight != nullptr) spotlight->SetActive(false, {0.0f, 0.0f, 0.0f}, 0);

@@ -221,8 +221,12 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   bool TutorialTap(NoteSimple* tile, TileKind kind, TouchCover* touch);
   // The tutorial's auto-press of a tile the player let reach the line.
   void TutorialAutoPress(NoteSimple* tile);
+  // The lane (0..3) a tile stands in.
+  static int LaneOf(const NoteSimple& tile);
   // World position the spotlight centres on for a tile.
   host::Vec3 TutorialFocusOf(const NoteSimple& tile) const;
+  // World position of an empty place in the tile's row, beside it, for the closing stop.
+  host::Vec3 TutorialEmptyFocusOf(const NoteSimple& tile) const;
   bool modeChosen_ = false;  // ChooseGameMode ran in this activation
   bool songPausedForTutorial_ = false;
   bool silentRating_ = false;  // a press the tutorial makes itself shows no rating

@@ -1,6 +1,7 @@
 // The tutorial run, the game modes and listening mode on a headless board with the test player.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "gameplay/Counter.hpp"
 #include "gameplay/DepthMaskController.hpp"
 #include "gameplay/InGameUIController.hpp"
+#include "gameplay/KeyBindings.hpp"
 #include "gameplay/PerfectControl.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "gameplay/TutorialScreenShot.hpp"
@@ -18,6 +20,7 @@
 #include "host/core/Settings.hpp"
 #include "host/input/Input.hpp"
 #include "host/render/Renderer.hpp"
+#include "host/render/SpriteRenderer.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
@@ -84,6 +87,27 @@ class TutorialTest : public BoardTest {
       return true;
     }
     return false;
+  }
+  // The game's own texts, as the shipped pack has them (the tests run in their source folder).
+  void LoadPackTexts() {
+    const auto texts = host::ReadWholeFile("../../content/pack/localization.csv");
+    ASSERT_TRUE(texts.has_value());
+    ASSERT_EQ(host::Localization::Instance().LoadCSV(*texts), "");
+  }
+  int LitLane() {
+    return static_cast<int>(std::lround(ui().noteTutorial->gameObject().localPosition.x / 272.0f));
+  }
+  // A lane key's press and release, as the keyboard sends them.
+  void PressKey(int code) {
+    host::Input::InjectCode(code, true);
+    Frames(1);
+    host::Input::InjectCode(code, false);
+    Frames(1);
+  }
+  static std::string WithKey(std::string text, const std::string& key) {
+    const std::size_t at = text.find("{key}");
+    if (at != std::string::npos) text.replace(at, 5, key);
+    return text;
   }
   // Frames until the tutorial stops the board on a tile again.
   bool UntilStop() {
@@ -185,8 +209,9 @@ TEST_F(TutorialTest, AcceptedTutorialStopsAtZeroAndFourPlaysOneToThreeItselfAndE
   EXPECT_EQ(gameOvers, 0);
   EXPECT_EQ(stops, (std::vector<int>{1, 5, 9}));
   host::Localization& texts = host::Localization::Instance();
-  EXPECT_EQ(messages,
-            (std::vector<std::string>{texts.Get("155"), texts.Get("156"), texts.Get("157")}));
+  // Every tile of this level is short: both waiting stops speak of tapping.
+  EXPECT_EQ(messages, (std::vector<std::string>{texts.Get("155"), texts.Get("155"),
+                                                texts.Get("tutorial_empty_spaces")}));
   EXPECT_EQ(state(), GameState::Paused);
   EXPECT_EQ(spotlight().lastStep(), "step 3");
   // Tiles 0 and 4 were the player's taps (the board stops them on the line) and 5-7 the
@@ -202,10 +227,13 @@ TEST_F(TutorialTest, AcceptedTutorialStopsAtZeroAndFourPlaysOneToThreeItselfAndE
   EXPECT_EQ(ui().isTutorial, 0);
   EXPECT_EQ(host::Settings::GetInt("tutorial2", 0), 1);
 
-  // Three seconds, the message fades for one, then a real run of the same song is set up.
-  Frames(60 * 3);
+  // Three seconds, then the closing card for one and a half and its fade for one, then a real
+  // run of the same song is set up.
+  Frames(60 * 3 + 5);
+  EXPECT_TRUE(spotlight().showingComplete());
+  EXPECT_EQ(spotlight().lblTutorial->text, texts.Get("tutorial_complete"));
   EXPECT_EQ(TessaroGameplayData::Instance().gameMode, GameMode::TUTORIAL);
-  Frames(60 * 1 + 5);
+  Frames(60 * 2 + 30);
   EXPECT_EQ(TessaroGameplayData::Instance().gameMode, GameMode::NORMAL);
   EXPECT_FALSE(spotlight().sphare->activeSelf());
   EXPECT_EQ(host::Settings::GetInt("OFF_ADS_TUTORIAL", 1), 0);
@@ -227,7 +255,7 @@ TEST_F(TutorialTest, ATutorialFromTheOfferWithTheTutorialDoneEndsInTheSongList) 
   AddPlayer();
   ASSERT_TRUE(RunUntil([&] { return ui().currenTileTutorial > 8 || gameOvers > 0; }, 6000));
   EXPECT_EQ(gameOvers, 0);
-  Frames(60 * 4 + 30);  // the closing routine and the scene manager's own change
+  Frames(60 * 6);  // the closing routine and the scene manager's own change
   EXPECT_EQ(host::SceneStack::Instance().currentScreen(), "SongList");
   EXPECT_EQ(TessaroGameplayData::Instance().gameMode, GameMode::NORMAL);
   EXPECT_FALSE(ui().canPessbtnStarIntutorial);
@@ -279,7 +307,8 @@ TEST_F(TutorialTest, TheTapMarkerBlinksAtTheFirstStopsAndTheLastStopNeedsNoTap) 
   EXPECT_FALSE(spotlight().startAniClick);
   EXPECT_FALSE(marker->activeSelf());
   EXPECT_TRUE(spotlight().finishAnimation);
-  EXPECT_EQ(spotlight().lblTutorial->text, host::Localization::Instance().Get("157"));
+  EXPECT_EQ(spotlight().lblTutorial->text,
+            host::Localization::Instance().Get("tutorial_empty_spaces"));
 }
 
 TEST_F(TutorialTest, LosingFocusDuringTheClosingStopLeavesTheBoardStill) {
@@ -291,7 +320,7 @@ TEST_F(TutorialTest, LosingFocusDuringTheClosingStopLeavesTheBoardStill) {
   engine().SetApplicationFocused(false);
   Frames(30);
   engine().SetApplicationFocused(true);
-  Frames(60 * 4);  // a count-in would have set the board going again by now
+  Frames(60 * 5 + 30);  // a count-in would have set the board going again by now
   EXPECT_EQ(gameOvers, 0);
   EXPECT_EQ(TessaroGameplayData::Instance().gameMode, GameMode::NORMAL);
   EXPECT_EQ(run().numTileGenerated, 6);  // the real run is set up, waiting for its start tile
@@ -357,6 +386,177 @@ TEST_F(TutorialTest, ListeningModeKeepsTheScoreHiddenAndNeverEndsByAMiss) {
   EXPECT_FALSE(run().CanContinue());
 }
 
+// Each stop that waits for a press names the key of the lit tile's lane from the player's own
+// binding, in every language of the table; the closing stop waits for nothing and names none.
+TEST_F(TutorialTest, TheStopsNameTheLitTilesLaneKeyInEveryLanguage) {
+  LoadPackTexts();
+  host::Localization& texts = host::Localization::Instance();
+  const std::vector<std::string> languages = texts.languages();
+  ASSERT_EQ(languages.size(), 5u);
+  KeyBindings rebound;
+  rebound.keys = {20, 26, 8, 21, 41};  // Q W E R, Escape
+  struct Case {
+    KeyBindings keys;
+    const char* what;
+  };
+  const Case cases[] = {{KeyBindings{}, "default keys"}, {rebound, "rebound keys"}};
+  for (const Case& c : cases) {
+    for (const std::string& language : languages) {
+      SCOPED_TRACE(std::string(c.what) + " in " + language);
+      c.keys.Save();
+      ASSERT_TRUE(texts.SetLanguage(language));
+      OpenTutorial(true);
+      BoardTestPlayer* player = AddPlayer();
+      player->tutorialTapDelay = 1.6f;  // just past the guard, so each stop is seen first
+      std::vector<std::string> hints;
+      std::vector<std::string> expected;
+      int lastState = static_cast<int>(state());
+      ASSERT_TRUE(RunUntil(
+          [&] {
+            const int now = static_cast<int>(state());
+            if (now != lastState &&
+                (state() == GameState::Tutorial || state() == GameState::Paused)) {
+              BoardLabel* hint = spotlight().lblKeyHint;
+              hints.push_back(hint->gameObject().activeSelf() ? hint->text : "");
+              expected.push_back(
+                  state() == GameState::Paused
+                      ? ""
+                      : WithKey(texts.Get("tutorial_press_key"),
+                                KeyBindings::CodeName(
+                                    c.keys.keys[static_cast<std::size_t>(LitLane())])));
+            }
+            lastState = now;
+            return ui().currenTileTutorial > 8 || gameOvers > 0;
+          },
+          6000));
+      EXPECT_EQ(hints, expected);
+      ASSERT_EQ(hints.size(), 3u);
+      for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(hints[i].find("{key}"), std::string::npos) << hints[i];
+        EXPECT_NE(hints[i], "tutorial_press_key");
+      }
+      world().Destroy(&player->gameObject());
+      Frames(1);
+    }
+  }
+  texts.SetLanguage(languages.front());
+  KeyBindings{}.Save();
+}
+
+// At a stop, a lane key other than the lit tile's names the right key and leaves the board
+// waiting; the right key then presses the tile and the run goes on. Keys go through the
+// board's own keyboard lanes.
+TEST_F(TutorialTest, AWrongLaneKeyAtAStopNamesTheRightOne) {
+  LoadPackTexts();
+  host::Localization& texts = host::Localization::Instance();
+  OpenTutorial(true);
+  BoardTestPlayer* player = AddPlayer();
+  player->tutorialTapDelay = -1.0f;  // the test presses the keys itself
+  ASSERT_TRUE(UntilStop());
+  Frames(100);  // past the guard
+  const KeyBindings keys;
+  const int right = LitLane();
+  const std::string rightName = KeyBindings::CodeName(keys.keys[static_cast<std::size_t>(right)]);
+  EXPECT_EQ(spotlight().lblKeyHint->text, WithKey(texts.Get("tutorial_press_key"), rightName));
+  EXPECT_FALSE(spotlight().showingRightKey());
+  for (int offset = 1; offset < 4; ++offset) {
+    const int wrong = (right + offset) % 4;
+    SCOPED_TRACE("wrong lane " + std::to_string(wrong));
+    PressKey(keys.keys[static_cast<std::size_t>(wrong)]);
+    EXPECT_EQ(state(), GameState::Tutorial);
+    EXPECT_TRUE(spotlight().showingRightKey());
+    EXPECT_TRUE(spotlight().lblKeyHint->gameObject().activeInHierarchy());
+    EXPECT_EQ(spotlight().lblKeyHint->text, WithKey(texts.Get("tutorial_wrong_key"), rightName));
+  }
+  EXPECT_EQ(ui().currenTileTutorial, 1);
+  PressKey(keys.keys[static_cast<std::size_t>(right)]);
+  EXPECT_NE(state(), GameState::Tutorial);
+  EXPECT_FALSE(spotlight().sphare->activeSelf());
+  EXPECT_EQ(Counter::pefect, 1);
+}
+
+// Each stop's message speaks of what it lights: tapping for a short tile, holding for a long one
+// (lit over its whole length), and the places not to tap for an empty place beside the tile.
+TEST_F(TutorialTest, EachStopLightsTheKindOfPlaceItsMessageSpeaksOf) {
+  struct Case {
+    std::vector<int> longTiles;
+    std::vector<bool> litLong;  // per waiting stop
+  };
+  const Case cases[] = {{{}, {false, false}}, {{4}, {false, true}}, {{0, 4}, {true, true}}};
+  host::Localization& texts = host::Localization::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE("long tiles " + ::testing::PrintToString(c.longTiles));
+    host::Settings::SetInt("tutorial2", 1);
+    host::Settings::SetString("ABOnboadingType", "A");
+    Reopen(BtnFunc::Tutorial);
+    // Two seconds between tiles, so that a long tile lasts two short lengths.
+    StartRun(testing_support::MakeLevel(30, 1.0f, 2.0f, c.longTiles, 2.0f));
+    BoardTestPlayer* player = AddPlayer();
+    player->tutorialTapDelay = 1.6f;
+    struct Stop {
+      std::string message;
+      bool tileLong;
+      float holeHeight;
+      float holeX;
+      float tileX;
+      bool holeOverATile;
+    };
+    std::vector<Stop> stops;
+    int lastState = static_cast<int>(state());
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          const int now = static_cast<int>(state());
+          if (now != lastState &&
+              (state() == GameState::Tutorial || state() == GameState::Paused)) {
+            const NoteSimple& tile = *ui().noteTutorial;
+            // The hole lies between the shade above and the shade below, both centred on it.
+            host::GameObject* above = nullptr;
+            host::GameObject* below = nullptr;
+            for (host::GameObject* child : spotlight().sphare->children()) {
+              if (child->name() == "ShadeAbove") above = child;
+              if (child->name() == "ShadeBelow") below = child;
+            }
+            const host::Vec3 top = ui().lineRoot->InverseTransformPoint(above->position());
+            const host::Vec3 bottom = ui().lineRoot->InverseTransformPoint(below->position());
+            const float holeX = bottom.x;
+            const float holeHeight = top.y - bottom.y;
+            const float tileX = tile.gameObject().localPosition.x + 136.0f;
+            // Is any tile in the lit lane at the lit row?
+            bool over = false;
+            for (const NoteSimple* other : ui().listNoteActive) {
+              const float x = other->gameObject().localPosition.x + 136.0f;
+              if (std::abs(x - holeX) < 10.0f && other->Y() < tile.Y() + 480.0f &&
+                  other->Y() + static_cast<float>(other->height) > tile.Y())
+                over = true;
+            }
+            stops.push_back(
+                {spotlight().lblTutorial->text, tile.isLongNote, holeHeight, holeX, tileX, over});
+          }
+          lastState = now;
+          return ui().currenTileTutorial > 8 || gameOvers > 0;
+        },
+        8000));
+    ASSERT_EQ(stops.size(), 3u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE("stop " + std::to_string(i + 1));
+      EXPECT_EQ(stops[i].tileLong, c.litLong[i]);
+      EXPECT_EQ(stops[i].message, texts.Get(c.litLong[i] ? "156" : "155"));
+      EXPECT_NEAR(stops[i].holeX, stops[i].tileX, 1.0f);
+      EXPECT_TRUE(stops[i].holeOverATile);
+      // A long tile's hole is taller than a short tile's.
+      if (c.litLong[i])
+        EXPECT_GT(stops[i].holeHeight, 480.0f + 2.0f * 18.0f + 100.0f);
+      else
+        EXPECT_NEAR(stops[i].holeHeight, 480.0f + 2.0f * 18.0f, 1.0f);
+    }
+    EXPECT_EQ(stops[2].message, texts.Get("tutorial_empty_spaces"));
+    EXPECT_GT(std::abs(stops[2].holeX - stops[2].tileX), 100.0f);
+    EXPECT_FALSE(stops[2].holeOverATile);
+    world().Destroy(&player->gameObject());
+    Frames(60 * 6);
+  }
+}
+
 // The spotlight on the first guided tile, drawn by the real renderer (kept in the folder that
 // TILES_SHOT_DIR names, else in the test's data folder).
 TEST_F(TutorialTest, SpotlightScreenshotShowsTheGuidedTileLit) {
@@ -378,6 +578,13 @@ TEST_F(TutorialTest, SpotlightScreenshotShowsTheGuidedTileLit) {
   EXPECT_EQ(host::Renderer::Instance().SaveScreenshotNow(path), "");
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(spotlight().lblTutorial->text, host::Localization::Instance().Get("155"));
+  // On to the closing card, drawn over the stopped board.
+  player->tutorialTapDelay = 1.6f;
+  ASSERT_TRUE(RunUntil([&] { return spotlight().showingComplete(); }, 6000));
+  Frames(20);
+  const std::filesystem::path card = path.parent_path() / "tutorial-complete.png";
+  EXPECT_EQ(host::Renderer::Instance().SaveScreenshotNow(card), "");
+  EXPECT_TRUE(std::filesystem::exists(card));
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ TEST_F(PlayerJourney, TheFirstRunFromTheSplashToTheSongList) {
   EXPECT_EQ(child->exitCode(), 0) << child->Describe();
   const std::string& log = child->err();
   for (const char* step :
-       {"Onboarding step: Play Song", "Tutorial step 3",
+       {"Onboarding step: Play Song", "Tutorial hint: Press ", "Tutorial step 3",
+        "Tutorial complete card: Tutorial complete",
         "Tutorial finished: a real run of the same song follows", "Run over", "Journey finished"}) {
     EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << log;
   }
