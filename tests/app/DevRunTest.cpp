@@ -157,7 +157,9 @@ TEST_F(DevRunTest, ANoteFileWithoutAudioPlaysWithItsOwnSound) {
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_GT(fs::file_size(sounds[0]), 44u * 1000u);
     if (run == 0) rendered = fs::last_write_time(sounds[0]);
-    if (run == 1) EXPECT_EQ(fs::last_write_time(sounds[0]), rendered) << "rendered again";
+    if (run == 1) {
+      EXPECT_EQ(fs::last_write_time(sounds[0]), rendered) << "rendered again";
+    }
   }
   // The fixture's own tone sits beside its note file.
   const Outcome beside =
@@ -193,7 +195,9 @@ TEST_F(DevRunTest, AMidiFileOfMyMusicPlaysWithItsRenderedSound) {
     ASSERT_TRUE(fs::is_directory(sounds));
     const fs::path sound = fs::directory_iterator(sounds)->path();
     if (run == 0) rendered = fs::last_write_time(sound);
-    if (run == 1) EXPECT_EQ(fs::last_write_time(sound), rendered) << "rendered again";
+    if (run == 1) {
+      EXPECT_EQ(fs::last_write_time(sound), rendered) << "rendered again";
+    }
   }
   const Outcome again = RunTiles("--list-music" + where);
   EXPECT_NE(again.out.find("ready       tune  (tune.mid)"), std::string::npos) << again.out;

@@ -185,11 +185,10 @@ class PlayableLevelBoard : public testing_support::BoardTest {
     PressTiming::Current().Reset();
     board.StartRun();
     Frames(1);
-    BoardTestPlayer* player = nullptr;
     if (autoPlay) {
       board.stream->OnStartGame();
     } else {
-      player = world().CreateObject("player")->AddComponent<BoardTestPlayer>();
+      world().CreateObject("player")->AddComponent<BoardTestPlayer>();  // the world owns it
     }
     const int rows = static_cast<int>(TessaroGameplayData::Instance().notesData.size());
     const bool done = RunUntil(

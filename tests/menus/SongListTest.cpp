@@ -111,7 +111,9 @@ TEST_F(SongListTest, ARecycledRowShowsOnlyItsNewSongsBadge) {
     row->Model(song);
     row->RefreshView();
     EXPECT_EQ(row->bannerSongStatus->gameObject().activeSelf(), c.badge) << c.kind;
-    if (c.badge) EXPECT_EQ(row->bannerSongStatus->text(), c.kind);
+    if (c.badge) {
+      EXPECT_EQ(row->bannerSongStatus->text(), c.kind);
+    }
   }
 }
 

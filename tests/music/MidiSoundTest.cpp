@@ -96,7 +96,9 @@ TEST_F(MidiSoundTest, BadInputGivesAReasonAndNoFile) {
     const fs::path out = dir / (std::string(c.what) + ".wav");
     const Result<bool> made = MidiSound::Render(c.bytes, c.font, out);
     EXPECT_FALSE(made) << c.what;
-    if (!made) EXPECT_FALSE(made.Error().empty()) << c.what;
+    if (!made) {
+      EXPECT_FALSE(made.Error().empty()) << c.what;
+    }
     EXPECT_FALSE(fs::exists(out)) << c.what;
   }
 }
