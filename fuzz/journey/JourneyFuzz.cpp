@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const auto& step : steps.Value()) {
     if (step.line <= 0 || step.seconds < 0.0f || step.seconds > 3600.0f) std::abort();
-    const bool needsArgument =
-        step.verb != JourneyScript::Verb::Wait && step.verb != JourneyScript::Verb::Quit;
+    const bool needsArgument = step.verb != JourneyScript::Verb::Wait &&
+                               step.verb != JourneyScript::Verb::Quit &&
+                               step.verb != JourneyScript::Verb::CheckTexts;
     if (needsArgument && step.argument.empty()) std::abort();
   }
   return 0;

@@ -24,7 +24,11 @@ cmake --build --preset fuzz --target midi_fuzz config_table_fuzz profile_fuzz op
   downloads_fuzz game_config_fuzz music_tags_fuzz quests_fuzz journey_fuzz startup_caches_fuzz \
   action_log_fuzz social_fuzz results_fuzz \
   server_answers_fuzz settings_store_fuzz music_cache_fuzz \
-  -j "${TILES_JOBS:-$(nproc)}" >/dev/null
+  -j "${TILES_JOBS:-$(nproc)}" >build/fuzz-build.log 2>&1 || {
+  grep -E 'error|FAILED|undefined reference' build/fuzz-build.log | head -n 40
+  echo "fuzz: the fuzz build failed (build/fuzz-build.log)"
+  exit 1
+}
 mkdir -p build/fuzz/artifacts
 
 # run TARGET SEEDS MAX_LEN SECONDS [extra libFuzzer flags]
