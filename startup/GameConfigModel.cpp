@@ -7,6 +7,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "host/core/TextCompare.hpp"
 #include "startup/JsonField.hpp"
 
 namespace {
@@ -223,16 +224,6 @@ std::vector<std::string> GameConfigModel::KeepWithinBounds(
                        std::to_string(kMaxPointsPerPress) + "; using " + std::to_string(fallback));
     *value = fallback;
   }
-  const auto sameName = [](std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(a[i])) !=
-          std::tolower(static_cast<unsigned char>(b[i]))) {
-        return false;
-      }
-    }
-    return true;
-  };
   const std::tuple<const char*, std::string*, const std::string*> names[] = {
       {"FILE_LOCAL_CONFIG_SONGDATA", &FILE_LOCAL_CONFIG_SONGDATA,
        &defaults.FILE_LOCAL_CONFIG_SONGDATA},
@@ -240,7 +231,7 @@ std::vector<std::string> GameConfigModel::KeepWithinBounds(
       {"FILE_LOCAL_CONFIG_QUEST", &FILE_LOCAL_CONFIG_QUEST, &defaults.FILE_LOCAL_CONFIG_QUEST}};
   for (const auto& [key, value, fallback] : names) {
     bool own = false;
-    for (std::string_view name : ownNames) own = own || sameName(*value, name);
+    for (std::string_view name : ownNames) own = own || host::EqualIgnoringCase(*value, name);
     if (IsPlainFileName(*value) && !own) continue;
     warnings.push_back(std::string(key) + " \"" + *value + "\" is refused (" +
                        (own ? "the name of one of the game's own files"
@@ -252,7 +243,7 @@ std::vector<std::string> GameConfigModel::KeepWithinBounds(
   bool shared = false;
   for (std::size_t i = 0; i < 3; ++i) {
     for (std::size_t j = i + 1; j < 3; ++j) {
-      shared = shared || sameName(*std::get<1>(names[i]), *std::get<1>(names[j]));
+      shared = shared || host::EqualIgnoringCase(*std::get<1>(names[i]), *std::get<1>(names[j]));
     }
   }
   if (shared) {

@@ -1,7 +1,7 @@
 // Own names and spellings of the game's languages.
 #include "host/ui/LanguageNames.hpp"
 
-#include <cctype>
+#include "host/core/TextCompare.hpp"
 
 namespace host::LanguageNames {
 namespace {
@@ -19,17 +19,6 @@ constexpr Entry kLanguages[] = {
     {"Spainish", "Spanish", "Espa\xC3\xB1ol"},
     {"Russian", "", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9"},
 };
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 const Entry* Find(std::string_view name) {
   for (const Entry& e : kLanguages) {
