@@ -26,6 +26,8 @@ constexpr int kDefaultBufferFrames = 256;
 // A positioned play waits until this much song past its position is decoded; the worker then
 // keeps ahead by far, as it decodes hundreds of times faster than the song plays.
 constexpr double kLeadMs = 1000.0;
+// A streamed song's new run is waited on for less: its worker has nothing else to decode.
+constexpr double kStreamLeadMs = 250.0;
 // A wait for the decoder gives up after this long (a stalled disk): the part not yet decoded
 // then plays as silence, and the song goes on from there once it is decoded.
 constexpr auto kDecodeWaitLimit = std::chrono::seconds(5);
@@ -174,6 +176,7 @@ void InitLocked(Player& p, int rate, int bufferFrames, int kind) {
 void EnsureInit(Player& p) {
   if (!p.initialized) InitLocked(p, kDefaultRate, kDefaultBufferFrames, LLP_SINK_NONE);
   p.engine->CollectRetired();
+  if (p.current != nullptr) p.current->CollectStreams();
   PollSong(p);
 }
 
@@ -208,8 +211,20 @@ void PollSong(Player& p) {
 // Before playing from `timeMs`: waits (boundedly) until the song is decoded a little past it.
 void WaitDecoded(Player& p, double timeMs) {
   llp::SongDecoder* song = p.current;
-  if (song == nullptr || song->finished()) return;
+  if (song == nullptr) return;
   const double rate = p.engine->rate();
+  if (song->streamed()) {
+    const std::int64_t frame =
+        std::min(static_cast<std::int64_t>(std::llround((timeMs + kStreamLeadMs) * rate / 1000.0)),
+                 song->frames() - 1);
+    if (!song->WaitFor(frame, kDecodeWaitLimit)) {
+      Log(p, 2,
+          "Decoding has not reached " + std::to_string(std::llround(timeMs)) +
+              " ms yet; it plays once it has, silent until then");
+    }
+    return;
+  }
+  if (song->finished()) return;
   const std::int64_t frame = std::min(
       static_cast<std::int64_t>(std::llround((timeMs + kLeadMs) * rate / 1000.0)), song->frames());
   if (song->ready() >= frame) return;
@@ -288,6 +303,13 @@ void MatchOutputRate(Player& p, int songRate) {
   Log(p, 1, "Reopened " + info + " for the song's rate");
 }
 
+// The run a move to `timeMs` reads from (a streamed song may start one there); null for a song
+// decoded whole.
+void* StreamAt(Player& p, double timeMs) {
+  if (p.current == nullptr) return nullptr;
+  return p.current->StreamFor(std::llround(timeMs * p.engine->rate() / 1000.0));
+}
+
 void SendPitch(Player& p, int cents) {
   cents = std::clamp(cents, -2400, 2400);
   if (cents == p.pitchCents) return;
@@ -310,6 +332,7 @@ void SendPlayAt(Player& p, double timeMs, float volume, double tempo, float delt
   c.volume = ClampVolume(volume);
   c.tempo = static_cast<float>(ClampTempo(p, tempo));
   c.delta = delta;
+  c.ptr = StreamAt(p, c.timeMs);
   WaitDecoded(p, c.timeMs);
   if (!Send(p, c)) return;
   p.volume = c.volume;
@@ -367,6 +390,7 @@ int LoadMusic(const char* path) {
   std::unique_ptr<llp::SongDecoder> song = llp::SongDecoder::Open(path, error);
   if (song != nullptr) {
     MatchOutputRate(p, song->sourceRate());
+    song->SetLoop(p.loop);
     song->Start(p.engine->rate());
     const std::int64_t head =
         std::min(static_cast<std::int64_t>(llp::SongDecoder::kHeadMs * p.engine->rate() / 1000.0),
@@ -429,7 +453,9 @@ void SetLoop(int loop) {
   Command c;
   c.type = CommandType::SetLoop;
   c.flag = loop != 0;
-  if (Send(p, c)) p.loop = loop != 0;
+  if (!Send(p, c)) return;
+  p.loop = loop != 0;
+  if (p.current != nullptr) p.current->SetLoop(p.loop);
 }
 
 void SetTempo(double tempo) {
@@ -540,6 +566,7 @@ void SetPositionMs(double timeMS, int andStop) {
   c.type = CommandType::Seek;
   c.timeMs = std::clamp(timeMS, 0.0, p.durationMs);
   c.flag = andStop != 0;
+  c.ptr = StreamAt(p, c.timeMs);
   WaitDecoded(p, c.timeMs);
   if (!Send(p, c)) return;
   p.seekSeq = p.seq;
@@ -634,6 +661,7 @@ long long LLP_Step(double seconds) {
   if (!p.initialized || p.stepped == nullptr) return 0;
   const long long frames = p.stepped->Step(seconds);
   p.engine->CollectRetired();
+  if (p.current != nullptr) p.current->CollectStreams();
   return frames;
 }
 
@@ -665,6 +693,10 @@ double LLP_GetDecodedMs(void) {
 
 void LLP_HoldDecoding(int hold) {
   llp::SongDecoder::Hold(hold != 0);
+}
+
+void LLP_SetStreamWindowMs(double ms) {
+  llp::SongDecoder::SetStreamWindow(ms);
 }
 
 void LLP_Shutdown(void) {

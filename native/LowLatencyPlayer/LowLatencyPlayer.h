@@ -24,8 +24,9 @@ extern "C" {
  * TILES_AUDIO_SINK=null, capture or stepped picks that output instead of a device. */
 LLP_EXPORT void Initialize(int samplerate, int buffersize);
 /* Replaces the song with the file (MP3 or WAV). Its exact length is known at once; the first
- * seconds are decoded before it returns and the rest on a worker thread. A play or a move to a
- * part not decoded yet waits until it is. Returns nonzero when something playable decoded. */
+ * seconds are decoded before it returns and the rest on a worker thread: the whole song when it
+ * is short, otherwise a bounded ring ahead of where it plays. A play or a move to a part not
+ * decoded yet waits until it is. Returns nonzero when something playable decoded. */
 LLP_EXPORT int LoadMusic(const char* path);
 /* 1 plays (from the start again when the song had ended), 0 pauses. */
 LLP_EXPORT void PlayPause(int play);
@@ -96,6 +97,9 @@ LLP_EXPORT double LLP_GetDecodedMs(void);
 /* For tests: nonzero makes decoding stop after the first seconds of each song until it is
  * called with 0. */
 LLP_EXPORT void LLP_HoldDecoding(int hold);
+/* For tests: songs loaded from now on that are longer than `ms` stream through a ring of `ms`
+ * decoded ahead of where they play (<= 0: the defaults, 60 s and a 20 s ring). */
+LLP_EXPORT void LLP_SetStreamWindowMs(double ms);
 /* Opens a stepped output instead of a device: nothing plays until LLP_Step moves it on, so a
  * caller on a virtual clock (headless runs, tests) hears exactly the time its clock has moved.
  * Replaces any output opened before, and drops the song with it. */

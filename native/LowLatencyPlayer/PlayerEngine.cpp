@@ -171,6 +171,7 @@ void PlayerEngine::Apply(const Command& c) noexcept {
       CaptureTail();
       Retire(song_, nullptr);
       song_ = static_cast<SongDecoder*>(c.ptr);
+      stream_ = song_ != nullptr ? song_->initialStream() : nullptr;
       playing_ = false;
       StartFrom(0.0);
       break;
@@ -197,6 +198,7 @@ void PlayerEngine::Apply(const Command& c) noexcept {
     case CommandType::Seek:
       if (song_ == nullptr) break;
       CaptureTail();
+      UseStream(c.ptr);
       StartFrom(c.timeMs * rate_ / 1000.0);
       if (c.flag != 0) playing_ = false;
       break;
@@ -204,6 +206,7 @@ void PlayerEngine::Apply(const Command& c) noexcept {
       if (song_ == nullptr) break;
       const bool wasAudible = Audible();
       CaptureTail();
+      UseStream(c.ptr);
       SetTempoNow(c.tempo);
       StartFrom(c.timeMs * rate_ / 1000.0);
       const double budgetMs = c.delta > 0.0f ? c.delta : kDefaultPrimeMs;
@@ -314,18 +317,31 @@ void PlayerEngine::CaptureTail() noexcept {
   tailAt_ = 0;
 }
 
+void PlayerEngine::UseStream(void* stream) noexcept {
+  if (stream == nullptr || song_ == nullptr || stream_ == nullptr) return;
+  stream_ = static_cast<SongStream*>(stream);
+  song_->Reading(stream_);
+}
+
+std::int64_t PlayerEngine::Readable(std::int64_t p, std::int64_t want,
+                                    const std::int16_t*& at) noexcept {
+  if (stream_ == nullptr) return 0;
+  return song_->Span(*stream_, p, want, at);
+}
+
 bool PlayerEngine::Decoded(std::int64_t from, std::int64_t to) noexcept {
-  // More may have come in since the count was read; a finished song's count is its length.
-  if (song_->ready() > from || song_->finished()) return true;
-  return waitForDecoder_ && song_->WaitFor(to, std::chrono::seconds(5));
+  // More may have come in since the count was read.
+  const std::int16_t* at = nullptr;
+  if (Readable(from, 1, at) > 0) return true;
+  if (!waitForDecoder_ || stream_ == nullptr) return false;
+  if (!song_->streamed()) {
+    return song_->WaitFor(to, std::chrono::seconds(5)) && Readable(from, 1, at) > 0;
+  }
+  return song_->WaitStream(*stream_, from, std::chrono::seconds(5)) && Readable(from, 1, at) > 0;
 }
 
 int PlayerEngine::ReadDirect(float* out, int n) noexcept {
-  // The ready count first: the length it is read with is never older than it.
-  std::int64_t ready = song_->ready();
   std::int64_t frames = song_->frames();
-  std::int64_t decoded = std::min(ready, frames);
-  const std::int16_t* samples = song_->samples();
   std::int64_t p = static_cast<std::int64_t>(pos_);
   int done = 0;
   while (done < n) {
@@ -334,18 +350,17 @@ int PlayerEngine::ReadDirect(float* out, int n) noexcept {
       p = 0;
       segmentStart_ = 0.0;
     }
-    if (p >= decoded) {
+    const std::int16_t* at = nullptr;
+    const std::int64_t got = Readable(p, std::min<std::int64_t>(n - done, frames - p), at);
+    if (got == 0) {
       if (Decoded(p, p + (n - done))) {
-        ready = song_->ready();
         frames = song_->frames();
-        decoded = std::min(ready, frames);
         continue;
       }
       break;  // not decoded yet: silence, and the position waits here
     }
-    const int take = static_cast<int>(std::min<std::int64_t>(n - done, decoded - p));
-    PcmToFloat(samples + p * 2, out + static_cast<std::ptrdiff_t>(done) * 2,
-               static_cast<std::size_t>(take) * 2);
+    const int take = static_cast<int>(got);
+    PcmToFloat(at, out + static_cast<std::ptrdiff_t>(done) * 2, static_cast<std::size_t>(take) * 2);
     done += take;
     p += take;
   }
@@ -355,10 +370,7 @@ int PlayerEngine::ReadDirect(float* out, int n) noexcept {
 }
 
 int PlayerEngine::Feed(int n) noexcept {
-  std::int64_t ready = song_->ready();
   std::int64_t frames = song_->frames();
-  std::int64_t decoded = std::min(ready, frames);
-  const std::int16_t* samples = song_->samples();
   float* d = scratch_.data();
   int done = 0;
   while (done < n) {
@@ -379,17 +391,18 @@ int PlayerEngine::Feed(int n) noexcept {
       done = n;
       break;
     }
-    if (readPos_ >= decoded) {
+    const std::int16_t* at = nullptr;
+    const std::int64_t got =
+        Readable(readPos_, std::min<std::int64_t>(n - done, frames - readPos_), at);
+    if (got == 0) {
       if (Decoded(readPos_, readPos_ + (n - done))) {
-        ready = song_->ready();
         frames = song_->frames();
-        decoded = std::min(ready, frames);
         continue;
       }
       break;  // not decoded yet: the stretcher gets the rest later
     }
-    const int take = static_cast<int>(std::min<std::int64_t>(n - done, decoded - readPos_));
-    PcmToFloat(samples + readPos_ * 2, d + done * 2, static_cast<std::size_t>(take) * 2);
+    const int take = static_cast<int>(got);
+    PcmToFloat(at, d + done * 2, static_cast<std::size_t>(take) * 2);
     done += take;
     readPos_ += take;
   }

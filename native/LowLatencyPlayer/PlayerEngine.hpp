@@ -9,7 +9,8 @@
 //     caller of CollectRetired, never on the audio thread;
 //   - what the other threads read (position, playing, applied command) is published through
 //     atomics under a sequence counter;
-//   - a song may still be decoding: only frames below its atomic ready count are read. Past
+//   - a song may still be decoding (a long one streams through a ring decoded ahead of where it
+//     plays): only frames its run publishes as decoded are read. Past
 //     them the output is silent and the position holds, so the song goes on from exactly there
 //     once they are decoded (the callers wait for a position to be decoded before playing it,
 //     so this is only a fallback). An engine made for an output that is not a real-time
@@ -39,8 +40,8 @@ enum class CommandType : std::uint8_t {
   SetLoop,        // flag
   SetTempo,       // tempo
   SetVolume,      // volume
-  Seek,           // timeMs, flag = and stop
-  PlayAt,         // timeMs, volume, tempo, delta (ms of priming budget)
+  Seek,           // timeMs, flag = and stop, ptr: SongStream* to read from then (or null)
+  PlayAt,         // timeMs, volume, tempo, delta (ms of priming budget), ptr as for Seek
   PlayWith,       // volume, tempo
   SetFocus,       // flag
   SwapStretcher,  // ptr: soundtouch::SoundTouch* configured for pitch `flag` (cents)
@@ -113,6 +114,10 @@ class PlayerEngine {
   void SetTempoNow(double tempo) noexcept;
   void SetTarget(float volume) noexcept;
   void StartFrom(double frame) noexcept;
+  // Seek and PlayAt: reads from the run the command names from now on.
+  void UseStream(void* stream) noexcept;
+  // Frames readable at song frame `p`, at most `want`, and where (0: not decoded yet).
+  std::int64_t Readable(std::int64_t p, std::int64_t want, const std::int16_t*& at) noexcept;
   int ReadDirect(float* out, int frames) noexcept;
   // Reading has reached the decoded count at `from`: true when there is more to read now
   // (waiting for up to `to` only when the engine may wait).
@@ -133,6 +138,7 @@ class PlayerEngine {
 
   // Audio-thread state.
   SongDecoder* song_ = nullptr;
+  SongStream* stream_ = nullptr;  // the run of song_ it reads
   soundtouch::SoundTouch* stretcher_ = nullptr;
   double pos_ = 0.0;  // song frame of the next output frame
   double segmentStart_ = 0.0;

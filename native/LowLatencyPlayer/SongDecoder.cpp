@@ -34,6 +34,8 @@ class SongSource {
     end = true;
     return 0;
   }
+  // Moves to `frame` of the file (at its own rate), so the next block starts there.
+  virtual bool Seek(std::int64_t frame) = 0;
 
  protected:
   int rate_ = 0;
@@ -174,6 +176,7 @@ class WavSource : public SongSource {
         cut_ = chunkSize > available;
         channels_ = 2;
         raw_.resize(static_cast<std::size_t>(kBlockFrames) * blockAlign_);
+        dataStart_ = body;
         in_.clear();
         in_.seekg(static_cast<std::streamoff>(body));
         return true;
@@ -211,6 +214,14 @@ class WavSource : public SongSource {
     return static_cast<std::size_t>(n);
   }
 
+  bool Seek(std::int64_t frame) override {
+    done_ = std::clamp<std::int64_t>(frame, 0, frames_);
+    in_.clear();
+    in_.seekg(
+        static_cast<std::streamoff>(dataStart_ + static_cast<std::size_t>(done_) * blockAlign_));
+    return static_cast<bool>(in_);
+  }
+
  private:
   static constexpr std::int64_t kBlockFrames = 4096;
 
@@ -224,6 +235,7 @@ class WavSource : public SongSource {
   std::ifstream in_;
   int format_ = 0, fileChannels_ = 0, bits_ = 0;
   std::size_t blockAlign_ = 0;
+  std::size_t dataStart_ = 0;
   bool cut_ = false;
   std::int64_t done_ = 0;
   std::vector<unsigned char> raw_;
@@ -249,6 +261,8 @@ class MpegSource : public SongSource {
     }
     // Gapless decoding on top of the library's defaults, so the length is exact to the sample.
     mpg123_param(mh_, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
+    // Enough frames decoded ahead of a seek target to refill the bit reservoir at any bitrate.
+    mpg123_param(mh_, MPG123_PREFRAMES, 8, 0.0);
     mpg123_format_none(mh_);
     const long* rates = nullptr;
     std::size_t rateCount = 0;
@@ -376,6 +390,12 @@ class MpegSource : public SongSource {
     return frames;
   }
 
+  // Sample-exact in gapless decoding: the decoder runs through the frames before the target
+  // again, so its state there is the one a decode from the start has.
+  bool Seek(std::int64_t frame) override {
+    return mpg123_seek(mh_, static_cast<off_t>(frame), SEEK_SET) >= 0;
+  }
+
  private:
   mpg123_handle* mh_ = nullptr;
   bool cut_ = false;               // the file ends before its tag's length
@@ -472,6 +492,11 @@ class SongWriter {
   }
 
   std::int64_t inFrames() const { return in_; }
+  // Streaming: what was written has been moved out, and the block is filled from its start.
+  void Rebase() {
+    taken_ += written_;
+    written_ = 0;
+  }
   // Output frames final in the buffer so far.
   std::int64_t written() const { return written_; }
   bool full() const { return written_ >= capacity_; }
@@ -479,7 +504,7 @@ class SongWriter {
   // Ends the song: its length at the output rate is exact to the frame (within the buffer).
   // False when the rate conversion failed. Returns the song's frames in `frames`.
   bool Finish(std::int64_t& frames) {
-    frames = std::min(OutputFrames(in_, from_, to_), capacity_);
+    frames = std::clamp<std::int64_t>(OutputFrames(in_, from_, to_) - taken_, 0, capacity_);
     if (resampler_ != nullptr) {
       // Silence after the song lets the filter reach its last frames; the result is cut to the
       // song's exact length at the new rate.
@@ -512,6 +537,7 @@ class SongWriter {
   std::vector<float> staged_;        // mono frames doubled for the resampler
   std::vector<std::int16_t> pcm16_;  // a 16-bit block on its way to the resampler
   std::int64_t in_ = 0;
+  std::int64_t taken_ = 0;  // frames moved out by Rebase
 };
 
 // Decodes and writes one block.
@@ -536,8 +562,9 @@ void Step(SongSource& source, SongWriter& writer, std::vector<float>& block, boo
 // Workers wait here while tests hold them.
 std::mutex holdMutex;
 std::condition_variable holdChanged;
-bool held = false;                 // under holdMutex
-std::atomic<bool> heldNow{false};  // the same, for waiters: a held worker will not get there
+bool held = false;                        // under holdMutex
+std::atomic<bool> heldNow{false};         // the same, for waiters: a held worker will not get there
+std::atomic<double> streamWindowMs{0.0};  // set by tests; 0 keeps the defaults
 
 }  // namespace
 
@@ -597,27 +624,53 @@ SongDecoder::~SongDecoder() {
     std::lock_guard lock(holdMutex);
   }
   holdChanged.notify_all();
+  { std::lock_guard lock(mutex_); }
+  changed_.notify_all();
   if (worker_.joinable()) worker_.join();
+}
+
+std::unique_ptr<SongStream> SongDecoder::MakeStream(std::int64_t start,
+                                                    std::int64_t capacity) const {
+  // Not value-initialised: the pages are only touched as the worker writes them.
+  std::unique_ptr<std::int16_t[]> ring(new (std::nothrow)
+                                           std::int16_t[static_cast<std::size_t>(capacity) * 2]);
+  if (ring == nullptr) return nullptr;
+  return std::make_unique<SongStream>(start, capacity, std::move(ring));
 }
 
 void SongDecoder::Start(int outputRate) {
   if (worker_.joinable() || source_ == nullptr) return;
   rate_ = outputRate;
   const std::int64_t frames = OutputFrames(source_->frames(), source_->rate(), outputRate);
-  capacity_ = frames + kSlackFrames;
-  // Not value-initialised: the pages are only touched as the worker writes them.
-  samples_.reset(new (std::nothrow) std::int16_t[static_cast<std::size_t>(capacity_) * 2]);
-  if (samples_ == nullptr) {
+  const double wholeMs = streamWindowMs.load() > 0.0 ? streamWindowMs.load() : kWholeMs;
+  const double ringMs = streamWindowMs.load() > 0.0 ? streamWindowMs.load() : kRingMs;
+  const auto wholeFrames = static_cast<std::int64_t>(wholeMs * rate_ / 1000.0);
+  whole_ = frames <= wholeFrames;
+  capacity_ = whole_ ? frames + kSlackFrames
+                     : std::max<std::int64_t>(static_cast<std::int64_t>(ringMs * rate_ / 1000.0),
+                                              std::int64_t{1} << 17);
+  history_ = capacity_ / 10;
+  std::unique_ptr<SongStream> first = MakeStream(0, capacity_);
+  if (first == nullptr) {
     capacity_ = 0;
     Finish(0, 0, "not enough memory for the song");
     return;
   }
+  initial_ = first.get();
+  streams_.push_back(std::move(first));
+  newest_.store(initial_);
+  reading_.store(initial_);
   frames_.store(frames);
   head_ = static_cast<std::int64_t>(kHeadMs * rate_ / 1000.0);
   try {
-    worker_ = std::thread([this] { Run(); });
+    worker_ = std::thread([this] { whole_ ? Run() : RunStreamed(); });
   } catch (const std::system_error&) {
-    Run();  // no thread to be had: the whole song decodes here, as it did before the worker
+    // No thread to be had: a whole song decodes here, as it did before the worker.
+    if (whole_) {
+      Run();
+    } else {
+      Finish(0, 0, "no thread to decode the song on");
+    }
   }
 }
 
@@ -625,7 +678,83 @@ double SongDecoder::durationMs() const {
   return sourceRate_ > 0 ? static_cast<double>(sourceFrames_.load()) * 1000.0 / sourceRate_ : 0.0;
 }
 
+std::int64_t SongDecoder::ready() const {
+  if (whole_) return ready_.load(std::memory_order_acquire);
+  const SongStream* s = newest_.load(std::memory_order_acquire);
+  if (s == nullptr) return 0;
+  return std::min(s->ready(), frames());
+}
+
+std::int64_t SongDecoder::StreamFrame(const SongStream& s, std::int64_t frame) const noexcept {
+  if (whole_) return frame;
+  const std::int64_t base = std::max(s.start_, s.keep_.load(std::memory_order_acquire));
+  const std::int64_t length = frames();
+  if (length <= 0) return base;
+  std::int64_t offset = (frame - base) % length;
+  if (offset < 0) offset += length;
+  return base + offset;
+}
+
+std::int64_t SongDecoder::Span(SongStream& s, std::int64_t frame, std::int64_t want,
+                               const std::int16_t*& at) const noexcept {
+  const std::int64_t u = StreamFrame(s, frame);
+  if (!whole_) {
+    s.readAt_.store(u, std::memory_order_release);
+    if (u - history_ > s.keep_.load(std::memory_order_relaxed)) {
+      s.keep_.store(u - history_, std::memory_order_release);
+    }
+  }
+  const std::int64_t ready = s.ready_.load(std::memory_order_acquire);
+  if (u < s.start_ || u >= ready || want <= 0) return 0;
+  const std::int64_t slot = (u - s.start_) % s.capacity_;
+  at = s.ring_.get() + slot * 2;
+  return std::min({want, ready - u, s.capacity_ - slot});
+}
+
+SongStream* SongDecoder::StreamFor(std::int64_t frame) {
+  if (whole_ || initial_ == nullptr) return nullptr;
+  std::lock_guard lock(streamsMutex_);
+  SongStream* newest = streams_.back().get();
+  const std::int64_t u = StreamFrame(*newest, frame);
+  // Frames the worker reaches within a moment, and not so close behind the reader that it may
+  // let them go before the move is applied.
+  const std::int64_t soon = static_cast<std::int64_t>(rate_);  // a second
+  if (u < newest->ready() + soon && u >= newest->readAt() - history_ / 2) return newest;
+  std::unique_ptr<SongStream> fresh =
+      MakeStream(std::clamp<std::int64_t>(frame, 0, frames()), capacity_);
+  if (fresh == nullptr) return newest;  // no memory: the old run plays silence until it is there
+  SongStream* made = fresh.get();
+  streams_.push_back(std::move(fresh));
+  {
+    std::lock_guard wake(mutex_);
+    newest_.store(made, std::memory_order_release);
+  }
+  changed_.notify_all();
+  return made;
+}
+
+void SongDecoder::CollectStreams() {
+  if (whole_) return;
+  std::lock_guard lock(streamsMutex_);
+  const SongStream* reading = reading_.load(std::memory_order_acquire);
+  std::size_t first = 0;
+  while (first + 1 < streams_.size() && streams_[first].get() != reading) ++first;
+  if (first + 1 >= streams_.size() && streams_[first].get() != reading) return;  // not found
+  if (first > 0) {
+    streams_.erase(streams_.begin(), streams_.begin() + static_cast<std::ptrdiff_t>(first));
+  }
+}
+
+void SongDecoder::SetLoop(bool loop) {
+  {
+    std::lock_guard lock(mutex_);
+    loop_.store(loop);
+  }
+  changed_.notify_all();
+}
+
 void SongDecoder::Publish(std::int64_t ready) {
+  initial_->ready_.store(ready, std::memory_order_release);
   ready_.store(ready, std::memory_order_release);
   {
     std::lock_guard lock(mutex_);  // no waiter can miss the change between its check and wait
@@ -641,7 +770,10 @@ void SongDecoder::Finish(std::int64_t frames, std::int64_t sourceFrames, const s
   sourceFrames_.store(sourceFrames);
   // The length first, so a reader that sees the final count also sees the final length.
   frames_.store(frames, std::memory_order_release);
-  ready_.store(frames, std::memory_order_release);
+  if (whole_) {
+    if (initial_ != nullptr) initial_->ready_.store(frames, std::memory_order_release);
+    ready_.store(frames, std::memory_order_release);
+  }
   {
     std::lock_guard lock(mutex_);
     finished_.store(true, std::memory_order_release);
@@ -650,7 +782,7 @@ void SongDecoder::Finish(std::int64_t frames, std::int64_t sourceFrames, const s
 }
 
 void SongDecoder::Run() {
-  SongWriter writer(source_->rate(), rate_, samples_.get(), capacity_);
+  SongWriter writer(source_->rate(), rate_, initial_->ring_.get(), capacity_);
   const std::int64_t head = head_;
   const std::int64_t announced = frames_.load();
   std::vector<float> block;
@@ -680,7 +812,141 @@ void SongDecoder::Run() {
   Finish(frames, writer.inFrames(), note);
 }
 
+void SongDecoder::RunStreamed() {
+  const int from = source_->rate(), to = rate_;
+  // The most one block of the file can become at the output rate, with the filter's share.
+  const auto blockOut = static_cast<std::int64_t>(
+      std::ceil(static_cast<double>(kBlockSamples / 2) * to / from) + 2 * Resampler::kMaxTaps);
+  std::vector<std::int16_t> scratch(static_cast<std::size_t>(blockOut) * 2);
+  // Frames of the file decoded ahead of a move's target, so the rate filter's history there is
+  // the song's own; starts on the filter's grid, so every output frame lands where a decode from
+  // the start puts it.
+  const std::int64_t g = std::gcd<std::int64_t>(from, to);
+  const std::int64_t step = from / g, phases = to / g;
+  const std::int64_t preroll = from == to ? 0 : 2 * Resampler::kMaxTaps;
+
+  SongStream* target = nullptr;
+  std::unique_ptr<SongWriter> writer;
+  std::int64_t u = 0;        // next frame of the run to fill
+  std::int64_t lapEnd = 0;   // frame of the run where the current lap of the song ends
+  std::int64_t skip = 0;     // output frames to drop before `u`
+  std::int64_t firstIn = 0;  // the file's frame the writer started at
+  bool atEnd = false;
+  bool firstLap = true;
+  bool sourceFresh = true;  // nothing read from the file yet
+  std::vector<float> block;
+  std::string note;
+
+  // Repositions the file and a fresh writer at song frame `frame` of the current lap.
+  auto position = [&](std::int64_t frame) {
+    std::int64_t in = frame, out = frame;
+    if (from != to) {
+      const auto at = static_cast<std::int64_t>(static_cast<double>(frame) * from / to);
+      in = std::max<std::int64_t>(0, (at - preroll) / step * step);
+      out = in / step * phases;
+    }
+    if (!(in == 0 && sourceFresh)) source_->Seek(in);
+    firstIn = in;
+    skip = std::max<std::int64_t>(0, frame - out);
+    writer = std::make_unique<SongWriter>(from, to, scratch.data(), blockOut);
+    atEnd = false;
+  };
+  // Moves what the writer has into the run. False when the run is no longer the newest.
+  auto moveOut = [&]() {
+    std::int64_t n = writer->written();
+    const std::int16_t* src = scratch.data();
+    const std::int64_t drop = std::min(n, skip);
+    src += drop * 2;
+    n -= drop;
+    skip -= drop;
+    n = std::min(n, lapEnd - u);
+    writer->Rebase();
+    std::lock_guard lock(streamsMutex_);
+    if (newest_.load(std::memory_order_acquire) != target) return false;
+    while (n > 0) {
+      const std::int64_t slot = (u - target->start_) % target->capacity_;
+      const std::int64_t take = std::min(n, target->capacity_ - slot);
+      std::memcpy(target->ring_.get() + slot * 2, src,
+                  static_cast<std::size_t>(take) * 2 * sizeof(std::int16_t));
+      src += take * 2;
+      n -= take;
+      u += take;
+    }
+    target->ready_.store(u, std::memory_order_release);
+    return true;
+  };
+  auto notify = [this] {
+    { std::lock_guard lock(mutex_); }
+    changed_.notify_all();
+  };
+  auto pause = [this](std::chrono::milliseconds ms) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, ms);
+  };
+
+  while (!cancel_.load()) {
+    SongStream* newest = newest_.load(std::memory_order_acquire);
+    if (newest != target) {
+      target = newest;
+      const std::int64_t length = frames();
+      u = target->start_;
+      lapEnd = length;
+      position(u);
+    }
+    if (atEnd) {
+      // At the song's end the run goes on from the start when it loops, or when its reader has
+      // gone on there (a play after the end).
+      if (loop_.load() || target->readAt() >= lapEnd) {
+        firstLap = false;
+        lapEnd += frames();
+        position(0);
+        continue;
+      }
+      pause(std::chrono::milliseconds(20));
+      continue;
+    }
+    if (u + blockOut > target->keep() + target->capacity_) {
+      pause(std::chrono::milliseconds(5));  // the ring is full: wait for the reader
+      continue;
+    }
+    if (firstLap && u >= head_ && heldNow.load()) {
+      std::unique_lock lock(holdMutex);
+      holdChanged.wait(lock, [this] { return !held || cancel_.load(); });
+      continue;
+    }
+    bool end = false;
+    Step(*source_, *writer, block, end, note);
+    sourceFresh = false;
+    if (!moveOut()) continue;
+    if (end || u >= lapEnd) {
+      std::int64_t tail = 0;
+      writer->Finish(tail);
+      moveOut();
+      const std::int64_t songFrame = u - (lapEnd - frames());
+      if (u < lapEnd && newest_.load() == target) {
+        // The file ends before its announced length: the song is that much shorter.
+        if (note.empty()) note = "truncated";
+        frames_.store(std::max<std::int64_t>(songFrame, 0), std::memory_order_release);
+        sourceFrames_.store(firstIn + writer->inFrames());
+        lapEnd = u;
+      }
+      atEnd = true;
+      if (!finished()) {
+        if (frames() == 0 && (note.empty() || note == "truncated")) note = "no audio decoded";
+        std::lock_guard lock(mutex_);
+        note_ = note;
+        finished_.store(true, std::memory_order_release);
+      }
+    }
+    notify();
+  }
+}
+
 bool SongDecoder::WaitFor(std::int64_t frame, std::chrono::milliseconds limit) const {
+  if (!whole_) {
+    SongStream* s = newest_.load(std::memory_order_acquire);
+    return s == nullptr || WaitStream(*s, std::max<std::int64_t>(0, frame - 1), limit);
+  }
   std::unique_lock lock(mutex_);
   // A held worker stops at the head: a wait for more would only run out its time.
   const bool beyondHead = frame > head_;
@@ -688,6 +954,19 @@ bool SongDecoder::WaitFor(std::int64_t frame, std::chrono::milliseconds limit) c
     return finished() || ready() >= frame || (beyondHead && heldNow.load());
   });
   return finished() || ready() >= frame;
+}
+
+bool SongDecoder::WaitStream(SongStream& s, std::int64_t frame,
+                             std::chrono::milliseconds limit) const {
+  if (whole_) return WaitFor(frame, limit);
+  std::unique_lock lock(mutex_);
+  const std::int64_t length = frames();
+  auto there = [&] {
+    if (frame >= length) return true;
+    return s.ready() > StreamFrame(s, frame) || newest_.load() != &s || cancel_.load();
+  };
+  changed_.wait_for(lock, limit, there);
+  return there();
 }
 
 std::string SongDecoder::note() const {
@@ -702,6 +981,10 @@ void SongDecoder::Hold(bool hold) {
     heldNow.store(hold);
   }
   holdChanged.notify_all();
+}
+
+void SongDecoder::SetStreamWindow(double ms) {
+  streamWindowMs.store(ms);
 }
 
 }  // namespace llp
