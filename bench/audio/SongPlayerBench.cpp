@@ -147,11 +147,15 @@ BENCHMARK(BM_LoadFourMinuteMp3OnADevice)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Until the worker has decoded the whole song.
+// Until the worker has decoded the whole song (decoded whole here, not streamed as a song this
+// long plays, so the figure is the worker's speed through all of it).
 void BM_LoadFourMinuteMp3UntilDecoded(benchmark::State& state) {
   Player& p = P();
   const std::string& mp3 = FourMinuteMp3(state);
   if (!p.ok() || mp3.empty()) return state.SkipWithError("no player library or no lame/sox");
+  using SetWindow = void(double);
+  auto* window = reinterpret_cast<SetWindow*>(p.lib.FindQuietly("LLP_SetStreamWindowMs"));
+  if (window != nullptr) window(600000.0);
   p.useCapture(static_cast<int>(state.range(1)), 256);
   for (auto _ : state) {
     if (p.load(mp3.c_str()) == 0) return state.SkipWithError("load failed");
@@ -160,6 +164,7 @@ void BM_LoadFourMinuteMp3UntilDecoded(benchmark::State& state) {
     p.Drop();
     state.ResumeTiming();
   }
+  if (window != nullptr) window(0.0);
   state.counters["x_realtime"] =
       benchmark::Counter(240.0 * state.iterations(), benchmark::Counter::kIsRate);
   PeakRss(state);

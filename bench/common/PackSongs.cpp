@@ -15,6 +15,9 @@ bool Run(const std::string& command) {
   return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// The pack's recordings one after another, cut to `seconds`, mono or stereo.
+std::string MakePackSong(int seconds, bool stereo);
+
 }  // namespace
 
 fs::path Folder() {
@@ -26,8 +29,11 @@ fs::path Folder() {
   return folder;
 }
 
-std::string PackSongsMp3(int seconds) {
-  const fs::path mp3 = Folder() / ("pack-" + std::to_string(seconds) + "s.mp3");
+namespace {
+
+std::string MakePackSong(int seconds, bool stereo) {
+  const std::string name = std::string(stereo ? "pack-stereo-" : "pack-") + std::to_string(seconds);
+  const fs::path mp3 = Folder() / (name + "s.mp3");
   if (fs::exists(mp3)) return mp3.string();
   // In name order, so every machine makes the same song.
   std::vector<fs::path> songs;
@@ -47,16 +53,28 @@ std::string PackSongsMp3(int seconds) {
   }
   const fs::path joined = Folder() / "pack-joined.wav";
   // Played round again when the pack is shorter than asked for.
-  ok = ok &&
-       Run("sox" + parts + " '" + joined.string() + "' repeat 9 trim 0 " + std::to_string(seconds));
-  const fs::path part = Folder() / ("pack-" + std::to_string(seconds) + "s.part.mp3");
-  ok = ok &&
-       Run("lame --quiet --noreplaygain -b 128 '" + joined.string() + "' '" + part.string() + "'");
+  // Stereo: the right channel a few milliseconds late, so the channels differ as in music.
+  const std::string late = stereo ? " remix 1 1 delay 0 0.004" : "";
+  ok = ok && Run("sox" + parts + " '" + joined.string() + "' repeat 9 trim 0 " +
+                 std::to_string(seconds) + late);
+  const fs::path part = Folder() / (name + "s.part.mp3");
+  ok = ok && Run("lame --quiet --noreplaygain -b " + std::string(stereo ? "192" : "128") + " '" +
+                 joined.string() + "' '" + part.string() + "'");
   for (const fs::path& wav : made) fs::remove(wav);
   fs::remove(joined);
   if (!ok) return std::string();
   fs::rename(part, mp3);
   return mp3.string();
+}
+
+}  // namespace
+
+std::string PackSongsMp3(int seconds) {
+  return MakePackSong(seconds, false);
+}
+
+std::string PackSongsStereoMp3(int seconds) {
+  return MakePackSong(seconds, true);
 }
 
 const std::string& PackFourMinuteMp3() {

@@ -13,6 +13,9 @@ std::filesystem::path Folder();
 // encoded once with LAME like them; kept in Folder() for later runs. Empty without lame and sox.
 std::string PackSongsMp3(int seconds);
 
+// The same as stereo at 192 kbps (the right channel 4 ms late), like a player's own music.
+std::string PackSongsStereoMp3(int seconds);
+
 // PackSongsMp3(240), made once a process.
 const std::string& PackFourMinuteMp3();
 

@@ -160,12 +160,68 @@ void BM_GameRunPeakMemory(benchmark::State& state) {
   state.counters["game_seconds"] = static_cast<double>(state.range(2)) / 60.0;
 }
 
+// The first play of a sixteen-minute song of the player's own music (stereo MP3): the game
+// analyses it into a level and plays twenty seconds of it.
+void BM_OwnSongFirstPlayPeakMemory(benchmark::State& state) {
+  std::error_code ec;
+  const fs::path game = fs::read_symlink("/proc/self/exe", ec).parent_path() / "tiles";
+  if (ec || !fs::exists(game)) {
+    state.SkipWithError("the tiles executable is not built next to the benchmark");
+    return;
+  }
+  const std::string song = bench_songs::PackSongsStereoMp3(static_cast<int>(state.range(0)));
+  if (song.empty()) {
+    state.SkipWithError("the long song could not be made (lame and sox are needed)");
+    return;
+  }
+  char folder[] = "/tmp/tiles-memory-XXXXXX";
+  if (mkdtemp(folder) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const fs::path music = fs::path(folder) / "music";
+  fs::create_directories(music, ec);
+  fs::create_directories(fs::path(folder) / "data", ec);
+  fs::create_symlink(song, music / "long.mp3", ec);
+  const std::vector<std::string> args = {game.string(),
+                                         "--music-dir",
+                                         music.string(),
+                                         "--play",
+                                         "music:1",
+                                         "--autoplay",
+                                         "--headless",
+                                         "--frames",
+                                         "1200",
+                                         "--data-dir",
+                                         std::string(folder) + "/data"};
+  RunResult result;
+  for (auto _ : state) {
+    // A first play each time: no level cached from the one before.
+    fs::remove_all(fs::path(folder) / "data", ec);
+    fs::create_directories(fs::path(folder) / "data", ec);
+    result = RunGame(args);
+  }
+  fs::remove_all(folder, ec);
+  if (!result.error.empty()) {
+    state.SkipWithError(result.error.c_str());
+    return;
+  }
+  state.counters["peak_MB"] = static_cast<double>(result.peakKb) / 1024.0;
+  state.counters["song_minutes"] = static_cast<double>(state.range(0)) / 60.0;
+}
+
 }  // namespace
 
 // Four minutes of play, as a player's run of a long song, at 1080x1920 and at 540x960.
 BENCHMARK(BM_GameRunPeakMemory)
     ->Args({1080, 1920, 14400})
     ->Args({540, 960, 14400})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_OwnSongFirstPlayPeakMemory)
+    ->Arg(960)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
