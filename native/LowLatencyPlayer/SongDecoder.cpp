@@ -885,18 +885,30 @@ void SongDecoder::RunStreamed() {
   };
 
   while (!cancel_.load()) {
-    SongStream* newest = newest_.load(std::memory_order_acquire);
-    if (newest != target) {
-      target = newest;
-      const std::int64_t length = frames();
-      u = target->start_;
-      lapEnd = length;
+    // The run is read under the lock: once it is no longer the newest, the caller's side may
+    // free it as soon as the reader has moved on.
+    std::int64_t keep = 0, readAt = 0, capacity = 0;
+    bool moved = false;
+    {
+      std::lock_guard lock(streamsMutex_);
+      SongStream* newest = newest_.load(std::memory_order_acquire);
+      if (newest != target) {
+        target = newest;
+        moved = true;
+      }
+      keep = target->keep();
+      readAt = target->readAt();
+      capacity = target->capacity_;
+      if (moved) u = target->start_;
+    }
+    if (moved) {
+      lapEnd = frames();
       position(u);
     }
     if (atEnd) {
       // At the song's end the run goes on from the start when it loops, or when its reader has
       // gone on there (a play after the end).
-      if (loop_.load() || target->readAt() >= lapEnd) {
+      if (loop_.load() || readAt >= lapEnd) {
         firstLap = false;
         lapEnd += frames();
         position(0);
@@ -905,7 +917,7 @@ void SongDecoder::RunStreamed() {
       pause(std::chrono::milliseconds(20));
       continue;
     }
-    if (u + blockOut > target->keep() + target->capacity_) {
+    if (u + blockOut > keep + capacity) {
       pause(std::chrono::milliseconds(5));  // the ring is full: wait for the reader
       continue;
     }
