@@ -39,6 +39,7 @@
 #include "menus/SceneManager.hpp"
 #include "online/GlobalService.hpp"
 #include "player/GameConsts.hpp"
+#include "player/FileWriteQueue.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/LivesManager.hpp"
 #include "song/MidiNoteGenerator.hpp"
@@ -747,10 +748,15 @@ int FinishBoard(const Options& options) {
     // Saved before the line is printed, so the line can say whether the record reached the disk.
     PlayerDataService& service = PlayerDataService::Instance();
     const int failuresBefore = service.writeFailures();
+    // A write behind the frame that fails is only reported in a later frame: its count tells now.
+    const std::uint64_t queueFailuresBefore =
+        FileWriteQueue::InUse() ? FileWriteQueue::Instance().Failed() : 0;
     service.Save();
     service.FlushWrites();
-    result.saved =
-        service.IsInit() && !service.IsCheckNeedSave() && service.writeFailures() == failuresBefore;
+    const bool queueFailed =
+        FileWriteQueue::InUse() && FileWriteQueue::Instance().Failed() != queueFailuresBefore;
+    result.saved = service.IsInit() && !service.IsCheckNeedSave() &&
+                   service.writeFailures() == failuresBefore && !queueFailed;
     result.seeded = options.dev.seeded;
     result.seed = options.dev.seed;
     std::fputs((RunResultJson(result) + "\n").c_str(), stdout);

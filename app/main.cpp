@@ -33,6 +33,7 @@
 #include "online/LevelRankingService.hpp"
 #include "online/ParseClient.hpp"
 #include "player/DateTimeTicks.hpp"
+#include "player/FileWriteQueue.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/DailyQuestService.hpp"
 #include "startup/sequence/StartupServices.hpp"
@@ -108,6 +109,7 @@ void SaveBeforeStop() {
   if (DailyQuestService::HasInstance()) DailyQuestService::Instance().Save();
   if (PlayerDataService::HasInstance()) PlayerDataService::Instance().FlushWrites();
   host::Settings::Save();
+  host::Settings::Flush();
 }
 
 // The first folder the game cannot write to, with the reason; empty when both are usable.
@@ -215,6 +217,10 @@ int main(int argc, char** argv) {
 
   DoOnMainThread::Ensure();
   MessageBus::Instance();
+  // Saves are written behind the frame from here on: the player's records through one queue, in
+  // order, and the settings store on a writer of its own. Both are flushed before the stop.
+  FileWriteQueue::Start();
+  host::Settings::StartWriteBehind();
   StartGameServer(options);
 
   if (const int code = StartDisplay(options, engine); code != 0) {

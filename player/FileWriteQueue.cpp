@@ -7,11 +7,22 @@
 #include "host/core/AtomicFile.hpp"
 #include "util/DoOnMainThread.hpp"
 
+void FileWriteQueue::Start() {
+  FileWriteQueue& queue = Instance();
+  DoOnMainThread::Ensure();
+  std::lock_guard<std::mutex> hold(queue.lock_);
+  queue.StartThread();
+}
+
+void FileWriteQueue::StartThread() {
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+}
+
 void FileWriteQueue::Submit(std::filesystem::path path, std::string bytes, OnFailure onFailure) {
   // Asked on the main thread: make sure the queue that carries a failure back is there.
   if (onFailure) DoOnMainThread::Ensure();
   std::lock_guard<std::mutex> hold(lock_);
-  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  StartThread();
   if (!jobs_.empty() && jobs_.back().path == path && !jobs_.back().remove) {
     jobs_.back().bytes = std::move(bytes);
     jobs_.back().onFailure = std::move(onFailure);
@@ -23,7 +34,7 @@ void FileWriteQueue::Submit(std::filesystem::path path, std::string bytes, OnFai
 
 void FileWriteQueue::SubmitRemove(std::filesystem::path path) {
   std::lock_guard<std::mutex> hold(lock_);
-  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  StartThread();
   jobs_.push_back(Job{std::move(path), {}, {}, true});
   wake_.notify_one();
 }

@@ -21,6 +21,9 @@ class FileWriteQueue : public host::Singleton<FileWriteQueue> {
   // Whether anything has used the writer yet (from then on every stored file of the player goes
   // through it, so an earlier write can never land after a later one).
   static bool InUse() { return HasInstance(); }
+  // The game's start-up: the writer and its thread are there before any record is read, so
+  // every record of the player is written through it from the first save on.
+  static void Start();
 
   // Main thread only. Queues `bytes` for `path`. When the last write waiting is of the same file,
   // this one replaces it; writes are never reordered, so a file written after another lands after
@@ -50,6 +53,7 @@ class FileWriteQueue : public host::Singleton<FileWriteQueue> {
     bool remove = false;
   };
   void Run();
+  void StartThread();  // under lock_
 
   std::mutex lock_;
   std::condition_variable wake_;

@@ -330,18 +330,11 @@ bool PlayerDataService::WriteProfile() {
     playerData->is_need_save = true;
     return false;
   }
-  if (FileWriteQueue::InUse() && FileWriteQueue::Instance().Pending() > 0) {
-    // Writes still queued must not land after this one: queue it behind them and wait.
-    ++syncWrites_;
-    FileWriteQueue& queue = FileWriteQueue::Instance();
-    const std::uint64_t failedBefore = queue.Failed();
-    queue.Submit(FileUtilities::GetWritablePath(GameConsts::USER_DATA_PROFILE),
-                 EncodeProfile(*playerData), ReportFailure());
-    queue.Flush();
-    if (queue.Failed() != failedBefore) {
-      playerData->is_need_save = true;
-      return false;
-    }
+  if (FileWriteQueue::InUse()) {
+    // Behind the writes still queued, in order, and off the frame: a failure comes back on the
+    // main thread (the profile is then owed to the file again).
+    FileWriteQueue::Instance().Submit(FileUtilities::GetWritablePath(GameConsts::USER_DATA_PROFILE),
+                                      EncodeProfile(*playerData), ReportFailure());
     return true;
   }
   ++syncWrites_;

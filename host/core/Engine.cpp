@@ -48,6 +48,7 @@ bool Engine::Exists() {
 void Engine::Shutdown() {
   if (g_engine == nullptr) return;
   Settings::Save();
+  Settings::Flush();
   g_engine->world_.reset();
   delete g_engine;
   g_engine = nullptr;
@@ -116,12 +117,20 @@ int Engine::StopSignal() {
 }
 
 void Engine::SetApplicationPaused(bool paused) {
-  if (paused) Settings::Save();
+  if (paused) {
+    Settings::Save();
+    Settings::Flush();
+  }
   world_->BroadcastApplicationPause(paused);
 }
 
 void Engine::SetApplicationFocused(bool focused) {
   world_->BroadcastApplicationFocus(focused);
+  // Settings changed behind the frame reach the disk while the player is away.
+  if (!focused) {
+    Settings::Save();
+    Settings::Flush();
+  }
 }
 
 }  // namespace host

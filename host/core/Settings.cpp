@@ -1,9 +1,13 @@
 // The settings store, kept in memory and written as one JSON object by Save.
 #include "host/core/Settings.hpp"
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <thread>
 
 #include "host/core/AtomicFile.hpp"
 #include "host/core/Log.hpp"
@@ -24,6 +28,85 @@ constexpr std::uintmax_t kMaxSettingsBytes = 16u << 20;
 Store& TheStore() {
   static Store store;
   return store;
+}
+
+// The writer thread behind Save: only the newest text waits, as each one replaces the file.
+class Writer {
+ public:
+  ~Writer() { Stop(); }
+  bool running() const { return running_; }
+  void Start() {
+    std::lock_guard lock(mutex_);
+    if (running_) return;
+    stop_ = false;
+    running_ = true;
+    thread_ = std::thread([this] { Run(); });
+  }
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!running_) return;
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+    std::lock_guard lock(mutex_);
+    running_ = false;
+  }
+  void Submit(std::filesystem::path path, std::string text) {
+    {
+      std::lock_guard lock(mutex_);
+      pending_ = Job{std::move(path), std::move(text)};
+    }
+    wake_.notify_all();
+  }
+  // True when nothing is waiting and the last write succeeded.
+  bool Flush() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !pending_ && !busy_; });
+    return !failed_.load();
+  }
+  // Whether the last write failed; the caller then writes again.
+  bool failed() const { return failed_.load(); }
+
+ private:
+  struct Job {
+    std::filesystem::path path;
+    std::string text;
+  };
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || pending_; });
+      if (!pending_) break;  // stopping with nothing left
+      Job job = std::move(*pending_);
+      pending_.reset();
+      busy_ = true;
+      lock.unlock();
+      const std::string error = WriteFileAtomic(job.path, job.text);
+      if (!error.empty()) Log::Error("Settings could not be saved: " + error);
+      failed_.store(!error.empty());
+      lock.lock();
+      busy_ = false;
+      if (!pending_) idle_.notify_all();
+    }
+    idle_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::optional<Job> pending_;
+  bool busy_ = false;
+  bool stop_ = false;
+  bool running_ = false;
+  std::atomic<bool> failed_{false};
+  std::thread thread_;
+};
+
+Writer& TheWriter() {
+  static Writer writer;
+  return writer;
 }
 
 Store& Loaded() {
@@ -119,6 +202,15 @@ void DeleteAll() {
 
 bool Save() {
   Store& s = TheStore();
+  Writer& writer = TheWriter();
+  if (writer.running()) {
+    const bool failedBefore = writer.failed();
+    if (!s.loaded || (!s.dirty && !failedBefore)) return true;
+    writer.Submit(FilePath(),
+                  s.values.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+    s.dirty = false;
+    return !failedBefore;
+  }
   if (!s.loaded || !s.dirty) return true;
   const std::string error = WriteFileAtomic(
       FilePath(), s.values.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
@@ -130,7 +222,22 @@ bool Save() {
   return true;
 }
 
+void StartWriteBehind() {
+  TheWriter().Start();
+}
+
+bool Flush() {
+  Writer& writer = TheWriter();
+  return !writer.running() || writer.Flush();
+}
+
+void StopWriteBehind() {
+  TheWriter().Stop();
+}
+
 void Unload() {
+  // A restart starts from the file as written, and starts its own writer.
+  TheWriter().Stop();
   Store& s = TheStore();
   s.values = nlohmann::json::object();
   s.loaded = false;
