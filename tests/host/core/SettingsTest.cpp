@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/core/AtomicFile.hpp"
+#include "host/core/Engine.hpp"
 #include "host/core/Settings.hpp"
 #include "tests/support/HostTest.hpp"
 
@@ -114,6 +116,76 @@ TEST_F(SettingsTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
   for (const auto& e : std::filesystem::directory_iterator(dataDir)) {
     EXPECT_EQ(e.path().filename().string().find("nested.tmp"), std::string::npos) << e.path();
   }
+}
+
+// The value of `key` in the file on disk now, as written (empty when it is not there).
+std::string StoredValue(const std::string& key) {
+  const std::optional<std::string> text = host::ReadWholeFile(Settings::FilePath());
+  if (!text) return {};
+  const auto at = text->find("\"" + key + "\"");
+  if (at == std::string::npos) return {};
+  const auto colon = text->find(':', at);
+  const auto start = text->find_first_not_of(' ', colon + 1);
+  const auto end = text->find_first_of(",\n}", start);
+  return text->substr(start, end - start);
+}
+
+TEST_F(SettingsTest, BehindAWriterSavesReachTheDiskAtFlushFocusLossAndPause) {
+  Settings::StartWriteBehind();
+  // A settings screen dragging a slider: a save a frame, each only handed over.
+  for (int i = 1; i <= 200; ++i) {
+    Settings::SetInt("VOLUME_STEP", i);
+    ASSERT_TRUE(Settings::Save());
+  }
+  ASSERT_TRUE(Settings::Flush());
+  EXPECT_EQ(StoredValue("VOLUME_STEP"), "200") << "the newest text is the one written";
+
+  struct Moment {
+    const char* name;
+    void (*leave)();
+  };
+  const std::vector<Moment> moments = {
+      {"focus loss", [] { host::Engine::Get().SetApplicationFocused(false); }},
+      {"pause", [] { host::Engine::Get().SetApplicationPaused(true); }},
+  };
+  int value = 1000;
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.name);
+    Settings::SetInt("VOLUME_STEP", ++value);
+    Settings::Save();
+    m.leave();  // flushes: on disk when it returns
+    EXPECT_EQ(StoredValue("VOLUME_STEP"), std::to_string(value));
+  }
+  // Changed and not even saved: the engine's stop writes it, before the restart reads it.
+  Settings::SetInt("VOLUME_STEP", 7);
+  Restart();
+  Settings::Unload();
+  EXPECT_EQ(Settings::GetInt("VOLUME_STEP"), 7);
+}
+
+TEST_F(SettingsTest, AWriteBehindThatFailsIsLoggedAndWrittenAgainByTheNextSave) {
+  Settings::SetInt("kept", 1);
+  ASSERT_TRUE(Settings::Save());
+  Settings::StartWriteBehind();
+  // A folder in the file's place: the rename over it fails.
+  const std::filesystem::path file = Settings::FilePath();
+  std::filesystem::path aside = file;
+  aside += ".moved";
+  std::filesystem::rename(file, aside);
+  std::filesystem::create_directories(file / "blocked");
+  Settings::SetInt("kept", 2);
+  EXPECT_TRUE(Settings::Save()) << "handed over; the writer has not failed yet";
+  EXPECT_FALSE(Settings::Flush());
+  EXPECT_TRUE(log.Contains(host::LogLevel::Error, "Settings could not be saved"));
+  std::filesystem::remove_all(file);
+  // Nothing changed since, yet the store is owed to the file.
+  EXPECT_FALSE(Settings::Save()) << "says the write before failed";
+  EXPECT_TRUE(Settings::Flush());
+  EXPECT_EQ(StoredValue("kept"), "2");
+  Settings::StopWriteBehind();
+  Settings::SetInt("kept", 3);
+  EXPECT_TRUE(Settings::Save());
+  EXPECT_EQ(StoredValue("kept"), "3") << "without the writer a save writes at once";
 }
 
 }  // namespace
