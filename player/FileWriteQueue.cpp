@@ -44,6 +44,15 @@ void FileWriteQueue::Flush() {
   idle_.wait(hold, [this] { return jobs_.empty() && !running_; });
 }
 
+FileWriteQueue::Newest FileWriteQueue::NewestOf(const std::filesystem::path& path) {
+  std::lock_guard<std::mutex> hold(lock_);
+  for (auto job = jobs_.rbegin(); job != jobs_.rend(); ++job) {
+    if (job->path == path) return Newest{true, job->remove, job->bytes};
+  }
+  if (running_ && current_.path == path) return Newest{true, current_.remove, current_.bytes};
+  return {};
+}
+
 std::size_t FileWriteQueue::Pending() {
   std::lock_guard<std::mutex> hold(lock_);
   return jobs_.size() + (running_ ? 1 : 0);
@@ -64,9 +73,10 @@ void FileWriteQueue::Run() {
   for (;;) {
     wake_.wait(hold, [this] { return stop_ || !jobs_.empty(); });
     if (jobs_.empty()) break;  // stopping with nothing left
-    Job job = std::move(jobs_.front());
+    current_ = std::move(jobs_.front());
     jobs_.pop_front();
     running_ = true;
+    const Job& job = current_;
     hold.unlock();
     std::string error;
     if (job.remove) {
@@ -77,11 +87,11 @@ void FileWriteQueue::Run() {
       error = host::WriteFileAtomic(job.path, job.bytes);
     }
     if (!error.empty() && job.onFailure) {
-      DoOnMainThread::QueueOnMainThread(
-          [report = std::move(job.onFailure), error] { report(error); });
+      DoOnMainThread::QueueOnMainThread([report = job.onFailure, error] { report(error); });
     }
     hold.lock();
     running_ = false;
+    current_ = Job{};
     ++written_;
     if (!error.empty()) ++failed_;
     if (jobs_.empty()) idle_.notify_all();

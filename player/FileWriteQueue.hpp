@@ -33,6 +33,14 @@ class FileWriteQueue : public host::Singleton<FileWriteQueue> {
   void SubmitRemove(std::filesystem::path path);
   // Blocks until every queued write is done (start-up, shutdown and tests; never in a frame).
   void Flush();
+  // What was last asked for `path` and may not be on the disk yet, so a reader in a frame need
+  // not wait for it: `waiting` is false when the file on the disk is the newest.
+  struct Newest {
+    bool waiting = false;
+    bool removed = false;  // its removal is queued
+    std::string bytes;
+  };
+  Newest NewestOf(const std::filesystem::path& path);
   // Writes queued or running.
   std::size_t Pending();
   // Writes done since the start, and how many of them failed.
@@ -60,6 +68,7 @@ class FileWriteQueue : public host::Singleton<FileWriteQueue> {
   std::condition_variable idle_;
   std::deque<Job> jobs_;
   bool running_ = false;  // a job has been taken and is being written
+  Job current_;           // that job; changed only under lock_ while no write runs
   bool stop_ = false;
   std::uint64_t written_ = 0;
   std::uint64_t failed_ = 0;

@@ -123,9 +123,17 @@ std::vector<DataWeeklyReward> WeeklyRewardSchedule::ParseRewards(
 
 WeeklyRewardJournal WeeklyRewardSchedule::LoadJournal() {
   WeeklyRewardJournal journal;
-  // A write of it may still be queued; payments are rare enough to wait for it.
-  if (FileWriteQueue::InUse()) FileWriteQueue::Instance().Flush();
-  const std::optional<std::string> bytes = FileUtilities::LoadFile(kJournalName);
+  // A write of it may still be queued: the newest asked for is the journal, without a wait.
+  std::optional<std::string> bytes;
+  FileWriteQueue::Newest queued;
+  if (FileWriteQueue::InUse()) {
+    queued = FileWriteQueue::Instance().NewestOf(FileUtilities::GetWritablePath(kJournalName));
+  }
+  if (!queued.waiting) {
+    bytes = FileUtilities::LoadFile(kJournalName);
+  } else if (!queued.removed) {
+    bytes = std::move(queued.bytes);
+  }
   if (!bytes) return journal;
   std::string why;
   if (!FileUtilities::JSONSerializer::PopulateObject(*bytes, journal, &why)) {

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "host/core/AtomicFile.hpp"
 #include "player/FileWriteQueue.hpp"
@@ -35,6 +37,34 @@ TEST_F(OffFrameSaveTest, WritesLandInOrderAndALaterCopyNeverGoesBeforeAnotherFil
   EXPECT_FALSE(fs::exists(b)) << "the removal came after every write of b";
   EXPECT_EQ(queue.Pending(), 0u);
   EXPECT_EQ(queue.Failed(), 0u);
+}
+
+TEST_F(OffFrameSaveTest, AReaderSeesTheNewestAskedForWithoutWaitingForTheDisk) {
+  FileWriteQueue& queue = FileWriteQueue::Instance();
+  const fs::path a = dataDir / "a.txt";
+  const fs::path b = dataDir / "b.txt";
+  int waited = 0;
+  for (int i = 0; i < 300; ++i) {
+    queue.Submit(a, "a" + std::to_string(i));
+    if (i % 3 == 2) queue.SubmitRemove(b);
+    queue.Submit(b, "b" + std::to_string(i));
+    if (i % 3 == 2) queue.SubmitRemove(b);
+    // Still queued or being written: what was asked for last; otherwise the disk has it.
+    for (const auto& [path, want] :
+         {std::pair{a, std::optional<std::string>("a" + std::to_string(i))},
+          std::pair{b, i % 3 == 2 ? std::nullopt
+                                  : std::optional<std::string>("b" + std::to_string(i))}}) {
+      const FileWriteQueue::Newest newest = queue.NewestOf(path);
+      waited += newest.waiting ? 1 : 0;
+      const std::optional<std::string> seen =
+          newest.waiting ? (newest.removed ? std::nullopt : std::optional(newest.bytes))
+                         : host::ReadWholeFile(path);
+      ASSERT_EQ(seen, want) << path << " after round " << i;
+    }
+  }
+  queue.Flush();
+  EXPECT_FALSE(queue.NewestOf(a).waiting);
+  RecordProperty("answered_from_the_queue", waited);
 }
 
 TEST_F(OffFrameSaveTest, AFailedWriteIsReportedOnTheMainThreadAndWrittenAgainLater) {
