@@ -105,10 +105,20 @@ void ChallengeService::NoteRefusal(const CloudAnswer& answer) {
 }
 
 nlohmann::json ChallengeService::Identity() {
-  nlohmann::json params;
-  params["device_id"] = host::Platform::DeviceUniqueId();
+  nlohmann::json params = DeviceParams();
   const PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData();
   params["facebook_id"] = player != nullptr ? player->facebook_id : std::string();
+  return params;
+}
+
+nlohmann::json ChallengeService::DeviceParams() {
+  nlohmann::json params;
+  params["device_id"] = host::Platform::DeviceUniqueId();
+  // The secret behind the id: the server gives the device to whoever can show it, so one who
+  // learnt the id cannot hold this installation's scores.
+  if (const std::string secret = host::Platform::DeviceSecret(); !secret.empty()) {
+    params["device_proof"] = secret;
+  }
   return params;
 }
 
@@ -293,8 +303,7 @@ void ChallengeService::GetChallengeLeader(const std::string& mode,
 
 void ChallengeService::AckReward(const std::vector<std::string>& rewardIds,
                                  std::function<void(std::optional<int>)> done) {
-  nlohmann::json params;
-  params["device_id"] = host::Platform::DeviceUniqueId();
+  nlohmann::json params = DeviceParams();
   params["reward_ids"] = rewardIds;
   ParseClient::Instance().CallFunction(
       "AckReward", std::move(params), [done = std::move(done)](const CloudAnswer& answer) {

@@ -81,6 +81,7 @@ class ChallengeService : public host::Singleton<ChallengeService> {
   static bool ApplyScores(const nlohmann::json& result, bool firstOfList, ChallengeBestScore& into);
 
  private:
+  static nlohmann::json DeviceParams();
   static nlohmann::json Identity();
   static void NoteRefusal(const CloudAnswer& answer);
 };

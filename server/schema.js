@@ -88,6 +88,8 @@ const definitions = [
     fields: {
       device_id: { type: 'String', required: true },
       user: { type: 'Pointer', targetClass: '_User', required: true },
+      // Made by a call carrying the installation's secret behind the device id.
+      proven: { type: 'Boolean' },
     },
     classLevelPermissions: closed,
   },

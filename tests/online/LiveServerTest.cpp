@@ -173,6 +173,34 @@ TEST_F(LiveServerTest, ASessionLessOrForeignDeviceScoreIsRefused) {
   EXPECT_EQ(read.code, 119) << read.error;
 }
 
+TEST_F(LiveServerTest, ADeviceIdAnotherPlayerPostedForFirstIsStillThisInstallations) {
+  // One who learnt this device's id posts for it first, without the secret behind it.
+  BecomeAnotherPlayer();
+  StartRuns("beginner", 1, 60);
+  const CloudAnswer first = Call("AddScore", {{"device_id", host::Platform::DeviceUniqueId()},
+                                              {"score", 30},
+                                              {"challengeType", "beginner"}});
+  ASSERT_TRUE(first.ok) << first.error;
+
+  // The game's own calls carry the secret: the device is its own, without that best.
+  BecomeAnotherPlayer();
+  std::optional<ChallengeBestScore> mine;
+  bool answered = false;
+  ChallengeService::Instance().GetMyScore([&](const ChallengeBestScore& s, bool ok) {
+    mine = s;
+    answered = ok;
+  });
+  ASSERT_TRUE(Await(mine));
+  EXPECT_TRUE(answered);
+  EXPECT_FALSE(ChallengeService::Instance().deviceTakenElsewhere);
+  EXPECT_EQ(mine->beginner, 0) << "the other player's best went with the device";
+  StartRuns("beginner", 1, 60);
+  std::optional<bool> posted;
+  ChallengeService::Instance().PostScore("beginner", 12, [&](bool ok) { posted = ok; });
+  ASSERT_TRUE(Await(posted));
+  EXPECT_TRUE(*posted);
+}
+
 TEST_F(LiveServerTest, TheResultScreenChallengePathPostsCountsAndPlacesTheRun) {
   // What the result screen does after a skilled run: the best check, the post, the placing.
   const int mode = 2;

@@ -231,6 +231,7 @@ TEST_F(ParseClientTest, TheServersBestNeverLowersTheDevicesAndRewardsAreAcknowle
   const auto params = nlohmann::json::parse(sent);
   EXPECT_EQ(params["reward_ids"], nlohmann::json::array({"abc", "def"}));
   EXPECT_EQ(params["device_id"], host::Platform::DeviceUniqueId());
+  EXPECT_EQ(params["device_proof"], host::Platform::DeviceSecret());
 }
 
 TEST_F(ParseClientTest, TheServersTimeOfARankingAnswerIsKeptAndStampsThePlayerRecord) {
