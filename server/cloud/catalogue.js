@@ -17,7 +17,7 @@ const MOST_SCREEN_FACTOR = 1.5;
 // A row may hold two tiles, and a held tile adds its bonus beside its press.
 const MOST_PRESSES_PER_ROW = 2;
 const MOST_BONUS_FACTOR = 2;
-// The longest run the server believes; a run token older than this is void (continues included).
+// The longest run the server believes (continues included): an older run token allows no more.
 const LONGEST_RUN_SECONDS = 1800;
 
 const MODE_OF_TYPE = { CHALLENGE_BEGINNER: 'beginner', CHALLENGE_SKILLED: 'skilled', CHALLENGE_MASTER: 'master' };

@@ -177,15 +177,20 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
   }
 
   // A challenge run's start: the game asks for the mode's player count when a run starts, and
-  // that call leaves a token the run's score takes. At most a few open runs per player and
-  // mode; tokens live in PostgreSQL, so every instance sees the same ones.
+  // that call leaves a token the run's score takes. A token stays takeable for a day, so a run
+  // that began online and ended offline is posted when the game is back; its score is still
+  // held to what the run's length allows (never more than the longest run's). At most a few
+  // open runs per player and mode: a new run replaces the oldest one left unposted. Tokens
+  // live in PostgreSQL, so every instance sees the same ones.
   const OPEN_RUNS = 8;
+  const RUN_TOKEN_SECONDS = 24 * 3600;
   const startRunSql =
-    'INSERT INTO "RunToken" ("objectId", "createdAt", "updatedAt", "user", "challengeType") ' +
-    'SELECT $1, now(), now(), $2, $3 WHERE (SELECT count(*) FROM "RunToken" WHERE "user" = $2 ' +
-    'AND "challengeType" = $3 AND "usedAt" IS NULL AND "createdAt" > now() - make_interval(secs => $4)) < $5';
+    'WITH beyond AS (SELECT "objectId" FROM "RunToken" WHERE "user" = $2 AND "challengeType" = $3 ' +
+    'AND "usedAt" IS NULL AND "createdAt" > now() - make_interval(secs => $4) ORDER BY "createdAt" DESC OFFSET $5 - 1), ' +
+    'dropped AS (DELETE FROM "RunToken" WHERE "objectId" IN (SELECT "objectId" FROM beyond)) ' +
+    'INSERT INTO "RunToken" ("objectId", "createdAt", "updatedAt", "user", "challengeType") VALUES ($1, now(), now(), $2, $3)';
   async function startRun(userId, mode) {
-    await db.oneOrNone(startRunSql, [rules.newObjectId(), userId, mode, catalogue.longestRunSeconds, OPEN_RUNS]);
+    await db.oneOrNone(startRunSql, [rules.newObjectId(), userId, mode, RUN_TOKEN_SECONDS, OPEN_RUNS]);
   }
 
   // Takes the player's oldest open run of the mode (the longest, so the most it allows) and
@@ -202,7 +207,7 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     'SELECT (SELECT n FROM recent)::int AS recent, (SELECT seconds FROM took) AS seconds, ' +
     'EXISTS (SELECT 1 FROM "Ban" WHERE "user" = $1) AS banned';
   async function takeRun(userId, mode) {
-    return db.oneOrNone(takeRunSql, [userId, mode, addScoreLimit.windowMs / 1000, catalogue.longestRunSeconds, addScoreLimit.count]);
+    return db.oneOrNone(takeRunSql, [userId, mode, addScoreLimit.windowMs / 1000, RUN_TOKEN_SECONDS, addScoreLimit.count]);
   }
 
   Parse.Cloud.define('AddScore', async (request) => {

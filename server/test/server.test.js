@@ -138,6 +138,21 @@ test('scores a challenge song cannot yield are refused', { skip: needData }, asy
   assert.strictEqual(again.json.code, 101, JSON.stringify(again.json));
 });
 
+test('a run that ended offline is posted hours later, once; a day later it is gone', { skip: needData }, async () => {
+  const a = await signUp(s, uid());
+  const device = uid();
+  const post = (score) => fn(s, 'AddScore', { device_id: device, score, challengeType: 'master' }, { session: a.session });
+  await runsOf(a, 'master', 1, 5 * 3600);
+  assert.deepStrictEqual((await post(rules.MAX_SCORE.master)).json, { result: null }, 'five hours after the start');
+  assert.strictEqual((await post(1)).json.code, 101, 'the same run again');
+  await runsOf(a, 'master', 1, 25 * 3600);
+  assert.strictEqual((await post(1)).json.code, 101, 'a day and an hour after the start');
+  // Runs left unposted never stop new ones: a ninth replaces the oldest.
+  for (let i = 0; i < 9; i++) await startRun(s, { session: a.session }, 'skilled');
+  const open = await db.one('SELECT count(*)::int AS n FROM "RunToken" WHERE "user" = $1 AND "challengeType" = $2 AND "usedAt" IS NULL', [a.userId, 'skilled']);
+  assert.strictEqual(open.n, 8);
+});
+
 test('caps come from the songs: longer runs allow more, and a run of no length allows nothing', () => {
   for (const mode of modes) {
     const at = (seconds) => rules.CATALOGUE.mostScore(mode, seconds);

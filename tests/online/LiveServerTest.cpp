@@ -201,6 +201,33 @@ TEST_F(LiveServerTest, ADeviceIdAnotherPlayerPostedForFirstIsStillThisInstallati
   EXPECT_TRUE(*posted);
 }
 
+TEST_F(LiveServerTest, ABestWhosePostFoundNoServerIsPostedWhenTheServerIsBack) {
+  // The run starts online (the server holds its token), then the network goes.
+  StartRuns("master", 1, 300);
+  ParseClient::Instance().Configure(ServerSettings{"http://127.0.0.1:1/parse", "a", "b", 2});
+  EXPECT_TRUE(ChallengeService::CheckChallengeBestScore(3, 321));
+  std::optional<bool> posted;
+  ChallengeService::Instance().PostScore("master", 321, [&](bool ok) { posted = ok; });
+  ASSERT_TRUE(Await(posted));
+  EXPECT_FALSE(*posted);
+  EXPECT_EQ(ChallengeService::StoredPending().master, 321);
+
+  // Back: the challenge screen's own call finds the server, the held best goes, the server
+  // then answers it as the device's best.
+  ParseClient::Instance().Configure(LiveSettings());
+  std::optional<ChallengeBestScore> shown;
+  ChallengeService::Instance().GetMyScore([&](const ChallengeBestScore& s, bool) { shown = s; });
+  ASSERT_TRUE(Await(shown));
+  EXPECT_EQ(shown->master, 321) << "the device's best is shown meanwhile";
+  ASSERT_TRUE(
+      online_test::FramesUntil([] { return ChallengeService::StoredPending().master == 0; }));
+  const CloudAnswer server = Call("GetMyScore", {{"device_id", host::Platform::DeviceUniqueId()},
+                                                 {"device_proof", host::Platform::DeviceSecret()},
+                                                 {"challengeTypes", {"master"}}});
+  ASSERT_TRUE(server.ok) << server.error;
+  EXPECT_EQ(server.result["master"], 321);
+}
+
 TEST_F(LiveServerTest, TheResultScreenChallengePathPostsCountsAndPlacesTheRun) {
   // What the result screen does after a skilled run: the best check, the post, the placing.
   const int mode = 2;
