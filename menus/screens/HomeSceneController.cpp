@@ -4,6 +4,7 @@
 #include "analytics/AnalyticsHelper.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
+#include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
@@ -14,6 +15,7 @@
 #include "host/ui/UISprite.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/screens/LastPlayItem.hpp"
+#include "menus/screens/LeaderBoardHomeItem.hpp"
 #include "menus/screens/MenuLayout.hpp"
 #include "menus/screens/MenuStyle.hpp"
 #include "menus/screens/PurchasePrompt.hpp"
@@ -67,6 +69,20 @@ host::SceneController* HomeSceneController::Build(host::GameObject& root) {
   c->lblDiamondReward =
       MenuStyle::Text(&c->freeDiamonds->gameObject(), "Amount", "x?", {200, 0}, 26, {70, 40});
   c->freeDiamonds->onClick.Add([c] { c->ShowHostAds(); });
+
+  auto* topBox = Create<host::Widget>(c->uiTable, "TopPlayersHeader");
+  topBox->size = {520, 40};
+  c->topHeader = &topBox->gameObject();
+  MenuStyle::Key(c->topHeader, "Label", "menu_top_players", {0, 0}, 24, {500, 36})->align =
+      host::HAlign::Left;
+  auto* list = Create<host::Widget>(c->uiTable, "TopPlayers");
+  list->size = {520, 0};
+  c->topList = list;
+  auto* status = Create<host::Widget>(c->uiTable, "TopPlayersStatus");
+  status->size = {520, 44};
+  c->lblTopStatus = MenuStyle::Key(&status->gameObject(), "Label", "menu_top_offline", {0, 0}, 19,
+                                   {500, 40}, MenuStyle::kDim);
+  c->lblTopStatus->wrap = true;
 
   auto* header = Create<host::Widget>(c->uiTable, "Header");
   header->size = {520, 40};
@@ -192,7 +208,50 @@ void HomeSceneController::OnShown() {
   }
   itemLastPlay->Model(LastPlayedSong());
   RefreshListView();
+  topAsked = false;
+  RefreshTopPlayers();
   LayoutTable();
+}
+
+void HomeSceneController::RefreshTopPlayers() {
+  ShowTopPlayers(GlobalService::StoredTopPlayers(), false);
+  if (topAsked) return;
+  topAsked = true;
+  std::weak_ptr<int> alive = alive_;
+  GlobalService::Instance()->QueryTopPlayers([this, alive](const TopQuery& top, bool answered) {
+    if (alive.expired()) return;
+    ShowTopPlayers(top, answered);
+    host::Log::Info("Home leaderboard: " + std::to_string(top.data.size()) + " players " +
+                    (answered ? "from the server" : "kept from before (no answer)") +
+                    (top.data.empty() ? std::string() : ", first " + top.data.front().userName));
+    LayoutTable();
+  });
+}
+
+void HomeSceneController::ShowTopPlayers(const TopQuery& top, bool answered) {
+  (void)answered;
+  constexpr float kRow = 64.0f;
+  constexpr float kRowGap = 8.0f;
+  while (listTopItems.size() < top.data.size()) {
+    const std::string name = "TopPlayer" + std::to_string(listTopItems.size() + 1);
+    LeaderBoardHomeItem* row = LeaderBoardHomeItem::Build(&topList->gameObject(), name.c_str());
+    listTopItems.push_back(row);
+  }
+  float y = 0.0f;
+  for (std::size_t i = 0; i < listTopItems.size(); ++i) {
+    const bool shown = i < top.data.size();
+    listTopItems[i]->gameObject().SetActive(shown);
+    if (!shown) continue;
+    listTopItems[i]->Init(top.data[i], std::to_string(i + 1));
+    listTopItems[i]->gameObject().localPosition = {0, -(y + kRow * 0.5f), 0};
+    y += kRow + kRowGap;
+  }
+  // The list's own box is laid out by the table: its rows hang from its top.
+  topList->size.y = y > 0 ? y - kRowGap : 0.0f;
+  for (LeaderBoardHomeItem* row : listTopItems) {
+    row->gameObject().localPosition.y += topList->size.y * 0.5f;
+  }
+  lblTopStatus->gameObject().parent()->SetActive(top.data.empty());
 }
 
 void HomeSceneController::OnHidden() {
