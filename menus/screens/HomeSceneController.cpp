@@ -221,9 +221,11 @@ void HomeSceneController::RefreshTopPlayers() {
   GlobalService::Instance()->QueryTopPlayers([this, alive](const TopQuery& top, bool answered) {
     if (alive.expired()) return;
     ShowTopPlayers(top, answered);
+    std::string names;
+    for (const UserCollectGrownModel& row : top.data)
+      names += (names.empty() ? ": " : ", ") + row.userName;
     host::Log::Info("Home leaderboard: " + std::to_string(top.data.size()) + " players " +
-                    (answered ? "from the server" : "kept from before (no answer)") +
-                    (top.data.empty() ? std::string() : ", first " + top.data.front().userName));
+                    (answered ? "from the server" : "kept from before (no answer)") + names);
     LayoutTable();
   });
 }
