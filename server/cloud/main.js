@@ -365,6 +365,29 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     return { ranking, crowns, stars };
   }
 
+  // The per-song bests a client sends beside its ranking ("rank": song id -> star, crown,
+  // score): each held to the catalogue (three stars, three crowns, the song's most score);
+  // songs the catalogue does not hold are left out. Null when none was sent.
+  function checkedSongs(value) {
+    if (value === undefined || value === null) return null;
+    if (typeof value !== 'object' || Array.isArray(value) || Object.keys(value).length > 1000) {
+      fail(Parse.Error.INVALID_VALUE, '"rank" must map song ids to their bests');
+    }
+    const kept = {};
+    for (const [key, song] of Object.entries(value)) {
+      if (song === null || typeof song !== 'object') fail(Parse.Error.INVALID_VALUE, '"rank" must map song ids to their bests');
+      // The player's own music has ids of its own, outside the catalogue.
+      const most = /^\d{1,9}$/.test(key) ? catalogue.mostSongScore(Number(key)) : undefined;
+      if (most === undefined) continue;
+      kept[key] = {
+        star: needInt(song.star ?? 0, `rank ${key} star`, 0, catalogue.mostStarsPerSong),
+        crown: needInt(song.crown ?? 0, `rank ${key} crown`, 0, catalogue.mostCrownsPerSong),
+        score: needInt(song.score ?? 0, `rank ${key} score`, 0, most),
+      };
+    }
+    return kept;
+  }
+
   Parse.Cloud.define('GetGlobalRanking', async (request) => {
     const user = needUser(request);
     const p = request.params;
@@ -372,8 +395,11 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     const limit = needInt(p.limit, 'limit', 1, 100);
     needText(p.user_id, 'user_id');
     const { ranking, crowns, stars } = checkedRanking(p.total_ranking);
-    if (user.get('total_ranking') !== ranking) {
+    const songs = checkedSongs(p.rank);
+    const changed = user.get('total_ranking') !== ranking || (songs !== null && JSON.stringify(user.get('song_rank') || {}) !== JSON.stringify(songs));
+    if (changed) {
       user.set({ total_ranking: ranking, totalCrown: crowns, totalStar: stars });
+      if (songs !== null) user.set('song_rank', songs);
       await user.save(null, master);
     }
     const rows = await new Parse.Query(Parse.User)
@@ -415,7 +441,12 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
         totalRanking: u.get('total_ranking') || 0,
         oneSignalToken: '',
         oneSignalUserId: '',
-        rank: {},
+        rank: Object.fromEntries(
+          Object.entries(u.get('song_rank') || {}).map(([songId, r]) => [
+            songId,
+            { id: Number(songId), star: r.star || 0, crown: r.crown || 0, score: r.score || 0, isFavourite: false },
+          ]),
+        ),
       };
     }
     return { result_code: 1, extra: '', data, server_time: now().getTime() };
@@ -474,7 +505,7 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
   // Players are listed by the top-players query: readable by all signed-up players. A client
   // signs up anonymously and sets nothing else: the ranking and identity fields are the
   // server's (the functions write them with the master key).
-  const SERVER_FIELDS = ['totalCrown', 'totalStar', 'total_ranking', 'level', 'facebook_id', 'fbUsername', 'fbAvatar'];
+  const SERVER_FIELDS = ['totalCrown', 'totalStar', 'total_ranking', 'level', 'facebook_id', 'fbUsername', 'fbAvatar', 'song_rank'];
   Parse.Cloud.beforeSave(Parse.User, (request) => {
     if (!request.master) {
       const o = request.object;

@@ -262,6 +262,37 @@ test('the global ranking stores only what the catalogue allows and places the ca
   }
 });
 
+test("per-song bests are held to the catalogue and fill a friend's per-song ranking", { skip: needData }, async () => {
+  const master = masterKey();
+  const a = await signUp(s, uid());
+  const b = await signUp(s, uid());
+  const most = rules.CATALOGUE.mostSongScore(1);
+  const ask = (who, rank) => fn(s, 'GetGlobalRanking', { skip_index: 0, limit: 1, user_id: '', total_ranking: 20003, rank }, { session: who.session });
+  const sent = { 1: { id: 1, star: 3, crown: 2, score: 900, isFavourite: false }, 2: { star: 1 }, 99999: { star: 3, crown: 3, score: 5 }, '-3': { star: 3 } };
+  assert.strictEqual((await ask(a, sent)).json.result.result_code, 1);
+  for (const [name, rank] of [
+    ['four stars', { 1: { star: 4 } }],
+    ['a crown too many', { 1: { crown: 4 } }],
+    ["more than the song's most score", { 1: { score: most + 1 } }],
+    ['a negative score', { 1: { score: -1 } }],
+    ['a list for the map', [{ star: 1 }]],
+    ['a song that is no record', { 1: 5 }],
+  ]) {
+    assert.strictEqual((await ask(b, rank)).json.code, 162, name);
+  }
+  // Friends are found by their social id, which only the operator sets until a social login exists.
+  const social = `fb-${uid()}`;
+  assert.strictEqual((await call(s, 'PUT', `/users/${a.userId}`, { facebook_id: social }, { master })).status, 200);
+  const friends = (await fn(s, 'QueryLevelRankFriendsInParse', { friends_id: [social] }, { session: b.session })).json.result;
+  assert.deepStrictEqual(friends.data[social].rank, {
+    1: { id: 1, star: 3, crown: 2, score: 900, isFavourite: false },
+    2: { id: 2, star: 1, crown: 0, score: 0, isFavourite: false },
+  });
+  // Nobody else reads them off the player list.
+  const listed = await call(s, 'GET', `/users/${a.userId}`, undefined, { session: b.session });
+  assert.strictEqual(listed.json.song_rank, undefined, JSON.stringify(listed.json));
+});
+
 // A finished week of its own (far in the past, unique to the test), its scores written by the
 // operator, so the job's places are known whatever else ran this week.
 async function weekOfScores(master, scores) {

@@ -141,7 +141,7 @@ TEST_F(JourneyLiveServerTest, AChallengeRunPostsItsScoreToTheServer) {
 TEST_F(JourneyLiveServerTest, TheHomeScreenListsTheServersTopPlayers) {
   const std::string master = online_test::ServerSecret("PARSE_MASTER_KEY");
   if (master.empty()) GTEST_SKIP() << "TILES_SERVER_DATA is not set: no player can be ranked";
-  // An operator's player with every crown and star the catalogue gives: first of the list.
+  // An operator's player with every crown the catalogue gives: first of the list.
   host::ResetProcessState();
   host::Engine::Create(host::EngineOptions{});
   const std::string name = "Top " + std::to_string(std::random_device{}() % 1000000);
@@ -153,8 +153,8 @@ TEST_F(JourneyLiveServerTest, TheHomeScreenListsTheServersTopPlayers) {
   const nlohmann::json body = {{"authData", {{"anonymous", {{"id", name}}}}},
                                {"fbUsername", name},
                                {"totalCrown", 39},
-                               {"totalStar", 39},
-                               {"total_ranking", 390039}};
+                               {"totalStar", 0},
+                               {"total_ranking", 390000}};
   auto made = host::net::HttpClient::Post(s.url + "/users", body.dump(), options);
   ASSERT_TRUE(online_test::FramesUntil([&] { return made->isDone(); }));
   ASSERT_LT(made->responseCode(), 300) << made->text();
