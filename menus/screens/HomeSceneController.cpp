@@ -70,20 +70,6 @@ host::SceneController* HomeSceneController::Build(host::GameObject& root) {
       MenuStyle::Text(&c->freeDiamonds->gameObject(), "Amount", "x?", {200, 0}, 26, {70, 40});
   c->freeDiamonds->onClick.Add([c] { c->ShowHostAds(); });
 
-  auto* topBox = Create<host::Widget>(c->uiTable, "TopPlayersHeader");
-  topBox->size = {520, 40};
-  c->topHeader = &topBox->gameObject();
-  MenuStyle::Key(c->topHeader, "Label", "menu_top_players", {0, 0}, 24, {500, 36})->align =
-      host::HAlign::Left;
-  auto* list = Create<host::Widget>(c->uiTable, "TopPlayers");
-  list->size = {520, 0};
-  c->topList = list;
-  auto* status = Create<host::Widget>(c->uiTable, "TopPlayersStatus");
-  status->size = {520, 44};
-  c->lblTopStatus = MenuStyle::Key(&status->gameObject(), "Label", "menu_top_offline", {0, 0}, 19,
-                                   {500, 40}, MenuStyle::kDim);
-  c->lblTopStatus->wrap = true;
-
   auto* header = Create<host::Widget>(c->uiTable, "Header");
   header->size = {520, 40};
   MenuStyle::Key(&header->gameObject(), "Label", "menu_hot_new", {0, 0}, 24, {500, 36})->align =
@@ -159,10 +145,29 @@ void HomeSceneController::BuildRows() {
       for (const auto& s : *fresh) add(s, listNewSongItems);
     }
   }
+  // Below the songs: the songs stay where a player's eye and the first screen are.
+  BuildTopPlayers();
   auto* spacer = Create<host::Widget>(uiTable, "Spacer");
   spacer->size = {520, 40};
   CollectKeys();
+  RefreshTopPlayers();
   LayoutTable();
+}
+
+void HomeSceneController::BuildTopPlayers() {
+  auto* topBox = Create<host::Widget>(uiTable, "TopPlayersHeader");
+  topBox->size = {520, 40};
+  topHeader = &topBox->gameObject();
+  MenuStyle::Key(topHeader, "Label", "menu_top_players", {0, 0}, 24, {500, 36})->align =
+      host::HAlign::Left;
+  auto* list = Create<host::Widget>(uiTable, "TopPlayers");
+  list->size = {520, 0};
+  topList = list;
+  auto* status = Create<host::Widget>(uiTable, "TopPlayersStatus");
+  status->size = {520, 44};
+  lblTopStatus = MenuStyle::Key(&status->gameObject(), "Label", "menu_top_offline", {0, 0}, 19,
+                                {500, 40}, MenuStyle::kDim);
+  lblTopStatus->wrap = true;
 }
 
 void HomeSceneController::CollectKeys() {
@@ -209,7 +214,7 @@ void HomeSceneController::OnShown() {
   itemLastPlay->Model(LastPlayedSong());
   RefreshListView();
   topAsked = false;
-  RefreshTopPlayers();
+  if (rowsBuilt) RefreshTopPlayers();
   LayoutTable();
 }
 
@@ -232,6 +237,7 @@ void HomeSceneController::RefreshTopPlayers() {
 
 void HomeSceneController::ShowTopPlayers(const TopQuery& top, bool answered) {
   (void)answered;
+  if (topList == nullptr) return;
   constexpr float kRow = 64.0f;
   constexpr float kRowGap = 8.0f;
   while (listTopItems.size() < top.data.size()) {

@@ -72,6 +72,8 @@ class HomeSceneController : public host::SceneController {
   void LayoutTable();
   // Fills the top-player rows from `top`; `answered` tells the server's list from the kept one.
   void ShowTopPlayers(const TopQuery& top, bool answered);
+  // The top players' header, list and status line, under the songs (with the rows).
+  void BuildTopPlayers();
   // Asks the server for the top players once per showing; the kept list is shown meanwhile.
   void RefreshTopPlayers();
   // The song the card offers: the player's last played one, else the first catalogue song.
