@@ -236,8 +236,8 @@ void HomeSceneController::RefreshTopPlayers() {
 }
 
 void HomeSceneController::ShowTopPlayers(const TopQuery& top, bool answered) {
-  (void)answered;
   if (topList == nullptr) return;
+  lblTopStatus->SetKey(answered ? "menu_top_none" : "menu_top_offline");
   constexpr float kRow = 64.0f;
   constexpr float kRowGap = 8.0f;
   while (listTopItems.size() < top.data.size()) {

@@ -151,6 +151,16 @@ TEST_F(HomeTest, TopPlayersComeFromTheServerAndTheKeptListShowsWithoutIt) {
   Frames(5);
   EXPECT_EQ(rows(home), fromServer);
   EXPECT_EQ(GlobalService::Instance()->topStatus, "internet problem");
+
+  // The server answers an empty list: no rows, and the line says nobody is ranked yet.
+  server.Clear("/parse/classes/_User");
+  server.ServeBytes("/parse/classes/_User", R"({"results":[]})");
+  manager->OpenScene(Scenes::SongList);
+  Frames(2);
+  manager->OpenScene(Scenes::HomeUI);
+  ASSERT_TRUE(online_test::FramesUntil([&] { return rows(home).empty(); }));
+  EXPECT_TRUE(statusShown(home));
+  EXPECT_EQ(home->lblTopStatus->key(), "menu_top_none");
 }
 
 TEST_F(HomeTest, FreeDiamondsGoThroughTheRewardVideoHook) {
