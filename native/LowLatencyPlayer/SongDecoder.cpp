@@ -972,9 +972,9 @@ bool SongDecoder::WaitStream(SongStream& s, std::int64_t frame,
                              std::chrono::milliseconds limit) const {
   if (whole_) return WaitFor(frame, limit);
   std::unique_lock lock(mutex_);
-  const std::int64_t length = frames();
   auto there = [&] {
-    if (frame >= length) return true;
+    // Read each time: a file found shorter (or broken) lowers the length while this waits.
+    if (frame >= frames()) return true;
     return s.ready() > StreamFrame(s, frame) || newest_.load() != &s || cancel_.load();
   };
   changed_.wait_for(lock, limit, there);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,26 @@ TEST_F(StreamedSongTest, Mp3MovesPlayWhatTheWholeDecodePlays) {
     }
     EXPECT_EQ(differing, 0u) << "worst difference " << worst;
   }
+}
+
+TEST_F(StreamedSongTest, AFileCutShortStreamsToWhereItsAudioEndsAndStops) {
+  if (!S().haveMp3) GTEST_SKIP() << "lame is not installed";
+  // Half the file: its tag still announces the whole length; a scan finds the shorter one.
+  std::string bytes;
+  {
+    std::ifstream in(S().mp3, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const fs::path half = S().dir / "half.mp3";
+  std::ofstream(half, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  LLP_UseCaptureSink(44100, kBuffer);
+  ASSERT_NE(LoadMusic(half.c_str()), 0);
+  PlayAtPositionWithVolumeAndTempo(0.0, 1.0f, 1.0f, 250.0f);
+  Pull(44100 * 25);
+  EXPECT_EQ(IsPlaying(), 0) << "the song ended where its audio did";
+  EXPECT_GT(GetDurationMs(), 15000.0);
+  EXPECT_LT(GetDurationMs(), 25000.0);
+  EXPECT_DOUBLE_EQ(GetCurrentPositionMs(), GetDurationMs());
 }
 
 TEST_F(StreamedSongTest, RenderingAStreamedSongAllocatesNothing) {
