@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <thread>
 
 #include "host/core/Log.hpp"
@@ -93,7 +95,7 @@ void Engine::Run(long maxFrames) {
       next = clock::now();
     }
     // A frame run for a press keeps the deadline of the regular frame it came before.
-    if (!pressFrame) next += period;
+    if (!pressFrame) next = OnDisplayBlanks(next + period, period);
     pressFrame = false;
     const auto now = clock::now();
     if (next > now) {
@@ -106,6 +108,19 @@ void Engine::Run(long maxFrames) {
       next = now;  // far behind (a stall): start counting again instead of racing to catch up
     }
   }
+}
+
+std::chrono::steady_clock::time_point Engine::OnDisplayBlanks(
+    std::chrono::steady_clock::time_point at, std::chrono::steady_clock::duration period) const {
+  const auto blank = displayPeriod_;
+  if (blank.count() <= 0) return at;
+  const auto off = blank > period ? blank - period : period - blank;
+  if (off * 20 > period) return at;  // the cap is not the display's rate
+  // Just after a blank: what the frame draws is shown at the next one.
+  const auto base = displayBlank_ + std::chrono::microseconds(500);
+  const auto k = static_cast<std::int64_t>(
+      std::llround(static_cast<double>((at - base).count()) / static_cast<double>(blank.count())));
+  return base + blank * k;
 }
 
 void Engine::RequestStopFromSignal(int signal) {

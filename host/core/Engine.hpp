@@ -66,6 +66,19 @@ class Engine {
   // acts on it and draws it, and the next regular frame still starts at its usual time. Without
   // one, Run sleeps. The input layer sets it when it has a window's events to wait on.
   using InputWaiter = std::function<bool(std::chrono::steady_clock::time_point until)>;
+  // The display's blanks, where the drawing layer can read them (a software-drawn window has no
+  // vsync): the time of one and their period. While the frame cap is the display's rate, the
+  // regular frames start just after a blank, so each frame is drawn and shown before the next
+  // one and none falls between two. A zero period forgets them.
+  void SetDisplayTiming(std::chrono::steady_clock::time_point blank,
+                        std::chrono::steady_clock::duration period) {
+    displayBlank_ = blank;
+    displayPeriod_ = period;
+  }
+  // A regular frame's start `at`, moved onto the display's blanks when they are known and the
+  // cap is their rate (within 5 %); else `at`.
+  std::chrono::steady_clock::time_point OnDisplayBlanks(
+      std::chrono::steady_clock::time_point at, std::chrono::steady_clock::duration period) const;
   void SetInputWaiter(InputWaiter waiter) { inputWaiter_ = std::move(waiter); }
   // The application lost or regained the foreground (pause saves the settings store).
   void SetApplicationPaused(bool paused);
@@ -78,6 +91,8 @@ class Engine {
 
  private:
   Clock clock_;
+  std::chrono::steady_clock::time_point displayBlank_{};
+  std::chrono::steady_clock::duration displayPeriod_{0};
   RoutineScheduler routines_;
   TweenManager tweens_;
   std::unique_ptr<World> world_;

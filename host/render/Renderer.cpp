@@ -14,6 +14,7 @@ namespace host {
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
+  pacer_.reset();
   text_.reset();
   if (ImageLibrary::HasInstance()) ImageLibrary::Instance().ReleaseTextures();
   device_.reset();
@@ -26,6 +27,8 @@ std::string Renderer::OpenWindow(const WindowOptions& options) {
   if (!error.empty()) return error;
   device_ = std::move(device);
   text_ = std::make_unique<TextCache>(device_->renderer());
+  // Drawing in software has no vsync: the frames follow the display's blanks where it tells them.
+  if (!options.accelerated) pacer_ = DisplayPacer::Open(device_->window());
   return {};
 }
 
@@ -118,6 +121,7 @@ void Renderer::RenderFrame() {
     }
   }
   device_->Present();
+  if (pacer_ != nullptr && Engine::Exists()) pacer_->AfterPresent(Engine::Get());
   text_->Trim(frame_);
   ++frame_;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/core/Singleton.hpp"
+#include "host/render/DisplayPacer.hpp"
 #include "host/render/DrawList.hpp"
 #include "host/render/RenderDevice.hpp"
 #include "host/render/TextCache.hpp"
@@ -58,6 +59,7 @@ class Renderer : public Singleton<Renderer> {
  private:
   void DrawCameras();
   std::unique_ptr<RenderDevice> device_;
+  std::unique_ptr<DisplayPacer> pacer_;  // a software-drawn X11 window's blanks
   std::unique_ptr<TextCache> text_;
   DrawList list_;
   std::vector<std::function<void()>> preDraw_;

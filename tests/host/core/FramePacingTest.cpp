@@ -68,3 +68,47 @@ TEST_F(FramePacingTest, UnpacedRunsNeverWait) {
     host::ResetProcessState();
   }
 }
+
+TEST_F(FramePacingTest, FramesFollowTheDisplaysBlanksWhenTheCapIsItsRate) {
+  struct Case {
+    const char* name;
+    int cap;
+    bool onBlanks;
+  };
+  // The display blanks every 16.6 ms (60.1 Hz): a cap of 60 follows it, a cap of 30 does not.
+  const Case cases[] = {{"cap at the display's rate", 60, true}, {"another cap", 30, false}};
+  const auto blankPeriod =
+      std::chrono::duration_cast<clock_type::duration>(std::chrono::nanoseconds(16'638'935));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::EngineOptions options;
+    options.clockMode = host::Clock::Mode::Real;
+    options.targetFrameRate = c.cap;
+    host::Engine& engine = host::Engine::Create(options);
+    const auto blank = clock_type::now() - std::chrono::milliseconds(7);
+    engine.SetDisplayTiming(blank, blankPeriod);
+    std::vector<clock_type::time_point> deadlines;
+    engine.SetInputWaiter([&](clock_type::time_point until) {
+      deadlines.push_back(until);
+      return deadlines.size() == 3;  // one press among the waits
+    });
+    engine.Run(8);
+    ASSERT_EQ(deadlines.size(), 8u);
+    EXPECT_EQ(deadlines[3], deadlines[2]) << "a press keeps the regular frame's time";
+    for (std::size_t i = 1; i < deadlines.size(); ++i) {
+      if (i == 3) continue;
+      const auto step = deadlines[i] - deadlines[i - 1];
+      if (c.onBlanks) {
+        EXPECT_EQ(step, blankPeriod) << "wait " << i;
+        // Half a millisecond after a blank.
+        const auto sinceBlank = (deadlines[i] - blank) % blankPeriod;
+        EXPECT_EQ(sinceBlank, std::chrono::microseconds(500)) << "wait " << i;
+      } else {
+        EXPECT_EQ(step, std::chrono::duration_cast<clock_type::duration>(
+                            std::chrono::duration<double>(1.0 / c.cap)))
+            << "wait " << i;
+      }
+    }
+    host::ResetProcessState();
+  }
+}
