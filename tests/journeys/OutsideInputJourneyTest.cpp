@@ -346,14 +346,40 @@ TEST_F(OutsideInputJourney, SongAudioThatCannotPlayReportsAndIsNotKept) {
       "--song", "lullaby",   "--bot",       "perfect",       "--seconds",
       "2",      "--content", pack.string(), "--content-url", server->BaseUrl()};
 
-  // Audio that starts like an MP3 and is not one.
-  server->ServeBytes("/songs/lullaby.mp3",
-                     std::string("\xFF\xFB\x90\x00", 4) + std::string(4000, 'x'));
-  ChildProcess& refused = Run(song);
-  EXPECT_EQ(refused.exitCode(), 1) << refused.Describe();
-  EXPECT_TRUE(Logged(refused, "The song player could not load")) << refused.err();
-  EXPECT_FALSE(fs::exists(data / "lullaby.mp3")) << "a refused copy is not kept";
-  server->Clear("/songs/lullaby.mp3");
+  // Audio the download or the song player must refuse; the cut-short bodies end mid-frame.
+  const std::size_t half = PackFile("songs/lullaby.mp3").size() / 2 + 7;
+  struct Case {
+    const char* name;
+    std::function<void()> serve;
+    const char* logged;
+  };
+  const std::vector<Case> cases = {
+      {"the connection closed halfway, no length sent",
+       [&] { server->CloseWithoutLength("/songs/lullaby.mp3", half); },
+       "The song audio download is cut short: the audio ends inside frame"},
+      {"a chunked answer dropped halfway",
+       [&] { server->ChunkedCloseAfter("/songs/lullaby.mp3", half); },
+       "The song audio download failed"},
+      {"the connection closed halfway after a length",
+       [&] { server->CloseAfter("/songs/lullaby.mp3", half); }, "The song audio download failed"},
+      // Last: the bytes stay served.
+      {"a body that starts like an MP3 and is not one",
+       [&] {
+         server->ServeBytes("/songs/lullaby.mp3",
+                            std::string("\xFF\xFB\x90\x00", 4) + std::string(4000, 'x'));
+       },
+       "The song player could not load"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.serve();
+    ChildProcess& refused = Run(song);
+    EXPECT_EQ(refused.exitCode(), 1) << refused.Describe();
+    EXPECT_TRUE(Logged(refused, c.logged)) << refused.err();
+    EXPECT_TRUE(Logged(refused, "The music could not be downloaded")) << refused.err();
+    EXPECT_FALSE(fs::exists(data / "lullaby.mp3")) << "a refused copy is not kept";
+    server->Clear("/songs/lullaby.mp3");
+  }
   server = std::make_unique<testing_support::TestWebServer>(fs::path(TILES_SOURCE_DIR) / "content" /
                                                             "pack");
   std::vector<std::string> mended = song;
