@@ -445,14 +445,22 @@ TEST_F(OutsideInputJourney, ASaveThatFailsIsShownToThePlayerAndInTheResultLine) 
   EXPECT_EQ(dev.exitCode(), 0) << dev.Describe();
   EXPECT_NE(dev.out().find("\"saved\":false"), std::string::npos) << dev.out();
 
+  // In the player's language: every text of the box comes from the table.
+  ASSERT_EQ(host::WriteFileAtomic(
+                data / "config" / "settings.json",
+                Replaced(ReadAll(data / "config" / "settings.json"),
+                         "\"cache_language\": \"English\"", "\"cache_language\": \"Vietnamese\"")),
+            "");
   std::ofstream(tmp / "notice.txt") << "wait-scene MainGame within 30\n"
-                                       "wait-scene MessageInviteFriends within 120\nquit\n";
+                                       "wait-scene MessageInviteFriends within 120\nwait 1\n"
+                                       "check-texts\nquit\n";
   ChildProcess& shown = Run({"--song", "lullaby", "--bot", "perfect", "--miss-at", "5", "--script",
                              (tmp / "notice.txt").string()},
                             90s, smallDisk);
   ::sigaction(SIGXFSZ, &before, nullptr);
   EXPECT_EQ(shown.exitCode(), 0) << shown.Describe();
   EXPECT_TRUE(Logged(shown, "Journey finished")) << shown.err();
+  EXPECT_TRUE(Logged(shown, "texts on MessageInviteFriends in Vietnamese")) << shown.err();
   EXPECT_EQ(ReadAll(data / "ProfileService"), stored) << "the record on disk is the one before";
 }
 
