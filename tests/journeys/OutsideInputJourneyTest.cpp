@@ -22,6 +22,7 @@
 
 #include "host/core/AtomicFile.hpp"
 #include "player/PlayerDataService.hpp"
+#include "progression/DailyQuestService.hpp"
 #include "tests/app/ChildProcess.hpp"
 #include "tests/support/HostTest.hpp"
 #include "tests/support/TestWebServer.hpp"
@@ -148,6 +149,13 @@ class OutsideInputJourney : public ::testing::Test {
         ReadAll(file.empty() ? data / "ProfileService" : file), &error);
     EXPECT_NE(record, nullptr) << error;
     return record;
+  }
+  // The day's quests as stored, read with the game's own decoder; null (and a failure) when not.
+  std::unique_ptr<DailyQuestModel> StoredQuests() const {
+    std::string error;
+    auto quests = DailyQuestService::DecodeQuests(ReadAll(data / "QuestService"), &error);
+    EXPECT_NE(quests, nullptr) << error;
+    return quests;
   }
   void ExpectRecordKept() const {
     auto record = StoredProfile();
@@ -482,6 +490,7 @@ TEST_F(OutsideInputJourney, DamagedFilesOfTheDataFolder) {
     const char* logged;
     std::function<void()> check = [] {};
     bool recordKept = true;
+    bool offline = false;
   };
   const std::vector<Case> cases = {
       {"a FIFO as the settings file", [&] { fifo(data / "config" / "settings.json"); }, 0,
@@ -584,6 +593,31 @@ TEST_F(OutsideInputJourney, DamagedFilesOfTheDataFolder) {
          EXPECT_FALSE(fs::exists(data / "music-cache" / ("hashes.json.tmp" + dead + "-2")));
          EXPECT_TRUE(fs::exists(data / ("QuestService.tmp" + live + "-0")));
        }},
+      {"a lost quest table", [&] { fs::remove(data / "configQuest"); }, 0, "startup: HomeUI",
+       [&] {
+         EXPECT_TRUE(fs::is_regular_file(data / "configQuest")) << "fetched again";
+         auto quests = StoredQuests();
+         ASSERT_NE(quests, nullptr);
+         EXPECT_FALSE(quests->quest_data.empty()) << "the day's quests kept or made anew";
+       }},
+      {"a lost quest table, offline", [&] { fs::remove(data / "configQuest"); }, 0,
+       "startup: HomeUI",
+       [&] {
+         auto quests = StoredQuests();
+         ASSERT_NE(quests, nullptr);
+         EXPECT_FALSE(quests->quest_data.empty()) << "the day's quests kept";
+       },
+       true, true},
+      {"a lost level table, offline", [&] { fs::remove(data / "configlevel"); }, 0,
+       "startup: HomeUI", [] {}, true, true},
+      {"a lost catalogue, offline", [&] { fs::remove(data / "SongData"); }, 0, "startup: HomeUI",
+       [] {}, true, true},
+      {"a lost quest file", [&] { fs::remove(data / "QuestService"); }, 0, "startup: HomeUI",
+       [&] {
+         auto quests = StoredQuests();
+         ASSERT_NE(quests, nullptr);
+         EXPECT_FALSE(quests->quest_data.empty()) << "a new set for the day";
+       }},
       {"a quest table cache without records",
        [&] { host::WriteFileAtomic(data / "configQuest", "dayGroup\tid\n"); }, 0,
        "xoa file cache do noi dung khong con su dung duoc",
@@ -593,7 +627,11 @@ TEST_F(OutsideInputJourney, DamagedFilesOfTheDataFolder) {
     SCOPED_TRACE(c.name);
     Restore();
     c.damage();
-    ChildProcess& start = StartUp(Online());
+    const int asked = server->TotalRequests();
+    ChildProcess& start = StartUp(c.offline ? Offline() : Online());
+    if (c.offline) {
+      EXPECT_EQ(server->TotalRequests(), asked) << "offline asks nothing";
+    }
     EXPECT_EQ(start.exitCode(), c.exitCode) << start.Describe();
     EXPECT_TRUE(Logged(start, c.logged)) << c.logged << "\n" << start.err();
     if (c.recordKept) ExpectRecordKept();
