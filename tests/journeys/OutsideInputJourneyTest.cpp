@@ -244,6 +244,26 @@ TEST_F(OutsideInputJourney, HostileServerAnswersLeaveTheRecordAndEndInTime) {
          server->ServeBytes("/songs.tsv", "<html><body>Service Unavailable</body></html>");
        },
        1, "Fail To Load Local:<html><body>Service Unavailable</body></html> ("},
+      {"a raised catalogue whose first song never speeds up nor ends",
+       [&] {
+         server->ServeBytes("/versions.json", VersionsWith("ConfigSongData_Version", 2));
+         server->ServeBytes("/songs.tsv",
+                            Replaced(Replaced(PackFile("songs.tsv"), "songs/lullaby.mp3\t1\t0.2",
+                                              "songs/lullaby.mp3\t0\t0.2"),
+                                     "\t1153\t1153\t", "\t0\t1153\t"));
+       },
+       0, "Song 1 (lullaby): gameSpeedBegin 0.000000 is out of range",
+       [&] {
+         EXPECT_TRUE(Logged(*runs.back(), "beginDistanceBySecond 0.000000 is out of range"));
+       }},
+      {"a status-200 error page as the localisation table",
+       [&] {
+         server->ServeBytes(
+             "/versions.json",
+             Replaced(PackFile("versions.json"), "\"localization\": 2", "\"localization\": 3"));
+         server->ServeBytes("/localization.csv", "<html>busy</html>");
+       },
+       0, "The localization table cannot be read"},
       {"a raised quest table that answers 500",
        [&] {
          server->ServeBytes("/versions.json", VersionsWith("ConfigQuest_version", 2));
