@@ -492,7 +492,8 @@ TEST_F(OutsideInputJourney, ASaveThatFailsIsShownToThePlayerAndInTheResultLine) 
   EXPECT_EQ(ReadAll(data / "ProfileService"), stored) << "the record on disk is the one before";
 }
 
-// Damaged files of a returning player's data folder, each met by the real game's start.
+// Damaged files of a returning player's data folder, each met by the real game's start (or, for
+// the player's own music, by the run that lists or plays it).
 TEST_F(OutsideInputJourney, DamagedFilesOfTheDataFolder) {
   ReturningPlayer();
   Snapshot();
@@ -511,6 +512,27 @@ TEST_F(OutsideInputJourney, DamagedFilesOfTheDataFolder) {
     std::function<void()> check = [] {};
     bool recordKept = true;
     bool offline = false;
+    std::vector<std::string> run = {};  // a run other than a start (the player's own music)
+  };
+  // The player's own music, copies of a pack song under odd names, and its cache.
+  const fs::path music = tmp / "music";
+  const fs::path cache = data / "music-cache";
+  const fs::path song = fs::path(TILES_SOURCE_DIR) / "content" / "pack" / "songs" / "lullaby.mp3";
+  fs::create_directories(music);
+  fs::copy_file(song, music / std::string("bad\xff name.mp3"));
+  fs::copy_file(song, music / std::string("two\nlines.mp3"));
+  const std::vector<std::string> list = {"--list-music", "--music-dir", music.string()};
+  const std::vector<std::string> play = {"--play", "music:2",     "--autoplay",  "--frames",
+                                         "60",     "--music-dir", music.string()};
+  auto levels = [&cache] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(cache)) {
+      const std::string name = entry.path().string();
+      if (name.ends_with(".spectral.json") || name.ends_with(".fine.json")) {
+        found.push_back(entry.path());
+      }
+    }
+    return found;
   };
   const std::vector<Case> cases = {
       {"a FIFO as the settings file", [&] { fifo(data / "config" / "settings.json"); }, 0,
@@ -642,13 +664,48 @@ TEST_F(OutsideInputJourney, DamagedFilesOfTheDataFolder) {
        [&] { host::WriteFileAtomic(data / "configQuest", "dayGroup\tid\n"); }, 0,
        "xoa file cache do noi dung khong con su dung duoc",
        [&] { EXPECT_NE(ReadAll(data / "configQuest"), "dayGroup\tid\n"); }},
+      {"own music named with a byte that is not UTF-8 and with a newline", [] {}, 0,
+       "two\\x0alines.mp3",
+       [&] {
+         EXPECT_EQ(runs.back()->out().find("two\nlines"), std::string::npos) << "no raw newline";
+       },
+       true, false, list},
+      {"an own-music cache whose fields have the wrong type",
+       [&] {
+         fs::create_directories(cache);
+         std::string index = "{";
+         for (const auto& entry : fs::directory_iterator(music)) {
+           index += "\"" + fs::absolute(entry.path()).string() + "\":{\"stamp\":5,\"sha256\":[1]},";
+         }
+         index.back() = '}';
+         host::WriteFileAtomic(cache / "hashes.json", index);
+       },
+       0, "two\\x0alines.mp3", [] {}, true, false, list},
+      {"a damaged cached level of own music",
+       [&] {
+         // A first play analyses the song and keeps its level; then the level is damaged.
+         ChildProcess& analysed = Run(play, 90s);
+         ASSERT_EQ(analysed.exitCode(), 0) << analysed.Describe();
+         ASSERT_TRUE(Logged(analysed, "analysing it")) << analysed.err();
+         ASSERT_EQ(levels().size(), 1u);
+         host::WriteFileAtomic(levels()[0], "{\"version\":\"1\",\"tiles\":[[\"x\",0]]}");
+       },
+       0, "analysing it",
+       [&] {
+         ASSERT_EQ(levels().size(), 1u);
+         const std::string level = ReadAll(levels()[0]);
+         EXPECT_NE(level.find("\"tiles\""), std::string::npos);
+         EXPECT_EQ(level.find("\"x\""), std::string::npos) << "the damaged level was replaced";
+       },
+       true, false, play},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Restore();
     c.damage();
     const int asked = server->TotalRequests();
-    ChildProcess& start = StartUp(c.offline ? Offline() : Online());
+    ChildProcess& start =
+        !c.run.empty() ? Run(c.run, 90s) : StartUp(c.offline ? Offline() : Online());
     if (c.offline) {
       EXPECT_EQ(server->TotalRequests(), asked) << "offline asks nothing";
     }
@@ -657,55 +714,6 @@ TEST_F(OutsideInputJourney, DamagedFilesOfTheDataFolder) {
     if (c.recordKept) ExpectRecordKept();
     c.check();
   }
-}
-
-// The player's own music: names that are not UTF-8 or hold a newline, and cache files with
-// fields of the wrong type or a damaged level, are listed and played without an abort.
-TEST_F(OutsideInputJourney, OwnMusicWithOddNamesAndDamagedCaches) {
-  const fs::path music = tmp / "music";
-  fs::create_directories(music);
-  const fs::path source = fs::path(TILES_SOURCE_DIR) / "content" / "pack" / "songs" / "lullaby.mp3";
-  fs::copy_file(source, music / std::string("bad\xff name.mp3"));
-  fs::copy_file(source, music / std::string("two\nlines.mp3"));
-  const std::vector<std::string> list = {"--list-music", "--music-dir", music.string()};
-  ChildProcess& listed = Run(list);
-  ASSERT_EQ(listed.exitCode(), 0) << listed.Describe();
-  EXPECT_NE(listed.out().find("two\\x0alines.mp3"), std::string::npos) << listed.out();
-  EXPECT_EQ(listed.out().find("two\nlines"), std::string::npos) << "no raw newline";
-
-  // Every cache file with a field of the wrong type.
-  const fs::path cache = data / "music-cache";
-  fs::create_directories(cache);
-  std::string index = "{";
-  for (const auto& entry : fs::directory_iterator(music)) {
-    index += "\"" + fs::absolute(entry.path()).string() + "\":{\"stamp\":5,\"sha256\":[1]},";
-  }
-  index.back() = '}';
-  host::WriteFileAtomic(cache / "hashes.json", index);
-  ChildProcess& again = Run(list);
-  EXPECT_EQ(again.exitCode(), 0) << again.Describe();
-
-  // A first play analyses and keeps the level; a damaged level is analysed again, not trusted.
-  const std::vector<std::string> play = {"--play", "music:2",     "--autoplay",  "--frames",
-                                         "60",     "--music-dir", music.string()};
-  ChildProcess& analysed = Run(play, 90s);
-  ASSERT_EQ(analysed.exitCode(), 0) << analysed.Describe();
-  EXPECT_TRUE(Logged(analysed, "analysing it")) << analysed.err();
-  std::vector<fs::path> levels;
-  for (const auto& entry : fs::directory_iterator(cache)) {
-    if (entry.path().string().ends_with(".spectral.json") ||
-        entry.path().string().ends_with(".fine.json")) {
-      levels.push_back(entry.path());
-    }
-  }
-  ASSERT_EQ(levels.size(), 1u);
-  host::WriteFileAtomic(levels[0], "{\"version\":\"1\",\"tiles\":[[\"x\",0]]}");
-  ChildProcess& reanalysed = Run(play, 90s);
-  EXPECT_EQ(reanalysed.exitCode(), 0) << reanalysed.Describe();
-  EXPECT_TRUE(Logged(reanalysed, "analysing it")) << reanalysed.err();
-  EXPECT_NE(ReadAll(levels[0]).find("\"tiles\""), std::string::npos);
-  EXPECT_EQ(ReadAll(levels[0]).find("\"x\""), std::string::npos)
-      << "the damaged level was replaced";
 }
 
 }  // namespace
