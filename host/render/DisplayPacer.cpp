@@ -75,7 +75,8 @@ DisplayPacer::~DisplayPacer() {
 }
 
 void DisplayPacer::Take(std::uint64_t ust, std::uint64_t msc) {
-  if (ust == 0 || (lastMsc_ != 0 && (msc <= lastMsc_ || ust <= lastUst_))) {
+  if (lastMsc_ != 0 && msc == lastMsc_) return;  // the same blank again (two frames in one)
+  if (ust == 0 || (lastMsc_ != 0 && (msc < lastMsc_ || ust <= lastUst_))) {
     firstUst_ = firstMsc_ = 0;  // a new output or a jump: measure again
   }
   if (firstMsc_ == 0) {

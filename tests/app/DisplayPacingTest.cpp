@@ -20,7 +20,7 @@ TEST(DisplayPacing, ASoftwareDrawnWindowReadsTheDisplaysBlanks) {
   const std::string arguments =
       "-u SDL_VIDEODRIVER DISPLAY=" + display +
       " SDL_AUDIODRIVER=dummy TILES_LOG=info LSAN_OPTIONS=suppressions='" + leaks +
-      "' timeout 60 '" + std::string(TILES_EXE) + "' --frames 180 --data-dir '" +
+      "' timeout 60 '" + std::string(TILES_EXE) + "' --frames 300 --data-dir '" +
       (folder / "data").string() + "'";
   const testing_support::ToolResult run = testing_support::RunTool("env", arguments, folder);
   ASSERT_EQ(run.status, 0) << run.out << run.err;
