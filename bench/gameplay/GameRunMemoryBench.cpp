@@ -102,20 +102,30 @@ RunResult RunGame(const std::vector<std::string>& args) {
   return {peakKb, usage.ru_maxrss, {}};
 }
 
+// The game next to this benchmark, and a fresh temporary folder (`folder` is its mkdtemp
+// template) with an empty data folder in it. False, with the reason given to `state`, when
+// either is missing.
+bool PrepareRun(benchmark::State& state, fs::path& game, char* folder) {
+  std::error_code ec;
+  game = fs::read_symlink("/proc/self/exe", ec).parent_path() / "tiles";
+  if (ec || !fs::exists(game)) {
+    state.SkipWithError("the tiles executable is not built next to the benchmark");
+    return false;
+  }
+  if (mkdtemp(folder) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return false;
+  }
+  fs::create_directories(fs::path(folder) / "data", ec);
+  return true;
+}
+
 // Arguments: width, height, frames (60 a second of game time).
 void BM_GameRunPeakMemory(benchmark::State& state) {
   std::error_code ec;
-  const fs::path game = fs::read_symlink("/proc/self/exe", ec).parent_path() / "tiles";
-  if (ec || !fs::exists(game)) {
-    state.SkipWithError("the tiles executable is not built next to the benchmark");
-    return;
-  }
+  fs::path game;
   char folder[] = "/tmp/tiles-memory-XXXXXX";
-  if (mkdtemp(folder) == nullptr) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  fs::create_directories(fs::path(folder) / "data", ec);
+  if (!PrepareRun(state, game, folder)) return;
   const char* song = std::getenv("TILES_BENCH_SONG");
   const char* pack = std::getenv("TILES_BENCH_PACK");
   const bool packSong = song != nullptr && *song != '\0';
@@ -163,25 +173,17 @@ void BM_GameRunPeakMemory(benchmark::State& state) {
 // The first play of a sixteen-minute song of the player's own music (stereo MP3): the game
 // analyses it into a level and plays twenty seconds of it.
 void BM_OwnSongFirstPlayPeakMemory(benchmark::State& state) {
-  std::error_code ec;
-  const fs::path game = fs::read_symlink("/proc/self/exe", ec).parent_path() / "tiles";
-  if (ec || !fs::exists(game)) {
-    state.SkipWithError("the tiles executable is not built next to the benchmark");
-    return;
-  }
   const std::string song = bench_songs::PackSongsStereoMp3(static_cast<int>(state.range(0)));
   if (song.empty()) {
     state.SkipWithError("the long song could not be made (lame and sox are needed)");
     return;
   }
+  std::error_code ec;
+  fs::path game;
   char folder[] = "/tmp/tiles-memory-XXXXXX";
-  if (mkdtemp(folder) == nullptr) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
+  if (!PrepareRun(state, game, folder)) return;
   const fs::path music = fs::path(folder) / "music";
   fs::create_directories(music, ec);
-  fs::create_directories(fs::path(folder) / "data", ec);
   fs::create_symlink(song, music / "long.mp3", ec);
   const std::vector<std::string> args = {game.string(),
                                          "--music-dir",
