@@ -92,7 +92,9 @@ LLP_EXPORT int LLP_Render(float* out, int frames);
 /* What the output is: kind, frame rate, buffer frames and latency frames (any pointer may be
  * NULL). */
 LLP_EXPORT void LLP_GetOutputInfo(int* kind, int* frameRate, int* bufferFrames, int* latencyFrames);
-/* Song time decoded so far, in ms: GetDurationMs() once the worker is done; 0 with no song. */
+/* Song time decoded so far, in ms: GetDurationMs() once the worker is done; 0 with no song. A
+ * streamed song's worker is done once it has reached the end; until then this is where the
+ * newest ring's decoded part ends. */
 LLP_EXPORT double LLP_GetDecodedMs(void);
 /* For tests: nonzero makes decoding stop after the first seconds of each song until it is
  * called with 0. */
