@@ -207,6 +207,23 @@ class PlayableLevelBoard : public testing_support::BoardTest {
   }
 };
 
+// The next pair 10 ms after a paired long row ends takes the long row's two columns (the board's
+// column rule): the finished long tiles still cover those lanes, and the touch must reach the
+// tiles above them.
+TEST_F(PlayableLevelBoard, ATileRightAfterAPairedLongRowTakesItsTouch) {
+  std::vector<int> longRows;
+  std::vector<int> pairs;
+  for (int i = 0; i < 24; ++i) {
+    if (i % 4 == 3) longRows.push_back(i);
+    pairs.push_back(i);
+  }
+  std::vector<NoteData> level = testing_support::MakeLevel(24, 1.0f, 0.37f, longRows, 0.36f, pairs);
+  for (NoteData& n : level) {
+    n.type = n.duration > 0.0f ? NoteDataType::Dual_Multi : NoteDataType::Dual_Single;
+  }
+  Play(level, false, "pairs after paired long rows");
+}
+
 TEST_F(PlayableLevelBoard, SeededMusicPlaysThreeLoopsWithoutAMiss) {
   const MidiNoteGenerator generator(Context());
   int files = 0;
@@ -256,7 +273,7 @@ TEST_F(PlayableLevelBoard, RealMusicPlaysThreeLoopsWithoutAMiss) {
       // A row a few ms after a paired long row may take that row's column (the board's column
       // rule): the finished long tile's touch area still covers the lane, so at the third
       // loop's speed such a press lands up to 80 ms late. No row is missed.
-      Play(rows, false, path.filename().string() + " " + ToString(band), 80.0f);
+      Play(rows, false, path.filename().string() + " " + ToString(band), 30.0f);
       TearDown();
     }
   }
