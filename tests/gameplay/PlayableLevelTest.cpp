@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -191,8 +192,10 @@ class PlayableLevelBoard : public testing_support::BoardTest {
       world().CreateObject("player")->AddComponent<BoardTestPlayer>();  // the world owns it
     }
     const int rows = static_cast<int>(TessaroGameplayData::Instance().notesData.size());
+    // Three loops at 60 frames a second with room to spare (the later loops run faster).
+    const int frames = static_cast<int>((span + 10.0f) * 3.0f * 60.0f * 1.5f);
     const bool done = RunUntil(
-        [&] { return TessaroGameplayData::Instance().inGameTrack >= 9 || gameOvers > 0; }, 60000);
+        [&] { return TessaroGameplayData::Instance().inGameTrack >= 9 || gameOvers > 0; }, frames);
     EXPECT_TRUE(done) << what;
     EXPECT_EQ(gameOvers, 0) << what;
     EXPECT_GE(Counter::pefect + Counter::good + Counter::bad, 3 * rows - 3) << what;
@@ -224,60 +227,86 @@ TEST_F(PlayableLevelBoard, ATileRightAfterAPairedLongRowTakesItsTouch) {
   Play(level, false, "pairs after paired long rows");
 }
 
-TEST_F(PlayableLevelBoard, SeededMusicPlaysThreeLoopsWithoutAMiss) {
-  const MidiNoteGenerator generator(Context());
+// One band and one player a test, so ctest runs them side by side.
+struct BoardCase {
+  Difficulty band;
+  bool autoPlay;
+};
+
+std::string CaseName(const testing::TestParamInfo<BoardCase>& info) {
+  return std::string(ToString(info.param.band)) +
+         (info.param.autoPlay ? "_AutoPlay" : "_TestPlayer");
+}
+
+std::vector<BoardCase> AllCases() {
+  std::vector<BoardCase> cases;
+  for (const Difficulty band : kAllBands) {
+    for (const bool autoPlay : {false, true}) cases.push_back({band, autoPlay});
+  }
+  return cases;
+}
+
+class PlayableLevelRun : public PlayableLevelBoard, public testing::WithParamInterface<BoardCase> {
+ protected:
+  // The whole level, from a second into the run whatever the music's introduction, three loops.
+  void PlayWhole(const std::vector<std::uint8_t>& bytes, const std::string& what,
+                 float window = 0.0f) {
+    const MidiNoteGenerator generator(Context());
+    Result<std::vector<NoteData>> level = generator.MakeLevel(bytes, GetParam().band);
+    ASSERT_TRUE(level) << what << ": " << level.Error();
+    std::vector<NoteData> rows = std::move(level).Value();
+    if (window > 0.0f) {
+      const float until = rows.front().timeAppear + window;
+      std::size_t keep = 0;
+      while (keep < rows.size() && rows[keep].timeAppear < until) ++keep;
+      rows.resize(keep);
+      if (!rows.empty()) rows.back().isLastNote = true;
+    }
+    if (rows.size() < 4) return;  // too short a level for three segments
+    const float shift = rows.front().timeAppear - 1.0f;
+    for (NoteData& n : rows) n.timeAppear -= shift;
+    SetUp();
+    Play(std::move(rows), GetParam().autoPlay, what);
+    TearDown();
+  }
+};
+
+TEST_P(PlayableLevelRun, SeededMusicPlaysThreeLoopsWithoutAMiss) {
   int files = 0;
-  for (std::uint32_t seed = 1000; files < 40; ++seed) {
-    const std::vector<std::uint8_t> bytes = MakeMusic(seed, 8.0f);
+  for (std::uint32_t seed = 1; files < 200; ++seed) {
+    const std::vector<std::uint8_t> bytes = MakeMusic(seed, 12.0f);
     if (!HasMelody(bytes)) continue;
     ++files;
-    for (const Difficulty band : kAllBands) {
-      Result<std::vector<NoteData>> level = generator.MakeLevel(bytes, band);
-      ASSERT_TRUE(level) << seed << " " << ToString(band) << ": " << level.Error();
-      if (level->size() < 4) continue;  // too short a level for three segments
-      for (const bool autoPlay : {false, true}) {
-        SetUp();
-        Play(*level, autoPlay,
-             "seed " + std::to_string(seed) + " " + ToString(band) + (autoPlay ? " auto" : " bot"));
-        TearDown();
-      }
-    }
+    PlayWhole(bytes, "seed " + std::to_string(seed));
   }
   SetUp();  // the fixture tears down once more
 }
 
-// Real music is long: each band's rows of its first 12 seconds (24 at most), looped three
-// times, make the run of the test player (the auto-play runs over the seeded music).
-TEST_F(PlayableLevelBoard, RealMusicPlaysThreeLoopsWithoutAMiss) {
+// Three whole loops of every real file cost about 25 minutes of one core under the sanitizers
+// (the board's frames, 17 us each, over hours of music), so each band's first 40 s make the
+// level here; TILES_PROPERTY_FULL=1 plays the whole files.
+TEST_P(PlayableLevelRun, RealMusicPlaysThreeLoopsWithoutAMiss) {
   const std::vector<fs::path> files = RealMusic();
   ASSERT_GE(files.size(), 30u);
-  const MidiNoteGenerator generator(Context());
+  const char* full = std::getenv("TILES_PROPERTY_FULL");
+  const float window = full != nullptr && std::string(full) == "1" ? 0.0f : 40.0f;
   for (const fs::path& path : files) {
     const auto bytes = host::ReadWholeFile(path);
     ASSERT_TRUE(bytes.has_value()) << path;
-    const std::vector<std::uint8_t> data(bytes->begin(), bytes->end());
-    for (const Difficulty band : kAllBands) {
-      Result<std::vector<NoteData>> level = generator.MakeLevel(data, band);
-      ASSERT_TRUE(level) << path << " " << ToString(band) << ": " << level.Error();
-      std::vector<NoteData> rows = std::move(level).Value();
-      const float until = rows.front().timeAppear + 12.0f;
-      std::size_t keep = 0;
-      while (keep < rows.size() && keep < 24 && rows[keep].timeAppear < until) ++keep;
-      rows.resize(keep);
-      if (rows.size() < 4) continue;
-      rows.back().isLastNote = true;
-      // From a second into the run, whatever the music's introduction.
-      const float shift = rows.front().timeAppear - 1.0f;
-      for (NoteData& n : rows) n.timeAppear -= shift;
-      SetUp();
-      // A row a few ms after a paired long row may take that row's column (the board's column
-      // rule): the finished long tile's touch area still covers the lane, so at the third
-      // loop's speed such a press lands up to 80 ms late. No row is missed.
-      Play(rows, false, path.filename().string() + " " + ToString(band), 30.0f);
-      TearDown();
-    }
+    const int failures =
+        testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    PlayWhole(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), path.filename().string(),
+              window);
+    const bool passed =
+        testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() ==
+        failures;
+    std::printf("%s %s: %s\n", path.filename().c_str(), ToString(GetParam().band),
+                passed ? "three loops, no miss" : "FAILED");
   }
   SetUp();  // the fixture tears down once more
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryBandAndPlayer, PlayableLevelRun, testing::ValuesIn(AllCases()),
+                         CaseName);
 
 }  // namespace
