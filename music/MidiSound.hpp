@@ -26,11 +26,16 @@ class MidiSound {
   static std::filesystem::path CachedPath(const std::string& contentHash);
 
   // Renders the file's bytes into a 16-bit stereo WAV at `out`, all or nothing. `progress`
-  // (when given) goes from 0 to 1 as the song is rendered.
+  // (when given) goes from 0 to 1 as the song is rendered; `stop` (when given and set) ends the
+  // render early with an error and no file.
   static Result<bool> Render(std::span<const std::uint8_t> midi,
                              const std::filesystem::path& soundFont,
                              const std::filesystem::path& out,
-                             std::atomic<float>* progress = nullptr);
+                             std::atomic<float>* progress = nullptr,
+                             const std::atomic<bool>* stop = nullptr);
+
+  // Renders under way in the process (headless runs give their frames wall time meanwhile).
+  static int RendersRunning();
 
   // One file's sound: found in the cache at once, or rendered on a worker thread.
   class Job {
@@ -38,6 +43,7 @@ class MidiSound {
     // Starts on the MIDI file at `file`; `cacheFolder` empty means the data folder's.
     explicit Job(std::filesystem::path file, std::filesystem::path soundFont = DefaultSoundFont(),
                  std::filesystem::path cacheFolder = {});
+    // Stops a render still going (nothing is stored) and waits for the worker.
     ~Job();
     Job(const Job&) = delete;
     Job& operator=(const Job&) = delete;
@@ -53,6 +59,7 @@ class MidiSound {
    private:
     std::atomic<bool> done_{false};
     std::atomic<float> progress_{0.0f};
+    std::atomic<bool> stop_{false};
     bool fromCache_ = false;
     std::filesystem::path sound_;
     std::string error_;

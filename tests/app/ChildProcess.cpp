@@ -39,6 +39,10 @@ ChildProcess::~ChildProcess() {
 std::string ChildProcess::Start(const std::vector<std::string>& args,
                                 const std::vector<EnvChange>& env) {
   if (args.empty()) return "no program";
+  // A second child on the same object is waited for anew (its output adds to the first's).
+  ended_ = false;
+  exitCode_ = -1;
+  termSignal_ = 0;
   std::map<std::string, std::string> vars;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;

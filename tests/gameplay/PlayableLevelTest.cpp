@@ -194,18 +194,29 @@ class PlayableLevelBoard : public testing_support::BoardTest {
     const int rows = static_cast<int>(TessaroGameplayData::Instance().notesData.size());
     // Three loops at 60 frames a second with room to spare (the later loops run faster).
     const int frames = static_cast<int>((span + 10.0f) * 3.0f * 60.0f * 1.5f);
+    // The timing record keeps only the latest presses: each frame's new ones are read as they
+    // come.
+    const PressTiming& timing = PressTiming::Current();
+    std::uint64_t seen = 0;
+    float worst = 0.0f;
+    auto readPresses = [&] {
+      const std::uint64_t fresh = std::min<std::uint64_t>(timing.Recorded() - seen, timing.Count());
+      for (std::size_t i = timing.Count() - fresh; i < timing.Count(); ++i)
+        worst = std::max(worst, std::fabs(timing.At(i).offsetMs));
+      seen = timing.Recorded();
+    };
     const bool done = RunUntil(
-        [&] { return TessaroGameplayData::Instance().inGameTrack >= 9 || gameOvers > 0; }, frames);
+        [&] {
+          readPresses();
+          return TessaroGameplayData::Instance().inGameTrack >= 9 || gameOvers > 0;
+        },
+        frames);
     EXPECT_TRUE(done) << what;
     EXPECT_EQ(gameOvers, 0) << what;
     EXPECT_GE(Counter::pefect + Counter::good + Counter::bad, 3 * rows - 3) << what;
     if (autoPlay) return;
     // Every rated press of the test player lands within `withinMs` of its tile's moment.
-    const PressTiming& timing = PressTiming::Current();
-    EXPECT_GE(timing.Count(), static_cast<std::size_t>(3 * rows - 3)) << what;
-    float worst = 0.0f;
-    for (std::size_t i = 0; i < timing.Count(); ++i)
-      worst = std::max(worst, std::fabs(timing.At(i).offsetMs));
+    EXPECT_GE(timing.Recorded(), static_cast<std::uint64_t>(3 * rows - 3)) << what;
     EXPECT_LE(worst, withinMs) << what;
   }
 };
