@@ -98,6 +98,7 @@ Result<bool> MidiSound::Render(std::span<const std::uint8_t> midi, const fs::pat
   fluid_settings_setstr(s.settings, "player.timing-source", "sample");
   fluid_settings_setint(s.settings, "synth.lock-memory", 0);
   fluid_settings_setint(s.settings, "synth.cpu-cores", 1);
+  fluid_settings_setint(s.settings, "synth.polyphony", kPolyphony);
   s.synth = new_fluid_synth(s.settings);
   if (s.synth == nullptr) return R::Fail("the synthesizer cannot start");
   if (fluid_synth_sfload(s.synth, soundFont.c_str(), 1) == FLUID_FAILED) {

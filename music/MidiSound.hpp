@@ -15,6 +15,10 @@
 class MidiSound {
  public:
   static constexpr int kSampleRate = 44100;
+  // Voices sounding at once. The synthesizer's 256 keep every release tail of a dense file
+  // going and cost most of the render; past 64 it drops the oldest tails, about -37 dB under
+  // the music in a real 4-minute file, and renders more than twice as fast.
+  static constexpr int kPolyphony = 64;
   // Seconds of sound kept after the last event, for the notes' release.
   static constexpr float kTailSeconds = 1.5f;
   // Folder under the data folder that holds the rendered files.
