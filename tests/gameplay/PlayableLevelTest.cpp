@@ -168,14 +168,17 @@ class PlayableLevelBoard : public testing_support::BoardTest {
  protected:
   void Play(std::vector<NoteData> level, bool autoPlay, const std::string& what,
             float withinMs = 30.0f) {
-    // Three equal segments over the level, as the developer entry gives a note file.
+    // Three segments of a third of the rows each (a sparse band may leave a third of its time
+    // empty, and a segment without a row never ends), the later ones faster.
     const float span = level.back().timeAppear;
-    const SongSegments segments({0.0f, span / 3.0f, 2.0f * span / 3.0f}, {1.0f, 1.2f, 1.4f});
-    song->str_SongClip =
-        "0," + std::to_string(span / 3.0f) + "," + std::to_string(2.0f * span / 3.0f);
-    for (NoteData& n : level) {
-      n.noteEvent = -1;
-      segments.Place(n, n.timeAppear);
+    const std::size_t n = level.size();
+    const float second = level[n / 3].timeAppear - 0.001f;
+    const float third = level[2 * n / 3].timeAppear - 0.001f;
+    const SongSegments segments({0.0f, second, third}, {1.0f, 1.2f, 1.4f});
+    song->str_SongClip = "0," + std::to_string(second) + "," + std::to_string(third);
+    for (NoteData& row : level) {
+      row.noteEvent = -1;
+      segments.Place(row, row.timeAppear);
     }
     SongSegments::SetSegmentMarkers(level, 3);
     song->beginDistanceBySecond = 1000.0f;
