@@ -208,12 +208,15 @@ class PlayableLevelBoard : public testing_support::BoardTest {
         worst = std::max(worst, std::fabs(timing.At(i).offsetMs));
       seen = timing.Recorded();
     };
+    int ticks = 0;
     const bool done = RunUntil(
         [&] {
+          ++ticks;
           readPresses();
           return TessaroGameplayData::Instance().inGameTrack >= 9 || gameOvers > 0;
         },
         frames);
+    summary_ = std::to_string(rows) + " rows, " + std::to_string(ticks / 60) + " s of play";
     EXPECT_TRUE(done) << what;
     EXPECT_EQ(gameOvers, 0) << what;
     EXPECT_GE(Counter::pefect + Counter::good + Counter::bad, 3 * rows - 3) << what;
@@ -222,6 +225,8 @@ class PlayableLevelBoard : public testing_support::BoardTest {
     EXPECT_GE(timing.Recorded(), static_cast<std::uint64_t>(3 * rows - 3)) << what;
     EXPECT_LE(worst, withinMs) << what;
   }
+
+  std::string summary_;  // the last run's rows and length
 };
 
 // The next pair 10 ms after a paired long row ends takes the long row's two columns (the board's
@@ -276,6 +281,7 @@ class PlayableLevelRun : public PlayableLevelBoard, public testing::WithParamInt
       rows.resize(keep);
       if (!rows.empty()) rows.back().isLastNote = true;
     }
+    summary_ = "a level of " + std::to_string(rows.size()) + " rows, not played";
     if (rows.size() < 4) return;  // too short a level for three segments
     const float shift = rows.front().timeAppear - 1.0f;
     for (NoteData& n : rows) n.timeAppear -= shift;
@@ -314,8 +320,8 @@ TEST_P(PlayableLevelRun, RealMusicPlaysThreeLoopsWithoutAMiss) {
     const bool passed =
         testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() ==
         failures;
-    std::printf("%s %s: %s\n", path.filename().c_str(), ToString(GetParam().band),
-                passed ? "three loops, no miss" : "FAILED");
+    std::printf("%s %s: %s (%s)\n", path.filename().c_str(), ToString(GetParam().band),
+                passed ? "three loops, no miss" : "FAILED", summary_.c_str());
   }
   SetUp();  // the fixture tears down once more
 }
