@@ -99,6 +99,8 @@ Result<bool> MidiSound::Render(std::span<const std::uint8_t> midi, const fs::pat
   fluid_settings_setint(s.settings, "synth.lock-memory", 0);
   fluid_settings_setint(s.settings, "synth.cpu-cores", 1);
   fluid_settings_setint(s.settings, "synth.polyphony", kPolyphony);
+  // Only the instruments the file plays are read from the sound font, not all of its samples.
+  fluid_settings_setint(s.settings, "synth.dynamic-sample-loading", 1);
   s.synth = new_fluid_synth(s.settings);
   if (s.synth == nullptr) return R::Fail("the synthesizer cannot start");
   if (fluid_synth_sfload(s.synth, soundFont.c_str(), 1) == FLUID_FAILED) {
