@@ -302,14 +302,18 @@ TEST_P(PlayableLevelRun, SeededMusicPlaysThreeLoopsWithoutAMiss) {
   SetUp();  // the fixture tears down once more
 }
 
-// Three whole loops of every real file cost about 25 minutes of one core under the sanitizers
-// (the board's frames, 17 us each, over hours of music), so each band's first 40 s make the
-// level here; TILES_PROPERTY_FULL=1 plays the whole files.
+// Three whole loops of every real file cost about 20 minutes of one core under the sanitizers
+// (every frame updates every component of the board, hours of music over the five bands, the
+// dense bands ten times dearer a frame than the sparse ones). The two sparse bands play the
+// whole files here (about 20 s each); the dense ones each band's first 40 s.
+// TILES_PROPERTY_FULL=1 plays the whole files on every band.
 TEST_P(PlayableLevelRun, RealMusicPlaysThreeLoopsWithoutAMiss) {
   const std::vector<fs::path> files = RealMusic();
   ASSERT_GE(files.size(), 30u);
   const char* full = std::getenv("TILES_PROPERTY_FULL");
-  const float window = full != nullptr && std::string(full) == "1" ? 0.0f : 40.0f;
+  const bool sparse =
+      GetParam().band == Difficulty::SuperEasy || GetParam().band == Difficulty::Easy;
+  const float window = sparse || (full != nullptr && std::string(full) == "1") ? 0.0f : 40.0f;
   for (const fs::path& path : files) {
     const auto bytes = host::ReadWholeFile(path);
     ASSERT_TRUE(bytes.has_value()) << path;
