@@ -246,21 +246,27 @@ TEST_F(PlayableLevelBoard, ATileRightAfterAPairedLongRowTakesItsTouch) {
   Play(level, false, "pairs after paired long rows");
 }
 
-// One band and one player a test, so ctest runs them side by side.
+// One band, one player and one share of the real files a test, so ctest runs them side by side.
 struct BoardCase {
   Difficulty band;
   bool autoPlay;
+  int share;  // of kShares; the seeded files are played whole by share 0
 };
+
+constexpr int kShares = 4;
 
 std::string CaseName(const testing::TestParamInfo<BoardCase>& info) {
   return std::string(ToString(info.param.band)) +
-         (info.param.autoPlay ? "_AutoPlay" : "_TestPlayer");
+         (info.param.autoPlay ? "_AutoPlay" : "_TestPlayer") +
+         (info.param.share > 0 ? "_" + std::to_string(info.param.share) : std::string());
 }
 
-std::vector<BoardCase> AllCases() {
+std::vector<BoardCase> AllCases(int shares) {
   std::vector<BoardCase> cases;
   for (const Difficulty band : kAllBands) {
-    for (const bool autoPlay : {false, true}) cases.push_back({band, autoPlay});
+    for (const bool autoPlay : {false, true}) {
+      for (int share = 0; share < shares; ++share) cases.push_back({band, autoPlay, share});
+    }
   }
   return cases;
 }
@@ -268,19 +274,11 @@ std::vector<BoardCase> AllCases() {
 class PlayableLevelRun : public PlayableLevelBoard, public testing::WithParamInterface<BoardCase> {
  protected:
   // The whole level, from a second into the run whatever the music's introduction, three loops.
-  void PlayWhole(const std::vector<std::uint8_t>& bytes, const std::string& what,
-                 float window = 0.0f) {
+  void PlayWhole(const std::vector<std::uint8_t>& bytes, const std::string& what) {
     const MidiNoteGenerator generator(Context());
     Result<std::vector<NoteData>> level = generator.MakeLevel(bytes, GetParam().band);
     ASSERT_TRUE(level) << what << ": " << level.Error();
     std::vector<NoteData> rows = std::move(level).Value();
-    if (window > 0.0f) {
-      const float until = rows.front().timeAppear + window;
-      std::size_t keep = 0;
-      while (keep < rows.size() && rows[keep].timeAppear < until) ++keep;
-      rows.resize(keep);
-      if (!rows.empty()) rows.back().isLastNote = true;
-    }
     summary_ = "a level of " + std::to_string(rows.size()) + " rows, not played";
     if (rows.size() < 4) return;  // too short a level for three segments
     const float shift = rows.front().timeAppear - 1.0f;
@@ -290,6 +288,8 @@ class PlayableLevelRun : public PlayableLevelBoard, public testing::WithParamInt
     TearDown();
   }
 };
+
+class PlayableLevelRealRun : public PlayableLevelRun {};
 
 TEST_P(PlayableLevelRun, SeededMusicPlaysThreeLoopsWithoutAMiss) {
   int files = 0;
@@ -303,24 +303,18 @@ TEST_P(PlayableLevelRun, SeededMusicPlaysThreeLoopsWithoutAMiss) {
 }
 
 // Three whole loops of every real file cost about 20 minutes of one core under the sanitizers
-// (every frame updates every component of the board, hours of music over the five bands, the
-// dense bands ten times dearer a frame than the sparse ones). The two sparse bands play the
-// whole files here (about 20 s each); the dense ones each band's first 40 s.
-// TILES_PROPERTY_FULL=1 plays the whole files on every band.
-TEST_P(PlayableLevelRun, RealMusicPlaysThreeLoopsWithoutAMiss) {
+// (every frame updates every component of the board, the dense bands ten times dearer a frame than
+// the sparse ones), so the files are shared out over several tests that ctest runs side by side.
+TEST_P(PlayableLevelRealRun, RealMusicPlaysThreeLoopsWithoutAMiss) {
   const std::vector<fs::path> files = RealMusic();
   ASSERT_GE(files.size(), 30u);
-  const char* full = std::getenv("TILES_PROPERTY_FULL");
-  const bool sparse =
-      GetParam().band == Difficulty::SuperEasy || GetParam().band == Difficulty::Easy;
-  const float window = sparse || (full != nullptr && std::string(full) == "1") ? 0.0f : 40.0f;
-  for (const fs::path& path : files) {
+  for (std::size_t i = static_cast<std::size_t>(GetParam().share); i < files.size(); i += kShares) {
+    const fs::path& path = files[i];
     const auto bytes = host::ReadWholeFile(path);
     ASSERT_TRUE(bytes.has_value()) << path;
     const int failures =
         testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-    PlayWhole(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), path.filename().string(),
-              window);
+    PlayWhole(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), path.filename().string());
     const bool passed =
         testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() ==
         failures;
@@ -330,7 +324,9 @@ TEST_P(PlayableLevelRun, RealMusicPlaysThreeLoopsWithoutAMiss) {
   SetUp();  // the fixture tears down once more
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryBandAndPlayer, PlayableLevelRun, testing::ValuesIn(AllCases()),
+INSTANTIATE_TEST_SUITE_P(EveryBandAndPlayer, PlayableLevelRun, testing::ValuesIn(AllCases(1)),
                          CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryBandPlayerAndShare, PlayableLevelRealRun,
+                         testing::ValuesIn(AllCases(kShares)), CaseName);
 
 }  // namespace
