@@ -38,13 +38,13 @@
 #include "loader/LevelLoader.hpp"
 #include "menus/SceneManager.hpp"
 #include "online/GlobalService.hpp"
-#include "player/FileWriteQueue.hpp"
 #include "player/GameConsts.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/LivesManager.hpp"
 #include "song/MidiNoteGenerator.hpp"
 #include "startup/ConfigManager.hpp"
 #include "startup/sequence/GameSettingInitial.hpp"
+#include "util/DoOnMainThread.hpp"
 #include "util/Result.hpp"
 
 namespace fs = std::filesystem;
@@ -747,16 +747,17 @@ int FinishBoard(const Options& options) {
     }
     // Saved before the line is printed, so the line can say whether the record reached the disk.
     PlayerDataService& service = PlayerDataService::Instance();
+    // Writes behind the frame report a failure on the main thread, in a later frame: the reports
+    // of earlier writes are taken first (a failed one leaves the record owed, so this save
+    // writes it again), and this save's own after its write.
+    DoOnMainThread* reports = DoOnMainThread::Ensure();
+    if (reports != nullptr) reports->HandleTasks();
     const int failuresBefore = service.writeFailures();
-    // A write behind the frame that fails is only reported in a later frame: its count tells now.
-    const std::uint64_t queueFailuresBefore =
-        FileWriteQueue::InUse() ? FileWriteQueue::Instance().Failed() : 0;
     service.Save();
     service.FlushWrites();
-    const bool queueFailed =
-        FileWriteQueue::InUse() && FileWriteQueue::Instance().Failed() != queueFailuresBefore;
-    result.saved = service.IsInit() && !service.IsCheckNeedSave() &&
-                   service.writeFailures() == failuresBefore && !queueFailed;
+    if (reports != nullptr) reports->HandleTasks();
+    result.saved =
+        service.IsInit() && !service.IsCheckNeedSave() && service.writeFailures() == failuresBefore;
     result.seeded = options.dev.seeded;
     result.seed = options.dev.seed;
     std::fputs((RunResultJson(result) + "\n").c_str(), stdout);
