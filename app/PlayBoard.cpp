@@ -41,6 +41,7 @@
 #include "player/GameConsts.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/LivesManager.hpp"
+#include "progression/RunOutcome.hpp"
 #include "song/MidiNoteGenerator.hpp"
 #include "startup/ConfigManager.hpp"
 #include "startup/sequence/GameSettingInitial.hpp"
@@ -164,6 +165,22 @@ RunState& Run() {
   return *state;
 }
 
+// The finished run's outcome by the result screen's rule, against the record before it.
+RunOutcome OutcomeNow() {
+  RunState& run = Run();
+  const TessaroGameplayData& data = TessaroGameplayData::Instance();
+  RunTally tally;
+  tally.score = Counter::GetQuantity(Counter::KeyScore);
+  tally.star = data.Star();
+  tally.perfect = Counter::pefect;
+  RunRecordBefore before;
+  const PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData();
+  if (player != nullptr && run.song) {
+    before.song = BandChoice::BestBefore(*player, *run.song, data.difficult);
+  }
+  return RunOutcome::Of(tally, run.song ? run.song->id : -1, before, RunOutcome::ConfigNow());
+}
+
 // A finished run's best score, stars and crowns go into the player's song record.
 void RecordResult() {
   RunState& run = Run();
@@ -171,13 +188,11 @@ void RecordResult() {
   run.recorded = true;
   PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData();
   if (player == nullptr) return;
-  const int score = Counter::GetQuantity(Counter::KeyScore);
-  const int star = TessaroGameplayData::Instance().Star();
-  PlayerSongModel& record = player->song_data[run.song->id];
-  record.id = run.song->id;
-  record.score = std::max(record.score, score);
-  record.star = std::max(record.star, std::min(star, 3));
-  record.crown = std::max(record.crown, std::max(star - 3, 0));
+  const RunOutcome outcome = OutcomeNow();
+  if (outcome.bestChanged) {
+    BandChoice::StoreBest(*player, *run.song, TessaroGameplayData::Instance().difficult,
+                          outcome.best);
+  }
   PlayerDataService::Instance().ForceSave();
 }
 
@@ -724,9 +739,9 @@ int FinishBoard(const Options& options) {
     RunResult result;
     result.song = run.song ? run.song->storeID : std::string();
     result.score = Counter::GetQuantity(Counter::KeyScore);
-    const int star = TessaroGameplayData::Instance().Star();
-    result.stars = std::min(star, 3);
-    result.crowns = std::max(star - 3, 0);
+    const RunOutcome outcome = OutcomeNow();
+    result.stars = outcome.StarsShown();
+    result.crowns = outcome.crowns;
     result.perfect = Counter::pefect;
     result.good = Counter::good;
     result.bad = Counter::bad;

@@ -28,6 +28,7 @@
 #include "player/PlayerDataService.hpp"
 #include "progression/DailyQuestService.hpp"
 #include "progression/LivesManager.hpp"
+#include "progression/RunOutcome.hpp"
 #include "progression/UserLevel.hpp"
 #include "results/BestBadge.hpp"
 #include "results/ResultServices.hpp"
@@ -193,7 +194,16 @@ void ResultSceneController::RunSequence() {
   // run played with the sound on there: otherwise it would lock the day's later tiers.
   DailyQuestService& quests = DailyQuestService::Instance();
   const bool soundOn = AudioEffectManager::HasInstance() && !AudioEffectManager::Instance()->mute;
-  if (host::Platform::HeadphonesConnected() || soundOn)
+  TessaroGameplayData& data = TessaroGameplayData::Instance();
+  const std::shared_ptr<ConfigSongDataItem> song = GlobalService::Instance()->CurrentSongPlay();
+  challenge_ = data.IsChallengeMode();
+  PlayerDataService& player = PlayerDataService::Instance();
+  PlayerDataModel* record = player.GetPlayerData();
+  // A run on a band the player chose is kept apart from the catalogue band's best.
+  const Difficulty band = data.difficult;
+  const RunOutcome outcome =
+      OutcomeOf(data, song.get(), record, band, host::Platform::HeadphonesConnected() || soundOn);
+  if (outcome.quests.front().param == DAILYQUEST_PARAM::HEADPHONE)
     quests.ReportDailyQuest(DAILYQUEST_PARAM::HEADPHONE, 1);
   // 3.
   Listen(true);
@@ -206,21 +216,16 @@ void ResultSceneController::RunSequence() {
   ShowButtons(false);
   // 5. Experience only after a run, never on a return from another screen.
   if (before == Scenes::MainGame) {
-    CallBackFinishEcfectLevelUp(score);
+    CallBackFinishEcfectLevelUp(outcome);
   } else {
     ShowButtons(true);
   }
 
-  TessaroGameplayData& data = TessaroGameplayData::Instance();
-  const std::shared_ptr<ConfigSongDataItem> song = GlobalService::Instance()->CurrentSongPlay();
-  challenge_ = data.IsChallengeMode();
-  PlayerDataService& player = PlayerDataService::Instance();
-  PlayerDataModel* record = player.GetPlayerData();
   if (!challenge_) {
     // 6. An ordinary run.
     BadPlayCheck();
-    star = data.Star();
-    crown = std::max(0, star - 3);
+    star = outcome.stars;
+    crown = outcome.crowns;
     titleLabel->SetText(song ? song->songName : "");
     countClock_ = 0.0f;
     shownScore_ = 0;
@@ -228,11 +233,10 @@ void ResultSceneController::RunSequence() {
     ShowStars();
     if (song && record != nullptr) {
       record->LastSongPlayId(song->id);
-      // A run on a band the player chose is kept apart from the catalogue band's best.
-      const Difficulty band = data.difficult;
       const int previousBest = BandChoice::BestScore(*record, *song, band);
       // The record may change for stars or crowns alone; the badge speaks of the score only.
-      const bool recordChanged = BandChoice::RecordRun(*record, *song, band, crown, star, score);
+      const bool recordChanged = outcome.bestChanged;
+      if (recordChanged) BandChoice::StoreBest(*record, *song, band, outcome.best);
       if (recordChanged) host::Log::Info("update high score");
       switch (BestBadgeFor(previousBest, score)) {
         case BestBadge::NewBest:
@@ -282,10 +286,11 @@ void ResultSceneController::RunSequence() {
   // 8.
   levelRankingPanel->gameObject().SetActive(!challenge_);
   if (!challenge_) RefreshLevelRanking();
-  // 9. Quest reports, for challenge runs too.
-  quests.ReportDailyQuest(DAILYQUEST_PARAM::STAR_SONG, star);
-  quests.ReportDailyQuest(DAILYQUEST_PARAM::SCORE, score);
-  quests.ReportDailyQuest(DAILYQUEST_PARAM::HIT_PERFECT, Counter::pefect);
+  // 9. Quest reports, for challenge runs too (the headphones' one went first).
+  for (const QuestReport& report : outcome.quests) {
+    if (report.param != DAILYQUEST_PARAM::HEADPHONE)
+      quests.ReportDailyQuest(report.param, report.value);
+  }
   // Written now: a player who quits from here or the song list keeps the run's progress.
   quests.Save();
   // The timing summary, from the same record as the meter in play.
@@ -377,15 +382,35 @@ void ResultSceneController::OnRankingSynced(const Message& /*m*/) {
 
 // ---- rules
 
-void ResultSceneController::CallBackFinishEcfectLevelUp(std::int32_t scoreValue) {
-  SyncUserLevel(scoreValue);
+void ResultSceneController::CallBackFinishEcfectLevelUp(const RunOutcome& outcome) {
+  SyncUserLevel(outcome);
   ShowButtons(true);
 }
 
-void ResultSceneController::SyncUserLevel(std::int32_t scoreExp) {
-  lastLevelsReached = UserLevel::SyncUserLevel(scoreExp);
+void ResultSceneController::SyncUserLevel(const RunOutcome& outcome) {
+  lastLevelsReached = UserLevel::Apply(outcome);
   if (lastLevelsReached.empty()) return;
   SceneManager::Instance()->OpenPopup(Scenes::LevelUpPopUp, lastLevelsReached);
+}
+
+RunOutcome ResultSceneController::OutcomeOf(const TessaroGameplayData& data,
+                                            const ConfigSongDataItem* song,
+                                            const PlayerDataModel* record, Difficulty band,
+                                            bool headphones) {
+  RunTally tally;
+  tally.score = Counter::GetQuantity(Counter::KeyScore);
+  tally.challenge = data.IsChallengeMode();
+  // A challenge run shows no stars and so reports none.
+  tally.star = tally.challenge ? 0 : data.Star();
+  tally.perfect = Counter::pefect;
+  tally.headphones = headphones;
+  RunRecordBefore before;
+  if (record != nullptr) {
+    if (song != nullptr) before.song = BandChoice::BestBefore(*record, *song, band);
+    before.level = record->Level();
+    before.expNextLevel = record->ExpNextLevel();
+  }
+  return RunOutcome::Of(tally, song != nullptr ? song->id : -1, before, RunOutcome::ConfigNow());
 }
 
 void ResultSceneController::BadPlayCheck() {
