@@ -183,14 +183,7 @@ void TutorialScreenShot::EffectHello() {
 void TutorialScreenShot::CloseTutorial() {
   host::Log::Info("Tutorial accepted");
   AnalyticsHelper::Instance()->LogTutorialYes();
-  const auto& trigger = SceneManager::Instance()->services.mainMenuAnimationTrigger;
-  if (trigger) {
-    trigger(triggerHideAll);
-  } else {
-    static bool told = false;
-    if (!told) host::Log::Info("No main menu animation to hide");
-    told = true;
-  }
+  SceneManager::Instance()->providers.navigation().MainMenuAnimationTrigger(triggerHideAll);
   Hide();
   if (onShowMeStartGame) onShowMeStartGame();
 }

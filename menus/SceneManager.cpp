@@ -12,13 +12,6 @@
 
 std::map<std::string, MainMenuState, std::less<>> SceneManager::menuStateByScene;
 
-void NoteUnsetHook(std::string_view name) {
-  static std::set<std::string, std::less<>> noted;
-  if (noted.count(name) != 0) return;
-  noted.emplace(name);
-  host::Log::Info("No " + std::string(name) + " is wired yet; the call is skipped");
-}
-
 void SceneManager::Initialize() {
   menuStateByScene.clear();
   for (Scenes s : {Scenes::HomeUI, Scenes::SettingUI, Scenes::SongList, Scenes::AchievementListUI,
@@ -65,13 +58,12 @@ void SceneManager::OpenScene(Scenes scene, std::any data, bool playAnm) {
     return;
   }
   if (scene == Scenes::MainGame || scene == Scenes::OnlineMainGame) {
-    if (services.stopBackgroundMusic) services.stopBackgroundMusic();
+    providers.menuSound().StopBackgroundMusic();
     pendingScene_ = scene;
     StartCoroutine(GameRoutine(scene, std::move(data)));
     return;
   }
-  if (scene != Scenes::SplashScreen && services.playBackgroundMusic)
-    services.playBackgroundMusic(3.0f);
+  if (scene != Scenes::SplashScreen) providers.menuSound().PlayBackgroundMusic(3.0f);
   if (playAnm) {
     pendingScene_ = scene;
     StartCoroutine(OpeningRoutine(scene, std::move(data)));
@@ -88,19 +80,19 @@ void SceneManager::OpenScreen(std::string_view name, MainMenuState bars, std::an
     return;
   }
   menuStateByScene[std::string(name)] = bars;
-  if (services.playBackgroundMusic) services.playBackgroundMusic(3.0f);
+  providers.menuSound().PlayBackgroundMusic(3.0f);
   pendingScene_ = Scenes::END;
   if (!stack.ReplaceScreen(name, std::move(data))) return;
   BeforeScene = CurrentScene;
   // Not a value of the scene list: the stack's name is the only record of it.
   CurrentScene = Scenes::ScenesManager;
-  if (services.logOpenScene) services.logOpenScene(std::string(name));
+  providers.analytics().LogOpenScene(std::string(name));
 }
 
 host::Routine SceneManager::GameRoutine(Scenes scene, std::any data) {
   if (CurrentScene != Scenes::SettingUI)
     MessageBus::Annouce(Message(MessageBusType::PlaySongAction));
-  if (services.playGoToGameSound) services.playGoToGameSound();
+  providers.menuSound().PlayGoToGame();
   co_await host::WaitForSeconds{0.3f};
   pendingScene_ = Scenes::END;
   OnProgressChangeScene(scene, data);
@@ -127,7 +119,7 @@ void SceneManager::OnProgressChangeScene(Scenes scene, const std::any& data) {
   }
   BeforeScene = CurrentScene;
   CurrentScene = scene;
-  if (services.logOpenScene) services.logOpenScene(name);
+  providers.analytics().LogOpenScene(name);
   if (scene == Scenes::ResultUI) ResultScreenAd();
   if ((scene == Scenes::HomeUI || scene == Scenes::SongList || scene == Scenes::ChallengeListUI) &&
       isMenuReady && mainMenu != nullptr) {
@@ -142,13 +134,12 @@ void SceneManager::ResultScreenAd() {
     host::Settings::Save();
     return;
   }
-  if (BeforeScene != Scenes::LeaderBoardAvatar && services.showFullScreenAd)
-    services.showFullScreenAd();
+  if (BeforeScene != Scenes::LeaderBoardAvatar) providers.ads().ShowFullScreenAd();
 }
 
 void SceneManager::OpenPopup(Scenes popup, std::any data) {
   const std::string name = GetName(popup);
-  if (services.logOpenScene) services.logOpenScene(name);
+  providers.analytics().LogOpenScene(name);
   host::SceneStack::Instance().PushPopup(name, std::move(data));
 }
 

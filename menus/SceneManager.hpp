@@ -8,8 +8,8 @@
 
 #include "host/core/Singleton.hpp"
 #include "host/ui/Event.hpp"
+#include "menus/GameProviders.hpp"
 #include "menus/MainMenuState.hpp"
-#include "menus/SceneManagerServices.hpp"
 #include "menus/Scenes.hpp"
 #include "util/MessageBus.hpp"
 
@@ -20,7 +20,8 @@ class SceneManager : public host::MonoSingleton<SceneManager> {
   IMainMenu* mainMenu = nullptr;
   bool isMenuReady = false;
   host::Event<Scenes> onSceneChange;
-  SceneManagerServices services;
+  // What the screens call in other parts; main sets the real providers at start.
+  GameProviders providers;
 
   // Scene name -> bars of the main menu for that screen.
   static std::map<std::string, MainMenuState, std::less<>> menuStateByScene;

@@ -200,11 +200,7 @@ void LivesPopUpController::OnLifeItemClicked(LivesExchangeItem* item) {
 }
 
 void LivesPopUpController::GetFreeLife() {
-  SceneManager& scenes = *SceneManager::Instance();
-  if (scenes.services.showRewardVideo) {
-    scenes.services.showRewardVideo(kRewardLives);
-    return;
-  }
+  if (SceneManager::Instance()->providers.ads().ShowRewardVideo(kRewardLives)) return;
   // No reward videos in this build: say so instead of doing nothing.
   SceneManager::Instance()->OpenPopup(Scenes::MessageBoxPopup,
                                       MessageBoxDataModel(kNoVideoMessage, "OK", [] {}, "", {}));

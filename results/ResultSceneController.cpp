@@ -31,7 +31,6 @@
 #include "progression/RunOutcome.hpp"
 #include "progression/UserLevel.hpp"
 #include "results/BestBadge.hpp"
-#include "results/ResultServices.hpp"
 #include "results/ResultTexts.hpp"
 #include "results/ResultUi.hpp"
 #include "results/TimingSummary.hpp"
@@ -48,8 +47,8 @@ constexpr float kCountDelay = 0.5f;
 constexpr float kCountSeconds = 1.0f;
 constexpr float kRankAnimationDelay = 2.0f;
 
-ResultServices& Hooks() {
-  return ResultServices::Instance();
+GameProviders& Providers() {
+  return SceneManager::Instance()->providers;
 }
 
 int ModeOf(const TessaroGameplayData& data) {
@@ -241,7 +240,7 @@ void ResultSceneController::RunSequence() {
       switch (BestBadgeFor(previousBest, score)) {
         case BestBadge::NewBest:
           newBestBadge->gameObject().SetActive(true);
-          Hooks().Run("the new-best sound", Hooks().playNewBestSound);
+          Providers().menuSound().PlayNewBest();
           break;
         case BestBadge::HighScore:
           highScoreBadge->gameObject().SetActive(true);
@@ -255,8 +254,7 @@ void ResultSceneController::RunSequence() {
                               std::to_string(BandChoice::BestScore(*record, *song, band)));
       player.Save();
       if (BandChoice::IsCatalogueBand(*song, band)) {
-        Hooks().Run("the ranking service (AddorUpdateMeScore)", Hooks().addOrUpdateMeScore,
-                    song->id, crown, star, score);
+        Providers().gameServer().AddOrUpdateMeScore(song->id, crown, star, score);
       }
       if (lastNewBest) MessageBus::Annouce(Message(MessageBusType::UserDataChanged));
     } else if (!song) {
@@ -278,10 +276,9 @@ void ResultSceneController::RunSequence() {
     if (checkChallengeBestScore(score) && score > 0) {
       lastNewBest = true;
       newBestBadge->gameObject().SetActive(true);
-      Hooks().Run("the new-best sound", Hooks().playNewBestSound);
+      Providers().menuSound().PlayNewBest();
     }
-    Hooks().Run("the challenge list (PostScore)", Hooks().challengePostScore,
-                Counter::GetHideScore());
+    Providers().gameServer().ChallengePostScore(Counter::GetHideScore());
   }
   // 8.
   levelRankingPanel->gameObject().SetActive(!challenge_);
@@ -363,12 +360,11 @@ void ResultSceneController::Listen(bool on) {
 
 void ResultSceneController::OnShareDone(const Message& m) {
   const auto* text = std::any_cast<std::string>(&m.data);
-  Hooks().Run("the share component (ShareProgress)", Hooks().shareProgress,
-              text != nullptr ? *text : std::string());
+  Providers().social().ShareProgress(text != nullptr ? *text : std::string());
 }
 
 void ResultSceneController::OnShareCancel(const Message& /*m*/) {
-  Hooks().Run("the share component (SendCancel)", Hooks().shareCancel);
+  Providers().social().ShareCancel();
 }
 
 void ResultSceneController::OnLoginDone(const Message& /*m*/) {
@@ -477,22 +473,22 @@ std::string ResultSceneController::GloballyText(const std::string& templateText,
 }
 
 void ResultSceneController::getSortGlobally() {
-  ResultServices& hooks = Hooks();
-  const std::int32_t totalUser =
-      hooks.Call("the challenge list (currentTotalUser)", hooks.challengeTotalUser, -1);
+  GameServerProvider& server = Providers().gameServer();
+  const std::int32_t totalUser = server.ChallengeTotalUser();
   if (totalUser < 0) return;
   const int mode = ModeOf(TessaroGameplayData::Instance());
   const std::string type = mode == 1 ? "beginner" : mode == 2 ? "skilled" : "master";
   host::Label* label = playersGloballyLabel;
-  hooks.Run("the backend function SortGlobally", hooks.sortGlobally, score, totalUser, type,
-            std::function<void(const std::string&)>([label](const std::string& answer) {
-              if (ResultSceneController::Instance == nullptr) return;
-              label->SetText(GloballyText(host::Localization::Instance().Get("158"), answer));
-            }),
-            std::function<void(const std::string&)>([label](const std::string& /*error*/) {
-              if (ResultSceneController::Instance == nullptr) return;
-              label->SetKey("126");
-            }));
+  server.SortGlobally(
+      score, totalUser, type,
+      [label](const std::string& answer) {
+        if (ResultSceneController::Instance == nullptr) return;
+        label->SetText(GloballyText(host::Localization::Instance().Get("158"), answer));
+      },
+      [label](const std::string& /*error*/) {
+        if (ResultSceneController::Instance == nullptr) return;
+        label->SetKey("126");
+      });
 }
 
 void ResultSceneController::RefreshLevelRanking() {
@@ -509,32 +505,29 @@ void ResultSceneController::RefreshLevelRanking() {
 }
 
 void ResultSceneController::ShowRankingInfo() {
-  ResultServices& hooks = Hooks();
-  if (!hooks.Call("the ranking service (IsInit)", hooks.rankingIsInit, false)) {
+  GameServerProvider& server = Providers().gameServer();
+  if (!server.RankingIsInit()) {
     levelRankingPanel->gameObject().SetActive(false);
     return;
   }
   levelRankingPanel->gameObject().SetActive(true);
   const std::shared_ptr<ConfigSongDataItem> song = GlobalService::Instance()->CurrentSongPlay();
   const std::int32_t id = song ? song->id : 0;
-  const std::optional<InfoPlayerInSong> beaten =
-      hooks.Call("the ranking service (GetYouBeatPlayerBySong)", hooks.getYouBeatPlayerBySong,
-                 std::optional<InfoPlayerInSong>(), id);
+  const std::optional<std::string> beaten = server.BeatenPlayerName(id);
   if (beaten) {
     rankLabel->gameObject().SetActive(false);
     rankCaption->gameObject().SetActive(false);
     youBeatPanel->gameObject().SetActive(true);
     rankButtonFace->SetRounded(kYouBeat, 35);
     // The avatar download is the ranking owner's: the social network's picture of player_id.
-    youBeatName->SetText(ShortName(beaten->player_name));
+    youBeatName->SetText(ShortName(*beaten));
     return;
   }
   rankLabel->gameObject().SetActive(true);
   rankCaption->gameObject().SetActive(true);
   youBeatPanel->gameObject().SetActive(false);
   rankButtonFace->SetRounded(host::Color::White(), 35);
-  const std::int32_t rank =
-      hooks.Call("the ranking service (GetRankMeBySong)", hooks.getRankMeBySong, 0, id);
+  const std::int32_t rank = server.RankMeBySong(id);
   rankCaption->SetKey(rank == 0 ? "163" : "139");
   rankLabel->SetText(std::to_string(rank + 1));
 }
@@ -542,9 +535,7 @@ void ResultSceneController::ShowRankingInfo() {
 // ---- buttons
 
 void ResultSceneController::Replay() {
-  ResultServices& hooks = Hooks();
-  if (hooks.Call("the share component (isTakingScreenshot)", hooks.isTakingScreenshot, false))
-    return;
+  if (Providers().social().IsTakingScreenshot()) return;
   AnalyticsHelper::Instance()->LogClickItem("Try replay song in RESULT");
   if (leaving_) return;
   LivesManager* lives = LivesManager::Instance();
@@ -556,12 +547,7 @@ void ResultSceneController::Replay() {
   // An interstitial every second replay.
   int shown = host::Settings::GetInt(kAddKey, 0) + 1;
   if (shown > 1) {
-    SceneManager& manager = *SceneManager::Instance();
-    if (manager.services.showFullScreenAd) {
-      manager.services.showFullScreenAd();
-    } else {
-      hooks.Missing("the full-screen ad (SceneManagerServices::showFullScreenAd)");
-    }
+    Providers().ads().ShowFullScreenAd();
     shown = 0;
   }
   host::Settings::SetInt(kAddKey, shown);
@@ -574,9 +560,7 @@ void ResultSceneController::Replay() {
 }
 
 void ResultSceneController::Menu() {
-  ResultServices& hooks = Hooks();
-  if (hooks.Call("the share component (isTakingScreenshot)", hooks.isTakingScreenshot, false))
-    return;
+  if (Providers().social().IsTakingScreenshot()) return;
   if (leaving_) return;
   leaving_ = true;
   SceneManager::Instance()->OpenScene(challenge_ ? Scenes::ChallengeListUI : Scenes::SongList);
@@ -584,14 +568,14 @@ void ResultSceneController::Menu() {
 
 void ResultSceneController::Share() {
   AnalyticsHelper::Instance()->LogClickItem("Share Facebook in RESULT");
-  Hooks().Run("the share component (post a screenshot)", Hooks().shareResult);
+  Providers().social().ShareResult();
 }
 
 void ResultSceneController::ShowLeaderBoard() {
   if (!PlayerDataService::Instance().IsLoginedFacebook()) {
     AnalyticsHelper::Instance()->LogClickItem("login in RESULT");
     AnalyticsHelper::Instance()->LogFBLoginAll("Log in facebook in RESULT");
-    Hooks().Run("the social login (GlobalService.LoginFacebook)", Hooks().loginFacebook);
+    Providers().social().LoginFacebook();
     rankLabel->SetKey("166");
     return;
   }
@@ -602,5 +586,5 @@ void ResultSceneController::ShowLeaderBoard() {
 
 void ResultSceneController::ShowVideoReward() {
   AnalyticsHelper::Instance()->LogClickItem("Video reward in RESULT");
-  Hooks().Run("the reward video for diamonds", Hooks().showRewardVideoForDiamonds);
+  Providers().ads().ShowRewardVideo(AdsProvider::kDiamonds);
 }

@@ -136,7 +136,7 @@ void SongListSceneController::OnSongClicked(const SongListView::SongPtr& song) {
 
 void SongListSceneController::SoundEffectTab() {
   SceneManager* manager = SceneManager::Instance();
-  if (manager->services.playTabChangeSound) manager->services.playTabChangeSound();
+  manager->providers.menuSound().PlayTabChange();
 }
 
 Scenes SongListSceneController::PreviousScene() {

@@ -20,6 +20,7 @@
 #include "menus/PopupButton.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/SceneNavigationButton.hpp"
+#include "tests/menus/FakeProviders.hpp"
 #include "tests/support/HostTest.hpp"
 #include "util/MessageBus.hpp"
 
@@ -68,6 +69,7 @@ TEST(SceneNamesTest, ScreensAreToldFromPopupsMenuAndUnknownNames) {
 struct FakeMenu : IMainMenu {
   void SetMenuState(MainMenuState s) override { states.push_back(s); }
   void SetSonglist(bool on) override { songlist.push_back(on); }
+  bool AnimationTrigger(const std::string&) override { return false; }
   std::vector<MainMenuState> states;
   std::vector<bool> songlist;
 };
@@ -92,16 +94,15 @@ class SceneNavigationTest : public HostTest {
     RegisterNavigationScenes();
     manager = SceneManager::Instance();
     manager->Initialize();
-    manager->services.logOpenScene = [this](const std::string& n) {
-      journal.push_back("log " + n);
-    };
-    manager->services.playBackgroundMusic = [this](float d) {
+    providers.InstallAll(manager->providers);
+    providers.logOpenScene = [this](const std::string& n) { journal.push_back("log " + n); };
+    providers.playBackgroundMusic = [this](float d) {
       journal.push_back("bg " + std::to_string(static_cast<int>(d)));
     };
-    manager->services.stopBackgroundMusic = [this] { journal.push_back("stop bg"); };
-    manager->services.playGoToGameSound = [this] { journal.push_back("go sound"); };
-    manager->services.playTabChangeSound = [this] { journal.push_back("tab sound"); };
-    manager->services.showFullScreenAd = [this] { journal.push_back("ad"); };
+    providers.stopBackgroundMusic = [this] { journal.push_back("stop bg"); };
+    providers.playGoToGameSound = [this] { journal.push_back("go sound"); };
+    providers.playTabChangeSound = [this] { journal.push_back("tab sound"); };
+    providers.showFullScreenAd = [this] { journal.push_back("ad"); };
     playSong = [this](const Message&) { journal.push_back("PlaySongAction"); };
     MessageBus::Instance()->Subscribe(MessageBusType::PlaySongAction, playSong);
   }
@@ -114,6 +115,7 @@ class SceneNavigationTest : public HostTest {
     journal.clear();
   }
   SceneManager* manager = nullptr;
+  FakeProviders providers;
   std::vector<std::string> journal;
   MessageHandler playSong;
 };
