@@ -30,9 +30,10 @@
 #include "host/input/Input.hpp"
 #include "host/physics/Physics2D.hpp"
 #include "host/physics/Screen.hpp"
-#include "menus/SceneManager.hpp"
+#include "menus/Scenes.hpp"
 #include "online/GlobalService.hpp"
 #include "player/GameConsts.hpp"
+#include "util/MessageBus.hpp"
 
 namespace {
 
@@ -1039,7 +1040,8 @@ host::Routine InGameUIController::WaitResetGameForTutorial() {
   } else {
     canPessbtnStarIntutorial = false;
     host::Log::Info("Tutorial finished: back to the song list");
-    SceneManager::Instance()->OpenScene(Scenes::SongList);
+    MessageBus::AnnouceHighPriorityMessage(
+        Message(MessageBusType::OpenSceneRequest, std::any(Scenes::SongList)));
   }
 }
 

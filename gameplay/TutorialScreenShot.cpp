@@ -16,6 +16,7 @@
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
 #include "player/GameConsts.hpp"
+#include "util/MessageBus.hpp"
 
 namespace {
 
@@ -197,5 +198,6 @@ void TutorialScreenShot::CancelTutorial() {
   data.btnFunc = BtnFunc::Normal;
   data.gameMode = GameMode::NORMAL;
   Hide();
-  SceneManager::Instance()->OpenScene(Scenes::HomeUI);
+  MessageBus::AnnouceHighPriorityMessage(
+      Message(MessageBusType::OpenSceneRequest, std::any(Scenes::HomeUI)));
 }

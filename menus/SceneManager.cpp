@@ -42,7 +42,38 @@ void SceneManager::Initialize() {
   }
 }
 
+void SceneManager::Awake() {
+  onSceneRequest_ = [this](const Message& message) {
+    if (const auto* scene = std::any_cast<Scenes>(&message.data)) {
+      OpenScene(*scene);
+    } else {
+      host::Log::Error("A screen was asked for without naming one");
+    }
+  };
+  onLoadingRequest_ = [this](const Message& message) {
+    const auto* visible = std::any_cast<bool>(&message.data);
+    SetLoadingVisible(visible != nullptr && *visible);
+  };
+  onMessageBoxRequest_ = [this](const Message& message) {
+    if (const auto* box = std::any_cast<MessageBoxDataModel>(&message.data)) {
+      OpenPopup(Scenes::MessageBoxPopup, *box);
+    }
+  };
+  MessageBus* bus = MessageBus::Instance();
+  bus->Subscribe(MessageBusType::OpenSceneRequest, onSceneRequest_);
+  bus->Subscribe(MessageBusType::LoadingOverlayRequest, onLoadingRequest_);
+  bus->Subscribe(MessageBusType::MessageBoxRequest, onMessageBoxRequest_);
+  requestsListening_ = true;
+}
+
 void SceneManager::OnDestroy() {
+  if (requestsListening_ && MessageBus::HasInstance()) {
+    MessageBus* bus = MessageBus::Instance();
+    bus->Unsubscribe(MessageBusType::OpenSceneRequest, onSceneRequest_);
+    bus->Unsubscribe(MessageBusType::LoadingOverlayRequest, onLoadingRequest_);
+    bus->Unsubscribe(MessageBusType::MessageBoxRequest, onMessageBoxRequest_);
+  }
+  requestsListening_ = false;
   if (listening_ && host::SceneStack::HasInstance()) {
     host::SceneStack::Instance().onSceneFocused.Remove(focusListener_);
   }
@@ -107,18 +138,28 @@ host::Routine SceneManager::OpeningRoutine(Scenes scene, std::any data) {
 
 void SceneManager::OnProgressChangeScene(Scenes scene, const std::any& data) {
   const std::string name = GetName(scene);
+  host::SceneStack& stack = host::SceneStack::Instance();
   // A scene the stack does not know changes nothing: the old screen stays and stays current.
-  if (!host::SceneStack::Instance().IsRegistered(name)) {
+  if (!stack.IsRegistered(name)) {
     host::Log::Error("Scene " + name + " is not available");
     return;
   }
-  // A pop-up is not a screen: the stack refuses it and the screen, so CurrentScene, stays.
-  if (!host::SceneStack::Instance().ReplaceScreen(name, data)) {
+  // A pop-up is not a screen: the screen, so CurrentScene, stays.
+  if (stack.KindOf(name) != host::SceneKind::Screen) {
     host::Log::Error("Scene " + name + " is not a screen; the current screen stays");
     return;
   }
+  // Recorded before the screen is shown, so a screen being shown reads where the player came
+  // from in BeforeScene.
+  const Scenes before = BeforeScene;
+  const Scenes current = CurrentScene;
   BeforeScene = CurrentScene;
   CurrentScene = scene;
+  if (!stack.ReplaceScreen(name, data)) {
+    BeforeScene = before;
+    CurrentScene = current;
+    return;
+  }
   providers.analytics().LogOpenScene(name);
   if (scene == Scenes::ResultUI) ResultScreenAd();
   if ((scene == Scenes::HomeUI || scene == Scenes::SongList || scene == Scenes::ChallengeListUI) &&

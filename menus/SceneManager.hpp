@@ -44,6 +44,7 @@ class SceneManager : public host::MonoSingleton<SceneManager> {
   void OnSceneOpened(const std::string& sceneName);
   void SetupMainMenu(const std::string& sceneName);
 
+  void Awake() override;
   void OnDestroy() override;
 
  private:
@@ -55,6 +56,9 @@ class SceneManager : public host::MonoSingleton<SceneManager> {
   bool listening_ = false;
   // A failed save of the player's record is told to the player, once until a save succeeds.
   MessageHandler onProfileNotSaved_;
+  // What lower layers ask on the bus: a screen, the loading overlay, a message box.
+  MessageHandler onSceneRequest_, onLoadingRequest_, onMessageBoxRequest_;
+  bool requestsListening_ = false;
   bool saveFailureShown_ = false;
   // A change waiting in a routine, so a second tap on the same target does not stack another.
   Scenes pendingScene_ = Scenes::END;

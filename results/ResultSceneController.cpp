@@ -165,10 +165,7 @@ void ResultSceneController::OnSet(const std::any& /*data*/) {
 
 Scenes ResultSceneController::PreviousScene() const {
   if (!SceneManager::HasInstance()) return Scenes::ScenesManager;
-  SceneManager* manager = SceneManager::Instance();
-  // The manager records the change after the screen is shown, so while showing, the scene in
-  // "current" is still the one left.
-  return manager->CurrentScene == Scenes::ResultUI ? manager->BeforeScene : manager->CurrentScene;
+  return SceneManager::Instance()->BeforeScene;
 }
 
 void ResultSceneController::OnShown() {

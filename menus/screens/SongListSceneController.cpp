@@ -140,10 +140,7 @@ void SongListSceneController::SoundEffectTab() {
 }
 
 Scenes SongListSceneController::PreviousScene() {
-  // While the screen is being shown the manager has not moved on yet: its current scene is
-  // still the one being left.
-  SceneManager* manager = SceneManager::Instance();
-  return manager->CurrentScene == Scenes::SongList ? manager->BeforeScene : manager->CurrentScene;
+  return SceneManager::Instance()->BeforeScene;
 }
 
 void SongListSceneController::OnShown() {

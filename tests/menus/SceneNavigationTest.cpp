@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "host/input/Input.hpp"
 #include "host/physics/Camera.hpp"
 #include "host/physics/Screen.hpp"
+#include "host/scene/SceneController.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Grid.hpp"
@@ -227,6 +229,44 @@ TEST_F(SceneNavigationTest, PopupsAreReportedAndLoadingIsCounted) {
   manager->SetLoadingVisible(false);
   EXPECT_EQ(host::SceneStack::Instance().loadingCount(), 1);
   manager->SetLoadingVisible(false);
+  EXPECT_EQ(host::SceneStack::Instance().loadingCount(), 0);
+}
+
+// A screen being shown already reads the change: where the player came from and where they are.
+struct WhereFrom : host::SceneController {
+  void OnShown() override {
+    current = SceneManager::Instance()->CurrentScene;
+    before = SceneManager::Instance()->BeforeScene;
+  }
+  Scenes current = Scenes::END;
+  Scenes before = Scenes::END;
+};
+
+TEST_F(SceneNavigationTest, LowerLayersAskOnTheBusAndAShownScreenReadsTheChange) {
+  WhereFrom* shown = nullptr;
+  host::SceneStack::Instance().Register(GetName(Scenes::AchievementListUI), host::SceneKind::Screen,
+                                        [&shown](host::GameObject& root) {
+                                          shown = root.AddComponent<WhereFrom>();
+                                          return shown;
+                                        });
+  Open(Scenes::HomeUI);
+  MessageBus::AnnouceHighPriorityMessage(
+      Message(MessageBusType::OpenSceneRequest, std::any(Scenes::AchievementListUI)));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->current, Scenes::AchievementListUI);
+  EXPECT_EQ(shown->before, Scenes::HomeUI);
+  EXPECT_EQ(host::SceneStack::Instance().currentScreen(), "AchievementListUI");
+  // A pop-up asked for as a screen, or a request without a scene, changes nothing.
+  MessageBus::AnnouceHighPriorityMessage(
+      Message(MessageBusType::OpenSceneRequest, std::any(Scenes::LivesPopup)));
+  MessageBus::AnnouceHighPriorityMessage(Message(MessageBusType::OpenSceneRequest));
+  EXPECT_EQ(manager->CurrentScene, Scenes::AchievementListUI);
+  EXPECT_EQ(manager->BeforeScene, Scenes::HomeUI);
+  EXPECT_TRUE(log.Contains(host::LogLevel::Error, "without naming one"));
+  // The loading overlay, asked for by a service.
+  MessageBus::AnnouceHighPriorityMessage(Message(MessageBusType::LoadingOverlayRequest, true));
+  EXPECT_EQ(host::SceneStack::Instance().loadingCount(), 1);
+  MessageBus::AnnouceHighPriorityMessage(Message(MessageBusType::LoadingOverlayRequest, false));
   EXPECT_EQ(host::SceneStack::Instance().loadingCount(), 0);
 }
 
