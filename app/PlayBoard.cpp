@@ -476,11 +476,9 @@ int StartFileBoard(const Options& options, Difficulty difficulty) {
   TessaroGameplayData::Instance().difficult = difficulty;
   TessaroGameplayData::Instance().SetPlacedNotesData(std::move(level).Value());
   ChooseSongOutput(options);
-  if (!TessaroNativeAudio::Instance().LoadMusicPlayer(audio)) {
-    std::fprintf(stderr,
-                 "tiles: the song audio %s cannot be loaded; the song player's reason is in the "
-                 "log above\n",
-                 audio.c_str());
+  if (const Result<bool> loaded = TessaroNativeAudio::Instance().LoadMusicPlayer(audio); !loaded) {
+    std::fprintf(stderr, "tiles: the song audio %s cannot be loaded: %s\n", audio.c_str(),
+                 loaded.Error().c_str());
     return 1;
   }
   if (const std::string cut = CutShort(*song, audio); !cut.empty()) {
@@ -575,10 +573,13 @@ int StartBoard(const Options& options) {
   if (*state != Loading::Ready) return 1;
   // A run without its song is no run: the player hears nothing and no press plays a note.
   if (const int code = CheckLoadedAudio(*song); code != 0) return code;
-  if (!options.dev.audio.empty() &&
-      !TessaroNativeAudio::Instance().LoadMusicPlayer(options.dev.audio)) {
-    std::fprintf(stderr, "tiles: the song audio %s cannot be loaded\n", options.dev.audio.c_str());
-    return 1;
+  if (!options.dev.audio.empty()) {
+    const Result<bool> loaded = TessaroNativeAudio::Instance().LoadMusicPlayer(options.dev.audio);
+    if (!loaded) {
+      std::fprintf(stderr, "tiles: the song audio %s cannot be loaded: %s\n",
+                   options.dev.audio.c_str(), loaded.Error().c_str());
+      return 1;
+    }
   }
   BuildBoard(options, song);
   return 0;
