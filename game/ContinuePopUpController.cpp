@@ -45,7 +45,6 @@ UISprite* Rounded(GameObject* parent, const char* name, Vec2 pos, Vec2 size, Col
 }
 
 // The free-diamonds video's reward kind (as the home screen asks for it).
-constexpr int kRewardDiamonds = 1;
 
 // Localised text, a number, localised text: how the offer's messages read.
 std::string Sentence(const char* before, int number, const char* after) {
@@ -112,14 +111,8 @@ host::SceneController* ContinuePopUpController::Build(GameObject& root) {
   Label::Make(&free->gameObject(), "Label", {0, 0}, 26, {280, 50}, Color::White())
       ->SetKey("game_free_diamonds");
   c->freeDiamondsButton = free->gameObject().AddComponent<host::Button>();
-  c->freeDiamondsButton->onClick.Add([] {
-    SceneManager* manager = SceneManager::Instance();
-    if (manager->services.showRewardVideo) {
-      manager->services.showRewardVideo(kRewardDiamonds);
-    } else {
-      NoteUnsetHook("reward video (showRewardVideo)");
-    }
-  });
+  c->freeDiamondsButton->onClick.Add(
+      [] { SceneManager::Instance()->providers.ads().ShowRewardVideo(AdsProvider::kDiamonds); });
   free->gameObject().SetActive(false);
   return c;
 }

@@ -16,6 +16,7 @@
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
 #include "player/GameConsts.hpp"
+#include "util/MessageBus.hpp"
 
 namespace {
 
@@ -183,14 +184,7 @@ void TutorialScreenShot::EffectHello() {
 void TutorialScreenShot::CloseTutorial() {
   host::Log::Info("Tutorial accepted");
   AnalyticsHelper::Instance()->LogTutorialYes();
-  const auto& trigger = SceneManager::Instance()->services.mainMenuAnimationTrigger;
-  if (trigger) {
-    trigger(triggerHideAll);
-  } else {
-    static bool told = false;
-    if (!told) host::Log::Info("No main menu animation to hide");
-    told = true;
-  }
+  SceneManager::Instance()->providers.navigation().MainMenuAnimationTrigger(triggerHideAll);
   Hide();
   if (onShowMeStartGame) onShowMeStartGame();
 }
@@ -204,5 +198,6 @@ void TutorialScreenShot::CancelTutorial() {
   data.btnFunc = BtnFunc::Normal;
   data.gameMode = GameMode::NORMAL;
   Hide();
-  SceneManager::Instance()->OpenScene(Scenes::HomeUI);
+  MessageBus::AnnouceHighPriorityMessage(
+      Message(MessageBusType::OpenSceneRequest, std::any(Scenes::HomeUI)));
 }

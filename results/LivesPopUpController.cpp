@@ -266,11 +266,7 @@ void LivesPopUpController::PlayLifeAnimation(std::size_t offer, std::int32_t bef
 }
 
 void LivesPopUpController::GetFreeLife() {
-  SceneManager& scenes = *SceneManager::Instance();
-  if (scenes.services.showRewardVideo) {
-    scenes.services.showRewardVideo(kRewardLives);
-    return;
-  }
+  if (SceneManager::Instance()->providers.ads().ShowRewardVideo(kRewardLives)) return;
   // No reward videos in this build: say so instead of doing nothing.
   SceneManager::Instance()->OpenPopup(Scenes::MessageBoxPopup,
                                       MessageBoxDataModel(kNoVideoMessage, "OK", [] {}, "", {}));

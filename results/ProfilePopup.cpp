@@ -6,10 +6,10 @@
 
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Localization.hpp"
+#include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/UserLevel.hpp"
-#include "results/ResultServices.hpp"
 #include "results/ResultTexts.hpp"
 #include "results/ResultUi.hpp"
 
@@ -89,22 +89,20 @@ void ProfilePopup::LoadInfo() {
     host::SceneStack::Instance().Close(true);
     return;
   }
-  ResultServices& hooks = ResultServices::Instance();
+  GameServerProvider& server = SceneManager::Instance()->providers.gameServer();
   if (service.IsLoginedFacebook()) {
     profileBlock->gameObject().SetActive(true);
     loginButton->gameObject().SetActive(false);
     // The avatar is the ranking owner's download (the social network's picture of facebook_id).
     nameLabel->SetText(record->facebook_name);
-    const std::optional<std::int32_t> rank = hooks.Call(
-        "the ranking service (index_me)", hooks.globalRankIndexMe, std::optional<std::int32_t>());
+    const std::optional<std::int32_t> rank = server.GlobalRankIndexMe();
     rankLabel->SetText(rank ? std::to_string(*rank) : "...");
-    hooks.Run("the ranking service (global ranking 1-50)", hooks.requestGlobalRanking,
-              std::function<void()>([this] {
-                const ResultServices& h = ResultServices::Instance();
-                if (!h.globalRankIndexMe) return;
-                const std::optional<std::int32_t> r = h.globalRankIndexMe();
-                rankLabel->SetText(r ? std::to_string(*r) : "...");
-              }));
+    server.RequestGlobalRanking([this] {
+      if (!SceneManager::HasInstance()) return;
+      const std::optional<std::int32_t> r =
+          SceneManager::Instance()->providers.gameServer().GlobalRankIndexMe();
+      rankLabel->SetText(r ? std::to_string(*r) : "...");
+    });
   } else {
     profileBlock->gameObject().SetActive(true);
     loginButton->gameObject().SetActive(true);
@@ -131,8 +129,7 @@ void ProfilePopup::LoadInfo() {
 }
 
 void ProfilePopup::LoginFacebook() {
-  ResultServices& hooks = ResultServices::Instance();
-  hooks.Run("the social login (GlobalService.LoginFacebook)", hooks.loginFacebook);
+  SceneManager::Instance()->providers.social().LoginFacebook();
   loginButton->gameObject().SetActive(false);
   waiting->gameObject().SetActive(true);
 }

@@ -28,9 +28,9 @@
 #include "player/PlayerDataService.hpp"
 #include "progression/DailyQuestService.hpp"
 #include "progression/LivesManager.hpp"
+#include "progression/RunOutcome.hpp"
 #include "progression/UserLevel.hpp"
 #include "results/BestBadge.hpp"
-#include "results/ResultServices.hpp"
 #include "results/ResultTexts.hpp"
 #include "results/ResultUi.hpp"
 #include "results/TimingSummary.hpp"
@@ -47,8 +47,8 @@ constexpr float kCountDelay = 0.5f;
 constexpr float kCountSeconds = 1.0f;
 constexpr float kRankAnimationDelay = 2.0f;
 
-ResultServices& Hooks() {
-  return ResultServices::Instance();
+GameProviders& Providers() {
+  return SceneManager::Instance()->providers;
 }
 
 int ModeOf(const TessaroGameplayData& data) {
@@ -165,10 +165,7 @@ void ResultSceneController::OnSet(const std::any& /*data*/) {
 
 Scenes ResultSceneController::PreviousScene() const {
   if (!SceneManager::HasInstance()) return Scenes::ScenesManager;
-  SceneManager* manager = SceneManager::Instance();
-  // The manager records the change after the screen is shown, so while showing, the scene in
-  // "current" is still the one left.
-  return manager->CurrentScene == Scenes::ResultUI ? manager->BeforeScene : manager->CurrentScene;
+  return SceneManager::Instance()->BeforeScene;
 }
 
 void ResultSceneController::OnShown() {
@@ -193,7 +190,16 @@ void ResultSceneController::RunSequence() {
   // run played with the sound on there: otherwise it would lock the day's later tiers.
   DailyQuestService& quests = DailyQuestService::Instance();
   const bool soundOn = AudioEffectManager::HasInstance() && !AudioEffectManager::Instance()->mute;
-  if (host::Platform::HeadphonesConnected() || soundOn)
+  TessaroGameplayData& data = TessaroGameplayData::Instance();
+  const std::shared_ptr<ConfigSongDataItem> song = GlobalService::Instance()->CurrentSongPlay();
+  challenge_ = data.IsChallengeMode();
+  PlayerDataService& player = PlayerDataService::Instance();
+  PlayerDataModel* record = player.GetPlayerData();
+  // A run on a band the player chose is kept apart from the catalogue band's best.
+  const Difficulty band = data.difficult;
+  const RunOutcome outcome =
+      OutcomeOf(data, song.get(), record, band, host::Platform::HeadphonesConnected() || soundOn);
+  if (outcome.quests.front().param == DAILYQUEST_PARAM::HEADPHONE)
     quests.ReportDailyQuest(DAILYQUEST_PARAM::HEADPHONE, 1);
   // 3.
   Listen(true);
@@ -206,21 +212,16 @@ void ResultSceneController::RunSequence() {
   ShowButtons(false);
   // 5. Experience only after a run, never on a return from another screen.
   if (before == Scenes::MainGame) {
-    CallBackFinishEcfectLevelUp(score);
+    CallBackFinishEcfectLevelUp(outcome);
   } else {
     ShowButtons(true);
   }
 
-  TessaroGameplayData& data = TessaroGameplayData::Instance();
-  const std::shared_ptr<ConfigSongDataItem> song = GlobalService::Instance()->CurrentSongPlay();
-  challenge_ = data.IsChallengeMode();
-  PlayerDataService& player = PlayerDataService::Instance();
-  PlayerDataModel* record = player.GetPlayerData();
   if (!challenge_) {
     // 6. An ordinary run.
     BadPlayCheck();
-    star = data.Star();
-    crown = std::max(0, star - 3);
+    star = outcome.stars;
+    crown = outcome.crowns;
     titleLabel->SetText(song ? song->songName : "");
     countClock_ = 0.0f;
     shownScore_ = 0;
@@ -228,16 +229,15 @@ void ResultSceneController::RunSequence() {
     ShowStars();
     if (song && record != nullptr) {
       record->LastSongPlayId(song->id);
-      // A run on a band the player chose is kept apart from the catalogue band's best.
-      const Difficulty band = data.difficult;
       const int previousBest = BandChoice::BestScore(*record, *song, band);
       // The record may change for stars or crowns alone; the badge speaks of the score only.
-      const bool recordChanged = BandChoice::RecordRun(*record, *song, band, crown, star, score);
+      const bool recordChanged = outcome.bestChanged;
+      if (recordChanged) BandChoice::StoreBest(*record, *song, band, outcome.best);
       if (recordChanged) host::Log::Info("update high score");
       switch (BestBadgeFor(previousBest, score)) {
         case BestBadge::NewBest:
           newBestBadge->gameObject().SetActive(true);
-          Hooks().Run("the new-best sound", Hooks().playNewBestSound);
+          Providers().menuSound().PlayNewBest();
           break;
         case BestBadge::HighScore:
           highScoreBadge->gameObject().SetActive(true);
@@ -251,8 +251,7 @@ void ResultSceneController::RunSequence() {
                               std::to_string(BandChoice::BestScore(*record, *song, band)));
       player.Save();
       if (BandChoice::IsCatalogueBand(*song, band)) {
-        Hooks().Run("the ranking service (AddorUpdateMeScore)", Hooks().addOrUpdateMeScore,
-                    song->id, crown, star, score);
+        Providers().gameServer().AddOrUpdateMeScore(song->id, crown, star, score);
       }
       if (lastNewBest) MessageBus::Annouce(Message(MessageBusType::UserDataChanged));
     } else if (!song) {
@@ -274,18 +273,18 @@ void ResultSceneController::RunSequence() {
     if (checkChallengeBestScore(score) && score > 0) {
       lastNewBest = true;
       newBestBadge->gameObject().SetActive(true);
-      Hooks().Run("the new-best sound", Hooks().playNewBestSound);
+      Providers().menuSound().PlayNewBest();
     }
-    Hooks().Run("the challenge list (PostScore)", Hooks().challengePostScore,
-                Counter::GetHideScore());
+    Providers().gameServer().ChallengePostScore(Counter::GetHideScore());
   }
   // 8.
   levelRankingPanel->gameObject().SetActive(!challenge_);
   if (!challenge_) RefreshLevelRanking();
-  // 9. Quest reports, for challenge runs too.
-  quests.ReportDailyQuest(DAILYQUEST_PARAM::STAR_SONG, star);
-  quests.ReportDailyQuest(DAILYQUEST_PARAM::SCORE, score);
-  quests.ReportDailyQuest(DAILYQUEST_PARAM::HIT_PERFECT, Counter::pefect);
+  // 9. Quest reports, for challenge runs too (the headphones' one went first).
+  for (const QuestReport& report : outcome.quests) {
+    if (report.param != DAILYQUEST_PARAM::HEADPHONE)
+      quests.ReportDailyQuest(report.param, report.value);
+  }
   // Written now: a player who quits from here or the song list keeps the run's progress.
   quests.Save();
   // The timing summary, from the same record as the meter in play.
@@ -358,12 +357,11 @@ void ResultSceneController::Listen(bool on) {
 
 void ResultSceneController::OnShareDone(const Message& m) {
   const auto* text = std::any_cast<std::string>(&m.data);
-  Hooks().Run("the share component (ShareProgress)", Hooks().shareProgress,
-              text != nullptr ? *text : std::string());
+  Providers().social().ShareProgress(text != nullptr ? *text : std::string());
 }
 
 void ResultSceneController::OnShareCancel(const Message& /*m*/) {
-  Hooks().Run("the share component (SendCancel)", Hooks().shareCancel);
+  Providers().social().ShareCancel();
 }
 
 void ResultSceneController::OnLoginDone(const Message& /*m*/) {
@@ -377,15 +375,35 @@ void ResultSceneController::OnRankingSynced(const Message& /*m*/) {
 
 // ---- rules
 
-void ResultSceneController::CallBackFinishEcfectLevelUp(std::int32_t scoreValue) {
-  SyncUserLevel(scoreValue);
+void ResultSceneController::CallBackFinishEcfectLevelUp(const RunOutcome& outcome) {
+  SyncUserLevel(outcome);
   ShowButtons(true);
 }
 
-void ResultSceneController::SyncUserLevel(std::int32_t scoreExp) {
-  lastLevelsReached = UserLevel::SyncUserLevel(scoreExp);
+void ResultSceneController::SyncUserLevel(const RunOutcome& outcome) {
+  lastLevelsReached = UserLevel::Apply(outcome);
   if (lastLevelsReached.empty()) return;
   SceneManager::Instance()->OpenPopup(Scenes::LevelUpPopUp, lastLevelsReached);
+}
+
+RunOutcome ResultSceneController::OutcomeOf(const TessaroGameplayData& data,
+                                            const ConfigSongDataItem* song,
+                                            const PlayerDataModel* record, Difficulty band,
+                                            bool headphones) {
+  RunTally tally;
+  tally.score = Counter::GetQuantity(Counter::KeyScore);
+  tally.challenge = data.IsChallengeMode();
+  // A challenge run shows no stars and so reports none.
+  tally.star = tally.challenge ? 0 : data.Star();
+  tally.perfect = Counter::pefect;
+  tally.headphones = headphones;
+  RunRecordBefore before;
+  if (record != nullptr) {
+    if (song != nullptr) before.song = BandChoice::BestBefore(*record, *song, band);
+    before.level = record->Level();
+    before.expNextLevel = record->ExpNextLevel();
+  }
+  return RunOutcome::Of(tally, song != nullptr ? song->id : -1, before, RunOutcome::ConfigNow());
 }
 
 void ResultSceneController::BadPlayCheck() {
@@ -452,22 +470,22 @@ std::string ResultSceneController::GloballyText(const std::string& templateText,
 }
 
 void ResultSceneController::getSortGlobally() {
-  ResultServices& hooks = Hooks();
-  const std::int32_t totalUser =
-      hooks.Call("the challenge list (currentTotalUser)", hooks.challengeTotalUser, -1);
+  GameServerProvider& server = Providers().gameServer();
+  const std::int32_t totalUser = server.ChallengeTotalUser();
   if (totalUser < 0) return;
   const int mode = ModeOf(TessaroGameplayData::Instance());
   const std::string type = mode == 1 ? "beginner" : mode == 2 ? "skilled" : "master";
   host::Label* label = playersGloballyLabel;
-  hooks.Run("the backend function SortGlobally", hooks.sortGlobally, score, totalUser, type,
-            std::function<void(const std::string&)>([label](const std::string& answer) {
-              if (ResultSceneController::Instance == nullptr) return;
-              label->SetText(GloballyText(host::Localization::Instance().Get("158"), answer));
-            }),
-            std::function<void(const std::string&)>([label](const std::string& /*error*/) {
-              if (ResultSceneController::Instance == nullptr) return;
-              label->SetKey("126");
-            }));
+  server.SortGlobally(
+      score, totalUser, type,
+      [label](const std::string& answer) {
+        if (ResultSceneController::Instance == nullptr) return;
+        label->SetText(GloballyText(host::Localization::Instance().Get("158"), answer));
+      },
+      [label](const std::string& /*error*/) {
+        if (ResultSceneController::Instance == nullptr) return;
+        label->SetKey("126");
+      });
 }
 
 void ResultSceneController::RefreshLevelRanking() {
@@ -484,32 +502,29 @@ void ResultSceneController::RefreshLevelRanking() {
 }
 
 void ResultSceneController::ShowRankingInfo() {
-  ResultServices& hooks = Hooks();
-  if (!hooks.Call("the ranking service (IsInit)", hooks.rankingIsInit, false)) {
+  GameServerProvider& server = Providers().gameServer();
+  if (!server.RankingIsInit()) {
     levelRankingPanel->gameObject().SetActive(false);
     return;
   }
   levelRankingPanel->gameObject().SetActive(true);
   const std::shared_ptr<ConfigSongDataItem> song = GlobalService::Instance()->CurrentSongPlay();
   const std::int32_t id = song ? song->id : 0;
-  const std::optional<InfoPlayerInSong> beaten =
-      hooks.Call("the ranking service (GetYouBeatPlayerBySong)", hooks.getYouBeatPlayerBySong,
-                 std::optional<InfoPlayerInSong>(), id);
+  const std::optional<std::string> beaten = server.BeatenPlayerName(id);
   if (beaten) {
     rankLabel->gameObject().SetActive(false);
     rankCaption->gameObject().SetActive(false);
     youBeatPanel->gameObject().SetActive(true);
     rankButtonFace->SetRounded(kYouBeat, 35);
     // The avatar download is the ranking owner's: the social network's picture of player_id.
-    youBeatName->SetText(ShortName(beaten->player_name));
+    youBeatName->SetText(ShortName(*beaten));
     return;
   }
   rankLabel->gameObject().SetActive(true);
   rankCaption->gameObject().SetActive(true);
   youBeatPanel->gameObject().SetActive(false);
   rankButtonFace->SetRounded(host::Color::White(), 35);
-  const std::int32_t rank =
-      hooks.Call("the ranking service (GetRankMeBySong)", hooks.getRankMeBySong, 0, id);
+  const std::int32_t rank = server.RankMeBySong(id);
   rankCaption->SetKey(rank == 0 ? "163" : "139");
   rankLabel->SetText(std::to_string(rank + 1));
 }
@@ -517,9 +532,7 @@ void ResultSceneController::ShowRankingInfo() {
 // ---- buttons
 
 void ResultSceneController::Replay() {
-  ResultServices& hooks = Hooks();
-  if (hooks.Call("the share component (isTakingScreenshot)", hooks.isTakingScreenshot, false))
-    return;
+  if (Providers().social().IsTakingScreenshot()) return;
   AnalyticsHelper::Instance()->LogClickItem("Try replay song in RESULT");
   if (leaving_) return;
   LivesManager* lives = LivesManager::Instance();
@@ -531,12 +544,7 @@ void ResultSceneController::Replay() {
   // An interstitial every second replay.
   int shown = host::Settings::GetInt(kAddKey, 0) + 1;
   if (shown > 1) {
-    SceneManager& manager = *SceneManager::Instance();
-    if (manager.services.showFullScreenAd) {
-      manager.services.showFullScreenAd();
-    } else {
-      hooks.Missing("the full-screen ad (SceneManagerServices::showFullScreenAd)");
-    }
+    Providers().ads().ShowFullScreenAd();
     shown = 0;
   }
   host::Settings::SetInt(kAddKey, shown);
@@ -549,9 +557,7 @@ void ResultSceneController::Replay() {
 }
 
 void ResultSceneController::Menu() {
-  ResultServices& hooks = Hooks();
-  if (hooks.Call("the share component (isTakingScreenshot)", hooks.isTakingScreenshot, false))
-    return;
+  if (Providers().social().IsTakingScreenshot()) return;
   if (leaving_) return;
   leaving_ = true;
   SceneManager::Instance()->OpenScene(challenge_ ? Scenes::ChallengeListUI : Scenes::SongList);
@@ -559,14 +565,14 @@ void ResultSceneController::Menu() {
 
 void ResultSceneController::Share() {
   AnalyticsHelper::Instance()->LogClickItem("Share Facebook in RESULT");
-  Hooks().Run("the share component (post a screenshot)", Hooks().shareResult);
+  Providers().social().ShareResult();
 }
 
 void ResultSceneController::ShowLeaderBoard() {
   if (!PlayerDataService::Instance().IsLoginedFacebook()) {
     AnalyticsHelper::Instance()->LogClickItem("login in RESULT");
     AnalyticsHelper::Instance()->LogFBLoginAll("Log in facebook in RESULT");
-    Hooks().Run("the social login (GlobalService.LoginFacebook)", Hooks().loginFacebook);
+    Providers().social().LoginFacebook();
     rankLabel->SetKey("166");
     return;
   }
@@ -577,5 +583,5 @@ void ResultSceneController::ShowLeaderBoard() {
 
 void ResultSceneController::ShowVideoReward() {
   AnalyticsHelper::Instance()->LogClickItem("Video reward in RESULT");
-  Hooks().Run("the reward video for diamonds", Hooks().showRewardVideoForDiamonds);
+  Providers().ads().ShowRewardVideo(AdsProvider::kDiamonds);
 }

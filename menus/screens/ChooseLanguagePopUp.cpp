@@ -37,11 +37,7 @@ host::SceneController* ChooseLanguagePopUp::Build(host::GameObject& root) {
 }
 
 void ChooseLanguagePopUp::SetupGameFont(const std::string& language) {
-  SceneManager* manager = SceneManager::Instance();
-  if (manager->services.setupGameFont) {
-    manager->services.setupGameFont(language);
-    return;
-  }
+  if (SceneManager::Instance()->providers.navigation().SetupGameFont(language)) return;
   const bool latin = language.find("Vietnamese") != std::string::npos ||
                      language.find("English") != std::string::npos;
   host::FontLibrary& fonts = host::FontLibrary::Instance();

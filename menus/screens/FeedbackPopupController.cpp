@@ -111,8 +111,7 @@ bool FeedbackPopupController::SubmitMessage() {
     return false;
   }
   SceneManager* manager = SceneManager::Instance();
-  if (!model || !manager->services.saveBackendObject) {
-    NoteUnsetHook("backend for the feedback form (saveBackendObject)");
+  if (!model) {
     OnSaved(false, "no backend");
     return true;
   }
@@ -120,10 +119,11 @@ bool FeedbackPopupController::SubmitMessage() {
   btnSubmit->interactable = false;
   lbSubmitButton->SetKey("148");
   const int opening = opening_;
-  manager->services.saveBackendObject(model->type, Fields(message, txtEmail->value()),
-                                      [this, opening](bool stored, const std::string& reason) {
-                                        if (opening == opening_) OnSaved(stored, reason);
-                                      });
+  manager->providers.gameServer().SaveObject(
+      model->type, Fields(message, txtEmail->value()),
+      [this, opening](bool stored, const std::string& reason) {
+        if (opening == opening_) OnSaved(stored, reason);
+      });
   return true;
 }
 

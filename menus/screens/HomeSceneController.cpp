@@ -31,7 +31,6 @@ namespace {
 using host::ui::Create;
 constexpr float kGap = 10.0f;
 // The reward type of a video that pays diamonds, as the ad helper counts them.
-constexpr int kRewardDiamonds = 1;
 }  // namespace
 
 HomeSceneController* HomeSceneController::instance = nullptr;
@@ -304,7 +303,7 @@ void HomeSceneController::ReplayLastSong() {
   }
   if (!shouldProcessSongItemClick) return;
   SceneManager* manager = SceneManager::Instance();
-  if (manager->services.showFullScreenAd) manager->services.showFullScreenAd();
+  manager->providers.ads().ShowFullScreenAd();
   shouldProcessSongItemClick = false;
   GlobalService::Instance()->SetCurrentSongPlay(song);
   manager->OpenScene(Scenes::MainGame, {}, false);
@@ -318,12 +317,7 @@ void HomeSceneController::OnTryToBuySong(SongItemView* row) {
 
 void HomeSceneController::ShowHostAds() {
   AnalyticsHelper::Instance()->LogClickItem("Reward ads in HOME");
-  SceneManager* manager = SceneManager::Instance();
-  if (manager->services.showRewardVideo) {
-    manager->services.showRewardVideo(kRewardDiamonds);
-  } else {
-    NoteUnsetHook("reward video (showRewardVideo)");
-  }
+  SceneManager::Instance()->providers.ads().ShowRewardVideo(AdsProvider::kDiamonds);
 }
 
 void HomeSceneController::LateUpdate() {

@@ -140,13 +140,20 @@ void MainMenuController::OnSet(const std::any& /*data*/) {
   }
   SceneManager* manager = SceneManager::Instance();
   manager->RegisterMenu(this);
-  // Other parts (a tutorial run) fire the bars' triggers by name.
-  manager->services.mainMenuAnimationTrigger = [this](const std::string& trigger) {
-    if (trigger == triggerHideAll) SetMenuState(MainMenuState::HideAll);
-    if (trigger == triggerShowAll) SetMenuState(MainMenuState::ShowAll);
-    if (trigger == triggerShowTopBar) SetMenuState(MainMenuState::ShowTopBar);
-  };
   goLifeCountdown->SetActive(false);
+}
+
+bool MainMenuController::AnimationTrigger(const std::string& trigger) {
+  if (trigger == triggerHideAll) {
+    SetMenuState(MainMenuState::HideAll);
+  } else if (trigger == triggerShowAll) {
+    SetMenuState(MainMenuState::ShowAll);
+  } else if (trigger == triggerShowTopBar) {
+    SetMenuState(MainMenuState::ShowTopBar);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void MainMenuController::Start() {
@@ -169,7 +176,9 @@ void MainMenuController::OnEnable() {
 }
 
 void MainMenuController::OnDestroy() {
-  if (SceneManager::HasInstance()) SceneManager::Instance()->services.mainMenuAnimationTrigger = {};
+  if (SceneManager::HasInstance() && SceneManager::Instance()->mainMenu == this) {
+    SceneManager::Instance()->mainMenu = nullptr;
+  }
 }
 
 void MainMenuController::OnDisable() {

@@ -141,14 +141,11 @@ void SongListSceneController::OnSongClicked(const SongListView::SongPtr& song) {
 
 void SongListSceneController::SoundEffectTab() {
   SceneManager* manager = SceneManager::Instance();
-  if (manager->services.playTabChangeSound) manager->services.playTabChangeSound();
+  manager->providers.menuSound().PlayTabChange();
 }
 
 Scenes SongListSceneController::PreviousScene() {
-  // While the screen is being shown the manager has not moved on yet: its current scene is
-  // still the one being left.
-  SceneManager* manager = SceneManager::Instance();
-  return manager->CurrentScene == Scenes::SongList ? manager->BeforeScene : manager->CurrentScene;
+  return SceneManager::Instance()->BeforeScene;
 }
 
 void SongListSceneController::OnShown() {

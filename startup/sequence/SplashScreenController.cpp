@@ -23,7 +23,6 @@
 #include "progression/LivesManager.hpp"
 #include "startup/ConfigManager.hpp"
 #include "startup/sequence/GameInitializer.hpp"
-#include "startup/sequence/StartupServices.hpp"
 
 namespace {
 
@@ -221,12 +220,7 @@ void SplashScreenController::SplashScreenFinished() {
     host::Settings::SetString(GameConsts::ABOnboadingType, "B");
     host::Settings::SetInt(GameConsts::ABOnboading, 1);
     host::Settings::Save();
-    auto& services = StartupServices::Instance();
-    if (services.logABOnBoarding) {
-      services.logABOnBoarding("ab_onboarding_new");
-    } else {
-      services.Missing("onboarding analytics");
-    }
+    SceneManager::Instance()->providers.analytics().LogABOnBoarding("ab_onboarding_new");
     target = Scenes::OnBoarding;
   }
   host::Settings::Save();
@@ -245,8 +239,7 @@ void SplashScreenController::CheckSession() {
   if (ec != std::errc() || end != stored.data() + stored.size()) last = 0;
   auto count = [now] {
     host::Settings::SetString(kSessionTimeKey, std::to_string(now));
-    StartupServices::Instance().Call(StartupServices::Instance().logGameOpened,
-                                     "game-opened analytics");
+    SceneManager::Instance()->providers.analytics().LogGameOpened();
   };
   if (last <= 0) {
     count();
