@@ -7,6 +7,7 @@
 #include "host/core/Log.hpp"
 #include "host/render/DrawContext.hpp"
 #include "host/render/FontLibrary.hpp"
+#include "host/render/IconLibrary.hpp"
 #include "host/render/ImageLibrary.hpp"
 
 namespace host {
@@ -16,6 +17,7 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() {
   text_.reset();
   if (ImageLibrary::HasInstance()) ImageLibrary::Instance().ReleaseTextures();
+  if (IconLibrary::HasInstance()) IconLibrary::Instance().ReleaseTextures();
   device_.reset();
 }
 

@@ -35,6 +35,12 @@ bool UISprite::SetImage(const std::filesystem::path& path) {
   return true;
 }
 
+void UISprite::SetIcon(Icon icon, Color tint) {
+  style.kind = ShapeKind::Icon;
+  style.icon = icon;
+  color = tint;
+}
+
 void UISprite::MakePixelPerfect() {
   if (style.image != nullptr) {
     size = {static_cast<float>(style.image->width()), static_cast<float>(style.image->height())};
