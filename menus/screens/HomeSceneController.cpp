@@ -15,7 +15,7 @@
 #include "menus/SceneManager.hpp"
 #include "menus/screens/LastPlayItem.hpp"
 #include "menus/screens/MenuLayout.hpp"
-#include "menus/screens/MenuStyle.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/screens/PurchasePrompt.hpp"
 #include "menus/screens/QuitPrompt.hpp"
 #include "online/GlobalService.hpp"
@@ -35,7 +35,7 @@ constexpr int kRewardDiamonds = 1;
 HomeSceneController* HomeSceneController::instance = nullptr;
 
 host::SceneController* HomeSceneController::Build(host::GameObject& root) {
-  MenuStyle::Backdrop(root);
+  host::UiKit::Backdrop(root);
   auto* c = root.AddComponent<HomeSceneController>();
   host::Widget* page = MenuLayout::Page(root);
   c->scroll = Create<host::ScrollView>(&page->gameObject(), "List");
@@ -52,25 +52,25 @@ host::SceneController* HomeSceneController::Build(host::GameObject& root) {
   c->questSlot = &quest->gameObject();
   c->questWidget = AchivementInHomeItem::Build(c->questSlot, 0, 0);
 
-  auto* tips = MenuStyle::Rounded(c->uiTable, "Tips", {0, 0}, {520, 70}, MenuStyle::kCard, 18);
+  auto* tips = host::UiKit::Rounded(c->uiTable, "Tips", {0, 0}, {520, 70}, host::UiKit::kCard, 18);
   tips->raycastTarget = false;
   c->TipsObj = &tips->gameObject();
-  c->lbTips = MenuStyle::Text(c->TipsObj, "Tip", "", {0, 0}, 19, {490, 60}, MenuStyle::kDim);
+  c->lbTips = host::UiKit::Text(c->TipsObj, "Tip", "", {0, 0}, 19, {490, 60}, host::UiKit::kDim);
   c->lbTips->wrap = true;
 
-  c->freeDiamonds = MenuStyle::Pill(c->uiTable, "FreeDiamonds", "", {0, 0}, {520, 70},
+  c->freeDiamonds = host::UiKit::Pill(c->uiTable, "FreeDiamonds", "", {0, 0}, {520, 70},
                                     {0.16f, 0.45f, 0.70f, 1.0f});
-  MenuStyle::Key(&c->freeDiamonds->gameObject(), "Caption", "menu_free_diamonds", {-40, 0}, 26,
+  host::UiKit::Key(&c->freeDiamonds->gameObject(), "Caption", "menu_free_diamonds", {-40, 0}, 26,
                  {330, 50});
-  MenuStyle::Text(&c->freeDiamonds->gameObject(), "Diamond", "\xE2\x97\x86", {150, 0}, 30, {40, 40},
-                  MenuStyle::kDiamond);
+  host::UiKit::Text(&c->freeDiamonds->gameObject(), "Diamond", "\xE2\x97\x86", {150, 0}, 30, {40, 40},
+                  host::UiKit::kDiamond);
   c->lblDiamondReward =
-      MenuStyle::Text(&c->freeDiamonds->gameObject(), "Amount", "x?", {200, 0}, 26, {70, 40});
+      host::UiKit::Text(&c->freeDiamonds->gameObject(), "Amount", "x?", {200, 0}, 26, {70, 40});
   c->freeDiamonds->onClick.Add([c] { c->ShowHostAds(); });
 
   auto* header = Create<host::Widget>(c->uiTable, "Header");
   header->size = {520, 40};
-  MenuStyle::Key(&header->gameObject(), "Label", "menu_hot_new", {0, 0}, 24, {500, 36})->align =
+  host::UiKit::Key(&header->gameObject(), "Label", "menu_hot_new", {0, 0}, 24, {500, 36})->align =
       host::HAlign::Left;
 
   c->keys = root.AddComponent<host::KeyboardNavigator>();

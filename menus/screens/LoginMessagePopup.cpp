@@ -10,17 +10,17 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
 #include "menus/SceneManager.hpp"
-#include "menus/screens/MenuStyle.hpp"
+#include "host/ui/UiKit.hpp"
 
 host::SceneController* LoginMessagePopup::Build(host::GameObject& root) {
   auto* c = root.AddComponent<LoginMessagePopup>();
-  auto* card = MenuStyle::Rounded(&root, "Card", {0, 0}, {460, 300}, MenuStyle::kCard, 26);
+  auto* card = host::UiKit::Rounded(&root, "Card", {0, 0}, {460, 300}, host::UiKit::kCard, 26);
   host::GameObject* p = &card->gameObject();
-  auto* title = MenuStyle::Key(p, "Title", "menu_login_title", {0, 60}, 26, {400, 90});
+  auto* title = host::UiKit::Key(p, "Title", "menu_login_title", {0, 60}, 26, {400, 90});
   title->wrap = true;
-  c->loginButton = MenuStyle::Pill(p, "Login", "menu_login", {0, -50}, {300, 64},
+  c->loginButton = host::UiKit::Pill(p, "Login", "menu_login", {0, -50}, {300, 64},
                                    {0.25f, 0.35f, 0.65f, 1.0f}, true);
-  c->closeButton = MenuStyle::Pill(p, "Close", "\xC3\x97", {195, 115}, {48, 48}, MenuStyle::kOff);
+  c->closeButton = host::UiKit::Pill(p, "Close", "\xC3\x97", {195, 115}, {48, 48}, host::UiKit::kOff);
   c->loginButton->onClick.Add([c] { c->OnLogin(); });
   c->closeButton->onClick.Add([c] { c->OnClose(); });
   c->keys = root.AddComponent<host::KeyboardNavigator>();
