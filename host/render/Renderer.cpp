@@ -6,6 +6,7 @@
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
 #include "host/render/DrawContext.hpp"
+#include "host/render/CoverArt.hpp"
 #include "host/render/FontLibrary.hpp"
 #include "host/render/IconLibrary.hpp"
 #include "host/render/ImageLibrary.hpp"
@@ -18,6 +19,7 @@ Renderer::~Renderer() {
   text_.reset();
   if (ImageLibrary::HasInstance()) ImageLibrary::Instance().ReleaseTextures();
   if (IconLibrary::HasInstance()) IconLibrary::Instance().ReleaseTextures();
+  if (CoverArt::HasInstance()) CoverArt::Instance().ReleaseTextures();
   device_.reset();
 }
 

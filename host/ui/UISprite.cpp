@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "host/render/CoverArt.hpp"
 #include "host/render/DrawContext.hpp"
 #include "host/render/ImageLibrary.hpp"
 
@@ -39,6 +40,14 @@ void UISprite::SetIcon(Icon icon, Color tint) {
   style.kind = ShapeKind::Icon;
   style.icon = icon;
   color = tint;
+}
+
+bool UISprite::SetCover(std::string_view title) {
+  Image* image = CoverArt::Instance().For(title);
+  if (image == nullptr) return false;
+  style.image = image;
+  style.kind = ShapeKind::Image;
+  return true;
 }
 
 void UISprite::MakePixelPerfect() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include "host/render/Shape.hpp"
 #include "host/ui/Widget.hpp"
@@ -20,6 +21,8 @@ class UISprite : public Widget {
   bool SetImage(const std::filesystem::path& path);
   // Shows a vector icon, tinted by `tint`, rendered crisp at whatever size it is drawn.
   void SetIcon(Icon icon, Color tint = Color::White());
+  // Shows the cover made from a song's title.
+  bool SetCover(std::string_view title);
   // Sets the size to the picture's pixel size.
   void MakePixelPerfect();
 

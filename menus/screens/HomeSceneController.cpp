@@ -62,8 +62,8 @@ host::SceneController* HomeSceneController::Build(host::GameObject& root) {
                                     {0.16f, 0.45f, 0.70f, 1.0f});
   host::UiKit::Key(&c->freeDiamonds->gameObject(), "Caption", "menu_free_diamonds", {-40, 0}, 26,
                  {330, 50});
-  host::UiKit::Text(&c->freeDiamonds->gameObject(), "Diamond", "\xE2\x97\x86", {150, 0}, 30, {40, 40},
-                  host::UiKit::kDiamond);
+  host::UiKit::IconSprite(&c->freeDiamonds->gameObject(), "Diamond", host::Icon::Diamond, {150, 0},
+                          34, host::UiKit::kDiamond);
   c->lblDiamondReward =
       host::UiKit::Text(&c->freeDiamonds->gameObject(), "Amount", "x?", {200, 0}, 26, {70, 40});
   c->freeDiamonds->onClick.Add([c] { c->ShowHostAds(); });

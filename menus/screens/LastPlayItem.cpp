@@ -22,7 +22,7 @@ LastPlayItem* LastPlayItem::Build(host::GameObject* parent) {
       ->align = host::HAlign::Left;
   auto* coverFace = host::UiKit::Rounded(c, "Cover", {-170, 0}, {150, 150}, host::UiKit::kAccent, 24);
   coverFace->raycastTarget = false;
-  host::UiKit::Text(&coverFace->gameObject(), "Note", "\xE2\x99\xAB", {0, 0}, 90, {140, 140});
+  item->coverArt = coverFace;
   item->cover = &coverFace->gameObject();
   auto* titleBox = host::ui::Create<host::Widget>(c, "TitleBox");
   titleBox->size = {290, 90};
@@ -50,6 +50,11 @@ void LastPlayItem::Model(SongPtr song) {
   if (song == model_) return;
   model_ = std::move(song);
   title->SetText(model_ ? model_->songName : std::string());
+  if (model_) {
+    coverArt->SetCover(model_->songName);
+  } else {
+    coverArt->SetRounded(host::UiKit::kAccent, 24);
+  }
   author->SetText(model_ ? model_->author : std::string());
 }
 

@@ -48,18 +48,18 @@ host::SceneController* MainMenuController::Build(host::GameObject& root) {
   // Upper row: avatar, lives with the countdown under them, diamonds, crowns, inbox; lower
   // row: the level and its bar (the results screens' widget).
   DataAvatarManager::Build(r, {-232, 24});
-  c->lifeAnm =
-      &host::UiKit::Text(r, "LifeIcon", "\xE2\x99\xA5", {-170, 28}, 40, {44, 44}, host::UiKit::kLife)
-           ->gameObject();
+  c->lifeAnm = &host::UiKit::IconSprite(r, "LifeIcon", host::Icon::Heart, {-170, 28}, 40,
+                                        host::UiKit::kLife)
+                     ->gameObject();
   c->lbLife = host::UiKit::Text(r, "Lives", "0", {-118, 28}, 30, {60, 40});
   c->lbLifeCountdown =
       host::UiKit::Text(r, "Countdown", "", {-140, -10}, 20, {110, 26}, host::UiKit::kDim);
   c->goLifeCountdown = &c->lbLifeCountdown->gameObject();
-  c->diamondAnm = &host::UiKit::Text(r, "DiamondIcon", "\xE2\x97\x86", {-40, 24}, 36, {40, 44},
-                                   host::UiKit::kDiamond)
+  c->diamondAnm = &host::UiKit::IconSprite(r, "DiamondIcon", host::Icon::Diamond, {-40, 24}, 38,
+                                           host::UiKit::kDiamond)
                        ->gameObject();
   c->lbDiamond = host::UiKit::Text(r, "Diamonds", "0", {20, 24}, 30, {80, 40});
-  host::UiKit::Text(r, "CrownIcon", "\xE2\x99\x9B", {85, 24}, 36, {40, 44}, host::UiKit::kGold);
+  host::UiKit::IconSprite(r, "CrownIcon", host::Icon::Crown, {85, 24}, 40, host::UiKit::kGold);
   c->lbCrown = host::UiKit::Text(r, "Crowns", "0", {135, 24}, 30, {60, 40});
   InboxController::Build(r, {236, 24});
   auto* slot = Create<host::Widget>(r, "LevelSlot");

@@ -19,9 +19,6 @@ namespace {
 
 using host::ui::Create;
 
-constexpr const char* kStar = "\xE2\x98\x85";   // ★
-constexpr const char* kCrown = "\xE2\x99\x9B";  // ♛
-constexpr const char* kHeart = "\xE2\x99\xA5";  // ♥
 constexpr const char* kPlay = "\xE2\x96\xB6";   // ▶
 
 bool Bought(const ConfigSongDataItem& song, const PlayerDataModel* player) {
@@ -29,15 +26,15 @@ bool Bought(const ConfigSongDataItem& song, const PlayerDataModel* player) {
 }
 
 // Three marks side by side, each a toggle showing a lit or a dim symbol.
-std::array<host::Toggle*, 3> Marks(host::GameObject* parent, const char* symbol, host::Color lit) {
+std::array<host::Toggle*, 3> Marks(host::GameObject* parent, host::Icon symbol, host::Color lit) {
   std::array<host::Toggle*, 3> out{};
   for (int i = 0; i < 3; ++i) {
     auto* slot = Create<host::Widget>(parent, "Mark" + std::to_string(i + 1));
     slot->size = {30, 30};
     slot->gameObject().localPosition = {static_cast<float>(i - 1) * 32.0f, 0, 0};
-    auto* on = host::UiKit::Text(&slot->gameObject(), "On", symbol, {0, 0}, 28, {30, 30}, lit);
+    auto* on = host::UiKit::IconSprite(&slot->gameObject(), "On", symbol, {0, 0}, 28, lit);
     auto* off =
-        host::UiKit::Text(&slot->gameObject(), "Off", symbol, {0, 0}, 28, {30, 30}, host::UiKit::kOff);
+        host::UiKit::IconSprite(&slot->gameObject(), "Off", symbol, {0, 0}, 28, host::UiKit::kOff);
     auto* t = slot->gameObject().AddComponent<host::Toggle>();
     t->interactable = false;
     t->checkmark = &on->gameObject();
@@ -97,12 +94,12 @@ SongItemView* SongItemView::Build(host::GameObject* parent, const char* name) {
   stars->size = {100, 30};
   stars->gameObject().localPosition = {150, -28, 0};
   v->widgetShowStar = &stars->gameObject();
-  v->starImages = Marks(v->widgetShowStar, kStar, host::UiKit::kGold);
+  v->starImages = Marks(v->widgetShowStar, host::Icon::Star, host::UiKit::kGold);
   auto* crowns = Create<host::Widget>(row, "Crowns");
   crowns->size = {100, 30};
   crowns->gameObject().localPosition = {150, -28, 0};
   v->widgetShowCrow = &crowns->gameObject();
-  v->crownImages = Marks(v->widgetShowCrow, kCrown, host::UiKit::kGold);
+  v->crownImages = Marks(v->widgetShowCrow, host::Icon::Crown, host::UiKit::kGold);
   v->playNowlb = host::UiKit::Text(row, "PlayNow", "", {150, -28}, 18, {130, 26}, host::UiKit::kGreen);
 
   v->btnPlaySong = host::UiKit::Pill(row, "Play", kPlay, {210, 14}, {64, 64}, host::UiKit::kAccent);
@@ -113,10 +110,10 @@ SongItemView* SongItemView::Build(host::GameObject* parent, const char* name) {
   heartFace->style.kind = host::ShapeKind::Rounded;
   heartFace->color = {0, 0, 0, 0};
   heartFace->gameObject().localPosition = {140, 14, 0};
-  auto* heartOn = host::UiKit::Text(&heartFace->gameObject(), "On", kHeart, {0, 0}, 34, {50, 50},
-                                  host::UiKit::kLife);
-  auto* heartOff = host::UiKit::Text(&heartFace->gameObject(), "Off", kHeart, {0, 0}, 34, {50, 50},
-                                   host::UiKit::kOff);
+  auto* heartOn = host::UiKit::IconSprite(&heartFace->gameObject(), "On", host::Icon::Heart,
+                                          {0, 0}, 34, host::UiKit::kLife);
+  auto* heartOff = host::UiKit::IconSprite(&heartFace->gameObject(), "Off", host::Icon::Heart,
+                                           {0, 0}, 34, host::UiKit::kOff);
   v->favorite = heartFace->gameObject().AddComponent<host::Toggle>();
   v->favorite->checkmark = &heartOn->gameObject();
   v->favorite->offMark = &heartOff->gameObject();
@@ -127,8 +124,8 @@ SongItemView* SongItemView::Build(host::GameObject* parent, const char* name) {
   host::Label* price = nullptr;
   v->btnBuySong = host::UiKit::Pill(row, "Buy", "", {175, 16}, {130, 50}, {0.16f, 0.45f, 0.70f, 1.0f},
                                   false, &price);
-  host::UiKit::Text(&v->btnBuySong->gameObject(), "Diamond", "\xE2\x97\x86", {-42, 0}, 24, {30, 30},
-                  host::UiKit::kDiamond);
+  host::UiKit::IconSprite(&v->btnBuySong->gameObject(), "Diamond", host::Icon::Diamond, {-42, 0},
+                          26, host::UiKit::kDiamond);
   price->gameObject().localPosition = {14, 0, 0};
   price->size = {90, 46};
   v->priceRuby = price;

@@ -53,11 +53,11 @@ host::SceneController* SongListSceneController::Build(host::GameObject& root) {
     auto* on = host::UiKit::Rounded(&face->gameObject(), "On", {0, 0}, {tabWidth - 8, kTabHeight - 8},
                                   host::UiKit::kAccent, 16);
     on->raycastTarget = false;
-    host::Label* caption =
-        t == 0 ? host::UiKit::Text(&face->gameObject(), "Label", "\xE2\x99\xA5", {0, 0}, 30,
-                                 {tabWidth - 16, kTabHeight - 12}, host::UiKit::kLife)
+    host::Widget* caption =
+        t == 0 ? static_cast<host::Widget*>(host::UiKit::IconSprite(
+                     &face->gameObject(), "Label", host::Icon::Heart, {0, 0}, 34, host::UiKit::kLife))
                : host::UiKit::Key(&face->gameObject(), "Label", "menu_cat_" + std::to_string(t),
-                                {0, 0}, 22, {tabWidth - 16, kTabHeight - 12});
+                                  {0, 0}, 22, {tabWidth - 16, kTabHeight - 12});
     if (t == 0) c->favorites->posFinish = &caption->gameObject();
     auto* toggle = face->gameObject().AddComponent<host::Toggle>();
     toggle->checkmark = &on->gameObject();
@@ -102,7 +102,7 @@ host::SceneController* SongListSceneController::Build(host::GameObject& root) {
   }
 
   c->favorites->heartSprite =
-      host::UiKit::Text(&root, "FlyingHeart", "\xE2\x99\xA5", {0, 0}, 40, {50, 50}, host::UiKit::kLife);
+      host::UiKit::IconSprite(&root, "FlyingHeart", host::Icon::Heart, {0, 0}, 44, host::UiKit::kLife);
   c->favorites->heartSprite->sortingOrder = 100;
   c->favorites->heartSprite->gameObject().SetActive(false);
   return c;
