@@ -47,6 +47,7 @@ bool UISprite::SetCover(std::string_view title) {
   if (image == nullptr) return false;
   style.image = image;
   style.kind = ShapeKind::Image;
+  color = Color::White();  // the picture's own colours
   return true;
 }
 
