@@ -68,12 +68,12 @@ void UiKit::Backdrop(GameObject& root) {
 }
 
 UiKit::PopupCard UiKit::Card(GameObject& root, Vec2 size, Color face, float radius,
-                             bool closable) {
+                             bool closable, Vec2 at) {
   PopupCard c;
-  c.card = Rounded(&root, "Card", {0, 0}, size, face, radius);
+  c.card = Rounded(&root, "Card", at, size, face, radius);
   c.body = &c.card->gameObject();
   if (!closable) return c;
-  const Vec2 at{size.x * 0.5f - 40.0f, size.y * 0.5f - 40.0f};
+  const Vec2 corner{size.x * 0.5f - 40.0f, size.y * 0.5f - 40.0f};
   // The caption is the same mark in every language, but it comes from the table like any text.
   Localization& table = Localization::Instance();
   if (!table.Exists(kCloseKey)) {
@@ -82,7 +82,7 @@ UiKit::PopupCard UiKit::Card(GameObject& root, Vec2 size, Color face, float radi
         "popup_close,\xC3\x97,\xC3\x97,\xC3\x97,\xC3\x97,\xC3\x97\n");
     if (!error.empty()) Log::Error("The pop-up frame's caption was refused: " + error);
   }
-  c.close = Pill(c.body, "Close", kCloseKey, at, {56, 56}, kCloseFace, true, nullptr, 28.0f);
+  c.close = Pill(c.body, "Close", kCloseKey, corner, {56, 56}, kCloseFace, true, nullptr, 28.0f);
   return c;
 }
 

@@ -70,7 +70,7 @@ class UiKit {
     Button* close = nullptr;
   };
   static PopupCard Card(GameObject& root, Vec2 size, Color face = kCardFace, float radius = 28.0f,
-                        bool closable = true);
+                        bool closable = true, Vec2 at = {0, 0});
 };
 
 }  // namespace host

@@ -22,14 +22,13 @@ constexpr float kRowStep = 84.0f;
 
 host::SceneController* ChooseLanguagePopUp::Build(host::GameObject& root) {
   auto* c = root.AddComponent<ChooseLanguagePopUp>();
-  auto* card = host::UiKit::Rounded(&root, "Card", {0, 0}, {460, 620}, host::UiKit::kCard, 26);
-  host::GameObject* p = &card->gameObject();
+  const host::UiKit::PopupCard frame = host::UiKit::Card(root, {460, 620}, host::UiKit::kCard, 26);
+  host::GameObject* p = frame.body;
   host::UiKit::Key(p, "Title", "menu_choose_language", {0, 262}, 32, {420, 48});
   c->container = p->world().CreateObject("Rows", p);
   c->container->layer = p->layer;
   c->container->localPosition = {0, 190, 0};
-  c->closeButton =
-      host::UiKit::Pill(p, "Close", "menu_close", {0, -262}, {220, 62}, host::UiKit::kOff, true);
+  c->closeButton = frame.close;
   c->closeButton->onClick.Add([c] { c->ClosePopUp(); });
   c->keys = root.AddComponent<host::KeyboardNavigator>();
   c->keys->hasKeys = [c] { return host::SceneStack::Instance().Top() == c; };

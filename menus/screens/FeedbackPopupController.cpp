@@ -21,8 +21,9 @@ using host::ui::Create;
 
 host::SceneController* FeedbackPopupController::Build(host::GameObject& root) {
   auto* c = root.AddComponent<FeedbackPopupController>();
-  auto* card = host::UiKit::Rounded(&root, "Card", {0, 40}, {480, 640}, host::UiKit::kCard, 26);
-  host::GameObject* p = &card->gameObject();
+  const host::UiKit::PopupCard frame =
+      host::UiKit::Card(root, {480, 640}, host::UiKit::kCard, 26, true, {0, 40});
+  host::GameObject* p = frame.body;
   c->title = host::UiKit::Text(p, "Title", "", {0, 270}, 34, {420, 48});
   c->subTitle = host::UiKit::Text(p, "SubTitle", "", {0, 220}, 21, {420, 56}, host::UiKit::kDim);
   c->subTitle->wrap = true;
@@ -40,7 +41,7 @@ host::SceneController* FeedbackPopupController::Build(host::GameObject& root) {
   c->btnSubmit = host::UiKit::Pill(p, "Submit", "", {0, -240}, {300, 66}, host::UiKit::kGreen, false,
                                  &c->lbSubmitButton);
   c->btnSubmit->onClick.Add([c] { c->OnSubmitButtonClicked(); });
-  c->closeButton = host::UiKit::Pill(p, "Close", "\xC3\x97", {200, 280}, {52, 52}, host::UiKit::kOff);
+  c->closeButton = frame.close;
   c->closeButton->onClick.Add([c] { c->OnCloseButtonClicked(); });
   c->keys = root.AddComponent<host::KeyboardNavigator>();
   c->keys->hasKeys = [c] { return host::SceneStack::Instance().Top() == c; };

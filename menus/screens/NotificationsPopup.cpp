@@ -24,8 +24,8 @@ void MarkRead(const char* key) {
 
 host::SceneController* NotificationsPopup::Build(host::GameObject& root) {
   auto* c = root.AddComponent<NotificationsPopup>();
-  auto* card = host::UiKit::Rounded(&root, "Card", {0, 0}, {460, 440}, host::UiKit::kCard, 26);
-  host::GameObject* p = &card->gameObject();
+  const host::UiKit::PopupCard frame = host::UiKit::Card(root, {460, 440}, host::UiKit::kCard, 26);
+  host::GameObject* p = frame.body;
   host::UiKit::Key(p, "Title", "menu_inbox", {0, 180}, 32, {400, 44});
   host::GameObject* rows = root.world().CreateObject("Entries", p);
   rows->layer = p->layer;
@@ -41,8 +41,7 @@ host::SceneController* NotificationsPopup::Build(host::GameObject& root) {
       host::UiKit::Pill(rows, "Battle", "menu_battle", {0, 0}, {400, 70}, host::UiKit::kAccent, true);
   c->onlineEntry =
       host::UiKit::Pill(rows, "Online", "menu_online", {0, 0}, {400, 70}, host::UiKit::kGreen, true);
-  c->closeButton =
-      host::UiKit::Pill(p, "Close", "menu_close", {0, -175}, {220, 60}, host::UiKit::kOff, true);
+  c->closeButton = frame.close;
   c->weeklyEntry->onClick.Add([c] { c->OnWeeklyReward(); });
   c->battleEntry->onClick.Add([c] { c->OnBattle(); });
   c->onlineEntry->onClick.Add([c] { c->OnBattle(); });

@@ -21,17 +21,19 @@ void StoreRating(const char* value) {
 
 host::SceneController* RateMessagePopup::Build(host::GameObject& root) {
   auto* c = root.AddComponent<RateMessagePopup>();
-  auto* card = host::UiKit::Rounded(&root, "Card", {0, 0}, {460, 360}, host::UiKit::kCard, 26);
-  host::GameObject* p = &card->gameObject();
-  host::UiKit::Text(p, "Stars", "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85",
-                  {0, 120}, 40, {300, 50}, host::UiKit::kGold);
+  const host::UiKit::PopupCard frame = host::UiKit::Card(root, {460, 360}, host::UiKit::kCard, 26);
+  host::GameObject* p = frame.body;
+  for (int i = 0; i < 5; ++i) {
+    host::UiKit::IconSprite(p, "Star", host::Icon::Star, {static_cast<float>(i - 2) * 50.0f, 120},
+                            44, host::UiKit::kGold);
+  }
   auto* title = host::UiKit::Key(p, "Title", "menu_rate_title", {0, 55}, 26, {400, 70});
   title->wrap = true;
   c->rateNow =
       host::UiKit::Pill(p, "RateNow", "menu_rate_now", {0, -40}, {300, 64}, host::UiKit::kGreen, true);
   c->later =
       host::UiKit::Pill(p, "Later", "menu_rate_later", {0, -120}, {300, 56}, host::UiKit::kOff, true);
-  c->closeButton = host::UiKit::Pill(p, "Close", "\xC3\x97", {195, 145}, {48, 48}, host::UiKit::kOff);
+  c->closeButton = frame.close;
   c->rateNow->onClick.Add([c] { c->OnRateNow(); });
   c->later->onClick.Add([c] { c->OnLater(); });
   c->closeButton->onClick.Add([c] { c->OnClose(); });
