@@ -22,6 +22,7 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "loader/LevelAnalyzerSongAnalyzer.hpp"
 #include "loader/LevelLoader.hpp"
 #include "menus/SceneManager.hpp"
@@ -37,19 +38,12 @@ using host::UISprite;
 using host::Vec2;
 using host::ui::Create;
 
-constexpr Color kInk{0.93f, 0.94f, 0.98f, 1.0f};
-constexpr Color kDim{0.65f, 0.68f, 0.78f, 1.0f};
+constexpr Color kInk = host::UiKit::kInk;
+constexpr Color kDim = host::UiKit::kDim;
 
 host::Button* PillButton(GameObject* parent, const char* name, const char* caption, Vec2 pos,
                          Color colour) {
-  auto* face = Create<UISprite>(parent, name);
-  face->size = {200, 72};
-  face->SetRounded(colour, 36);
-  face->gameObject().localPosition = {pos.x, pos.y, 0};
-  Label* label = Label::Make(&face->gameObject(), "Label", {0, 0}, 30, {190, 60}, Color::White());
-  label->SetText(caption);
-  label->wrap = false;
-  return face->gameObject().AddComponent<host::Button>();
+  return host::UiKit::Pill(parent, name, caption, pos, {200, 72}, colour, false, nullptr, 30.0f);
 }
 
 }  // namespace
