@@ -35,13 +35,12 @@ using host::Color;
 using host::GameObject;
 using host::Label;
 using host::UISprite;
-using host::Vec2;
 using host::ui::Create;
 
 constexpr Color kInk = host::UiKit::kInk;
 constexpr Color kDim = host::UiKit::kDim;
 
-host::Button* PillButton(GameObject* parent, const char* name, const char* caption, Vec2 pos,
+host::Button* PillButton(GameObject* parent, const char* name, const char* caption, host::Vec2 pos,
                          Color colour) {
   return host::UiKit::Pill(parent, name, caption, pos, {200, 72}, colour, false, nullptr, 30.0f);
 }

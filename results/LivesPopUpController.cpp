@@ -26,9 +26,6 @@ namespace {
 using host::Color;
 using host::GameObject;
 using host::Label;
-using host::UISprite;
-using host::Vec2;
-using host::ui::Create;
 
 using Kit = host::UiKit;
 constexpr Color kInk = Kit::kCardInk;

@@ -32,7 +32,6 @@ using host::Color;
 using host::GameObject;
 using host::Label;
 using host::UISprite;
-using host::Vec2;
 using host::ui::Create;
 
 constexpr Color kInk = host::UiKit::kInk;
@@ -41,14 +40,14 @@ constexpr Color kLit{0.30f, 0.66f, 0.98f, 1.0f};
 // The key of the retry button's caption.
 constexpr std::string_view kRetryKey = "130";
 
-UISprite* Rounded(GameObject* parent, const char* name, Vec2 pos, Vec2 size, Color colour,
+UISprite* Rounded(GameObject* parent, const char* name, host::Vec2 pos, host::Vec2 size, Color colour,
                   float radius) {
   UISprite* s = host::UiKit::Rounded(parent, name, pos, size, colour, radius);
   s->raycastTarget = false;  // the splash takes no taps but the retry button's
   return s;
 }
 
-Label* Text(GameObject* parent, const char* name, Vec2 pos, float size, Vec2 box) {
+Label* Text(GameObject* parent, const char* name, host::Vec2 pos, float size, host::Vec2 box) {
   return Label::Make(parent, name, pos, size, box, kInk);
 }
 
