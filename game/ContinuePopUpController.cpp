@@ -31,8 +31,6 @@ using host::GameObject;
 using host::Label;
 
 using Kit = host::UiKit;
-constexpr Color kInk = Kit::kCardInk;
-constexpr Color kDiamond = Kit::kDiamondFace;
 constexpr Color kAward{0.95f, 0.70f, 0.15f, 1.0f};
 
 // The free-diamonds video's reward kind (as the home screen asks for it).
@@ -62,7 +60,7 @@ host::SceneController* ContinuePopUpController::Build(GameObject& root) {
   auto* c = root.AddComponent<ContinuePopUpController>();
   // Answered by paying or by "No thanks": no close button.
   GameObject* p = Kit::Card(root, {480, 600}, Kit::kCardFace, 28, false).body;
-  Label* title = Label::Make(p, "Title", {0, 245}, 40, {420, 56}, kInk);
+  Label* title = Label::Make(p, "Title", {0, 245}, 40, {420, 56}, Kit::kCardInk);
   title->SetKey("game_continue");
 
   // The seconds left, in a ring-like badge.
@@ -76,10 +74,10 @@ host::SceneController* ContinuePopUpController::Build(GameObject& root) {
 
   c->starView = Label::Make(p, "NextStar", {0, 50}, 30, {300, 44}, kAward);
   c->crownView = Label::Make(p, "NextCrown", {0, 50}, 30, {300, 44}, kAward);
-  c->lbSupportiveMessage = Label::Make(p, "Supportive", {0, -10}, 26, {420, 70}, kInk);
-  c->lbEncourageMessage = Label::Make(p, "Encourage", {0, -10}, 26, {420, 70}, kInk);
+  c->lbSupportiveMessage = Label::Make(p, "Supportive", {0, -10}, 26, {420, 70}, Kit::kCardInk);
+  c->lbEncourageMessage = Label::Make(p, "Encourage", {0, -10}, 26, {420, 70}, Kit::kCardInk);
 
-  auto* pay = Kit::Rounded(p, "Pay", {0, -120}, {320, 84}, kDiamond, 42);
+  auto* pay = Kit::Rounded(p, "Pay", {0, -120}, {320, 84}, Kit::kDiamondFace, 42);
   Kit::IconSprite(&pay->gameObject(), "DiamondIcon", host::Icon::Diamond, {-70, 0}, 40,
                   Color::White());
   c->lbPriceToContinue =

@@ -34,11 +34,7 @@ namespace {
 using host::Color;
 using host::GameObject;
 using host::Label;
-using host::UISprite;
-using host::ui::Create;
 
-constexpr Color kInk = host::UiKit::kInk;
-constexpr Color kDim = host::UiKit::kDim;
 
 host::Button* PillButton(GameObject* parent, const char* name, const char* caption, host::Vec2 pos,
                          Color colour) {
@@ -51,22 +47,22 @@ host::SceneController* MainGameSceneController::Build(GameObject& root) {
   auto* c = root.AddComponent<MainGameSceneController>();
 
   // The loading screen covers the board until the run starts.
-  auto* panel = Create<UISprite>(&root, "LoadingPanel");
+  auto* panel = host::ui::Create<host::UISprite>(&root, "LoadingPanel");
   panel->AnchorStretch({0, 0}, {1, 1}, {0, 0}, {0, 0});
   panel->SetGradient({0.10f, 0.12f, 0.24f, 1.0f}, {0.03f, 0.04f, 0.10f, 1.0f});
   c->loadingPanel = &panel->gameObject();
   GameObject* p = c->loadingPanel;
 
-  c->lbSongTitle = Label::Make(p, "SongTitle", {0, 160}, 44, {500, 60}, kInk);
+  c->lbSongTitle = Label::Make(p, "SongTitle", {0, 160}, 44, {500, 60}, host::UiKit::kInk);
   c->lbSongTitle->wrap = false;
-  c->lbMessage = Label::Make(p, "Message", {0, 40}, 30, {480, 90}, kInk);
-  auto* bar = Create<host::ProgressBar>(p, "Progress");
+  c->lbMessage = Label::Make(p, "Message", {0, 40}, 30, {480, 90}, host::UiKit::kInk);
+  auto* bar = host::ui::Create<host::ProgressBar>(p, "Progress");
   bar->size = {420, 18};
   bar->cornerRadius = 9;
   bar->gameObject().localPosition = {0, -30, 0};
   c->progressbar = bar;
-  Label* status = Label::Make(p, "Status", {0, -70}, 22, {480, 36}, kDim);
-  c->lbTip = Label::Make(p, "Tip", {0, -330}, 24, {460, 80}, kDim);
+  Label* status = Label::Make(p, "Status", {0, -70}, 22, {480, 36}, host::UiKit::kDim);
+  c->lbTip = Label::Make(p, "Tip", {0, -330}, 24, {460, 80}, host::UiKit::kDim);
 
   c->backButton = PillButton(p, "Back", "Back", {-115, -170}, {0.55f, 0.57f, 0.64f, 1});
   c->retryButton = PillButton(p, "Retry", "Retry", {115, -170}, {0.25f, 0.62f, 0.95f, 1});

@@ -33,12 +33,10 @@ using host::UISprite;
 using host::Vec2;
 using host::ui::Create;
 
-constexpr Color kInk = host::UiKit::kInk;
-constexpr Color kAccent = host::UiKit::kAccent;
 
 Label* Text(GameObject* parent, const char* name, std::string_view text, Vec2 pos, float size,
             Vec2 box = {500, 40}) {
-  Label* l = host::UiKit::Text(parent, name, text, pos, size, box, kInk);
+  Label* l = host::UiKit::Text(parent, name, text, pos, size, box, host::UiKit::kInk);
   l->wrap = true;
   return l;
 }
@@ -49,7 +47,7 @@ UISprite* Box(GameObject* parent, const char* name, Vec2 pos, Vec2 size) {
 
 host::Button* PillButton(GameObject* parent, const char* name, std::string_view caption, Vec2 pos,
                          Vec2 size) {
-  return host::UiKit::Pill(parent, name, caption, pos, size, kAccent, false, nullptr, 22.0f);
+  return host::UiKit::Pill(parent, name, caption, pos, size, host::UiKit::kAccent, false, nullptr, 22.0f);
 }
 
 }  // namespace
@@ -157,7 +155,7 @@ host::SceneController* DemoScene::Build(GameObject& root) {
     auto* face = Box(tabs, names[i], {0, 0}, {150, 56});
     face->SetRounded({0.25f, 0.27f, 0.35f, 1}, 14);
     auto* on = Box(&face->gameObject(), "On", {0, -22}, {120, 6});
-    on->SetRounded(kAccent, 3);
+    on->SetRounded(host::UiKit::kAccent, 3);
     on->raycastTarget = false;
     Text(&face->gameObject(), "Label", names[i], {0, 4}, 22, {140, 40});
     auto* toggle = face->gameObject().AddComponent<host::Toggle>();

@@ -28,9 +28,6 @@ using host::GameObject;
 using host::Label;
 
 using Kit = host::UiKit;
-constexpr Color kInk = Kit::kCardInk;
-constexpr Color kLife = Kit::kLife;
-constexpr Color kDiamond = Kit::kDiamondFace;
 
 }  // namespace
 
@@ -38,13 +35,13 @@ host::SceneController* LivesPopUpController::Build(GameObject& root) {
   auto* c = root.AddComponent<LivesPopUpController>();
   const Kit::PopupCard frame = Kit::Card(root, {480, 560});
   GameObject* p = frame.body;
-  Kit::Text(p, "Title", "", {0, 230}, 38, {400, 50}, kInk)->SetKey("lives_title");
+  Kit::Text(p, "Title", "", {0, 230}, 38, {400, 50}, Kit::kCardInk)->SetKey("lives_title");
   c->closeButton = frame.close;
   c->closeButton->onClick.Add([c] { c->CloseThisPopUp(); });
 
   // The lives left and the time to the next one.
-  Kit::IconSprite(p, "Heart", host::Icon::Heart, {-70, 150}, 64, kLife);
-  c->livesLabel = Kit::Text(p, "Lives", "", {30, 150}, 48, {160, 64}, kInk);
+  Kit::IconSprite(p, "Heart", host::Icon::Heart, {-70, 150}, 64, Kit::kLife);
+  c->livesLabel = Kit::Text(p, "Lives", "", {30, 150}, 48, {160, 64}, Kit::kCardInk);
   c->countDownLabel = Kit::Text(p, "CountDown", "", {0, 92}, 26, {420, 36}, {0.4f, 0.4f, 0.48f, 1});
 
   // The offers, side by side.
@@ -54,9 +51,9 @@ host::SceneController* LivesPopUpController::Build(GameObject& root) {
                          {0.90f, 0.92f, 0.98f, 1.0f}, 20);
     GameObject* f = &face->gameObject();
     auto* item = f->AddComponent<LivesExchangeItem>();
-    Kit::IconSprite(f, "LifeIcon", host::Icon::Heart, {-50, 35}, 42, kLife);
-    item->livesLabel = Kit::Text(f, "LivesValue", "", {20, 35}, 34, {110, 46}, kInk);
-    auto* priceFace = Kit::Rounded(f, "Price", {0, -38}, {170, 52}, kDiamond, 26);
+    Kit::IconSprite(f, "LifeIcon", host::Icon::Heart, {-50, 35}, 42, Kit::kLife);
+    item->livesLabel = Kit::Text(f, "LivesValue", "", {20, 35}, 34, {110, 46}, Kit::kCardInk);
+    auto* priceFace = Kit::Rounded(f, "Price", {0, -38}, {170, 52}, Kit::kDiamondFace, 26);
     Kit::IconSprite(&priceFace->gameObject(), "DiamondIcon", host::Icon::Diamond, {-45, 0}, 32,
                     Color::White());
     item->priceLabel =
@@ -70,7 +67,7 @@ host::SceneController* LivesPopUpController::Build(GameObject& root) {
   auto* video = Kit::Rounded(p, "FreeLives", {0, -190}, {420, 80}, Kit::kGreen, 40);
   Kit::Text(&video->gameObject(), "Label", "", {-50, 0}, 28, {260, 50}, Color::White())
       ->SetKey("lives_video");
-  Kit::IconSprite(&video->gameObject(), "LifeIcon", host::Icon::Heart, {110, 0}, 40, kLife);
+  Kit::IconSprite(&video->gameObject(), "LifeIcon", host::Icon::Heart, {110, 0}, 40, Kit::kLife);
   c->freeLifeLabel =
       Kit::Text(&video->gameObject(), "FreeValue", "", {160, 0}, 28, {70, 50}, Color::White());
   c->videoButton = video->gameObject().AddComponent<host::Button>();

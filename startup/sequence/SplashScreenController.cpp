@@ -34,7 +34,6 @@ using host::Label;
 using host::UISprite;
 using host::ui::Create;
 
-constexpr Color kInk = host::UiKit::kInk;
 constexpr Color kTile{0.07f, 0.08f, 0.12f, 1.0f};
 constexpr Color kLit{0.30f, 0.66f, 0.98f, 1.0f};
 // The key of the retry button's caption.
@@ -48,7 +47,7 @@ UISprite* Rounded(GameObject* parent, const char* name, host::Vec2 pos, host::Ve
 }
 
 Label* Text(GameObject* parent, const char* name, host::Vec2 pos, float size, host::Vec2 box) {
-  return Label::Make(parent, name, pos, size, box, kInk);
+  return Label::Make(parent, name, pos, size, box, host::UiKit::kInk);
 }
 
 // Fades a widget in from nothing, or out and then hides it.
