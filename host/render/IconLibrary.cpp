@@ -29,6 +29,8 @@ std::string_view IconLibrary::Name(Icon icon) {
       return "gift";
     case Icon::Note:
       return "note";
+    case Icon::Close:
+      return "close";
   }
   return "";
 }

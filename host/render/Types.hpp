@@ -50,7 +50,7 @@ enum class ShapeKind {
 };
 
 // The game's vector icons (content/ui/icons/<name>.svg, built into the game).
-enum class Icon { Star, Crown, Diamond, Heart, Coin, Gift, Note };
+enum class Icon { Star, Crown, Diamond, Heart, Coin, Gift, Note, Close };
 enum class GradientDirection { Vertical, Horizontal };  // vertical: colour at the top
 
 struct Rgba8 {

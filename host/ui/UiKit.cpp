@@ -1,13 +1,9 @@
 // Builders of the shared look.
 #include "host/ui/UiKit.hpp"
 
-#include <string>
-
 #include "host/core/GameObject.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
-#include "host/ui/Localization.hpp"
-#include "host/core/Log.hpp"
 #include "host/ui/UISprite.hpp"
 
 namespace host {
@@ -74,15 +70,9 @@ UiKit::PopupCard UiKit::Card(GameObject& root, Vec2 size, Color face, float radi
   c.body = &c.card->gameObject();
   if (!closable) return c;
   const Vec2 corner{size.x * 0.5f - 40.0f, size.y * 0.5f - 40.0f};
-  // The caption is the same mark in every language, but it comes from the table like any text.
-  Localization& table = Localization::Instance();
-  if (!table.Exists(kCloseKey)) {
-    const std::string error = table.LoadFallbackCSV(
-        "KEY,English,Vietnamese,Japanese,Spainish,Russian\n"
-        "popup_close,\xC3\x97,\xC3\x97,\xC3\x97,\xC3\x97,\xC3\x97\n");
-    if (!error.empty()) Log::Error("The pop-up frame's caption was refused: " + error);
-  }
-  c.close = Pill(c.body, "Close", kCloseKey, corner, {56, 56}, kCloseFace, true, nullptr, 28.0f);
+  UISprite* button = Rounded(c.body, "Close", corner, {56, 56}, kCloseFace, 28.0f);
+  IconSprite(&button->gameObject(), "Cross", Icon::Close, {0, 0}, 24, Color::White());
+  c.close = button->gameObject().AddComponent<Button>();
   return c;
 }
 

@@ -61,9 +61,9 @@ class UiKit {
   static void Backdrop(GameObject& root);
 
   // A pop-up's card, centred (the scene stack shades what lies below), with a round close
-  // button 40 units in from its top right corner, captioned by the key kCloseKey; the caller
-  // wires its click. A pop-up that must be answered (`closable` false) has none.
-  static constexpr std::string_view kCloseKey = "popup_close";
+  // button 40 units in from its top right corner; the caller wires its click. Its caption is a
+  // drawn cross, the same in every language. A pop-up that must be answered (`closable` false)
+  // has none.
   struct PopupCard {
     UISprite* card = nullptr;
     GameObject* body = nullptr;  // the card's object: lay the content out on it

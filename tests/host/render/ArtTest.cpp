@@ -36,7 +36,7 @@ int OpaquePixels(SDL_Surface* s) {
 }
 
 constexpr Icon kIcons[] = {Icon::Star, Icon::Crown, Icon::Diamond, Icon::Heart,
-                           Icon::Coin, Icon::Gift,  Icon::Note};
+                           Icon::Coin, Icon::Gift,  Icon::Note,    Icon::Close};
 
 TEST(IconLibraryTest, EveryIconIsRenderedCrispAtTheSizeItIsShown) {
   IconLibrary& icons = IconLibrary::Instance();
@@ -67,12 +67,9 @@ TEST(IconLibraryTest, EveryIconIsRenderedCrispAtTheSizeItIsShown) {
   EXPECT_EQ(icons.At(Icon::Star, 4096)->width(), IconLibrary::kMaxSide);
 }
 
-TEST(IconLibraryTest, TextThatIsNotAPictureRendersNothing) {
-  const auto image = IconLibrary::Render("broken", "this is not a picture", 32);
-  if (image != nullptr) {
-    EXPECT_EQ(OpaquePixels(image->surface()), 0);
-  }
+TEST(IconLibraryTest, AnIconWithoutAPictureRendersNothing) {
   EXPECT_EQ(IconLibrary::Render("empty", "", 32), nullptr);
+  EXPECT_EQ(IconLibrary::Render("star", IconLibrary::Source(Icon::Star), 0), nullptr);
 }
 
 TEST(CoverArtTest, TheSameTitleGetsTheSamePictureAndOtherTitlesOthers) {

@@ -3,7 +3,6 @@
 
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
-#include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
 #include "host/ui/UiKit.hpp"
 #include "tests/host/ui/UiFixture.hpp"
@@ -14,10 +13,7 @@ using host::UiKit;
 
 class UiKitTest : public ui_testing::UiTest {};
 
-TEST_F(UiKitTest, TheCardsCloseButtonSitsInItsCornerAndSaysTheSameInEveryLanguage) {
-  host::Localization::Instance().LoadCSV(
-      "KEY,English,Vietnamese,Japanese,Spainish,Russian\nhello,Hello,Xin chao,Konnichiwa,Hola,"
-      "Privet\n");
+TEST_F(UiKitTest, TheCardsCloseButtonSitsInItsCornerWithACrossAndNoText) {
   const UiKit::PopupCard frame = UiKit::Card(*rootObject, {480, 560});
   ASSERT_NE(frame.close, nullptr);
   EXPECT_EQ(frame.card->size.x, 480.0f);
@@ -28,14 +24,11 @@ TEST_F(UiKitTest, TheCardsCloseButtonSitsInItsCornerAndSaysTheSameInEveryLanguag
   EXPECT_EQ(clicks, 1);
   Tap({0, 0});
   EXPECT_EQ(clicks, 1) << "the card's middle is not the button";
-
-  auto* caption = frame.close->gameObject().GetComponentInChildren<host::Label>(true);
-  ASSERT_NE(caption, nullptr);
-  for (const char* language : {"English", "Japanese", "Russian"}) {
-    host::Localization::Instance().SetLanguage(language);
-    EXPECT_EQ(caption->text(), "\xC3\x97") << language;
-  }
-  EXPECT_EQ(host::Localization::Instance().Get("hello"), "Privet") << "the table is kept";
+  // The same mark in every language: a drawn cross, nothing to translate.
+  host::GameObject* cross = frame.close->gameObject().FindChild("Cross");
+  ASSERT_NE(cross, nullptr);
+  EXPECT_EQ(cross->GetComponent<host::UISprite>()->style.kind, host::ShapeKind::Icon);
+  EXPECT_EQ(frame.close->gameObject().GetComponentInChildren<host::Label>(true), nullptr);
 }
 
 TEST_F(UiKitTest, ACardThatMustBeAnsweredHasNoCloseButton) {
