@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "host/core/Math.hpp"
-#include "host/ui/UiKit.hpp"
 #include "host/render/Drawable.hpp"
+#include "host/ui/UiKit.hpp"
 
 namespace host {
 class Button;

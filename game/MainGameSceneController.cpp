@@ -35,7 +35,6 @@ using host::Color;
 using host::GameObject;
 using host::Label;
 
-
 host::Button* PillButton(GameObject* parent, const char* name, const char* caption, host::Vec2 pos,
                          Color colour) {
   return host::UiKit::Pill(parent, name, caption, pos, {200, 72}, colour, false, nullptr, 30.0f);

@@ -73,7 +73,8 @@ NoteSimple* TileFactory::MakeSimple(const std::string& name) {
                            {kInset, kInset, 0}, 10, kTileUp);
   tile->onNoteSimple = kTileUp;
   tile->pressNoteSimple = kTileDown;
-  tile->glow = AddSprite(obj, "glow", {kWidth + 2 * kHalo, 480.0f + 2 * kHalo}, {-kHalo, -kHalo, 0}, 9, kGlow);
+  tile->glow = AddSprite(obj, "glow", {kWidth + 2 * kHalo, 480.0f + 2 * kHalo}, {-kHalo, -kHalo, 0},
+                         9, kGlow);
   tile->glow->gameObject().SetActive(false);
   tile->box = obj->GetComponent<host::BoxCollider2D>();
   return tile;
@@ -138,7 +139,8 @@ NoteBonus* TileFactory::MakeBonus(const std::string& name, BonusType type) {
                            {kInset, kInset, 0}, 10, look);
   tile->onNoteSimple = look;
   tile->pressNoteSimple = kTileDown;
-  tile->glow = AddSprite(obj, "glow", {kWidth + 2 * kHalo, 480.0f + 2 * kHalo}, {-kHalo, -kHalo, 0}, 9, kGlow);
+  tile->glow = AddSprite(obj, "glow", {kWidth + 2 * kHalo, 480.0f + 2 * kHalo}, {-kHalo, -kHalo, 0},
+                         9, kGlow);
   tile->glow->gameObject().SetActive(false);
   tile->box = obj->GetComponent<host::BoxCollider2D>();
   tile->objMove = obj;

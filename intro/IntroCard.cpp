@@ -16,8 +16,8 @@ host::UISprite* Card(host::GameObject& root, float width, float height) {
 
 host::Label* CardText(host::GameObject* parent, const char* name, const char* key, float y,
                       float fontSize, float height) {
-  host::Label* label =
-      host::UiKit::Key(parent, name, key, {0.0f, y}, fontSize, {400, height}, host::UiKit::kCardInk);
+  host::Label* label = host::UiKit::Key(parent, name, key, {0.0f, y}, fontSize, {400, height},
+                                        host::UiKit::kCardInk);
   label->wrap = true;
   return label;
 }

@@ -33,7 +33,6 @@ using host::UISprite;
 using host::Vec2;
 using host::ui::Create;
 
-
 Label* Text(GameObject* parent, const char* name, std::string_view text, Vec2 pos, float size,
             Vec2 box = {500, 40}) {
   Label* l = host::UiKit::Text(parent, name, text, pos, size, box, host::UiKit::kInk);
@@ -47,7 +46,8 @@ UISprite* Box(GameObject* parent, const char* name, Vec2 pos, Vec2 size) {
 
 host::Button* PillButton(GameObject* parent, const char* name, std::string_view caption, Vec2 pos,
                          Vec2 size) {
-  return host::UiKit::Pill(parent, name, caption, pos, size, host::UiKit::kAccent, false, nullptr, 22.0f);
+  return host::UiKit::Pill(parent, name, caption, pos, size, host::UiKit::kAccent, false, nullptr,
+                           22.0f);
 }
 
 }  // namespace

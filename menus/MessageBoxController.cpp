@@ -96,8 +96,7 @@ host::SceneController* MessageInviteFriends::Build(host::GameObject& root) {
   auto* card = Card(root, {460, 280});
   auto* c = root.AddComponent<MessageInviteFriends>();
   c->titleLabel = Sentence(&card->gameObject(), "Title", {0, 40}, {400, 160});
-  auto* button =
-      PillButton(&card->gameObject(), "Confirm", host::UiKit::kAccent, &c->buttonLabel);
+  auto* button = PillButton(&card->gameObject(), "Confirm", host::UiKit::kAccent, &c->buttonLabel);
   button->gameObject().localPosition = {0, -85, 0};
   c->buttonLabel->SetText(host::Localization::Instance().Get("menu_ok"));
   button->onClick.Add([c] { c->Close(); });

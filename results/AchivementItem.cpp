@@ -21,7 +21,8 @@ bool Done(DailyQuestStatus s) {
 }  // namespace
 
 AchivementItem* AchivementItem::Build(host::GameObject* parent, float y) {
-  auto* face = Kit::Rounded(parent, "AchivementItem", {0, y}, {440, 96}, {0.92f, 0.93f, 0.99f, 1}, 18);
+  auto* face =
+      Kit::Rounded(parent, "AchivementItem", {0, y}, {440, 96}, {0.92f, 0.93f, 0.99f, 1}, 18);
   host::GameObject* p = &face->gameObject();
   auto* item = p->AddComponent<AchivementItem>();
   item->face = face;
@@ -41,7 +42,8 @@ AchivementItem* AchivementItem::Build(host::GameObject* parent, float y) {
   bar->gameObject().localPosition = {-80, -34, 0};
   item->progressBar = bar;
   item->progressLabel = Kit::Text(p, "ProgressText", "", {60, -34}, 18, {80, 24}, kSoftInk);
-  item->claimButton = Kit::Pill(p, "Claim", "res_claim", {160, 0}, {110, 56}, kGreen, true, nullptr, 24);
+  item->claimButton =
+      Kit::Pill(p, "Claim", "res_claim", {160, 0}, {110, 56}, kGreen, true, nullptr, 24);
   item->claimButton->onClick.Add([item] { item->ClaimQuest(); });
   item->stateLabel = Kit::Text(p, "State", "", {160, 0}, 22, {110, 40}, kSoftInk);
   return item;

@@ -48,7 +48,7 @@ host::SceneController* LivesPopUpController::Build(GameObject& root) {
   const char* names[] = {"Offer1", "Offer2"};
   for (int i = 0; i < 2; ++i) {
     auto* face = Kit::Rounded(p, names[i], {i == 0 ? -110.0f : 110.0f, -30}, {200, 150},
-                         {0.90f, 0.92f, 0.98f, 1.0f}, 20);
+                              {0.90f, 0.92f, 0.98f, 1.0f}, 20);
     GameObject* f = &face->gameObject();
     auto* item = f->AddComponent<LivesExchangeItem>();
     Kit::IconSprite(f, "LifeIcon", host::Icon::Heart, {-50, 35}, 42, Kit::kLife);
@@ -56,8 +56,8 @@ host::SceneController* LivesPopUpController::Build(GameObject& root) {
     auto* priceFace = Kit::Rounded(f, "Price", {0, -38}, {170, 52}, Kit::kDiamondFace, 26);
     Kit::IconSprite(&priceFace->gameObject(), "DiamondIcon", host::Icon::Diamond, {-45, 0}, 32,
                     Color::White());
-    item->priceLabel =
-        Kit::Text(&priceFace->gameObject(), "PriceValue", "", {20, 0}, 28, {100, 46}, Color::White());
+    item->priceLabel = Kit::Text(&priceFace->gameObject(), "PriceValue", "", {20, 0}, 28, {100, 46},
+                                 Color::White());
     item->button = face->gameObject().AddComponent<host::Button>();
     item->button->onClick.Add([item] { item->BuyEnergySupply(); });
     c->items[static_cast<std::size_t>(i)] = item;

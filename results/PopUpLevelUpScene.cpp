@@ -25,7 +25,8 @@ host::SceneController* PopUpLevelUpScene::Build(host::GameObject& root) {
   Kit::Key(p, "Up", "res_level_up", {0, 200}, 34, {150, 50}, host::Color::White());
   c->captionLabel = Kit::Text(p, "Caption", "", {0, 90}, 40, {440, 56}, kInk);
   auto* ruby = Kit::Rounded(p, "Reward", {0, 25}, {200, 60}, kDiamond, 30);
-  c->rubyLabel = Kit::Text(&ruby->gameObject(), "Ruby", "", {0, 0}, 32, {180, 50}, host::Color::White());
+  c->rubyLabel =
+      Kit::Text(&ruby->gameObject(), "Ruby", "", {0, 0}, 32, {180, 50}, host::Color::White());
   c->unlockCaption =
       Kit::Key(p, "UnlockCaption", "res_new_songs", {0, -22}, 26, {440, 36}, kSoftInk);
   auto* grid = host::ui::Create<host::Widget>(p, "Songs");
@@ -34,12 +35,13 @@ host::SceneController* PopUpLevelUpScene::Build(host::GameObject& root) {
   c->songGrid = grid;
   for (int i = 0; i < kMaxSongRows; ++i) {
     auto* row = Kit::Rounded(&grid->gameObject(), "SongItemLevelUnlock",
-                        {0, 70.0f - 42.0f * static_cast<float>(i)}, {400, 36},
-                        {0.90f, 0.92f, 0.98f, 1}, 12);
+                             {0, 70.0f - 42.0f * static_cast<float>(i)}, {400, 36},
+                             {0.90f, 0.92f, 0.98f, 1}, 12);
     c->songRows.push_back(Kit::Text(&row->gameObject(), "Name", "", {0, 0}, 22, {380, 32}, kInk));
     row->gameObject().SetActive(false);
   }
-  c->collectButton = Kit::Pill(p, "Collect", "res_collect", {0, -265}, {240, 70}, kGreen, true, nullptr, 30);
+  c->collectButton =
+      Kit::Pill(p, "Collect", "res_collect", {0, -265}, {240, 70}, kGreen, true, nullptr, 30);
   c->collectButton->onClick.Add([c] { c->OnClickCollect(); });
   return c;
 }

@@ -39,7 +39,8 @@ host::SceneController* ProfilePopup::Build(host::GameObject& root) {
   c->crownLabel = Kit::Text(p, "Crowns", "0", {-60, -145}, 30, {80, 40}, kInk);
   Kit::IconSprite(p, "StarIcon", host::Icon::Star, {60, -145}, 44, kGold);
   c->starLabel = Kit::Text(p, "Stars", "0", {120, -145}, 30, {80, 40}, kInk);
-  c->loginButton = Kit::Pill(p, "Login", "res_login", {0, -235}, {240, 64}, kBlue, true, nullptr, 28);
+  c->loginButton =
+      Kit::Pill(p, "Login", "res_login", {0, -235}, {240, 64}, kBlue, true, nullptr, 28);
   c->loginButton->onClick.Add([c] { c->LoginFacebook(); });
   auto* wait = Kit::Text(p, "Waiting", "...", {0, -235}, 36, {240, 64}, kSoftInk);
   c->waiting = wait;

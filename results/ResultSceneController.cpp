@@ -97,18 +97,19 @@ host::SceneController* ResultSceneController::Build(host::GameObject& root) {
   c->bestScoreLabel = Kit::Text(p, "BestScore", "", {0, 82}, 26, {440, 34}, kSoftInk);
   auto* newBest = Kit::Rounded(p, "NewBest", {150, 175}, {130, 44}, kRed, 22);
   Kit::Key(&newBest->gameObject(), "Label", "res_new_best", {0, 0}, 22, {120, 40},
-          host::Color::White());
+           host::Color::White());
   c->newBestBadge = newBest;
   auto* high = Kit::Rounded(p, "HighScore", {150, 175}, {130, 44}, kBlue, 22);
   Kit::Key(&high->gameObject(), "Label", "res_high_score", {0, 0}, 20, {120, 40},
-          host::Color::White());
+           host::Color::White());
   c->highScoreBadge = high;
   c->playersGloballyLabel = Kit::Text(p, "PlayersGlobally", "", {0, 40}, 24, {440, 34}, kSoftInk);
 
   c->timing = TimingSummary::Build(p, 0, -65);
 
   // The level-ranking panel: a rank, or the player just beaten.
-  auto* panel = Kit::Rounded(p, "LevelRanking", {0, -240}, {440, 110}, {0.90f, 0.92f, 0.98f, 1}, 18);
+  auto* panel =
+      Kit::Rounded(p, "LevelRanking", {0, -240}, {440, 110}, {0.90f, 0.92f, 0.98f, 1}, 18);
   c->levelRankingPanel = panel;
   host::GameObject* rp = &panel->gameObject();
   c->rankCaption = Kit::Text(rp, "RankCaption", "", {-90, 20}, 24, {240, 32}, kSoftInk);
@@ -130,12 +131,16 @@ host::SceneController* ResultSceneController::Build(host::GameObject& root) {
   row->gameObject().localPosition = {0, -340, 0};
   c->buttonsRow = row;
   host::GameObject* b = &row->gameObject();
-  c->homeButton = Kit::Pill(b, "Home", "res_menu", {-170, 40}, {150, 80}, kGrey, true, nullptr, 28.0f);
-  c->replayButton = Kit::Pill(b, "Replay", "res_replay", {0, 40}, {170, 90}, kGreen, true, nullptr, 32);
-  c->shareButton = Kit::Pill(b, "Share", "res_share", {170, 40}, {150, 80}, kBlue, true, nullptr, 28.0f);
-  c->leaderboardButton =
-      Kit::Pill(b, "Leaderboard", "res_leaderboard", {-110, -60}, {200, 70}, kSoftInk, true, nullptr, 24);
-  c->videoButton = Kit::Pill(b, "Video", "res_video", {110, -60}, {200, 70}, kDiamond, true, nullptr, 24);
+  c->homeButton =
+      Kit::Pill(b, "Home", "res_menu", {-170, 40}, {150, 80}, kGrey, true, nullptr, 28.0f);
+  c->replayButton =
+      Kit::Pill(b, "Replay", "res_replay", {0, 40}, {170, 90}, kGreen, true, nullptr, 32);
+  c->shareButton =
+      Kit::Pill(b, "Share", "res_share", {170, 40}, {150, 80}, kBlue, true, nullptr, 28.0f);
+  c->leaderboardButton = Kit::Pill(b, "Leaderboard", "res_leaderboard", {-110, -60}, {200, 70},
+                                   kSoftInk, true, nullptr, 24);
+  c->videoButton =
+      Kit::Pill(b, "Video", "res_video", {110, -60}, {200, 70}, kDiamond, true, nullptr, 24);
   c->homeButton->onClick.Add([c] { c->Menu(); });
   c->replayButton->onClick.Add([c] { c->Replay(); });
   c->shareButton->onClick.Add([c] { c->Share(); });

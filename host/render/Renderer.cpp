@@ -5,8 +5,8 @@
 
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
-#include "host/render/DrawContext.hpp"
 #include "host/render/CoverArt.hpp"
+#include "host/render/DrawContext.hpp"
 #include "host/render/FontLibrary.hpp"
 #include "host/render/IconLibrary.hpp"
 #include "host/render/ImageLibrary.hpp"

@@ -63,8 +63,8 @@ void UiKit::Backdrop(GameObject& root) {
   bg->SetSolid({0.08f, 0.09f, 0.17f, 1});
 }
 
-UiKit::PopupCard UiKit::Card(GameObject& root, Vec2 size, Color face, float radius,
-                             bool closable, Vec2 at) {
+UiKit::PopupCard UiKit::Card(GameObject& root, Vec2 size, Color face, float radius, bool closable,
+                             Vec2 at) {
   PopupCard c;
   c.card = Rounded(&root, "Card", at, size, face, radius);
   c.body = &c.card->gameObject();

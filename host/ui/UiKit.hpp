@@ -55,8 +55,8 @@ class UiKit {
                       Vec2 size, Color colour, bool isKey = false, Label** label = nullptr,
                       float textSize = 0.0f);
   // A vector icon, `size` square, tinted.
-  static UISprite* IconSprite(GameObject* parent, const char* name, Icon icon, Vec2 pos,
-                              float size, Color tint);
+  static UISprite* IconSprite(GameObject* parent, const char* name, Icon icon, Vec2 pos, float size,
+                              Color tint);
   // A full-window backdrop for a screen.
   static void Backdrop(GameObject& root);
 

@@ -11,8 +11,8 @@
 #include "host/ui/LanguageNames.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
-#include "loader/AssetDownloader.hpp"
 #include "host/ui/UiKit.hpp"
+#include "loader/AssetDownloader.hpp"
 #include "util/MessageBus.hpp"
 
 namespace {
@@ -33,7 +33,7 @@ ChooseLanguageItemView* ChooseLanguageItemView::Build(host::GameObject* parent) 
   v->lbLanguage = host::UiKit::Text(&face->gameObject(), "Name", "", {10, 0}, 28, {220, 50});
   v->lbLanguage->align = host::HAlign::Left;
   v->selected = &host::UiKit::Text(&face->gameObject(), "Selected", "\xE2\x9C\x93", {165, 0}, 34,
-                                 {44, 44}, host::UiKit::kGreen)
+                                   {44, 44}, host::UiKit::kGreen)
                      ->gameObject();
   v->button = face->gameObject().AddComponent<host::Button>();
   v->button->onClick.Add([v] { v->ChooseLanguageClick(); });

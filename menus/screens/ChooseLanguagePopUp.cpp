@@ -11,9 +11,9 @@
 #include "host/ui/KeyboardNavigator.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/screens/ChooseLanguageItemView.hpp"
-#include "host/ui/UiKit.hpp"
 #include "startup/ConfigManager.hpp"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/TextInput.hpp"
 #include "host/ui/UISprite.hpp"
-#include "menus/SceneManager.hpp"
 #include "host/ui/UiKit.hpp"
+#include "menus/SceneManager.hpp"
 #include "player/PlayerDataService.hpp"
 
 namespace {
@@ -38,8 +38,8 @@ host::SceneController* FeedbackPopupController::Build(host::GameObject& root) {
   c->txtEmail->gameObject().localPosition = {0, -100, 0};
   c->notice = host::UiKit::Text(p, "Notice", "", {0, -166}, 17, {440, 66}, host::UiKit::kGold);
   c->notice->wrap = true;
-  c->btnSubmit = host::UiKit::Pill(p, "Submit", "", {0, -240}, {300, 66}, host::UiKit::kGreen, false,
-                                 &c->lbSubmitButton);
+  c->btnSubmit = host::UiKit::Pill(p, "Submit", "", {0, -240}, {300, 66}, host::UiKit::kGreen,
+                                   false, &c->lbSubmitButton);
   c->btnSubmit->onClick.Add([c] { c->OnSubmitButtonClicked(); });
   c->closeButton = frame.close;
   c->closeButton->onClick.Add([c] { c->OnCloseButtonClicked(); });

@@ -12,10 +12,10 @@
 #include "host/ui/Localization.hpp"
 #include "host/ui/ScrollView.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/screens/LastPlayItem.hpp"
 #include "menus/screens/MenuLayout.hpp"
-#include "host/ui/UiKit.hpp"
 #include "menus/screens/PurchasePrompt.hpp"
 #include "menus/screens/QuitPrompt.hpp"
 #include "online/GlobalService.hpp"
@@ -59,9 +59,9 @@ host::SceneController* HomeSceneController::Build(host::GameObject& root) {
   c->lbTips->wrap = true;
 
   c->freeDiamonds = host::UiKit::Pill(c->uiTable, "FreeDiamonds", "", {0, 0}, {520, 70},
-                                    {0.16f, 0.45f, 0.70f, 1.0f});
+                                      {0.16f, 0.45f, 0.70f, 1.0f});
   host::UiKit::Key(&c->freeDiamonds->gameObject(), "Caption", "menu_free_diamonds", {-40, 0}, 26,
-                 {330, 50});
+                   {330, 50});
   host::UiKit::IconSprite(&c->freeDiamonds->gameObject(), "Diamond", host::Icon::Diamond, {150, 0},
                           34, host::UiKit::kDiamond);
   c->lblDiamondReward =

@@ -10,8 +10,8 @@
 #include "host/ui/UiKit.hpp"
 
 LastPlayItem* LastPlayItem::Build(host::GameObject* parent) {
-  auto* card =
-      host::UiKit::Rounded(parent, "LastPlayed", {0, 0}, {520, 210}, {0.22f, 0.20f, 0.40f, 1.0f}, 26);
+  auto* card = host::UiKit::Rounded(parent, "LastPlayed", {0, 0}, {520, 210},
+                                    {0.22f, 0.20f, 0.40f, 1.0f}, 26);
   card->SetGradient({0.30f, 0.22f, 0.55f, 1}, {0.16f, 0.18f, 0.34f, 1});
   card->style.kind = host::ShapeKind::Rounded;
   card->style.cornerRadius = 26;
@@ -20,7 +20,8 @@ LastPlayItem* LastPlayItem::Build(host::GameObject* parent) {
   auto* item = c->AddComponent<LastPlayItem>();
   host::UiKit::Key(c, "Caption", "menu_last_played", {85, 72}, 20, {290, 28}, host::UiKit::kDim)
       ->align = host::HAlign::Left;
-  auto* coverFace = host::UiKit::Rounded(c, "Cover", {-170, 0}, {150, 150}, host::UiKit::kAccent, 24);
+  auto* coverFace =
+      host::UiKit::Rounded(c, "Cover", {-170, 0}, {150, 150}, host::UiKit::kAccent, 24);
   coverFace->raycastTarget = false;
   item->coverArt = coverFace;
   item->cover = &coverFace->gameObject();
@@ -30,8 +31,8 @@ LastPlayItem* LastPlayItem::Build(host::GameObject* parent) {
   item->titleObject = &titleBox->gameObject();
   item->title = host::UiKit::Text(item->titleObject, "Title", "", {0, 12}, 30, {290, 40});
   item->title->align = host::HAlign::Left;
-  item->author =
-      host::UiKit::Text(item->titleObject, "Author", "", {0, -24}, 20, {290, 28}, host::UiKit::kDim);
+  item->author = host::UiKit::Text(item->titleObject, "Author", "", {0, -24}, 20, {290, 28},
+                                   host::UiKit::kDim);
   item->author->align = host::HAlign::Left;
   auto* tray = host::UiKit::Rounded(c, "Tray", {85, -60}, {300, 60}, {0, 0, 0, 0.25f}, 30);
   tray->raycastTarget = false;

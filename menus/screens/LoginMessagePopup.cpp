@@ -9,8 +9,8 @@
 #include "host/ui/KeyboardNavigator.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
-#include "menus/SceneManager.hpp"
 #include "host/ui/UiKit.hpp"
+#include "menus/SceneManager.hpp"
 
 host::SceneController* LoginMessagePopup::Build(host::GameObject& root) {
   auto* c = root.AddComponent<LoginMessagePopup>();
@@ -19,7 +19,7 @@ host::SceneController* LoginMessagePopup::Build(host::GameObject& root) {
   auto* title = host::UiKit::Key(p, "Title", "menu_login_title", {0, 60}, 26, {400, 90});
   title->wrap = true;
   c->loginButton = host::UiKit::Pill(p, "Login", "menu_login", {0, -50}, {300, 64},
-                                   {0.25f, 0.35f, 0.65f, 1.0f}, true);
+                                     {0.25f, 0.35f, 0.65f, 1.0f}, true);
   c->closeButton = frame.close;
   c->loginButton->onClick.Add([c] { c->OnLogin(); });
   c->closeButton->onClick.Add([c] { c->OnClose(); });

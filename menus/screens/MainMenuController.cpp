@@ -12,12 +12,12 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/SceneNavigationButton.hpp"
 #include "menus/screens/DataAvatarManager.hpp"
 #include "menus/screens/InboxController.hpp"
 #include "menus/screens/MenuLayout.hpp"
-#include "host/ui/UiKit.hpp"
 #include "player/PlayerDataService.hpp"
 #include "results/LevelInMainMenu.hpp"
 
@@ -36,8 +36,8 @@ int NumberOn(host::Label* label) {
 host::SceneController* MainMenuController::Build(host::GameObject& root) {
   auto* c = root.AddComponent<MainMenuController>();
   // The menu scene itself lets touches through; only its bars take them.
-  auto* top =
-      host::UiKit::Rounded(&root, "TopBar", {0, 0}, {540, MenuLayout::kTopBar}, host::UiKit::kBar, 0);
+  auto* top = host::UiKit::Rounded(&root, "TopBar", {0, 0}, {540, MenuLayout::kTopBar},
+                                   host::UiKit::kBar, 0);
   top->AnchorStretch({0, 1}, {1, 1}, {0, -MenuLayout::kTopBar}, {0, 0});
   c->topBar = &top->gameObject();
   auto* row = Create<host::Widget>(c->topBar, "Row");
@@ -48,9 +48,9 @@ host::SceneController* MainMenuController::Build(host::GameObject& root) {
   // Upper row: avatar, lives with the countdown under them, diamonds, crowns, inbox; lower
   // row: the level and its bar (the results screens' widget).
   DataAvatarManager::Build(r, {-232, 24});
-  c->lifeAnm = &host::UiKit::IconSprite(r, "LifeIcon", host::Icon::Heart, {-170, 28}, 40,
-                                        host::UiKit::kLife)
-                     ->gameObject();
+  c->lifeAnm =
+      &host::UiKit::IconSprite(r, "LifeIcon", host::Icon::Heart, {-170, 28}, 40, host::UiKit::kLife)
+           ->gameObject();
   c->lbLife = host::UiKit::Text(r, "Lives", "0", {-118, 28}, 30, {60, 40});
   c->lbLifeCountdown =
       host::UiKit::Text(r, "Countdown", "", {-140, -10}, 20, {110, 26}, host::UiKit::kDim);
@@ -70,7 +70,7 @@ host::SceneController* MainMenuController::Build(host::GameObject& root) {
   c->level = LevelInMainMenu::Build(c->levelSlot, 0, 0);
 
   auto* bottom = host::UiKit::Rounded(&root, "BottomBar", {0, 0}, {540, MenuLayout::kBottomBar},
-                                    host::UiKit::kBar, 0);
+                                      host::UiKit::kBar, 0);
   bottom->AnchorStretch({0, 0}, {1, 0}, {0, 0}, {0, MenuLayout::kBottomBar});
   c->bottomBar = &bottom->gameObject();
   auto* tabs = Create<host::Widget>(c->bottomBar, "Tabs");
@@ -85,10 +85,10 @@ host::SceneController* MainMenuController::Build(host::GameObject& root) {
   host::Toggle* toggles[4] = {};
   for (int i = 0; i < 4; ++i) {
     auto* face = host::UiKit::Rounded(&tabs->gameObject(), keys[i],
-                                    {-202.5f + 135.0f * static_cast<float>(i), 0}, {127, 84},
-                                    {0, 0, 0, 0}, 18);
+                                      {-202.5f + 135.0f * static_cast<float>(i), 0}, {127, 84},
+                                      {0, 0, 0, 0}, 18);
     auto* on = host::UiKit::Rounded(&face->gameObject(), "On", {0, 0}, {127, 84},
-                                  {0.20f, 0.62f, 0.95f, 0.35f}, 18);
+                                    {0.20f, 0.62f, 0.95f, 0.35f}, 18);
     on->raycastTarget = false;
     host::UiKit::Text(&face->gameObject(), "Icon", icons[i], {0, 14}, 34, {60, 40});
     host::UiKit::Key(&face->gameObject(), "Label", keys[i], {0, -24}, 18, {120, 24});

@@ -8,8 +8,8 @@
 #include "host/ui/Grid.hpp"
 #include "host/ui/KeyboardNavigator.hpp"
 #include "host/ui/UISprite.hpp"
-#include "menus/SceneManager.hpp"
 #include "host/ui/UiKit.hpp"
+#include "menus/SceneManager.hpp"
 #include "startup/ConfigManager.hpp"
 
 namespace {
@@ -35,12 +35,12 @@ host::SceneController* NotificationsPopup::Build(host::GameObject& root) {
   c->list->cellHeight = 84;
   c->list->maxPerLine = 0;
   c->list->cellWidth = 400;
-  c->weeklyEntry =
-      host::UiKit::Pill(rows, "Weekly", "menu_weekly", {0, 0}, {400, 70}, host::UiKit::kAccent, true);
-  c->battleEntry =
-      host::UiKit::Pill(rows, "Battle", "menu_battle", {0, 0}, {400, 70}, host::UiKit::kAccent, true);
-  c->onlineEntry =
-      host::UiKit::Pill(rows, "Online", "menu_online", {0, 0}, {400, 70}, host::UiKit::kGreen, true);
+  c->weeklyEntry = host::UiKit::Pill(rows, "Weekly", "menu_weekly", {0, 0}, {400, 70},
+                                     host::UiKit::kAccent, true);
+  c->battleEntry = host::UiKit::Pill(rows, "Battle", "menu_battle", {0, 0}, {400, 70},
+                                     host::UiKit::kAccent, true);
+  c->onlineEntry = host::UiKit::Pill(rows, "Online", "menu_online", {0, 0}, {400, 70},
+                                     host::UiKit::kGreen, true);
   c->closeButton = frame.close;
   c->weeklyEntry->onClick.Add([c] { c->OnWeeklyReward(); });
   c->battleEntry->onClick.Add([c] { c->OnBattle(); });

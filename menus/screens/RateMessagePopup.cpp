@@ -9,8 +9,8 @@
 #include "host/ui/KeyboardNavigator.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
-#include "menus/SceneManager.hpp"
 #include "host/ui/UiKit.hpp"
+#include "menus/SceneManager.hpp"
 
 namespace {
 void StoreRating(const char* value) {
@@ -29,10 +29,10 @@ host::SceneController* RateMessagePopup::Build(host::GameObject& root) {
   }
   auto* title = host::UiKit::Key(p, "Title", "menu_rate_title", {0, 55}, 26, {400, 70});
   title->wrap = true;
-  c->rateNow =
-      host::UiKit::Pill(p, "RateNow", "menu_rate_now", {0, -40}, {300, 64}, host::UiKit::kGreen, true);
-  c->later =
-      host::UiKit::Pill(p, "Later", "menu_rate_later", {0, -120}, {300, 56}, host::UiKit::kOff, true);
+  c->rateNow = host::UiKit::Pill(p, "RateNow", "menu_rate_now", {0, -40}, {300, 64},
+                                 host::UiKit::kGreen, true);
+  c->later = host::UiKit::Pill(p, "Later", "menu_rate_later", {0, -120}, {300, 56},
+                               host::UiKit::kOff, true);
   c->closeButton = frame.close;
   c->rateNow->onClick.Add([c] { c->OnRateNow(); });
   c->later->onClick.Add([c] { c->OnLater(); });

@@ -15,9 +15,9 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/screens/MenuLayout.hpp"
-#include "host/ui/UiKit.hpp"
 #include "menus/screens/QuitPrompt.hpp"
 #include "online/GlobalService.hpp"
 #include "startup/ConfigManager.hpp"
@@ -48,18 +48,18 @@ host::SceneController* SettingSceneController::Build(host::GameObject& root) {
 
   // The music switch: a row with a knob that is lit while the music is on.
   auto* soundFace = host::UiKit::Rounded(g, "Sound", {0, 0}, kButton, host::UiKit::kCard, 38);
-  host::UiKit::Key(&soundFace->gameObject(), "Label", "menu_sound", {-60, 0}, 28, {300, 50})->align =
-      host::HAlign::Left;
+  host::UiKit::Key(&soundFace->gameObject(), "Label", "menu_sound", {-60, 0}, 28, {300, 50})
+      ->align = host::HAlign::Left;
   auto* track = host::UiKit::Rounded(&soundFace->gameObject(), "Track", {170, 0}, {90, 44},
-                                   host::UiKit::kOff, 22);
+                                     host::UiKit::kOff, 22);
   track->raycastTarget = false;
   auto* knobOn =
       host::UiKit::Rounded(&track->gameObject(), "On", {0, 0}, {90, 44}, host::UiKit::kGreen, 22);
   knobOn->raycastTarget = false;
   host::UiKit::Rounded(&knobOn->gameObject(), "Knob", {23, 0}, {38, 38}, host::Color::White(), 19)
       ->raycastTarget = false;
-  auto* knobOff =
-      host::UiKit::Rounded(&track->gameObject(), "Off", {-23, 0}, {38, 38}, host::Color::White(), 19);
+  auto* knobOff = host::UiKit::Rounded(&track->gameObject(), "Off", {-23, 0}, {38, 38},
+                                       host::Color::White(), 19);
   knobOff->raycastTarget = false;
   c->soundToggle = soundFace->gameObject().AddComponent<host::Toggle>();
   c->soundToggle->checkmark = &knobOn->gameObject();

@@ -7,17 +7,19 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
-#include "menus/SceneManager.hpp"
 #include "host/ui/UiKit.hpp"
+#include "menus/SceneManager.hpp"
 #include "online/GlobalService.hpp"
 #include "progression/LivesManager.hpp"
 
 SongItemLevelUnlock* SongItemLevelUnlock::Build(host::GameObject* parent) {
-  auto* face = host::UiKit::Rounded(parent, "UnlockedSong", {0, 0}, {420, 80}, host::UiKit::kCard, 16);
+  auto* face =
+      host::UiKit::Rounded(parent, "UnlockedSong", {0, 0}, {420, 80}, host::UiKit::kCard, 16);
   host::GameObject* f = &face->gameObject();
   auto* row = f->AddComponent<SongItemLevelUnlock>();
   row->lblIndex = host::UiKit::Text(f, "Index", "", {-185, 0}, 22, {36, 36}, host::UiKit::kDim);
-  row->CategorySprite = host::UiKit::Rounded(f, "Category", {-145, 0}, {34, 34}, host::UiKit::kOff, 17);
+  row->CategorySprite =
+      host::UiKit::Rounded(f, "Category", {-145, 0}, {34, 34}, host::UiKit::kOff, 17);
   row->CategorySprite->raycastTarget = false;
   row->lblSongName = host::UiKit::Text(f, "Name", "", {-10, 14}, 22, {220, 30});
   row->lblSongName->align = host::HAlign::Left;

@@ -9,9 +9,9 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/MessageBoxDataModel.hpp"
 #include "menus/SceneManager.hpp"
-#include "host/ui/UiKit.hpp"
 #include "player/PlayerDataService.hpp"
 #include "util/MessageBus.hpp"
 
@@ -19,7 +19,7 @@ namespace {
 
 using host::ui::Create;
 
-constexpr const char* kPlay = "\xE2\x96\xB6";   // ▶
+constexpr const char* kPlay = "\xE2\x96\xB6";  // ▶
 
 bool Bought(const ConfigSongDataItem& song, const PlayerDataModel* player) {
   return player != nullptr && player->song_buy.count(std::to_string(song.id)) != 0;
@@ -100,7 +100,8 @@ SongItemView* SongItemView::Build(host::GameObject* parent, const char* name) {
   crowns->gameObject().localPosition = {150, -28, 0};
   v->widgetShowCrow = &crowns->gameObject();
   v->crownImages = Marks(v->widgetShowCrow, host::Icon::Crown, host::UiKit::kGold);
-  v->playNowlb = host::UiKit::Text(row, "PlayNow", "", {150, -28}, 18, {130, 26}, host::UiKit::kGreen);
+  v->playNowlb =
+      host::UiKit::Text(row, "PlayNow", "", {150, -28}, 18, {130, 26}, host::UiKit::kGreen);
 
   v->btnPlaySong = host::UiKit::Pill(row, "Play", kPlay, {210, 14}, {64, 64}, host::UiKit::kAccent);
   v->btnPlaySong->onClick.Add([v] { v->OnSongItemClicked(); });
@@ -110,8 +111,8 @@ SongItemView* SongItemView::Build(host::GameObject* parent, const char* name) {
   heartFace->style.kind = host::ShapeKind::Rounded;
   heartFace->color = {0, 0, 0, 0};
   heartFace->gameObject().localPosition = {140, 14, 0};
-  auto* heartOn = host::UiKit::IconSprite(&heartFace->gameObject(), "On", host::Icon::Heart,
-                                          {0, 0}, 34, host::UiKit::kLife);
+  auto* heartOn = host::UiKit::IconSprite(&heartFace->gameObject(), "On", host::Icon::Heart, {0, 0},
+                                          34, host::UiKit::kLife);
   auto* heartOff = host::UiKit::IconSprite(&heartFace->gameObject(), "Off", host::Icon::Heart,
                                            {0, 0}, 34, host::UiKit::kOff);
   v->favorite = heartFace->gameObject().AddComponent<host::Toggle>();
@@ -122,8 +123,8 @@ SongItemView* SongItemView::Build(host::GameObject* parent, const char* name) {
   v->favorite->onValueChanged.Add([v](bool on) { v->ToggleFavouriteChange(on); });
 
   host::Label* price = nullptr;
-  v->btnBuySong = host::UiKit::Pill(row, "Buy", "", {175, 16}, {130, 50}, {0.16f, 0.45f, 0.70f, 1.0f},
-                                  false, &price);
+  v->btnBuySong = host::UiKit::Pill(row, "Buy", "", {175, 16}, {130, 50},
+                                    {0.16f, 0.45f, 0.70f, 1.0f}, false, &price);
   host::UiKit::IconSprite(&v->btnBuySong->gameObject(), "Diamond", host::Icon::Diamond, {-42, 0},
                           26, host::UiKit::kDiamond);
   price->gameObject().localPosition = {14, 0, 0};
@@ -133,8 +134,8 @@ SongItemView* SongItemView::Build(host::GameObject* parent, const char* name) {
   v->lblRequied =
       host::UiKit::Text(row, "Requirement", "", {160, -32}, 17, {190, 24}, host::UiKit::kGold);
 
-  v->btnBand =
-      host::UiKit::Pill(row, "Band", "", {-130, -42}, {120, 22}, host::UiKit::kCard, false, &v->lbBand);
+  v->btnBand = host::UiKit::Pill(row, "Band", "", {-130, -42}, {120, 22}, host::UiKit::kCard, false,
+                                 &v->lbBand);
   v->lbBand->fontSize = 14;
   v->lbBand->color = host::UiKit::kGold;
   v->btnBand->onClick.Add([v] { v->OnBandClicked(); });
@@ -142,8 +143,8 @@ SongItemView* SongItemView::Build(host::GameObject* parent, const char* name) {
 
   auto* rankBg = host::UiKit::Rounded(row, "Rank", {-232, 36}, {40, 24}, host::UiKit::kGold, 12);
   v->levelRankingBG = &rankBg->gameObject();
-  v->indexRanking =
-      host::UiKit::Text(v->levelRankingBG, "Value", "", {0, 0}, 16, {40, 24}, {0.1f, 0.1f, 0.1f, 1});
+  v->indexRanking = host::UiKit::Text(v->levelRankingBG, "Value", "", {0, 0}, 16, {40, 24},
+                                      {0.1f, 0.1f, 0.1f, 1});
   v->levelRankingBG->SetActive(false);
   return v;
 }

@@ -13,10 +13,10 @@
 #include "host/ui/ScrollView.hpp"
 #include "host/ui/TextInput.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/screens/FavoriteController.hpp"
 #include "menus/screens/MenuLayout.hpp"
-#include "host/ui/UiKit.hpp"
 #include "online/GlobalService.hpp"
 #include "player/PlayerDataService.hpp"
 #include "startup/ConfigManager.hpp"
@@ -48,16 +48,18 @@ host::SceneController* SongListSceneController::Build(host::GameObject& root) {
   const float tabWidth = 520.0f / static_cast<float>(kCategories + 1);
   for (int t = 0; t <= kCategories; ++t) {
     const float x = -260.0f + tabWidth * (static_cast<float>(t) + 0.5f);
-    auto* face = host::UiKit::Rounded(&tabRow->gameObject(), ("Tab" + std::to_string(t)).c_str(),
-                                    {x, 0}, {tabWidth - 8, kTabHeight - 8}, host::UiKit::kCard, 16);
-    auto* on = host::UiKit::Rounded(&face->gameObject(), "On", {0, 0}, {tabWidth - 8, kTabHeight - 8},
-                                  host::UiKit::kAccent, 16);
+    auto* face =
+        host::UiKit::Rounded(&tabRow->gameObject(), ("Tab" + std::to_string(t)).c_str(), {x, 0},
+                             {tabWidth - 8, kTabHeight - 8}, host::UiKit::kCard, 16);
+    auto* on = host::UiKit::Rounded(&face->gameObject(), "On", {0, 0},
+                                    {tabWidth - 8, kTabHeight - 8}, host::UiKit::kAccent, 16);
     on->raycastTarget = false;
     host::Widget* caption =
-        t == 0 ? static_cast<host::Widget*>(host::UiKit::IconSprite(
-                     &face->gameObject(), "Label", host::Icon::Heart, {0, 0}, 34, host::UiKit::kLife))
-               : host::UiKit::Key(&face->gameObject(), "Label", "menu_cat_" + std::to_string(t),
-                                  {0, 0}, 22, {tabWidth - 16, kTabHeight - 12});
+        t == 0
+            ? static_cast<host::Widget*>(host::UiKit::IconSprite(
+                  &face->gameObject(), "Label", host::Icon::Heart, {0, 0}, 34, host::UiKit::kLife))
+            : host::UiKit::Key(&face->gameObject(), "Label", "menu_cat_" + std::to_string(t),
+                               {0, 0}, 22, {tabWidth - 16, kTabHeight - 12});
     if (t == 0) c->favorites->posFinish = &caption->gameObject();
     auto* toggle = face->gameObject().AddComponent<host::Toggle>();
     toggle->checkmark = &on->gameObject();
@@ -74,7 +76,7 @@ host::SceneController* SongListSceneController::Build(host::GameObject& root) {
     c->tabs.push_back(toggle);
     if (t > 0) {
       auto* badge = host::UiKit::Rounded(&face->gameObject(), "Badge", {tabWidth * 0.5f - 14, 20},
-                                       {28, 28}, host::UiKit::kLife, 14);
+                                         {28, 28}, host::UiKit::kLife, 14);
       badge->raycastTarget = false;
       c->favorites->lblNotifications[static_cast<std::size_t>(t - 1)] =
           host::UiKit::Text(&badge->gameObject(), "Count", "", {0, 0}, 16, {28, 28});
@@ -101,8 +103,8 @@ host::SceneController* SongListSceneController::Build(host::GameObject& root) {
     c->viewSongList.push_back(view);
   }
 
-  c->favorites->heartSprite =
-      host::UiKit::IconSprite(&root, "FlyingHeart", host::Icon::Heart, {0, 0}, 44, host::UiKit::kLife);
+  c->favorites->heartSprite = host::UiKit::IconSprite(&root, "FlyingHeart", host::Icon::Heart,
+                                                      {0, 0}, 44, host::UiKit::kLife);
   c->favorites->heartSprite->sortingOrder = 100;
   c->favorites->heartSprite->gameObject().SetActive(false);
   return c;

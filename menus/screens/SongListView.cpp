@@ -10,8 +10,8 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/ScrollView.hpp"
-#include "menus/SceneManager.hpp"
 #include "host/ui/UiKit.hpp"
+#include "menus/SceneManager.hpp"
 #include "menus/screens/PurchasePrompt.hpp"
 #include "menus/screens/SongSearch.hpp"
 #include "online/GlobalService.hpp"
@@ -36,7 +36,8 @@ SongListView* SongListView::Build(host::GameObject* parent, int category, float 
     view->listSongItemViews.push_back(SongItemView::Build(content));
     view->listSongItemViews.back()->category = category;
   }
-  view->emptyHint = host::UiKit::Text(go, "EmptyHint", "", {0, 0}, 24, {460, 120}, host::UiKit::kDim);
+  view->emptyHint =
+      host::UiKit::Text(go, "EmptyHint", "", {0, 0}, 24, {460, 120}, host::UiKit::kDim);
   view->emptyHint->gameObject().SetActive(false);
   return view;
 }

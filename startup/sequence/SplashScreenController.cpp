@@ -39,8 +39,8 @@ constexpr Color kLit{0.30f, 0.66f, 0.98f, 1.0f};
 // The key of the retry button's caption.
 constexpr std::string_view kRetryKey = "130";
 
-UISprite* Rounded(GameObject* parent, const char* name, host::Vec2 pos, host::Vec2 size, Color colour,
-                  float radius) {
+UISprite* Rounded(GameObject* parent, const char* name, host::Vec2 pos, host::Vec2 size,
+                  Color colour, float radius) {
   UISprite* s = host::UiKit::Rounded(parent, name, pos, size, colour, radius);
   s->raycastTarget = false;  // the splash takes no taps but the retry button's
   return s;

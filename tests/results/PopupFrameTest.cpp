@@ -29,12 +29,11 @@ TEST_F(PopupFrameTest, EachPopUpHasOneShadeAndItsCardsCloseButton) {
     std::any data;
     int closeButtons;
   };
-  const Case cases[] = {
-      {Scenes::LivesPopup, {}, 1},
-      {Scenes::ProfilePopup, {}, 1},
-      {Scenes::DailyAchivement, {}, 1},
-      {Scenes::WeeklyReward, DataWeeklyReward(WeeklyRewardType::beginner, 50), 0},
-      {Scenes::LevelUpPopUp, std::vector<std::int32_t>{2}, 0}};
+  const Case cases[] = {{Scenes::LivesPopup, {}, 1},
+                        {Scenes::ProfilePopup, {}, 1},
+                        {Scenes::DailyAchivement, {}, 1},
+                        {Scenes::WeeklyReward, DataWeeklyReward(WeeklyRewardType::beginner, 50), 0},
+                        {Scenes::LevelUpPopUp, std::vector<std::int32_t>{2}, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(GetName(c.scene));
     manager().OpenPopup(c.scene, c.data);

@@ -154,8 +154,8 @@ TEST(FontLibraryTest, LatinTextLooksTheSameInTheLatinAndTheWideLanguagesFont) {
   SDL_FreeSurface(a);
   SDL_FreeSurface(b);
   // Japanese still finds its glyphs in the wide face behind them.
-  const host::TextSize kana = host::TextRenderer::Measure(
-      "\xE3\x83\x8D\xE3\x83\x83\xE3\x83\x88", {wide, 40, 0, host::HAlign::Left});
+  const host::TextSize kana = host::TextRenderer::Measure("\xE3\x83\x8D\xE3\x83\x83\xE3\x83\x88",
+                                                          {wide, 40, 0, host::HAlign::Left});
   EXPECT_GT(kana.width, 60);
   const auto& faces = fonts.Faces(latin, 40);
   ASSERT_FALSE(faces.empty());

@@ -32,8 +32,8 @@ TEST_F(UiKitTest, TheCardsCloseButtonSitsInItsCornerWithACrossAndNoText) {
 }
 
 TEST_F(UiKitTest, ACardThatMustBeAnsweredHasNoCloseButton) {
-  const UiKit::PopupCard frame = UiKit::Card(*rootObject, {400, 300}, UiKit::kCard, 20, false,
-                                             {0, 40});
+  const UiKit::PopupCard frame =
+      UiKit::Card(*rootObject, {400, 300}, UiKit::kCard, 20, false, {0, 40});
   EXPECT_EQ(frame.close, nullptr);
   EXPECT_EQ(frame.body->FindChild("Close"), nullptr);
   EXPECT_EQ(frame.body->localPosition.y, 40.0f);
