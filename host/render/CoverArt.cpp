@@ -146,6 +146,7 @@ Image* CoverArt::For(std::string_view title) {
   SDL_Surface* painted = Paint(title, kSide);
   if (painted == nullptr) return nullptr;
   auto image = std::make_unique<Image>("cover:" + std::string(title), painted);
+  image->smooth = true;
   return covers_.emplace(std::string(title), std::move(image)).first->second.get();
 }
 
