@@ -4,15 +4,13 @@
 
 #include <string_view>
 
-#include "host/core/Math.hpp"
+#include "host/core/GameObject.hpp"
 #include "host/render/Types.hpp"
+#include "host/ui/Button.hpp"
+#include "host/ui/Label.hpp"
+#include "host/ui/UISprite.hpp"
 
 namespace host {
-
-class Button;
-class GameObject;
-class Label;
-class UISprite;
 
 class UiKit {
  public:

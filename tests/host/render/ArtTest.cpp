@@ -1,5 +1,5 @@
 // The game's own art: vector icons rendered per size, covers painted from titles, and the fonts
-// that draw Latin text the same way in every language.
+// that draw Latin text the same way in every language (icons on screen: RenderTest).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -8,13 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "host/physics/Camera.hpp"
 #include "host/render/CoverArt.hpp"
 #include "host/render/IconLibrary.hpp"
-#include "host/render/Renderer.hpp"
-#include "host/render/SpriteRenderer.hpp"
 #include "host/render/TextRenderer.hpp"
-#include "tests/support/HostTest.hpp"
 
 namespace {
 
@@ -96,40 +92,6 @@ TEST(CoverArtTest, TheSameTitleGetsTheSamePictureAndOtherTitlesOthers) {
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->width(), CoverArt::kSide);
   EXPECT_EQ(CoverArt::Instance().For("Lullaby"), kept);
-}
-
-class IconDrawTest : public testing_support::HostTest {
- protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    ASSERT_EQ(host::Renderer::Instance().OpenOffscreen(200, 100), "");
-    host::Renderer::Instance().clearColor = host::Color::Black();
-    host::Renderer::Instance().Install(engine());
-    world().CreateObject("cam")->AddComponent<host::Camera>()->orthographicSize = 1.0f;
-  }
-  Uint32 Pixel(int x, int y) {
-    Uint32 p = 0;
-    SDL_Rect one{x, y, 1, 1};
-    SDL_RenderReadPixels(host::Renderer::Instance().device()->renderer(), &one,
-                         SDL_PIXELFORMAT_ARGB8888, &p, 4);
-    return p & 0xFFFFFF;
-  }
-};
-
-TEST_F(IconDrawTest, AnIconIsDrawnInItsTintSquareInItsRectangle) {
-  // 50 pixels a unit: a 2 x 1 rectangle is 100 x 50 pixels, the icon a 50-pixel square in it.
-  auto* sprite = world().CreateObject("coin")->AddComponent<host::SpriteRenderer>();
-  sprite->size = {2, 1};
-  sprite->style.kind = host::ShapeKind::Icon;
-  sprite->style.icon = Icon::Coin;
-  sprite->color = {1, 0, 0, 1};
-  Frames(1);
-  const Uint32 centre = Pixel(100, 50);
-  EXPECT_GT((centre >> 16) & 0xFF, 150u) << "tinted red";
-  EXPECT_LT((centre >> 8) & 0xFF, 40u);
-  EXPECT_EQ(Pixel(55, 50), 0u) << "not stretched to the rectangle's width";
-  EXPECT_EQ(Pixel(145, 50), 0u);
-  EXPECT_NE(Pixel(80, 50), 0u);
 }
 
 TEST(FontLibraryTest, LatinTextLooksTheSameInTheLatinAndTheWideLanguagesFont) {
