@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <string>
 
 #include "host/core/Log.hpp"
@@ -13,26 +14,17 @@
 
 namespace host {
 
+namespace {
+
+// In the order of host::Icon; each is content/ui/icons/<name>.svg.
+constexpr std::string_view kNames[] = {"star", "crown", "diamond", "heart",
+                                       "coin", "gift",  "note",    "close"};
+
+}  // namespace
+
 std::string_view IconLibrary::Name(Icon icon) {
-  switch (icon) {
-    case Icon::Star:
-      return "star";
-    case Icon::Crown:
-      return "crown";
-    case Icon::Diamond:
-      return "diamond";
-    case Icon::Heart:
-      return "heart";
-    case Icon::Coin:
-      return "coin";
-    case Icon::Gift:
-      return "gift";
-    case Icon::Note:
-      return "note";
-    case Icon::Close:
-      return "close";
-  }
-  return "";
+  const auto at = static_cast<std::size_t>(icon);
+  return at < std::size(kNames) ? kNames[at] : std::string_view();
 }
 
 std::string_view IconLibrary::Source(Icon icon) {
