@@ -32,6 +32,9 @@ class UiKit {
   static constexpr Color kRed{0.92f, 0.32f, 0.36f, 1.0f};
   static constexpr Color kBlue{0.30f, 0.45f, 0.92f, 1.0f};
   static constexpr Color kGrey{0.62f, 0.64f, 0.70f, 1.0f};
+  // The ranking medals: gold, silver, bronze.
+  static constexpr Color kMedals[3] = {
+      {1.0f, 0.80f, 0.25f, 1}, {0.78f, 0.80f, 0.86f, 1}, {0.85f, 0.55f, 0.30f, 1}};
   // On the light cards of pop-ups.
   static constexpr Color kCardInk{0.15f, 0.15f, 0.2f, 1.0f};
   static constexpr Color kCardSoftInk{0.42f, 0.44f, 0.52f, 1.0f};
