@@ -158,15 +158,15 @@ void HomeSceneController::BuildTopPlayers() {
   auto* topBox = Create<host::Widget>(uiTable, "TopPlayersHeader");
   topBox->size = {520, 40};
   topHeader = &topBox->gameObject();
-  MenuStyle::Key(topHeader, "Label", "menu_top_players", {0, 0}, 24, {500, 36})->align =
+  host::UiKit::Key(topHeader, "Label", "menu_top_players", {0, 0}, 24, {500, 36})->align =
       host::HAlign::Left;
   auto* list = Create<host::Widget>(uiTable, "TopPlayers");
   list->size = {520, 0};
   topList = list;
   auto* status = Create<host::Widget>(uiTable, "TopPlayersStatus");
   status->size = {520, 44};
-  lblTopStatus = MenuStyle::Key(&status->gameObject(), "Label", "menu_top_offline", {0, 0}, 19,
-                                {500, 40}, MenuStyle::kDim);
+  lblTopStatus = host::UiKit::Key(&status->gameObject(), "Label", "menu_top_offline", {0, 0}, 19,
+                                  {500, 40}, host::UiKit::kDim);
   lblTopStatus->wrap = true;
 }
 
