@@ -13,6 +13,7 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
 #include "host/ui/UITween.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
 #include "player/GameConsts.hpp"
@@ -24,8 +25,8 @@ using host::ui::Create;
 
 // Between the screens (0) and the pop-ups (200): over the game, under any message box.
 constexpr int kOverlayOrder = 150;
-constexpr host::Color kInk{0.95f, 0.96f, 1.0f, 1.0f};
-constexpr host::Color kAccept{0.2f, 0.62f, 0.95f, 1.0f};
+constexpr host::Color kInk = host::UiKit::kInk;
+constexpr host::Color kAccept = host::UiKit::kAccent;
 constexpr host::Color kDecline{0.45f, 0.47f, 0.55f, 1.0f};
 
 }  // namespace
@@ -52,25 +53,14 @@ namespace {
 
 host::Label* Text(host::GameObject* parent, const char* name, const char* key, float y,
                   float fontSize, host::Vec2 box) {
-  auto* label = Create<host::Label>(parent, name);
-  label->SetKey(key);
-  label->fontSize = fontSize;
-  label->size = box;
-  label->color = kInk;
-  label->gameObject().localPosition = {0.0f, y, 0.0f};
+  host::Label* label = host::UiKit::Key(parent, name, key, {0.0f, y}, fontSize, box, kInk);
+  label->wrap = true;
   return label;
 }
 
 host::Button* Pill(host::GameObject* parent, const char* name, const char* key, host::Color colour,
                    float y) {
-  auto* face = Create<host::UISprite>(parent, name);
-  face->size = {300, 70};
-  face->SetRounded(colour, 35.0f);
-  face->gameObject().localPosition = {0.0f, y, 0.0f};
-  auto* caption = Text(&face->gameObject(), "Label", key, 0.0f, 28.0f, {290, 64});
-  caption->wrap = false;
-  caption->color = host::Color::White();
-  return face->gameObject().AddComponent<host::Button>();
+  return host::UiKit::Pill(parent, name, key, {0.0f, y}, {300, 70}, colour, true, nullptr, 28.0f);
 }
 
 }  // namespace

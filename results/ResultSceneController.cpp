@@ -81,44 +81,47 @@ host::SceneController* ResultSceneController::Build(host::GameObject& root) {
   bg->AnchorStretch({0, 0}, {1, 1}, {0, 0}, {0, 0});
   bg->SetGradient({0.20f, 0.24f, 0.45f, 1.0f}, {0.45f, 0.30f, 0.55f, 1.0f});
 
-  auto* card = Rounded(&root, "Card", {0, 90}, {480, 640}, kCard, 30);
+  auto* card = Kit::Rounded(&root, "Card", {0, 90}, {480, 640}, kCard, 30);
   host::GameObject* p = &card->gameObject();
-  c->titleLabel = Text(p, "Title", "", {0, 280}, 36, {440, 48});
+  c->titleLabel = Kit::Text(p, "Title", "", {0, 280}, 36, {440, 48}, kInk);
 
   // The song tile's awards: three stars, or up to three crowns in their place.
   for (int i = 0; i < 3; ++i) {
     const float x = static_cast<float>(i - 1) * 70.0f;
-    c->starIcons[static_cast<std::size_t>(i)] = Rounded(p, "Star", {x, 215}, {50, 50}, kGrey, 25);
-    c->crownIcons[static_cast<std::size_t>(i)] = Rounded(p, "Crown", {x, 215}, {56, 42}, kGold, 8);
+    c->starIcons[static_cast<std::size_t>(i)] =
+        Kit::IconSprite(p, "Star", host::Icon::Star, {x, 215}, 58, kGrey);
+    c->crownIcons[static_cast<std::size_t>(i)] =
+        Kit::IconSprite(p, "Crown", host::Icon::Crown, {x, 215}, 60, kGold);
   }
-  c->scoreLabel = Text(p, "Score", "0", {0, 140}, 76, {440, 90});
-  c->bestScoreLabel = Text(p, "BestScore", "", {0, 82}, 26, {440, 34}, kSoftInk);
-  auto* newBest = Rounded(p, "NewBest", {150, 175}, {130, 44}, kRed, 22);
-  Caption(&newBest->gameObject(), "Label", "res_new_best", {0, 0}, 22, {120, 40},
-          host::Color::White());
+  c->scoreLabel = Kit::Text(p, "Score", "0", {0, 140}, 76, {440, 90}, kInk);
+  c->bestScoreLabel = Kit::Text(p, "BestScore", "", {0, 82}, 26, {440, 34}, kSoftInk);
+  auto* newBest = Kit::Rounded(p, "NewBest", {150, 175}, {130, 44}, kRed, 22);
+  Kit::Key(&newBest->gameObject(), "Label", "res_new_best", {0, 0}, 22, {120, 40},
+           host::Color::White());
   c->newBestBadge = newBest;
-  auto* high = Rounded(p, "HighScore", {150, 175}, {130, 44}, kBlue, 22);
-  Caption(&high->gameObject(), "Label", "res_high_score", {0, 0}, 20, {120, 40},
-          host::Color::White());
+  auto* high = Kit::Rounded(p, "HighScore", {150, 175}, {130, 44}, kBlue, 22);
+  Kit::Key(&high->gameObject(), "Label", "res_high_score", {0, 0}, 20, {120, 40},
+           host::Color::White());
   c->highScoreBadge = high;
-  c->playersGloballyLabel = Text(p, "PlayersGlobally", "", {0, 40}, 24, {440, 34}, kSoftInk);
+  c->playersGloballyLabel = Kit::Text(p, "PlayersGlobally", "", {0, 40}, 24, {440, 34}, kSoftInk);
 
   c->timing = TimingSummary::Build(p, 0, -65);
 
   // The level-ranking panel: a rank, or the player just beaten.
-  auto* panel = Rounded(p, "LevelRanking", {0, -240}, {440, 110}, {0.90f, 0.92f, 0.98f, 1}, 18);
+  auto* panel =
+      Kit::Rounded(p, "LevelRanking", {0, -240}, {440, 110}, {0.90f, 0.92f, 0.98f, 1}, 18);
   c->levelRankingPanel = panel;
   host::GameObject* rp = &panel->gameObject();
-  c->rankCaption = Text(rp, "RankCaption", "", {-90, 20}, 24, {240, 32}, kSoftInk);
-  c->rankLabel = Text(rp, "Rank", "", {-90, -20}, 36, {240, 44});
+  c->rankCaption = Kit::Text(rp, "RankCaption", "", {-90, 20}, 24, {240, 32}, kSoftInk);
+  c->rankLabel = Kit::Text(rp, "Rank", "", {-90, -20}, 36, {240, 44}, kInk);
   auto* youBeat = host::ui::Create<host::Widget>(rp, "YouBeat");
   youBeat->size = {260, 100};
   youBeat->gameObject().localPosition = {-80, 0, 0};
-  Caption(&youBeat->gameObject(), "Caption", "res_you_beat", {0, 22}, 22, {240, 30}, kSoftInk);
-  c->youBeatName = Text(&youBeat->gameObject(), "Name", "", {0, -16}, 28, {240, 40});
+  Kit::Key(&youBeat->gameObject(), "Caption", "res_you_beat", {0, 22}, 22, {240, 30}, kSoftInk);
+  c->youBeatName = Kit::Text(&youBeat->gameObject(), "Name", "", {0, -16}, 28, {240, 40}, kInk);
   c->youBeatPanel = youBeat;
-  c->rankButtonFace = Rounded(rp, "RankButton", {140, 0}, {130, 70}, host::Color::White(), 35);
-  Caption(&c->rankButtonFace->gameObject(), "Label", "res_ranking", {0, 0}, 24, {120, 60}, kInk);
+  c->rankButtonFace = Kit::Rounded(rp, "RankButton", {140, 0}, {130, 70}, host::Color::White(), 35);
+  Kit::Key(&c->rankButtonFace->gameObject(), "Label", "res_ranking", {0, 0}, 24, {120, 60}, kInk);
   c->rankButton = c->rankButtonFace->gameObject().AddComponent<host::Button>();
   c->rankButton->onClick.Add([c] { c->ShowLeaderBoard(); });
 
@@ -128,12 +131,16 @@ host::SceneController* ResultSceneController::Build(host::GameObject& root) {
   row->gameObject().localPosition = {0, -340, 0};
   c->buttonsRow = row;
   host::GameObject* b = &row->gameObject();
-  c->homeButton = KeyedButton(b, "Home", "res_menu", {-170, 40}, {150, 80}, kGrey);
-  c->replayButton = KeyedButton(b, "Replay", "res_replay", {0, 40}, {170, 90}, kGreen, 32);
-  c->shareButton = KeyedButton(b, "Share", "res_share", {170, 40}, {150, 80}, kBlue);
-  c->leaderboardButton =
-      KeyedButton(b, "Leaderboard", "res_leaderboard", {-110, -60}, {200, 70}, kSoftInk, 24);
-  c->videoButton = KeyedButton(b, "Video", "res_video", {110, -60}, {200, 70}, kDiamond, 24);
+  c->homeButton =
+      Kit::Pill(b, "Home", "res_menu", {-170, 40}, {150, 80}, kGrey, true, nullptr, 28.0f);
+  c->replayButton =
+      Kit::Pill(b, "Replay", "res_replay", {0, 40}, {170, 90}, kGreen, true, nullptr, 32);
+  c->shareButton =
+      Kit::Pill(b, "Share", "res_share", {170, 40}, {150, 80}, kBlue, true, nullptr, 28.0f);
+  c->leaderboardButton = Kit::Pill(b, "Leaderboard", "res_leaderboard", {-110, -60}, {200, 70},
+                                   kSoftInk, true, nullptr, 24);
+  c->videoButton =
+      Kit::Pill(b, "Video", "res_video", {110, -60}, {200, 70}, kDiamond, true, nullptr, 24);
   c->homeButton->onClick.Add([c] { c->Menu(); });
   c->replayButton->onClick.Add([c] { c->Replay(); });
   c->shareButton->onClick.Add([c] { c->Share(); });
@@ -330,7 +337,7 @@ void ResultSceneController::ShowStars() {
   for (int i = 0; i < 3; ++i) {
     const bool lit = i < star;
     starIcons[static_cast<std::size_t>(i)]->gameObject().SetActive(crown == 0);
-    starIcons[static_cast<std::size_t>(i)]->SetRounded(lit ? kGold : kGrey, 25);
+    starIcons[static_cast<std::size_t>(i)]->SetIcon(host::Icon::Star, lit ? kGold : kGrey);
     crownIcons[static_cast<std::size_t>(i)]->gameObject().SetActive(crown > 0 && i < crown);
   }
 }

@@ -16,6 +16,7 @@
 #include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
 #include "host/ui/UITween.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
 #include "online/GlobalService.hpp"
 #include "player/DateTimeTicks.hpp"
@@ -30,27 +31,22 @@ using host::Color;
 using host::GameObject;
 using host::Label;
 using host::UISprite;
-using host::Vec2;
 using host::ui::Create;
 
-constexpr Color kInk{0.94f, 0.95f, 0.99f, 1.0f};
 constexpr Color kTile{0.07f, 0.08f, 0.12f, 1.0f};
 constexpr Color kLit{0.30f, 0.66f, 0.98f, 1.0f};
 // The key of the retry button's caption.
 constexpr std::string_view kRetryKey = "130";
 
-UISprite* Rounded(GameObject* parent, const char* name, Vec2 pos, Vec2 size, Color colour,
-                  float radius) {
-  auto* s = Create<UISprite>(parent, name);
-  s->size = size;
-  s->SetRounded(colour, radius);
-  s->raycastTarget = false;
-  s->gameObject().localPosition = {pos.x, pos.y, 0};
+UISprite* Rounded(GameObject* parent, const char* name, host::Vec2 pos, host::Vec2 size,
+                  Color colour, float radius) {
+  UISprite* s = host::UiKit::Rounded(parent, name, pos, size, colour, radius);
+  s->raycastTarget = false;  // the splash takes no taps but the retry button's
   return s;
 }
 
-Label* Text(GameObject* parent, const char* name, Vec2 pos, float size, Vec2 box) {
-  return Label::Make(parent, name, pos, size, box, kInk);
+Label* Text(GameObject* parent, const char* name, host::Vec2 pos, float size, host::Vec2 box) {
+  return Label::Make(parent, name, pos, size, box, host::UiKit::kInk);
 }
 
 // Fades a widget in from nothing, or out and then hides it.
