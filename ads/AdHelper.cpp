@@ -8,9 +8,9 @@
 #include "host/core/World.hpp"
 #include "host/ui/Localization.hpp"
 #include "menus/MessageBoxDataModel.hpp"
-#include "menus/SceneManager.hpp"
 #include "player/PlayerDataService.hpp"
 #include "startup/ConfigManager.hpp"
+#include "util/MessageBus.hpp"
 
 void AdHelper::Awake() {
   gameObject().world().DontDestroyOnLoad(&gameObject());
@@ -35,7 +35,7 @@ void AdHelper::ShowRewardedVideoAds(TypeReward type) {
   if (isClicked) return;
   isClicked = true;
   isAllowShowReward = true;
-  SceneManager::Instance()->SetLoadingVisible(true);
+  MessageBus::AnnouceHighPriorityMessage(Message(MessageBusType::LoadingOverlayRequest, true));
   host::AdManager* ads = host::AdManager::Get();
   ads->onRewardClosedEarly = [this] { RewardClosedEarly(); };
   ads->ShowRewardAd([this] { RewardFinishVideoAd(); }, {});
@@ -51,11 +51,11 @@ host::Routine AdHelper::TimeoutRoutine(std::int32_t n) {
   if (host::AdManager::Get()->IsShowingAd()) co_return;
   isClicked = false;
   isAllowShowReward = false;
-  SceneManager::Instance()->SetLoadingVisible(false);
+  MessageBus::AnnouceHighPriorityMessage(Message(MessageBusType::LoadingOverlayRequest, false));
   auto& text = host::Localization::Instance();
-  SceneManager::Instance()->OpenPopup(
-      Scenes::MessageBoxPopup,
-      MessageBoxDataModel(text.Get("253"), text.Get("254"), [] {}, "", {}));
+  MessageBus::AnnouceHighPriorityMessage(
+      Message(MessageBusType::MessageBoxRequest,
+              MessageBoxDataModel(text.Get("253"), text.Get("254"), [] {}, "", {})));
 }
 
 void AdHelper::RewardFinishVideoAd() {
@@ -73,7 +73,7 @@ void AdHelper::RewardFinishVideoAd() {
     host::Log::Error("Reward video finished before the player record was loaded; nothing paid");
   }
   isClicked = false;
-  SceneManager::Instance()->SetLoadingVisible(false);
+  MessageBus::AnnouceHighPriorityMessage(Message(MessageBusType::LoadingOverlayRequest, false));
   AnalyticsHelper::Instance()->LogRewardVideoFinish();
 }
 
@@ -81,5 +81,5 @@ void AdHelper::RewardClosedEarly() {
   if (!isClicked) return;
   isClicked = false;
   isAllowShowReward = false;
-  SceneManager::Instance()->SetLoadingVisible(false);
+  MessageBus::AnnouceHighPriorityMessage(Message(MessageBusType::LoadingOverlayRequest, false));
 }

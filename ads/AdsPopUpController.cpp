@@ -15,22 +15,21 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
 
 host::SceneController* AdsPopUpController::Build(host::GameObject& root) {
   using host::AdLayout;
   auto* c = root.AddComponent<AdsPopUpController>();
-  auto* card = AdLayout::Face(&root, "Card", {0, 0}, {480, 700}, {0.97f, 0.97f, 1.0f, 1}, 28);
-  host::GameObject* p = &card->gameObject();
+  const host::UiKit::PopupCard frame = host::UiKit::Card(root, {480, 700});
+  host::GameObject* p = frame.body;
   c->messageLabel =
-      AdLayout::Text(p, "Message", "", {0, 260}, 28, {420, 110}, {0.15f, 0.15f, 0.2f, 1});
+      AdLayout::Text(p, "Message", "", {0, 260}, 28, {420, 110}, host::UiKit::kCardInk);
   c->image = AdLayout::Face(p, "Image", {0, -40}, {420, 420}, {0.85f, 0.87f, 0.93f, 1}, 0);
   c->imageButton = AdLayout::ButtonOn(c->image);
   c->imageButton->onClick.Add([c] { c->OnImageClicked(); });
-  auto* close = AdLayout::Face(p, "Close", {200, 310}, {56, 56}, {0.55f, 0.57f, 0.62f, 1}, 28);
-  AdLayout::Text(&close->gameObject(), "Label", "X", {0, 0}, 28, {50, 50}, host::Color::White());
-  c->closeButton = AdLayout::ButtonOn(close);
+  c->closeButton = frame.close;
   c->closeButton->onClick.Add([c] { c->OnCloseClicked(); });
   return c;
 }

@@ -1,4 +1,4 @@
-// The services of ads, analytics and sharing, and the hooks that lead to them.
+// The services of ads, analytics and sharing.
 #include "ads/HouseServices.hpp"
 
 #include <array>
@@ -10,7 +10,6 @@
 #include "ads/AdsPopUpController.hpp"
 #include "ads/SongPreviewSource.hpp"
 #include "analytics/AnalyticsHelper.hpp"
-#include "analytics/LogActionService.hpp"
 #include "analytics/ServerAnalyticsUploader.hpp"
 #include "audio/AudioEffectManager.hpp"
 #include "gameplay/InGameUIController.hpp"
@@ -28,12 +27,9 @@
 #include "menus/screens/MenuLayout.hpp"
 #include "player/PlayerDataService.hpp"
 #include "results/ResultSceneController.hpp"
-#include "results/ResultServices.hpp"
-#include "social/FacebookManager.hpp"
 #include "social/ShareFacebookPopUp.hpp"
 #include "social/SocialPost.hpp"
 #include "startup/ConfigManager.hpp"
-#include "startup/sequence/StartupServices.hpp"
 #include "util/MessageBus.hpp"
 
 std::optional<host::HouseAdCard> HouseServices::SongCard(std::string_view /*unit*/) {
@@ -88,26 +84,6 @@ SocialPost* HouseServices::ResultShare() {
   return SocialPost::AttachTo(&screen->shareButton->gameObject());
 }
 
-void HouseServices::WireResults() {
-  ResultServices& results = ResultServices::Instance();
-  results.shareResult = [] {
-    if (SocialPost* post = ResultShare()) post->ShareScreenshot();
-  };
-  results.isTakingScreenshot = [] {
-    const SocialPost* post = ResultShare();
-    return post != nullptr && post->isTakingScreenshot;
-  };
-  results.shareProgress = [](const std::string& text) {
-    if (SocialPost* post = ResultShare()) post->ShareProgress(text);
-  };
-  results.shareCancel = [] {
-    if (SocialPost* post = ResultShare()) post->SendCancel();
-  };
-  results.showRewardVideoForDiamonds = [] {
-    AdHelper::Instance()->ShowRewardedVideoAds(TypeReward::Ruby);
-  };
-}
-
 bool HouseServices::InRun() {
   // A board on screen is a run, whether a scene opened it or the command line did.
   if (InGameUIController::HasInstance() &&
@@ -117,47 +93,6 @@ bool HouseServices::InRun() {
   if (!SceneManager::HasInstance()) return false;
   const Scenes scene = SceneManager::Instance()->CurrentScene;
   return scene == Scenes::MainGame || scene == Scenes::OnlineMainGame;
-}
-
-void HouseServices::WireSceneManager() {
-  SceneManagerServices& hooks = SceneManager::Instance()->services;
-  hooks.logOpenScene = [](const std::string& name) {
-    AnalyticsHelper::Instance()->LogOpenScene(name);
-    // The result screen shown again starts without the last share's bubble.
-    if (name == GetName(Scenes::ResultUI)) {
-      if (SocialPost* post = ResultShare()) post->OnResultUIEnable();
-    }
-  };
-  hooks.showFullScreenAd = [] { AdHelper::Instance()->ShowFullScreenAd(); };
-  hooks.showRewardVideo = [](int rewardType) {
-    // Only the two kinds the helper pays; anything else would pay the wrong thing.
-    if (rewardType != static_cast<int>(TypeReward::Life) &&
-        rewardType != static_cast<int>(TypeReward::Ruby)) {
-      host::Log::Error("A reward video of unknown kind " + std::to_string(rewardType));
-      return;
-    }
-    AdHelper::Instance()->ShowRewardedVideoAds(static_cast<TypeReward>(rewardType));
-  };
-}
-
-void HouseServices::WireStartup() {
-  StartupServices& startup = StartupServices::Instance();
-  startup.socialInit = [] { FacebookManager::Instance()->Init(); };
-  startup.socialRefreshToken = [] { FacebookManager::Instance()->RefreshToken(); };
-  startup.chooseCrossPromotion = [] {
-    std::optional<NativeAdConfig>& cross = ConfigManager::Instance().GameConfigs().crosspromotion;
-    if (cross) cross->ResetAndRandomNewCross();
-  };
-  startup.setupAnalytics = [](const std::array<std::string, 3>& ids) {
-    AnalyticsHelper* helper = AnalyticsHelper::Instance();
-    helper->SetGAID(ids[0], ids[1], ids[2], true);
-    helper->Initialize();
-  };
-  startup.logGameOpened = [] { AnalyticsHelper::Instance()->LogGameOpened(); };
-  startup.logABOnBoarding = [](const std::string& value) {
-    AnalyticsHelper::Instance()->LogABOnBoarding(value);
-  };
-  startup.logActionInit = [] { LogActionService::Instance().Init(); };
 }
 
 void HouseServices::Start(const HouseServicesOptions& options) {
@@ -207,9 +142,6 @@ void HouseServices::Start(const HouseServicesOptions& options) {
 
   ShareFacebookPopUp::Register();
   AdsPopUpController::Register();
-  WireSceneManager();
-  WireStartup();
-  WireResults();
   host::Log::Info(std::string("Ads, analytics and sharing started") +
                   (ads->noAds() ? " (banner and full-screen ads off)" : ""));
 }

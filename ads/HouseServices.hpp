@@ -1,5 +1,4 @@
-// Starts the analytics, action log, ads and sharing services and connects them to the scene
-// manager's hooks, so screens built elsewhere reach them by name.
+// Starts the analytics, ads and sharing services (their providers are in HouseProviders).
 #pragma once
 
 #include <filesystem>
@@ -20,13 +19,6 @@ class HouseServices {
  public:
   // Once, after the scene stack and the sound are up.
   static void Start(const HouseServicesOptions& options);
-  // Sets the scene manager's hooks that lead here (also used by tests).
-  static void WireSceneManager();
-  // Sets the start-up sequence's hooks that lead here (social network, cross-promotion,
-  // analytics set-up and events, the action log).
-  static void WireStartup();
-  // Sets the result screen's hooks: sharing and the reward video for diamonds.
-  static void WireResults();
   // The share component of the result screen (made beside its share button), or none while
   // that screen has not been built.
   static SocialPost* ResultShare();

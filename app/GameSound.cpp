@@ -1,4 +1,4 @@
-// The game's sound at start-up.
+// The game's sound at start-up, and the menu sound provider on the effect clips.
 #include "app/GameSound.hpp"
 
 #include <string>
@@ -7,8 +7,6 @@
 #include "audio/NativeAudioPlayer.hpp"
 #include "host/audio/AudioMixer.hpp"
 #include "host/core/Log.hpp"
-#include "menus/SceneManager.hpp"
-#include "results/ResultServices.hpp"
 
 void StartGameSound(const std::filesystem::path& clipFolder) {
   // The mixer opens the device first, so the song player is told the device's real rate and
@@ -17,22 +15,31 @@ void StartGameSound(const std::filesystem::path& clipFolder) {
   // The clips decode while the first frames are drawn; nothing plays one before the menus.
   AudioEffectManager::Instance()->LoadClipsInBackground(clipFolder);
   NativeAudioPlayer::Instance();
-  WireGameSounds();
 }
 
-void WireGameSounds() {
-  // Each call finds the effects anew: they go away with the process state.
-  auto effects = [](void (AudioEffectManager::*play)()) {
-    return [play] {
-      if (AudioEffectManager::HasInstance()) (AudioEffectManager::Instance()->*play)();
-    };
-  };
-  SceneManagerServices& services = SceneManager::Instance()->services;
-  services.playBackgroundMusic = [](float delay) {
-    if (AudioEffectManager::HasInstance()) AudioEffectManager::Instance()->PlayBG(delay);
-  };
-  services.stopBackgroundMusic = effects(&AudioEffectManager::StopBG);
-  services.playGoToGameSound = effects(&AudioEffectManager::PlayGoToGame);
-  services.playTabChangeSound = effects(&AudioEffectManager::PlayTabChange);
-  ResultServices::Instance().playNewBestSound = effects(&AudioEffectManager::PlayNewBestScore);
+namespace {
+// Each call finds the effects anew: they go away with the process state.
+void Effect(void (AudioEffectManager::*play)()) {
+  if (AudioEffectManager::HasInstance()) (AudioEffectManager::Instance()->*play)();
+}
+}  // namespace
+
+void GameSound::PlayBackgroundMusic(float delaySeconds) {
+  if (AudioEffectManager::HasInstance()) AudioEffectManager::Instance()->PlayBG(delaySeconds);
+}
+
+void GameSound::StopBackgroundMusic() {
+  Effect(&AudioEffectManager::StopBG);
+}
+
+void GameSound::PlayGoToGame() {
+  Effect(&AudioEffectManager::PlayGoToGame);
+}
+
+void GameSound::PlayTabChange() {
+  Effect(&AudioEffectManager::PlayTabChange);
+}
+
+void GameSound::PlayNewBest() {
+  Effect(&AudioEffectManager::PlayNewBestScore);
 }

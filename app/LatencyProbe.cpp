@@ -77,8 +77,9 @@ bool LatencyProbe::Begin(const Settings& settings) {
     failure_ = "the song player has no silent real-time output";
     return false;
   }
-  if (!TessaroNativeAudio::Instance().LoadMusicPlayer(settings_.song)) {
-    failure_ = "the song " + settings_.song + " cannot be loaded";
+  if (const Result<bool> loaded = TessaroNativeAudio::Instance().LoadMusicPlayer(settings_.song);
+      !loaded) {
+    failure_ = "the song " + settings_.song + " cannot be loaded: " + loaded.Error();
     return false;
   }
   host::Engine& engine = host::Engine::Get();

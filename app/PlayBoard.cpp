@@ -41,6 +41,7 @@
 #include "player/GameConsts.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/LivesManager.hpp"
+#include "progression/RunOutcome.hpp"
 #include "song/MidiNoteGenerator.hpp"
 #include "startup/ConfigManager.hpp"
 #include "startup/sequence/GameSettingInitial.hpp"
@@ -165,6 +166,22 @@ RunState& Run() {
   return *state;
 }
 
+// The finished run's outcome by the result screen's rule, against the record before it.
+RunOutcome OutcomeNow() {
+  RunState& run = Run();
+  const TessaroGameplayData& data = TessaroGameplayData::Instance();
+  RunTally tally;
+  tally.score = Counter::GetQuantity(Counter::KeyScore);
+  tally.star = data.Star();
+  tally.perfect = Counter::pefect;
+  RunRecordBefore before;
+  const PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData();
+  if (player != nullptr && run.song) {
+    before.song = BandChoice::BestBefore(*player, *run.song, data.difficult);
+  }
+  return RunOutcome::Of(tally, run.song ? run.song->id : -1, before, RunOutcome::ConfigNow());
+}
+
 // A finished run's best score, stars and crowns go into the player's song record.
 void RecordResult() {
   RunState& run = Run();
@@ -172,13 +189,11 @@ void RecordResult() {
   run.recorded = true;
   PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData();
   if (player == nullptr) return;
-  const int score = Counter::GetQuantity(Counter::KeyScore);
-  const int star = TessaroGameplayData::Instance().Star();
-  PlayerSongModel& record = player->song_data[run.song->id];
-  record.id = run.song->id;
-  record.score = std::max(record.score, score);
-  record.star = std::max(record.star, std::min(star, 3));
-  record.crown = std::max(record.crown, std::max(star - 3, 0));
+  const RunOutcome outcome = OutcomeNow();
+  if (outcome.bestChanged) {
+    BandChoice::StoreBest(*player, *run.song, TessaroGameplayData::Instance().difficult,
+                          outcome.best);
+  }
   PlayerDataService::Instance().ForceSave();
 }
 
@@ -462,11 +477,9 @@ int StartFileBoard(const Options& options, Difficulty difficulty) {
   TessaroGameplayData::Instance().difficult = difficulty;
   TessaroGameplayData::Instance().SetPlacedNotesData(std::move(level).Value());
   ChooseSongOutput(options);
-  if (!TessaroNativeAudio::Instance().LoadMusicPlayer(audio)) {
-    std::fprintf(stderr,
-                 "tiles: the song audio %s cannot be loaded; the song player's reason is in the "
-                 "log above\n",
-                 audio.c_str());
+  if (const Result<bool> loaded = TessaroNativeAudio::Instance().LoadMusicPlayer(audio); !loaded) {
+    std::fprintf(stderr, "tiles: the song audio %s cannot be loaded: %s\n", audio.c_str(),
+                 loaded.Error().c_str());
     return 1;
   }
   if (const std::string cut = CutShort(*song, audio); !cut.empty()) {
@@ -561,10 +574,13 @@ int StartBoard(const Options& options) {
   if (*state != Loading::Ready) return 1;
   // A run without its song is no run: the player hears nothing and no press plays a note.
   if (const int code = CheckLoadedAudio(*song); code != 0) return code;
-  if (!options.dev.audio.empty() &&
-      !TessaroNativeAudio::Instance().LoadMusicPlayer(options.dev.audio)) {
-    std::fprintf(stderr, "tiles: the song audio %s cannot be loaded\n", options.dev.audio.c_str());
-    return 1;
+  if (!options.dev.audio.empty()) {
+    const Result<bool> loaded = TessaroNativeAudio::Instance().LoadMusicPlayer(options.dev.audio);
+    if (!loaded) {
+      std::fprintf(stderr, "tiles: the song audio %s cannot be loaded: %s\n",
+                   options.dev.audio.c_str(), loaded.Error().c_str());
+      return 1;
+    }
   }
   BuildBoard(options, song);
   return 0;
@@ -725,9 +741,9 @@ int FinishBoard(const Options& options) {
     RunResult result;
     result.song = run.song ? run.song->storeID : std::string();
     result.score = Counter::GetQuantity(Counter::KeyScore);
-    const int star = TessaroGameplayData::Instance().Star();
-    result.stars = std::min(star, 3);
-    result.crowns = std::max(star - 3, 0);
+    const RunOutcome outcome = OutcomeNow();
+    result.stars = outcome.StarsShown();
+    result.crowns = outcome.crowns;
     result.perfect = Counter::pefect;
     result.good = Counter::good;
     result.bad = Counter::bad;

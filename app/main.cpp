@@ -14,6 +14,7 @@
 #include "app/Display.hpp"
 #include "app/GameSound.hpp"
 #include "app/GameStartup.hpp"
+#include "app/GameWiring.hpp"
 #include "app/JourneyScript.hpp"
 #include "app/LatencyProbe.hpp"
 #include "app/Options.hpp"
@@ -29,15 +30,14 @@
 #include "host/core/Platform.hpp"
 #include "host/core/Settings.hpp"
 #include "host/core/Singleton.hpp"
+#include "menus/SceneManager.hpp"
 #include "music/OwnMusicLibrary.hpp"
 #include "online/GlobalService.hpp"
-#include "online/LevelRankingService.hpp"
 #include "online/ParseClient.hpp"
 #include "player/DateTimeTicks.hpp"
 #include "player/FileWriteQueue.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/DailyQuestService.hpp"
-#include "startup/sequence/StartupServices.hpp"
 #include "util/DoOnMainThread.hpp"
 #include "util/MessageBus.hpp"
 
@@ -82,24 +82,6 @@ void StartGameServer(const Options& options) {
   }
   GlobalService::Instance()->Initial(settings);
   if (settings.enabled()) host::Log::Info("Game server: " + settings.url);
-  // The start-up steps of the game-server client: Initial keeps the server chosen here; the
-  // guest login sends nothing (the session is made with the first call that needs one); the
-  // social login has no network behind it and reports back at once.
-  StartupServices& startup = StartupServices::Instance();
-  if (!startup.globalServiceInitial) {
-    startup.globalServiceInitial = [] {
-      GlobalService::Instance()->Initial();
-      // The friends ranking reads the player record and its cache here, once the record is
-      // loaded; a run's end adds the player's score to it (and warns when it never started).
-      LevelRankingService::Instance().Initial();
-    };
-  }
-  if (!startup.loginAsGuest) startup.loginAsGuest = [] {};
-  if (!startup.loginWithSocialNetwork) {
-    startup.loginWithSocialNetwork = [](std::function<void()> done) {
-      if (done) done();
-    };
-  }
 }
 
 void SaveBeforeStop() {
@@ -234,6 +216,8 @@ int main(int argc, char** argv) {
   // The effect clips and the song player are ready before any screen or song needs them.
   StartGameSound(FindContentPack(options) / "audio");
   HouseServices::Start({options.noAds, FindContentPack(options)});
+  // Every provider the screens and start-up call, set once before the first screen opens.
+  const GameWiring wiring(SceneManager::Instance()->providers);
 
   LatencyProbe* probe = nullptr;
   // --song opens the game screen for a catalogue song, as the song list does; --play is the

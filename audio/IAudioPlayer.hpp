@@ -12,6 +12,8 @@ class IAudioPlayer {
   virtual bool LoadMusicFile(const std::string& path) = 0;
   // Whether a refused LoadMusicFile means the file (true) rather than a missing player.
   virtual bool JudgesFiles() { return true; }
+  // Why the last LoadMusicFile refused its file.
+  virtual std::string LoadFailure() { return "the song player refused the file"; }
   virtual void ReleaseLoadedFile() = 0;
   // true plays, false pauses.
   virtual void SetPlayPause(bool play) = 0;

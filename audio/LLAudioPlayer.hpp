@@ -16,6 +16,7 @@ class LLAudioPlayer : public host::MonoSingleton<LLAudioPlayer>, public IAudioPl
 
   bool LoadMusicFile(const std::string& path) override { return Player().LoadMusicFile(path); }
   bool JudgesFiles() override { return Player().JudgesFiles(); }
+  std::string LoadFailure() override { return Player().LoadFailure(); }
   void ReleaseLoadedFile() override { Player().ReleaseLoadedFile(); }
   void SetPlayPause(bool play) override { Player().SetPlayPause(play); }
   bool IsMusicPlaying() override { return Player().IsMusicPlaying(); }

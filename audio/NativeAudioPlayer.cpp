@@ -83,6 +83,14 @@ bool NativeAudioPlayer::LoadMusicFile(const std::string& path) {
   return isLoad;
 }
 
+std::string NativeAudioPlayer::LoadFailure() {
+  if (lib().Get<int(const char*)>("LoadMusic") == nullptr) return "no song player library";
+  auto* fn = lib().Get<const char*()>("GetLastError");
+  const char* reason = fn != nullptr ? fn() : nullptr;
+  if (reason == nullptr || *reason == '\0') return "the song player refused the file";
+  return reason;
+}
+
 bool NativeAudioPlayer::JudgesFiles() {
   return lib().Get<int(const char*)>("LoadMusic") != nullptr;
 }

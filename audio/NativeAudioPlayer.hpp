@@ -30,6 +30,8 @@ class NativeAudioPlayer : public host::MonoSingleton<NativeAudioPlayer>, public 
   bool LoadMusicFile(const std::string& path) override;
   // True once the song player library is there to judge a file.
   bool JudgesFiles() override;
+  // The library's own reason (GetLastError), or that there is no library.
+  std::string LoadFailure() override;
   void ReleaseLoadedFile() override;
   void SetPlayPause(bool isPlay) override;
   bool IsMusicPlaying() override;

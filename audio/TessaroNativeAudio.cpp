@@ -9,8 +9,9 @@ LLAudioPlayer& Player() {
 }
 }  // namespace
 
-bool TessaroNativeAudio::LoadMusicPlayer(const std::string& filePath) {
-  return Player().LoadMusicFile(filePath);
+Result<bool> TessaroNativeAudio::LoadMusicPlayer(const std::string& filePath) {
+  if (Player().LoadMusicFile(filePath)) return Result<bool>::Ok(true);
+  return Result<bool>::Fail(Player().LoadFailure());
 }
 bool TessaroNativeAudio::SongPlayerJudgesFiles() {
   return Player().JudgesFiles();

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "host/core/Singleton.hpp"
+#include "util/Result.hpp"
 
 class TessaroNativeAudio : public host::Singleton<TessaroNativeAudio> {
  public:
-  bool LoadMusicPlayer(const std::string& filePath);
+  // True when the song can be played; else the song player's reason.
+  Result<bool> LoadMusicPlayer(const std::string& filePath);
   // False when no song player is there, so a refused load says nothing about the file.
   bool SongPlayerJudgesFiles();
   void ReleaseOldData();

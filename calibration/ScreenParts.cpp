@@ -5,6 +5,7 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/MainMenuState.hpp"
 #include "menus/SceneManager.hpp"
 
@@ -31,22 +32,14 @@ host::GameObject* ScreenParts::Page(host::GameObject& root, std::string_view tit
 
 host::Label* ScreenParts::Text(host::GameObject* parent, const char* name, std::string_view text,
                                host::Vec2 pos, float size, host::Vec2 box) {
-  auto* l = Create<host::Label>(parent, name);
-  l->SetText(text);
-  l->fontSize = size;
-  l->size = box;
-  l->color = kInk;
-  l->gameObject().localPosition = {pos.x, pos.y, 0};
+  host::Label* l = host::UiKit::Text(parent, name, text, pos, size, box, kInk);
+  l->wrap = true;  // the timing screens explain themselves in sentences
   return l;
 }
 
 host::UISprite* ScreenParts::Box(host::GameObject* parent, const char* name, host::Vec2 pos,
                                  host::Vec2 size, host::Color color, float radius) {
-  auto* s = Create<host::UISprite>(parent, name);
-  s->size = size;
-  s->gameObject().localPosition = {pos.x, pos.y, 0};
-  s->SetRounded(color, radius);
-  return s;
+  return host::UiKit::Rounded(parent, name, pos, size, color, radius);
 }
 
 host::Button* ScreenParts::Pill(host::GameObject* parent, const char* name,

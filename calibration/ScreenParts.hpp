@@ -6,6 +6,7 @@
 
 #include "host/core/Math.hpp"
 #include "host/render/Drawable.hpp"
+#include "host/ui/UiKit.hpp"
 
 namespace host {
 class Button;
@@ -16,11 +17,11 @@ class UISprite;
 
 class ScreenParts {
  public:
-  static constexpr host::Color kInk{0.93f, 0.94f, 0.98f, 1.0f};
-  static constexpr host::Color kDim{0.62f, 0.66f, 0.78f, 1.0f};
-  static constexpr host::Color kAccent{0.2f, 0.62f, 0.95f, 1.0f};
-  static constexpr host::Color kPanel{0.16f, 0.18f, 0.27f, 1.0f};
-  static constexpr host::Color kWarn{1.0f, 0.55f, 0.45f, 1.0f};
+  static constexpr host::Color kInk = host::UiKit::kInk;
+  static constexpr host::Color kDim = host::UiKit::kDim;
+  static constexpr host::Color kAccent = host::UiKit::kAccent;
+  static constexpr host::Color kPanel = host::UiKit::kCard;
+  static constexpr host::Color kWarn = host::UiKit::kWarn;
 
   // These screens fill the window with their own buttons: the main menu's bars step aside.
   static void HideMenuBars();

@@ -8,6 +8,11 @@ function(tiles_library name)
   tiles_warnings(${name})
 endfunction()
 
+# Cases that measure real time (sync, latency, event stamps): ctest runs each alone, after the
+# rest, so a loaded machine's other tests cannot push them past their bounds.
+set(TILES_REAL_TIME_CASES
+  "/RealTime|^LatencyProbeRun[.]|^SdlInputTest[.]EventsKeepTheirOwnTime|^DevRunTest[.]FixtureRunsInStep")
+
 # One GoogleTest executable per test folder; every .cpp in it; cases registered with ctest.
 function(tiles_test name)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
@@ -21,4 +26,11 @@ function(tiles_test name)
     PROPERTIES LABELS "${ARG_LABELS}"
     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;TILES_TEST=1"
     DISCOVERY_TIMEOUT 60)
+  # Read after the discovered cases, whose names it sees in ${name}_TESTS.
+  set(serial ${CMAKE_CURRENT_BINARY_DIR}/${name}_serial.cmake)
+  file(WRITE ${serial} "foreach(t IN LISTS ${name}_TESTS)\n"
+    "  if(t MATCHES \"${TILES_REAL_TIME_CASES}\")\n"
+    "    set_tests_properties(\"\${t}\" PROPERTIES RUN_SERIAL TRUE)\n"
+    "  endif()\nendforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${serial})
 endfunction()

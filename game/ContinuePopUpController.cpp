@@ -18,6 +18,7 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
 #include "online/GlobalService.hpp"
 #include "player/PlayerDataService.hpp"
@@ -28,24 +29,11 @@ namespace {
 using host::Color;
 using host::GameObject;
 using host::Label;
-using host::UISprite;
-using host::Vec2;
-using host::ui::Create;
 
-constexpr Color kInk{0.15f, 0.15f, 0.2f, 1.0f};
-constexpr Color kDiamond{0.25f, 0.72f, 0.95f, 1.0f};
+using Kit = host::UiKit;
 constexpr Color kAward{0.95f, 0.70f, 0.15f, 1.0f};
 
-UISprite* Rounded(GameObject* parent, const char* name, Vec2 pos, Vec2 size, Color colour) {
-  auto* s = Create<UISprite>(parent, name);
-  s->size = size;
-  s->SetRounded(colour, size.y / 2);
-  s->gameObject().localPosition = {pos.x, pos.y, 0};
-  return s;
-}
-
 // The free-diamonds video's reward kind (as the home screen asks for it).
-constexpr int kRewardDiamonds = 1;
 
 // Localised text, a number, localised text: how the offer's messages read.
 std::string Sentence(const char* before, int number, const char* after) {
@@ -69,19 +57,13 @@ int BestScoreOfCurrentSong() {
 
 host::SceneController* ContinuePopUpController::Build(GameObject& root) {
   auto* c = root.AddComponent<ContinuePopUpController>();
-  auto* shade = Create<UISprite>(&root, "Shade");
-  shade->AnchorStretch({0, 0}, {1, 1}, {0, 0}, {0, 0});
-  shade->SetSolid({0, 0, 0, 0.55f});
-
-  auto* card = Create<UISprite>(&root, "Card");
-  card->size = {480, 600};
-  card->SetRounded({0.97f, 0.97f, 1.0f, 1.0f}, 28);
-  GameObject* p = &card->gameObject();
-  Label* title = Label::Make(p, "Title", {0, 245}, 40, {420, 56}, kInk);
+  // Answered by paying or by "No thanks": no close button.
+  GameObject* p = Kit::Card(root, {480, 600}, Kit::kCardFace, 28, false).body;
+  Label* title = Label::Make(p, "Title", {0, 245}, 40, {420, 56}, Kit::kCardInk);
   title->SetKey("game_continue");
 
   // The seconds left, in a ring-like badge.
-  auto* badge = Rounded(p, "Countdown", {0, 150}, {110, 110}, {0.92f, 0.27f, 0.38f, 1.0f});
+  auto* badge = Kit::Rounded(p, "Countdown", {0, 150}, {110, 110}, Kit::kLife, 55);
   Label* seconds =
       Label::Make(&badge->gameObject(), "Seconds", {0, 0}, 40, {100, 60}, Color::White());
   c->countdown = badge->gameObject().AddComponent<host::Countdown>();
@@ -91,35 +73,30 @@ host::SceneController* ContinuePopUpController::Build(GameObject& root) {
 
   c->starView = Label::Make(p, "NextStar", {0, 50}, 30, {300, 44}, kAward);
   c->crownView = Label::Make(p, "NextCrown", {0, 50}, 30, {300, 44}, kAward);
-  c->lbSupportiveMessage = Label::Make(p, "Supportive", {0, -10}, 26, {420, 70}, kInk);
-  c->lbEncourageMessage = Label::Make(p, "Encourage", {0, -10}, 26, {420, 70}, kInk);
+  c->lbSupportiveMessage = Label::Make(p, "Supportive", {0, -10}, 26, {420, 70}, Kit::kCardInk);
+  c->lbEncourageMessage = Label::Make(p, "Encourage", {0, -10}, 26, {420, 70}, Kit::kCardInk);
 
-  auto* pay = Rounded(p, "Pay", {0, -120}, {320, 84}, kDiamond);
-  Rounded(&pay->gameObject(), "DiamondIcon", {-70, 0}, {34, 34}, Color::White());
+  auto* pay = Kit::Rounded(p, "Pay", {0, -120}, {320, 84}, Kit::kDiamondFace, 42);
+  Kit::IconSprite(&pay->gameObject(), "DiamondIcon", host::Icon::Diamond, {-70, 0}, 40,
+                  Color::White());
   c->lbPriceToContinue =
       Label::Make(&pay->gameObject(), "Price", {20, 0}, 34, {160, 60}, Color::White());
   c->continueButton = pay->gameObject().AddComponent<host::Button>();
   c->continueButton->onClick.Add([c] { c->ContinueGame(); });
 
-  auto* finish = Rounded(p, "Finish", {0, -230}, {260, 64}, {0.55f, 0.57f, 0.64f, 1.0f});
+  auto* finish = Kit::Rounded(p, "Finish", {0, -230}, {260, 64}, Kit::kCloseFace, 32);
   Label::Make(&finish->gameObject(), "Label", {0, 0}, 28, {240, 50}, Color::White())
       ->SetKey("game_no_thanks");
   c->finishButton = finish->gameObject().AddComponent<host::Button>();
   c->finishButton->onClick.Add([c] { c->FinishGame(); });
 
   // Shown in the message's place when the price is more than the player has.
-  auto* free = Rounded(p, "FreeDiamonds", {0, 55}, {300, 60}, {0.30f, 0.78f, 0.45f, 1.0f});
+  auto* free = Kit::Rounded(p, "FreeDiamonds", {0, 55}, {300, 60}, Kit::kGreen, 30);
   Label::Make(&free->gameObject(), "Label", {0, 0}, 26, {280, 50}, Color::White())
       ->SetKey("game_free_diamonds");
   c->freeDiamondsButton = free->gameObject().AddComponent<host::Button>();
-  c->freeDiamondsButton->onClick.Add([] {
-    SceneManager* manager = SceneManager::Instance();
-    if (manager->services.showRewardVideo) {
-      manager->services.showRewardVideo(kRewardDiamonds);
-    } else {
-      NoteUnsetHook("reward video (showRewardVideo)");
-    }
-  });
+  c->freeDiamondsButton->onClick.Add(
+      [] { SceneManager::Instance()->providers.ads().ShowRewardVideo(AdsProvider::kDiamonds); });
   free->gameObject().SetActive(false);
   return c;
 }

@@ -23,6 +23,7 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "loader/LevelAnalyzerSongAnalyzer.hpp"
 #include "loader/LevelLoader.hpp"
 #include "menus/SceneManager.hpp"
@@ -51,23 +52,10 @@ namespace {
 using host::Color;
 using host::GameObject;
 using host::Label;
-using host::UISprite;
-using host::Vec2;
-using host::ui::Create;
 
-constexpr Color kInk{0.93f, 0.94f, 0.98f, 1.0f};
-constexpr Color kDim{0.65f, 0.68f, 0.78f, 1.0f};
-
-host::Button* PillButton(GameObject* parent, const char* name, const char* caption, Vec2 pos,
+host::Button* PillButton(GameObject* parent, const char* name, const char* caption, host::Vec2 pos,
                          Color colour) {
-  auto* face = Create<UISprite>(parent, name);
-  face->size = {200, 72};
-  face->SetRounded(colour, 36);
-  face->gameObject().localPosition = {pos.x, pos.y, 0};
-  Label* label = Label::Make(&face->gameObject(), "Label", {0, 0}, 30, {190, 60}, Color::White());
-  label->SetText(caption);
-  label->wrap = false;
-  return face->gameObject().AddComponent<host::Button>();
+  return host::UiKit::Pill(parent, name, caption, pos, {200, 72}, colour, false, nullptr, 30.0f);
 }
 
 }  // namespace
@@ -76,22 +64,22 @@ host::SceneController* MainGameSceneController::Build(GameObject& root) {
   auto* c = root.AddComponent<MainGameSceneController>();
 
   // The loading screen covers the board until the run starts.
-  auto* panel = Create<UISprite>(&root, "LoadingPanel");
+  auto* panel = host::ui::Create<host::UISprite>(&root, "LoadingPanel");
   panel->AnchorStretch({0, 0}, {1, 1}, {0, 0}, {0, 0});
   panel->SetGradient({0.10f, 0.12f, 0.24f, 1.0f}, {0.03f, 0.04f, 0.10f, 1.0f});
   c->loadingPanel = &panel->gameObject();
   GameObject* p = c->loadingPanel;
 
-  c->lbSongTitle = Label::Make(p, "SongTitle", {0, 160}, 44, {500, 60}, kInk);
+  c->lbSongTitle = Label::Make(p, "SongTitle", {0, 160}, 44, {500, 60}, host::UiKit::kInk);
   c->lbSongTitle->wrap = false;
-  c->lbMessage = Label::Make(p, "Message", {0, 40}, 30, {480, 90}, kInk);
-  auto* bar = Create<host::ProgressBar>(p, "Progress");
+  c->lbMessage = Label::Make(p, "Message", {0, 40}, 30, {480, 90}, host::UiKit::kInk);
+  auto* bar = host::ui::Create<host::ProgressBar>(p, "Progress");
   bar->size = {420, 18};
   bar->cornerRadius = 9;
   bar->gameObject().localPosition = {0, -30, 0};
   c->progressbar = bar;
-  Label* status = Label::Make(p, "Status", {0, -70}, 22, {480, 36}, kDim);
-  c->lbTip = Label::Make(p, "Tip", {0, -330}, 24, {460, 80}, kDim);
+  Label* status = Label::Make(p, "Status", {0, -70}, 22, {480, 36}, host::UiKit::kDim);
+  c->lbTip = Label::Make(p, "Tip", {0, -330}, 24, {460, 80}, host::UiKit::kDim);
 
   c->backButton = PillButton(p, "Back", "Back", {-115, -170}, {0.55f, 0.57f, 0.64f, 1});
   c->retryButton = PillButton(p, "Retry", "Retry", {115, -170}, {0.25f, 0.62f, 0.95f, 1});

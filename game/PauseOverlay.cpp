@@ -7,6 +7,7 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 
 namespace {
 
@@ -17,17 +18,7 @@ using host::ui::Create;
 
 host::Button* MenuButton(GameObject* parent, const char* name, std::string_view key, float y,
                          Color colour) {
-  auto* face = Create<host::UISprite>(parent, name);
-  face->size = {360, 84};
-  face->SetRounded(colour, 42);
-  face->gameObject().localPosition = {0, y, 0};
-  auto* label = Create<host::Label>(&face->gameObject(), "Label");
-  label->SetKey(key);
-  label->fontSize = 34;
-  label->size = {340, 70};
-  label->wrap = false;
-  label->color = Color::White();
-  return face->gameObject().AddComponent<host::Button>();
+  return host::UiKit::Pill(parent, name, key, {0, y}, {360, 84}, colour, true, nullptr, 34.0f);
 }
 
 }  // namespace
@@ -39,12 +30,7 @@ PauseOverlay* PauseOverlay::Build(GameObject& parent) {
   GameObject* root = &shade->gameObject();
   auto* overlay = root->AddComponent<PauseOverlay>();
 
-  auto* title = Create<host::Label>(root, "Title");
-  title->SetKey("game_paused");
-  title->fontSize = 56;
-  title->size = {420, 80};
-  title->color = Color::White();
-  title->gameObject().localPosition = {0, 220, 0};
+  host::UiKit::Key(root, "Title", "game_paused", {0, 220}, 56, {420, 80}, Color::White());
 
   overlay->resumeButton = MenuButton(root, "Resume", "game_resume", 60, {0.25f, 0.72f, 0.45f, 1});
   overlay->restartButton =

@@ -5,6 +5,7 @@
 
 #include "host/core/Settings.hpp"
 #include "player/PlayerDataModel.hpp"
+#include "player/SongBest.hpp"
 #include "startup/ConfigManager.hpp"
 #include "startup/ConfigSongDataItem.hpp"
 
@@ -95,27 +96,26 @@ PlayerSongModel BandChoice::BestOn(int songId, Difficulty band) {
 
 bool BandChoice::RecordRun(PlayerDataModel& record, const ConfigSongDataItem& song, Difficulty band,
                            int crown, int star, int score) {
-  if (IsCatalogueBand(song, band)) return record.UpdateSongDataScore(song.id, crown, star, score);
-  // The same rule as the record's own entry, kept under the band's keys.
-  PlayerSongModel best = BestOn(song.id, band);
-  bool changed = best.id < 0;
-  if (best.id < 0) best = PlayerSongModel(song.id, crown, star, score);
-  if (best.score < score) {
-    best.score = score;
-    changed = true;
+  const SongBest after =
+      SongBest::After(BestBefore(record, song, band), song.id, crown, star, score);
+  if (after.changed) StoreBest(record, song, band, after.best);
+  return after.changed;
+}
+
+PlayerSongModel BandChoice::BestBefore(const PlayerDataModel& record,
+                                       const ConfigSongDataItem& song, Difficulty band) {
+  return IsCatalogueBand(song, band) ? record.SongBestOf(song.id) : BestOn(song.id, band);
+}
+
+void BandChoice::StoreBest(PlayerDataModel& record, const ConfigSongDataItem& song, Difficulty band,
+                           const PlayerSongModel& best) {
+  if (IsCatalogueBand(song, band)) {
+    record.StoreSongBest(best);
+    return;
   }
-  if (best.star != star && (best.crown < crown || best.star < star)) {
-    best.star = star;
-    changed = true;
-  }
-  if (best.crown < crown) {
-    best.crown = crown;
-    changed = true;
-  }
-  if (!changed) return false;
+  // The record's own rule, kept under the band's keys.
   host::Settings::SetInt(BestKey("SCORE", song.id, band), best.score);
   host::Settings::SetInt(BestKey("STAR", song.id, band), best.star);
   host::Settings::SetInt(BestKey("CROWN", song.id, band), best.crown);
   host::Settings::Save();
-  return true;
 }

@@ -45,6 +45,12 @@ class BandChoice {
   // before, on any other band into that band's own best. True when a best changed.
   static bool RecordRun(PlayerDataModel& record, const ConfigSongDataItem& song, Difficulty band,
                         int crown, int star, int score);
+  // The best a run on `band` is measured against (id -1 when there is none).
+  static PlayerSongModel BestBefore(const PlayerDataModel& record, const ConfigSongDataItem& song,
+                                    Difficulty band);
+  // Keeps a run's new best where BestBefore reads it.
+  static void StoreBest(PlayerDataModel& record, const ConfigSongDataItem& song, Difficulty band,
+                        const PlayerSongModel& best);
   // The best on a band other than the catalogue's (id -1 when there is none).
   static PlayerSongModel BestOn(int songId, Difficulty band);
   // The best score to show after a run on `band`: the record's on the catalogue's band, else

@@ -48,7 +48,7 @@ void ChordiaGamePlay::Update() {
   if (IsHeldForPause()) currentState = GameState::Paused;
   board_->OnProcessInputControl();
   if (currentState == GameState::Playing || currentState == GameState::AutoPlay) {
-    board_->ProcessUpdate();
+    ApplyBoardFrame(board_->ProcessUpdate());
   }
   board_->UpdateAutoFill();
 
@@ -401,8 +401,29 @@ void ChordiaGamePlay::GrantPendingRewards() {
   PlayerDataService::Instance().AddRuby(diamonds);
 }
 
+void ChordiaGamePlay::ApplyBoardFrame(const BoardFrameReport& report) {
+  if (report.missedTile != nullptr) {
+    ChangeStatusToGameOver();
+    Board().StartGameOverByMissing(report.missedTile);
+    return;
+  }
+  for (int i = 0; i < report.loopsEnded; ++i) StartCoroutine(LoopPauseRoutine());
+  for (int i = 0; i < report.rowsRecycled; ++i) GenerateNextTile2();
+}
+
+host::Routine ChordiaGamePlay::LoopPauseRoutine() {
+  co_await host::WaitForSeconds{0.1f};
+  if (!PauseForLoop()) {
+    if (board_ != nullptr) board_->LoopPauseOver();
+    co_return;
+  }
+  co_await host::WaitForSeconds{2.5f};
+  EndLoopPause();
+  if (board_ != nullptr) board_->LoopPauseOver();
+}
+
 void ChordiaGamePlay::ChangeStatusToGameOver() {
-  Board().canTouch = false;
+  Board().StopTouches();
   currentState = GameState::GameOver;
 }
 

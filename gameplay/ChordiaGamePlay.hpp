@@ -56,6 +56,11 @@ class ChordiaGamePlay : public host::Component {
   void PrepareNewGame();
   void ResetGame();
   void GenerateNextTile2();
+  // Listening mode: the board plays the run itself.
+  void ListenThisSong() { isListenThisSong = true; }
+  // Applies what the board's frame reported: the run ends on a missed tile, pauses at a loop's
+  // end and places a new row for each one recycled.
+  void ApplyBoardFrame(const BoardFrameReport& report);
   void OnStartGame();
   void SetAutoPlayUI();
   void IncreaseAndShowScore(int mode, int score);
@@ -111,6 +116,8 @@ class ChordiaGamePlay : public host::Component {
   int RandomColumn() const;
   int BestScoreOfCurrentSong() const;
   host::Routine C_RoutineContinueGame();
+  // The pause between loops: a moment after the loop's end, then 2.5 s.
+  host::Routine LoopPauseRoutine();
   // The board this run drives (set when the component starts).
   InGameUIController* board_ = nullptr;
   InGameUIController& Board();

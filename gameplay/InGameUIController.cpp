@@ -30,9 +30,10 @@
 #include "host/input/Input.hpp"
 #include "host/physics/Physics2D.hpp"
 #include "host/physics/Screen.hpp"
-#include "menus/SceneManager.hpp"
+#include "menus/Scenes.hpp"
 #include "online/GlobalService.hpp"
 #include "player/GameConsts.hpp"
+#include "util/MessageBus.hpp"
 
 namespace {
 
@@ -329,7 +330,8 @@ void InGameUIController::CreateNewNote(NoteData& data, host::Vec3 spawnPos, int 
 
 // ---- the frame
 
-void InGameUIController::ProcessUpdate() {
+BoardFrameReport InGameUIController::ProcessUpdate() {
+  BoardFrameReport report;
   const float dt = host::Time::smoothDeltaTime();
   sound.Update(dt);
   RefreshTileContext();
@@ -350,9 +352,8 @@ void InGameUIController::ProcessUpdate() {
     if (!TileRules::IsPassed(b, tile->Y(), tile->GetDistanceAcceptPass(), selfPlaying)) break;
     if (!selfPlaying) {
       lastGameOver = GameOverCause::Missed;
-      if (gameplay != nullptr) gameplay->ChangeStatusToGameOver();
-      gameOverRoutine_ = StartCoroutine(RoutineGameOverByMissing(tile));
-      return;
+      report.missedTile = tile;
+      return report;
     }
     if (TouchCover* finger = dicTouchCover.Find(0)) {
       ApplyPress(tile, finger, PressRating::Bad);
@@ -372,7 +373,7 @@ void InGameUIController::ProcessUpdate() {
         static_cast<int>(std::floor(static_cast<float>(tile->data->noteEvent) * 0.5f)) ==
             segments) {
       loopPauseAhead = true;
-      StartCoroutine(waitForLoopGame());
+      ++report.loopsEnded;
     }
   }
   for (NoteSimple* tile : collected_) {
@@ -380,19 +381,13 @@ void InGameUIController::ProcessUpdate() {
     if (it != listNoteActive.end()) listNoteActive.erase(it);
     tile->Reset();
     PushToPool(tile);
-    if (gameplay != nullptr) gameplay->GenerateNextTile2();
+    ++report.rowsRecycled;
   }
+  return report;
 }
 
-host::Routine InGameUIController::waitForLoopGame() {
-  co_await host::WaitForSeconds{0.1f};
-  if (gameplay == nullptr || !gameplay->PauseForLoop()) {
-    loopPauseAhead = false;
-    co_return;
-  }
-  co_await host::WaitForSeconds{2.5f};
-  gameplay->EndLoopPause();
-  loopPauseAhead = false;
+void InGameUIController::StartGameOverByMissing(NoteSimple* tile) {
+  gameOverRoutine_ = StartCoroutine(RoutineGameOverByMissing(tile));
 }
 
 // ---- sound
@@ -1057,13 +1052,14 @@ host::Routine InGameUIController::WaitResetGameForTutorial() {
   } else {
     canPessbtnStarIntutorial = false;
     host::Log::Info("Tutorial finished: back to the song list");
-    SceneManager::Instance()->OpenScene(Scenes::SongList);
+    MessageBus::AnnouceHighPriorityMessage(
+        Message(MessageBusType::OpenSceneRequest, std::any(Scenes::SongList)));
   }
 }
 
 void InGameUIController::PlayAutoGame() {
   if (gameplay == nullptr) return;
-  gameplay->isListenThisSong = true;
+  gameplay->ListenThisSong();
   host::Log::Info("Auto Play");
   if (startObj != nullptr) startObj->gameObject().SetActive(false);
   gameplay->OnStartGame();

@@ -100,7 +100,14 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   // Every tile on the board back to its pool: a run left half-way leaves none pointing into a
   // level that the next song's level replaces.
   void RecycleTiles();
-  void ProcessUpdate();
+  // One frame of the moving board; the run applies the report.
+  BoardFrameReport ProcessUpdate();
+  // The missed tile's game-over show, once the run has ended.
+  void StartGameOverByMissing(NoteSimple* tile);
+  // The run's loop pause is over (or was refused): another may be asked.
+  void LoopPauseOver() { loopPauseAhead = false; }
+  // Presses are no longer taken (the run is over).
+  void StopTouches() { canTouch = false; }
   void CreateNewNote(NoteData& data, host::Vec3 spawnPos, int coffLoop, int tileIndex, int column);
   NoteSimple* PopSimple(const std::string& name);
   NoteMulti* PopMulti(const std::string& name);
@@ -140,7 +147,6 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   host::Routine RoutineGameOverByMissing(NoteSimple* noteDie);
   host::Routine RoutineGameOverByPressWrong(TouchCover touch);
   host::Routine EffectDieByMissing(NoteSimple* noteDie);
-  host::Routine waitForLoopGame();
 
   // Touch routing.
   void OnProcessInputControl();

@@ -33,6 +33,7 @@ void NoteSimple::Reset() {
 
 void NoteSimple::ShowPicture(const std::optional<TilePicture>& picture) {
   if (sprite != nullptr && picture) picture->ApplyTo(*sprite);
+  if (glow != nullptr) glow->gameObject().SetActive(&picture == &pressNoteSimple);
 }
 
 float NoteSimple::Y() const {

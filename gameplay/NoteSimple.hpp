@@ -16,6 +16,7 @@ class NoteSimple : public host::Component {
  public:
   // Scene parts, set by the tile factory.
   host::SpriteRenderer* sprite = nullptr;
+  host::SpriteRenderer* glow = nullptr;  // lit behind the tile once it is pressed
   std::optional<TilePicture> pressNoteSimple;
   std::optional<TilePicture> onNoteSimple;
   bool isLongNote = false;

@@ -14,6 +14,7 @@ namespace {
 
 constexpr float kInset = 3.0f;  // gap between neighbouring tiles, board units
 constexpr float kWidth = 272.0f;
+constexpr float kHalo = 14.0f;  // how far a pressed tile's glow reaches past its lane cell
 
 TilePicture Gradient(host::Color top, host::Color bottom, float radius = 18.0f) {
   TilePicture p;
@@ -45,7 +46,9 @@ host::SpriteRenderer* AddSprite(host::GameObject* parent, const char* name, host
 }
 
 const TilePicture kTileUp = Gradient({0.16f, 0.17f, 0.24f, 1.0f}, {0.03f, 0.03f, 0.06f, 1.0f});
-const TilePicture kTileDown = Gradient({0.80f, 0.84f, 0.95f, 0.35f}, {0.60f, 0.66f, 0.85f, 0.35f});
+// A pressed tile lights up: a bright face over a soft halo that fills its lane cell.
+const TilePicture kTileDown = Gradient({0.86f, 0.95f, 1.0f, 1.0f}, {0.42f, 0.68f, 1.0f, 1.0f});
+const TilePicture kGlow = Gradient({0.55f, 0.85f, 1.0f, 0.55f}, {0.20f, 0.45f, 1.0f, 0.25f}, 26.0f);
 const TilePicture kLongBody =
     Gradient({0.10f, 0.12f, 0.20f, 1.0f}, {0.02f, 0.02f, 0.05f, 1.0f}, 6.0f);
 // The fill changes length every frame: a plain colour, so no shape has to be baked per length.
@@ -70,6 +73,9 @@ NoteSimple* TileFactory::MakeSimple(const std::string& name) {
                            {kInset, kInset, 0}, 10, kTileUp);
   tile->onNoteSimple = kTileUp;
   tile->pressNoteSimple = kTileDown;
+  tile->glow = AddSprite(obj, "glow", {kWidth + 2 * kHalo, 480.0f + 2 * kHalo}, {-kHalo, -kHalo, 0},
+                         9, kGlow);
+  tile->glow->gameObject().SetActive(false);
   tile->box = obj->GetComponent<host::BoxCollider2D>();
   return tile;
 }
@@ -133,6 +139,9 @@ NoteBonus* TileFactory::MakeBonus(const std::string& name, BonusType type) {
                            {kInset, kInset, 0}, 10, look);
   tile->onNoteSimple = look;
   tile->pressNoteSimple = kTileDown;
+  tile->glow = AddSprite(obj, "glow", {kWidth + 2 * kHalo, 480.0f + 2 * kHalo}, {-kHalo, -kHalo, 0},
+                         9, kGlow);
+  tile->glow->gameObject().SetActive(false);
   tile->box = obj->GetComponent<host::BoxCollider2D>();
   tile->objMove = obj;
   return tile;

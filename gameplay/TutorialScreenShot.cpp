@@ -13,9 +13,11 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
 #include "host/ui/UITween.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
 #include "player/GameConsts.hpp"
+#include "util/MessageBus.hpp"
 
 namespace {
 
@@ -23,8 +25,8 @@ using host::ui::Create;
 
 // Between the screens (0) and the pop-ups (200): over the game, under any message box.
 constexpr int kOverlayOrder = 150;
-constexpr host::Color kInk{0.95f, 0.96f, 1.0f, 1.0f};
-constexpr host::Color kAccept{0.2f, 0.62f, 0.95f, 1.0f};
+constexpr host::Color kInk = host::UiKit::kInk;
+constexpr host::Color kAccept = host::UiKit::kAccent;
 constexpr host::Color kDecline{0.45f, 0.47f, 0.55f, 1.0f};
 
 }  // namespace
@@ -51,25 +53,14 @@ namespace {
 
 host::Label* Text(host::GameObject* parent, const char* name, const char* key, float y,
                   float fontSize, host::Vec2 box) {
-  auto* label = Create<host::Label>(parent, name);
-  label->SetKey(key);
-  label->fontSize = fontSize;
-  label->size = box;
-  label->color = kInk;
-  label->gameObject().localPosition = {0.0f, y, 0.0f};
+  host::Label* label = host::UiKit::Key(parent, name, key, {0.0f, y}, fontSize, box, kInk);
+  label->wrap = true;
   return label;
 }
 
 host::Button* Pill(host::GameObject* parent, const char* name, const char* key, host::Color colour,
                    float y) {
-  auto* face = Create<host::UISprite>(parent, name);
-  face->size = {300, 70};
-  face->SetRounded(colour, 35.0f);
-  face->gameObject().localPosition = {0.0f, y, 0.0f};
-  auto* caption = Text(&face->gameObject(), "Label", key, 0.0f, 28.0f, {290, 64});
-  caption->wrap = false;
-  caption->color = host::Color::White();
-  return face->gameObject().AddComponent<host::Button>();
+  return host::UiKit::Pill(parent, name, key, {0.0f, y}, {300, 70}, colour, true, nullptr, 28.0f);
 }
 
 }  // namespace
@@ -183,14 +174,7 @@ void TutorialScreenShot::EffectHello() {
 void TutorialScreenShot::CloseTutorial() {
   host::Log::Info("Tutorial accepted");
   AnalyticsHelper::Instance()->LogTutorialYes();
-  const auto& trigger = SceneManager::Instance()->services.mainMenuAnimationTrigger;
-  if (trigger) {
-    trigger(triggerHideAll);
-  } else {
-    static bool told = false;
-    if (!told) host::Log::Info("No main menu animation to hide");
-    told = true;
-  }
+  SceneManager::Instance()->providers.navigation().MainMenuAnimationTrigger(triggerHideAll);
   Hide();
   if (onShowMeStartGame) onShowMeStartGame();
 }
@@ -204,5 +188,6 @@ void TutorialScreenShot::CancelTutorial() {
   data.btnFunc = BtnFunc::Normal;
   data.gameMode = GameMode::NORMAL;
   Hide();
-  SceneManager::Instance()->OpenScene(Scenes::HomeUI);
+  MessageBus::AnnouceHighPriorityMessage(
+      Message(MessageBusType::OpenSceneRequest, std::any(Scenes::HomeUI)));
 }

@@ -5,6 +5,8 @@ namespace host {
 class GameObject;
 }
 
+class NoteSimple;
+
 enum class GameMode : int {
   NORMAL = 0,
   CHALLENGE_BEGINNER = 1,
@@ -56,6 +58,13 @@ struct PressResult {
   bool startsRun = false;     // the start tile: the run starts (or resumes)
   bool startsSong = false;    // ...and, on its first press, the song
   bool bonus = false;         // a bonus tile: its reward is granted
+};
+
+// What the board's frame tells the run, for the run to apply: the board changes only itself.
+struct BoardFrameReport {
+  NoteSimple* missedTile = nullptr;  // the tile passed unpressed: the run is over
+  int loopsEnded = 0;                // the level's last segment left the screen: the loop pause
+  int rowsRecycled = 0;              // rows back in the pool: the run places as many new ones
 };
 
 // What the board hands its tiles when it places and presses them. Owned by the board; tiles

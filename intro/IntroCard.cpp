@@ -5,43 +5,26 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 
 namespace intro {
 
-using host::ui::Create;
-
 host::UISprite* Card(host::GameObject& root, float width, float height) {
-  auto* card = Create<host::UISprite>(&root, "Card");
-  card->size = {width, height};
-  card->SetRounded({0.97f, 0.97f, 1.0f, 1.0f}, 24.0f);
-  card->raycastTarget = true;
-  return card;
+  // The intro cards are acknowledged by their own button.
+  return host::UiKit::Card(root, {width, height}, host::UiKit::kCardFace, 24.0f, false).card;
 }
 
 host::Label* CardText(host::GameObject* parent, const char* name, const char* key, float y,
                       float fontSize, float height) {
-  auto* label = Create<host::Label>(parent, name);
-  label->SetKey(key);
-  label->fontSize = fontSize;
-  label->size = {400, height};
-  label->color = {0.15f, 0.15f, 0.2f, 1.0f};
-  label->gameObject().localPosition = {0.0f, y, 0.0f};
+  host::Label* label = host::UiKit::Key(parent, name, key, {0.0f, y}, fontSize, {400, height},
+                                        host::UiKit::kCardInk);
+  label->wrap = true;
   return label;
 }
 
 host::Button* Pill(host::GameObject* parent, const char* name, const char* key, host::Color colour,
                    float x, float y) {
-  auto* face = Create<host::UISprite>(parent, name);
-  face->size = {190, 64};
-  face->SetRounded(colour, 32.0f);
-  face->gameObject().localPosition = {x, y, 0.0f};
-  auto* label = Create<host::Label>(&face->gameObject(), "Label");
-  label->SetKey(key);
-  label->size = {180, 60};
-  label->fontSize = 24;
-  label->wrap = false;
-  label->color = {1.0f, 1.0f, 1.0f, 1.0f};
-  return face->gameObject().AddComponent<host::Button>();
+  return host::UiKit::Pill(parent, name, key, {x, y}, {190, 64}, colour, true, nullptr, 24.0f);
 }
 
 }  // namespace intro

@@ -10,6 +10,7 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
 #include "host/ui/UITween.hpp"
+#include "host/ui/UiKit.hpp"
 #include "intro/IntroSong.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
@@ -20,16 +21,13 @@ namespace {
 
 using host::ui::Create;
 
-constexpr host::Color kInk{0.95f, 0.96f, 1.0f, 1.0f};
-constexpr host::Color kAccent{0.2f, 0.62f, 0.95f, 1.0f};
+constexpr host::Color kInk = host::UiKit::kInk;
+constexpr host::Color kAccent = host::UiKit::kAccent;
 
 host::Label* Text(host::GameObject* parent, const char* name, float y, float fontSize,
                   host::Vec2 box) {
-  auto* label = Create<host::Label>(parent, name);
-  label->fontSize = fontSize;
-  label->size = box;
-  label->color = kInk;
-  label->gameObject().localPosition = {0.0f, y, 0.0f};
+  host::Label* label = host::UiKit::Text(parent, name, "", {0.0f, y}, fontSize, box, kInk);
+  label->wrap = true;
   return label;
 }
 

@@ -266,12 +266,13 @@ void LevelLoader::FetchSongAudio(std::function<void(const fs::path&)> ready) {
 void LevelLoader::PrepareSoundTrack() {
   FetchSongAudio([this](const fs::path& audioFile) {
     TessaroNativeAudio& player = TessaroNativeAudio::Instance();
-    if (!player.LoadMusicPlayer(audioFile.string())) {
+    if (const Result<bool> loaded = player.LoadMusicPlayer(audioFile.string()); !loaded) {
       if (player.SongPlayerJudgesFiles()) {
-        RefuseSongAudio(audioFile);
+        RefuseSongAudio(audioFile, loaded.Error());
         return;
       }
-      host::Log::Warning("The song player could not load " + audioFile.string());
+      host::Log::Warning("The song player could not load " + audioFile.string() + ": " +
+                         loaded.Error());
     }
     LoadGame();
   });
@@ -286,15 +287,21 @@ void LevelLoader::FailAudio(const std::string& reason) {
   Fail(kKeyAudioFailed);
 }
 
-void LevelLoader::RefuseSongAudio(const fs::path& audioFile) {
-  host::Log::Warning("The song player could not load " + audioFile.string());
+void LevelLoader::RefuseSongAudio(const fs::path& audioFile, const std::string& reason) {
+  host::Log::Warning("The song player could not load " + audioFile.string() + ": " + reason);
   // A stored copy the player refuses is removed, so the next try fetches it again rather than
   // start a silent run from it for ever; the player's own files are never touched.
   if (localAudioFile.empty()) {
     std::error_code ec;
     if (fs::remove(audioFile, ec)) host::Log::Info("Removed " + audioFile.string());
   }
-  FailAudio("the song player cannot play " + audioFile.filename().string());
+  if (!localAudioFile.empty()) {
+    Fail(kKeyLevelFailed,
+         "the song player cannot play " + audioFile.filename().string() + " (" + reason + ")");
+    return;
+  }
+  // A catalogue song's audio that arrived and was refused says why after the text.
+  Fail(kKeyAudioFailed, " (" + reason + ")");
 }
 
 void LevelLoader::DownloadAndAnalyzeSong() {
@@ -305,8 +312,11 @@ void LevelLoader::DownloadAndAnalyzeSong() {
     return;
   }
   FetchSongAudio([this](const fs::path& audioFile) {
-    if (!TessaroNativeAudio::Instance().LoadMusicPlayer(audioFile.string())) {
-      host::Log::Warning("The song player could not load " + audioFile.string());
+    if (const Result<bool> loaded =
+            TessaroNativeAudio::Instance().LoadMusicPlayer(audioFile.string());
+        !loaded) {
+      host::Log::Warning("The song player could not load " + audioFile.string() + ": " +
+                         loaded.Error());
     }
     StartCoroutine(C_AnalyzeSong(audioFile));
   });

@@ -62,8 +62,9 @@ class LevelLoader : public host::Component {
   void PrepareNoteData(std::span<const std::uint8_t> data, bool isLocal);
   // "145" for a catalogue song's audio; for the player's own file, "143" with the reason.
   void FailAudio(const std::string& reason);
-  // The song player refused the audio: its stored copy goes and the load fails with "145".
-  void RefuseSongAudio(const std::filesystem::path& audioFile);
+  // The song player refused the audio for `reason`: its stored copy goes and the load fails with
+  // "145" followed by the reason (the player's own file: "143" with it).
+  void RefuseSongAudio(const std::filesystem::path& audioFile, const std::string& reason);
   void PrepareSoundTrack();
   void DownloadAndAnalyzeSong();
   host::Routine C_AnalyzeSong(std::filesystem::path audioFile);

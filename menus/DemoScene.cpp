@@ -19,6 +19,7 @@
 #include "host/ui/TextInput.hpp"
 #include "host/ui/UISprite.hpp"
 #include "host/ui/UITween.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/MessageBoxDataModel.hpp"
 #include "menus/NavigationScenes.hpp"
 #include "menus/SceneManager.hpp"
@@ -32,35 +33,21 @@ using host::UISprite;
 using host::Vec2;
 using host::ui::Create;
 
-constexpr Color kInk{0.93f, 0.94f, 0.98f, 1.0f};
-constexpr Color kAccent{0.2f, 0.62f, 0.95f, 1.0f};
-
 Label* Text(GameObject* parent, const char* name, std::string_view text, Vec2 pos, float size,
             Vec2 box = {500, 40}) {
-  auto* l = Create<Label>(parent, name);
-  l->SetText(text);
-  l->fontSize = size;
-  l->size = box;
-  l->color = kInk;
-  l->gameObject().localPosition = {pos.x, pos.y, 0};
+  Label* l = host::UiKit::Text(parent, name, text, pos, size, box, host::UiKit::kInk);
+  l->wrap = true;
   return l;
 }
 
 UISprite* Box(GameObject* parent, const char* name, Vec2 pos, Vec2 size) {
-  auto* s = Create<UISprite>(parent, name);
-  s->size = size;
-  s->gameObject().localPosition = {pos.x, pos.y, 0};
-  return s;
+  return host::UiKit::Rounded(parent, name, pos, size, Color::White(), 0.0f);
 }
 
 host::Button* PillButton(GameObject* parent, const char* name, std::string_view caption, Vec2 pos,
                          Vec2 size) {
-  auto* face = Box(parent, name, pos, size);
-  face->SetRounded(kAccent, size.y / 2);
-  auto* label = Text(&face->gameObject(), "Label", caption, {0, 0}, 22, size);
-  label->wrap = false;
-  label->color = Color::White();
-  return face->gameObject().AddComponent<host::Button>();
+  return host::UiKit::Pill(parent, name, caption, pos, size, host::UiKit::kAccent, false, nullptr,
+                           22.0f);
 }
 
 }  // namespace
@@ -168,7 +155,7 @@ host::SceneController* DemoScene::Build(GameObject& root) {
     auto* face = Box(tabs, names[i], {0, 0}, {150, 56});
     face->SetRounded({0.25f, 0.27f, 0.35f, 1}, 14);
     auto* on = Box(&face->gameObject(), "On", {0, -22}, {120, 6});
-    on->SetRounded(kAccent, 3);
+    on->SetRounded(host::UiKit::kAccent, 3);
     on->raycastTarget = false;
     Text(&face->gameObject(), "Label", names[i], {0, 4}, 22, {140, 40});
     auto* toggle = face->gameObject().AddComponent<host::Toggle>();

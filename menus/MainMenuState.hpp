@@ -1,6 +1,8 @@
 // Which bars of the main menu a screen shows, and what the scene manager asks of the main menu.
 #pragma once
 
+#include <string>
+
 enum class MainMenuState : int {
   HideAll = 0,
   ShowTopBar = 1,
@@ -15,4 +17,6 @@ class IMainMenu {
   virtual ~IMainMenu() = default;
   virtual void SetMenuState(MainMenuState state) = 0;
   virtual void SetSonglist(bool isSongList) = 0;
+  // A trigger of the bars' animation by name; false for one the menu does not know.
+  virtual bool AnimationTrigger(const std::string& trigger) = 0;
 };

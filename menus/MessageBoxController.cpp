@@ -9,30 +9,27 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
 
 namespace {
 
 using host::ui::Create;
 
+// A message box is answered by its buttons (Escape presses No): its card has no close button.
 host::UISprite* Card(host::GameObject& root, host::Vec2 size) {
-  auto* card = Create<host::UISprite>(&root, "Card");
-  card->size = size;
-  card->SetRounded({0.97f, 0.97f, 1.0f, 1.0f}, 24.0f);
-  return card;
+  return host::UiKit::Card(root, size, host::UiKit::kCardFace, 24.0f, false).card;
 }
 
 host::Button* PillButton(host::GameObject* parent, const char* name, host::Color colour,
                          host::Label** label) {
-  auto* face = Create<host::UISprite>(parent, name);
-  face->size = {180, 64};
-  face->SetRounded(colour, 32.0f);
-  auto* button = face->gameObject().AddComponent<host::Button>();
-  *label = Create<host::Label>(&face->gameObject(), "Label");
-  (*label)->size = {170, 60};
-  (*label)->fontSize = 26;
-  (*label)->wrap = false;
-  return button;
+  return host::UiKit::Pill(parent, name, "", {0, 0}, {180, 64}, colour, false, label, 26.0f);
+}
+
+host::Label* Sentence(host::GameObject* parent, const char* name, host::Vec2 pos, host::Vec2 box) {
+  host::Label* l = host::UiKit::Text(parent, name, "", pos, 28, box, host::UiKit::kCardInk);
+  l->wrap = true;
+  return l;
 }
 
 }  // namespace
@@ -48,18 +45,14 @@ const MessageBoxDataModel* AsMessageBoxData(const std::any& data) {
 host::SceneController* MessageBoxController::Build(host::GameObject& root) {
   auto* card = Card(root, {460, 320});
   auto* c = root.AddComponent<MessageBoxController>();
-  c->messageLabel = Create<host::Label>(&card->gameObject(), "Message");
-  c->messageLabel->size = {400, 180};
-  c->messageLabel->gameObject().localPosition = {0, 50, 0};
-  c->messageLabel->color = {0.15f, 0.15f, 0.2f, 1.0f};
-  c->messageLabel->fontSize = 28;
+  c->messageLabel = Sentence(&card->gameObject(), "Message", {0, 50}, {400, 180});
   auto* row = root.world().CreateObject("Buttons", &card->gameObject());
   row->layer = card->gameObject().layer;
   row->localPosition = {0, -100, 0};
   c->buttonRow = row->AddComponent<host::Grid>();
   c->buttonRow->cellWidth = 200;
-  c->yesButton = PillButton(row, "Yes", {0.2f, 0.62f, 0.95f, 1.0f}, &c->yesLabel);
-  c->noButton = PillButton(row, "No", {0.55f, 0.57f, 0.62f, 1.0f}, &c->noLabel);
+  c->yesButton = PillButton(row, "Yes", host::UiKit::kAccent, &c->yesLabel);
+  c->noButton = PillButton(row, "No", host::UiKit::kCloseFace, &c->noLabel);
   c->yesButton->onClick.Add([c] { c->OnYesButtonClicked(); });
   c->noButton->onClick.Add([c] { c->OnNoButtonClicked(); });
   return c;
@@ -102,12 +95,8 @@ void MessageBoxController::OnNoButtonClicked() {
 host::SceneController* MessageInviteFriends::Build(host::GameObject& root) {
   auto* card = Card(root, {460, 280});
   auto* c = root.AddComponent<MessageInviteFriends>();
-  c->titleLabel = Create<host::Label>(&card->gameObject(), "Title");
-  c->titleLabel->size = {400, 160};
-  c->titleLabel->gameObject().localPosition = {0, 40, 0};
-  c->titleLabel->color = {0.15f, 0.15f, 0.2f, 1.0f};
-  auto* button =
-      PillButton(&card->gameObject(), "Confirm", {0.2f, 0.62f, 0.95f, 1.0f}, &c->buttonLabel);
+  c->titleLabel = Sentence(&card->gameObject(), "Title", {0, 40}, {400, 160});
+  auto* button = PillButton(&card->gameObject(), "Confirm", host::UiKit::kAccent, &c->buttonLabel);
   button->gameObject().localPosition = {0, -85, 0};
   c->buttonLabel->SetText(host::Localization::Instance().Get("menu_ok"));
   button->onClick.Add([c] { c->Close(); });

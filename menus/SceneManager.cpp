@@ -13,13 +13,6 @@
 
 std::map<std::string, MainMenuState, std::less<>> SceneManager::menuStateByScene;
 
-void NoteUnsetHook(std::string_view name) {
-  static std::set<std::string, std::less<>> noted;
-  if (noted.count(name) != 0) return;
-  noted.emplace(name);
-  host::Log::Info("No " + std::string(name) + " is wired yet; the call is skipped");
-}
-
 void SceneManager::Initialize() {
   menuStateByScene.clear();
   for (Scenes s : {Scenes::HomeUI, Scenes::SettingUI, Scenes::SongList, Scenes::AchievementListUI,
@@ -48,7 +41,38 @@ void SceneManager::Initialize() {
   }
 }
 
+void SceneManager::Awake() {
+  onSceneRequest_ = [this](const Message& message) {
+    if (const auto* scene = std::any_cast<Scenes>(&message.data)) {
+      OpenScene(*scene);
+    } else {
+      host::Log::Error("A screen was asked for without naming one");
+    }
+  };
+  onLoadingRequest_ = [this](const Message& message) {
+    const auto* visible = std::any_cast<bool>(&message.data);
+    SetLoadingVisible(visible != nullptr && *visible);
+  };
+  onMessageBoxRequest_ = [this](const Message& message) {
+    if (const auto* box = std::any_cast<MessageBoxDataModel>(&message.data)) {
+      OpenPopup(Scenes::MessageBoxPopup, *box);
+    }
+  };
+  MessageBus* bus = MessageBus::Instance();
+  bus->Subscribe(MessageBusType::OpenSceneRequest, onSceneRequest_);
+  bus->Subscribe(MessageBusType::LoadingOverlayRequest, onLoadingRequest_);
+  bus->Subscribe(MessageBusType::MessageBoxRequest, onMessageBoxRequest_);
+  requestsListening_ = true;
+}
+
 void SceneManager::OnDestroy() {
+  if (requestsListening_ && MessageBus::HasInstance()) {
+    MessageBus* bus = MessageBus::Instance();
+    bus->Unsubscribe(MessageBusType::OpenSceneRequest, onSceneRequest_);
+    bus->Unsubscribe(MessageBusType::LoadingOverlayRequest, onLoadingRequest_);
+    bus->Unsubscribe(MessageBusType::MessageBoxRequest, onMessageBoxRequest_);
+  }
+  requestsListening_ = false;
   if (listening_ && host::SceneStack::HasInstance()) {
     host::SceneStack::Instance().onSceneFocused.Remove(focusListener_);
   }
@@ -64,13 +88,12 @@ void SceneManager::OpenScene(Scenes scene, std::any data, bool playAnm) {
     return;
   }
   if (scene == Scenes::MainGame || scene == Scenes::OnlineMainGame) {
-    if (services.stopBackgroundMusic) services.stopBackgroundMusic();
+    providers.menuSound().StopBackgroundMusic();
     pendingScene_ = scene;
     StartCoroutine(GameRoutine(scene, std::move(data)));
     return;
   }
-  if (scene != Scenes::SplashScreen && services.playBackgroundMusic)
-    services.playBackgroundMusic(3.0f);
+  if (scene != Scenes::SplashScreen) providers.menuSound().PlayBackgroundMusic(3.0f);
   if (playAnm) {
     pendingScene_ = scene;
     StartCoroutine(OpeningRoutine(scene, std::move(data)));
@@ -87,19 +110,19 @@ void SceneManager::OpenScreen(std::string_view name, MainMenuState bars, std::an
     return;
   }
   menuStateByScene[std::string(name)] = bars;
-  if (services.playBackgroundMusic) services.playBackgroundMusic(3.0f);
+  providers.menuSound().PlayBackgroundMusic(3.0f);
   pendingScene_ = Scenes::END;
   if (!stack.ReplaceScreen(name, std::move(data))) return;
   BeforeScene = CurrentScene;
   // Not a value of the scene list: the stack's name is the only record of it.
   CurrentScene = Scenes::ScenesManager;
-  if (services.logOpenScene) services.logOpenScene(std::string(name));
+  providers.analytics().LogOpenScene(std::string(name));
 }
 
 host::Routine SceneManager::GameRoutine(Scenes scene, std::any data) {
   if (CurrentScene != Scenes::SettingUI)
     MessageBus::Annouce(Message(MessageBusType::PlaySongAction));
-  if (services.playGoToGameSound) services.playGoToGameSound();
+  providers.menuSound().PlayGoToGame();
   co_await host::WaitForSeconds{0.3f};
   pendingScene_ = Scenes::END;
   OnProgressChangeScene(scene, data);
@@ -114,19 +137,29 @@ host::Routine SceneManager::OpeningRoutine(Scenes scene, std::any data) {
 
 void SceneManager::OnProgressChangeScene(Scenes scene, const std::any& data) {
   const std::string name = GetName(scene);
+  host::SceneStack& stack = host::SceneStack::Instance();
   // A scene the stack does not know changes nothing: the old screen stays and stays current.
-  if (!host::SceneStack::Instance().IsRegistered(name)) {
+  if (!stack.IsRegistered(name)) {
     host::Log::Error("Scene " + name + " is not available");
     return;
   }
-  // A pop-up is not a screen: the stack refuses it and the screen, so CurrentScene, stays.
-  if (!host::SceneStack::Instance().ReplaceScreen(name, data)) {
+  // A pop-up is not a screen: the screen, so CurrentScene, stays.
+  if (stack.KindOf(name) != host::SceneKind::Screen) {
     host::Log::Error("Scene " + name + " is not a screen; the current screen stays");
     return;
   }
+  // Recorded before the screen is shown, so a screen being shown reads where the player came
+  // from in BeforeScene.
+  const Scenes before = BeforeScene;
+  const Scenes current = CurrentScene;
   BeforeScene = CurrentScene;
   CurrentScene = scene;
-  if (services.logOpenScene) services.logOpenScene(name);
+  if (!stack.ReplaceScreen(name, data)) {
+    BeforeScene = before;
+    CurrentScene = current;
+    return;
+  }
+  providers.analytics().LogOpenScene(name);
   if (scene == Scenes::ResultUI) ResultScreenAd();
   if ((scene == Scenes::HomeUI || scene == Scenes::SongList || scene == Scenes::ChallengeListUI) &&
       isMenuReady && mainMenu != nullptr) {
@@ -141,13 +174,12 @@ void SceneManager::ResultScreenAd() {
     host::Settings::Save();
     return;
   }
-  if (BeforeScene != Scenes::LeaderBoardAvatar && services.showFullScreenAd)
-    services.showFullScreenAd();
+  if (BeforeScene != Scenes::LeaderBoardAvatar) providers.ads().ShowFullScreenAd();
 }
 
 void SceneManager::OpenPopup(Scenes popup, std::any data) {
   const std::string name = GetName(popup);
-  if (services.logOpenScene) services.logOpenScene(name);
+  providers.analytics().LogOpenScene(name);
   host::SceneStack::Instance().PushPopup(name, std::move(data));
 }
 

@@ -8,8 +8,8 @@
 
 #include "host/core/Singleton.hpp"
 #include "host/ui/Event.hpp"
+#include "menus/GameProviders.hpp"
 #include "menus/MainMenuState.hpp"
-#include "menus/SceneManagerServices.hpp"
 #include "menus/Scenes.hpp"
 #include "util/MessageBus.hpp"
 
@@ -20,7 +20,8 @@ class SceneManager : public host::MonoSingleton<SceneManager> {
   IMainMenu* mainMenu = nullptr;
   bool isMenuReady = false;
   host::Event<Scenes> onSceneChange;
-  SceneManagerServices services;
+  // What the screens call in other parts; main sets the real providers at start.
+  GameProviders providers;
 
   // Scene name -> bars of the main menu for that screen.
   static std::map<std::string, MainMenuState, std::less<>> menuStateByScene;
@@ -43,6 +44,7 @@ class SceneManager : public host::MonoSingleton<SceneManager> {
   void OnSceneOpened(const std::string& sceneName);
   void SetupMainMenu(const std::string& sceneName);
 
+  void Awake() override;
   void OnDestroy() override;
 
  private:
@@ -54,6 +56,9 @@ class SceneManager : public host::MonoSingleton<SceneManager> {
   bool listening_ = false;
   // A failed save of the player's record is told to the player, once until a save succeeds.
   MessageHandler onProfileNotSaved_;
+  // What lower layers ask on the bus: a screen, the loading overlay, a message box.
+  MessageHandler onSceneRequest_, onLoadingRequest_, onMessageBoxRequest_;
+  bool requestsListening_ = false;
   bool saveFailureShown_ = false;
   // A change waiting in a routine, so a second tap on the same target does not stack another.
   Scenes pendingScene_ = Scenes::END;

@@ -16,7 +16,7 @@ void SceneNavigationButton::OnClick() {
   SceneManager* manager = SceneManager::Instance();
   if (manager->CurrentScene == Scenes::ResultUI || manager->CurrentScene == Scenes::MainGame)
     return;
-  if (manager->services.playTabChangeSound) manager->services.playTabChangeSound();
+  manager->providers.menuSound().PlayTabChange();
   manager->OpenScene(navigateTo, {}, true);
   timeStart = static_cast<float>(host::Time::time());
 }

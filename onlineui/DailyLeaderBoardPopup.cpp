@@ -18,9 +18,6 @@ using onlineui::Box;
 using onlineui::Pill;
 using onlineui::Text;
 
-constexpr host::Color kMedals[] = {
-    {1.0f, 0.80f, 0.25f, 1}, {0.78f, 0.80f, 0.86f, 1}, {0.85f, 0.55f, 0.30f, 1}};
-
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
@@ -125,7 +122,7 @@ void DailyLeaderBoardPopup::ShowLeaders(const std::string& leftDay,
     row.object->SetActive(true);
     row.rank->SetText(std::to_string(i + 1));
     if (i < 3) {
-      row.medal->SetRounded(kMedals[i], 22);
+      row.medal->SetRounded(host::UiKit::kMedals[i], 22);
       row.rank->color = {0.15f, 0.10f, 0.05f, 1};
     } else {
       row.medal->SetRounded({0, 0, 0, 0}, 22);

@@ -18,8 +18,6 @@ using onlineui::Box;
 using onlineui::Pill;
 using onlineui::Text;
 
-constexpr host::Color kMedals[] = {
-    {1.0f, 0.80f, 0.25f, 1}, {0.78f, 0.80f, 0.86f, 1}, {0.85f, 0.55f, 0.30f, 1}};
 constexpr host::Color kOff{0.35f, 0.36f, 0.50f, 1};
 
 }  // namespace
@@ -132,7 +130,7 @@ void LeaderBoardAvatar::ShowFriends() {
     Row& row = rows[i];
     row.object->SetActive(true);
     row.rank->SetText(std::to_string(i + 1));
-    row.medal->SetRounded(i < 3 ? kMedals[i] : host::Color{0, 0, 0, 0}, 21);
+    row.medal->SetRounded(i < 3 ? host::UiKit::kMedals[i] : host::Color{0, 0, 0, 0}, 21);
     row.name->SetText(list[i].name.empty() ? "Unknown" : list[i].name);
     row.crowns->SetText(std::to_string(list[i].totalCrown));
     row.stars->SetText(std::to_string(list[i].totalStar));
@@ -173,7 +171,7 @@ void LeaderBoardAvatar::FillGlobal(const GlobalRankingData* data) {
     Row& row = rows[i];
     row.object->SetActive(true);
     row.rank->SetText(std::to_string(i + 1));
-    row.medal->SetRounded(i < 3 ? kMedals[i] : host::Color{0, 0, 0, 0}, 21);
+    row.medal->SetRounded(i < 3 ? host::UiKit::kMedals[i] : host::Color{0, 0, 0, 0}, 21);
     row.rank->color = i < 3 ? host::Color{0.15f, 0.10f, 0.05f, 1} : onlineui::kInk;
     row.name->SetText(player.user_name.empty() ? "Unknown" : player.user_name);
     row.crowns->SetText(std::to_string(player.total_crown));

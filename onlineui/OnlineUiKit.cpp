@@ -6,6 +6,7 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 
 namespace onlineui {
 
@@ -13,46 +14,26 @@ using host::ui::Create;
 
 host::Label* Text(host::GameObject* parent, const char* name, std::string_view text, host::Vec2 pos,
                   float size, host::Vec2 box) {
-  auto* l = Create<host::Label>(parent, name);
-  l->SetText(text);
-  l->fontSize = size;
-  l->size = box;
-  l->color = kInk;
-  l->wrap = false;
-  l->gameObject().localPosition = {pos.x, pos.y, 0};
-  return l;
+  return host::UiKit::Text(parent, name, text, pos, size, box, kInk);
 }
 
 host::UISprite* Box(host::GameObject* parent, const char* name, host::Vec2 pos, host::Vec2 size) {
-  auto* s = Create<host::UISprite>(parent, name);
-  s->size = size;
-  s->gameObject().localPosition = {pos.x, pos.y, 0};
-  return s;
+  return host::UiKit::Rounded(parent, name, pos, size, host::Color::White(), 0.0f);
 }
 
 host::Button* Pill(host::GameObject* parent, const char* name, std::string_view caption,
                    host::Vec2 pos, host::Vec2 size, host::Color color) {
-  auto* face = Box(parent, name, pos, size);
-  face->SetRounded(color, size.y / 2);
-  auto* label = Text(&face->gameObject(), "Label", caption, {0, 0}, 20, size);
-  label->color = host::Color::White();
-  return face->gameObject().AddComponent<host::Button>();
+  return host::UiKit::Pill(parent, name, caption, pos, size, color, false, nullptr, 20.0f);
 }
 
 host::Button* KeyPill(host::GameObject* parent, const char* name, std::string_view key,
                       host::Vec2 pos, host::Vec2 size, host::Color color) {
-  host::Button* button = Pill(parent, name, "", pos, size, color);
-  if (host::GameObject* label = button->gameObject().FindChild("Label")) {
-    if (auto* text = label->GetComponent<host::Label>()) text->SetKey(key);
-  }
-  return button;
+  return host::UiKit::Pill(parent, name, key, pos, size, color, true, nullptr, 20.0f);
 }
 
 host::Label* Caption(host::GameObject* parent, const char* name, std::string_view key,
                      host::Vec2 pos, float size, host::Vec2 box) {
-  host::Label* label = Text(parent, name, "", pos, size, box);
-  label->SetKey(key);
-  return label;
+  return host::UiKit::Key(parent, name, key, pos, size, box, kInk);
 }
 
 std::string Localised(std::string_view key, std::string_view fallback) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/core/Math.hpp"
+#include "host/ui/UiKit.hpp"
 
 namespace host {
 class Button;
@@ -15,11 +16,11 @@ class UISprite;
 
 namespace onlineui {
 
-inline constexpr host::Color kInk{0.95f, 0.96f, 1.0f, 1.0f};
-inline constexpr host::Color kDim{0.70f, 0.74f, 0.86f, 1.0f};
-inline constexpr host::Color kAccent{0.20f, 0.62f, 0.95f, 1.0f};
-inline constexpr host::Color kGold{1.0f, 0.82f, 0.30f, 1.0f};
-inline constexpr host::Color kPanel{0.16f, 0.18f, 0.30f, 0.92f};
+inline constexpr host::Color kInk = host::UiKit::kInk;
+inline constexpr host::Color kDim = host::UiKit::kDim;
+inline constexpr host::Color kAccent = host::UiKit::kAccent;
+inline constexpr host::Color kGold = host::UiKit::kGold;
+inline constexpr host::Color kPanel = host::UiKit::kPanel;
 
 host::Label* Text(host::GameObject* parent, const char* name, std::string_view text, host::Vec2 pos,
                   float size, host::Vec2 box = {500, 40});

@@ -9,6 +9,7 @@
 #include "host/core/Log.hpp"
 #include "host/core/Platform.hpp"
 #include "host/core/Singleton.hpp"
+#include "player/SongBest.hpp"
 #include "startup/ConfigManager.hpp"
 
 namespace {
@@ -119,28 +120,24 @@ bool PlayerDataModel::SetFavorite(std::int32_t idsong, bool isTrue) {
 
 bool PlayerDataModel::UpdateSongDataScore(std::int32_t id, std::int32_t crown, std::int32_t star,
                                           std::int32_t score) {
-  bool changed = false;
-  auto it = song_data.find(id);
-  if (it == song_data.end()) {
-    it = song_data.emplace(id, PlayerSongModel(id, crown, star, score)).first;
-    changed = true;
-  }
-  PlayerSongModel& entry = it->second;
-  if (entry.score < score) {
-    entry.score = score;
-    changed = true;
-  }
-  // More crowns overwrite the star count too, even with a lower one.
-  if (entry.star != star && (entry.crown < crown || entry.star < star)) {
-    entry.star = star;
-    changed = true;
-  }
-  if (entry.crown < crown) {
-    entry.crown = crown;
-    changed = true;
-  }
-  if (changed) Mark();
-  return changed;
+  const SongBest after = SongBest::After(SongBestOf(id), id, crown, star, score);
+  if (after.changed) StoreSongBest(after.best);
+  return after.changed;
+}
+
+PlayerSongModel PlayerDataModel::SongBestOf(std::int32_t id) const {
+  const auto it = song_data.find(id);
+  if (it == song_data.end()) return {};
+  PlayerSongModel best = it->second;
+  best.id = id;
+  return best;
+}
+
+void PlayerDataModel::StoreSongBest(const PlayerSongModel& best) {
+  PlayerSongModel& entry = song_data[best.id];
+  if (entry == best) return;
+  entry = best;
+  Mark();
 }
 
 std::int32_t PlayerDataModel::GetTotalStar() const {
@@ -165,41 +162,19 @@ std::int64_t PlayerDataModel::GetTotalRanking() const {
 }
 
 std::vector<std::int32_t> PlayerDataModel::AddExpLevel(std::int32_t exp) {
-  std::vector<std::int32_t> reached;
-  try {
-    std::shared_ptr<ConfigUserLevel> table = ConfigManager::Instance().configUserLevel;
-    if (!table) throw std::runtime_error("the user-level table is not loaded");
-    auto need = [&table](std::int32_t at) -> std::int32_t {
-      std::string error;
-      ConfigUserLevel::RecordPtr row = table->GetConfigUserByLevel(at, &error);
-      if (!row) {
-        throw std::runtime_error(error.empty() ? "no row for level " + std::to_string(at) : error);
-      }
-      return row->expNextToLevelUp;
-    };
-    if (need(level) <= 0) return reached;
-    if (exp_next_level == 0 && level == 1) ExpNextLevel(need(1));
-    if (exp_next_level > need(level)) ExpNextLevel(need(level));
-    if (exp_next_level == 0 && need(level + 1) == 0) return reached;
-    // 64-bit so that a huge amount of experience cannot wrap the count-down.
-    std::int64_t remaining = static_cast<std::int64_t>(exp_next_level) - exp;
-    while (remaining <= 0) {
-      if (need(level + 1) == 0) {
-        remaining = 0;
-        break;
-      }
-      Mark();
-      level += 1;
-      reached.push_back(level);
-      ExpNextLevel(need(level));
-      remaining += need(level);
-    }
-    if (exp_next_level != remaining) ExpNextLevel(static_cast<std::int32_t>(remaining));
-    return reached;
-  } catch (const std::exception& e) {
-    host::Log::Error(std::string("AddExpLevel :") + e.what());
+  const Result<LevelStanding> after = LevelStanding::AfterExperience(
+      level, exp_next_level, exp, ConfigManager::Instance().configUserLevel.get());
+  if (!after) {
+    host::Log::Error("AddExpLevel :" + after.Error());
     return {};
   }
+  ApplyLevel(*after);
+  return after->reached;
+}
+
+void PlayerDataModel::ApplyLevel(const LevelStanding& standing) {
+  Level(standing.level);
+  ExpNextLevel(standing.expNextLevel);
 }
 
 void PlayerDataModel::SetupDeviceInfo() {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "player/LevelStanding.hpp"
 #include "player/PlayerSongModel.hpp"
 #include "player/SyncLocalData.hpp"
 #include "util/JsonSerializer.hpp"
@@ -151,6 +152,12 @@ class PlayerDataModel {
   // Adds experience (0 or more) against the user-level table; the levels reached, in order.
   // Never fails to its caller: a table problem is logged and answers an empty list.
   std::vector<std::int32_t> AddExpLevel(std::int32_t exp);
+  // Takes a level standing worked out before (a run's outcome); marks the record when it moves.
+  void ApplyLevel(const LevelStanding& standing);
+  // The song's best as the record holds it (id -1 when never finished).
+  PlayerSongModel SongBestOf(std::int32_t id) const;
+  // Puts a best worked out before (a run's outcome) into the record; marks it when it changes.
+  void StoreSongBest(const PlayerSongModel& best);
   // Copies the platform's device model, system and name (no marks); failures keep the old.
   void SetupDeviceInfo();
 

@@ -7,6 +7,7 @@
 #include "host/core/Log.hpp"
 #include "player/PlayerDataModel.hpp"
 #include "player/PlayerDataService.hpp"
+#include "progression/RunOutcome.hpp"
 #include "startup/ConfigManager.hpp"
 
 namespace {
@@ -42,6 +43,23 @@ std::vector<std::int32_t> UserLevel::AddExperience(std::int32_t exp) {
   std::vector<std::int32_t> levels = record->AddExpLevel(std::max(exp, 0));
   for (const std::int32_t level : levels) service.AddRuby(RewardRuby(level));
   return levels;
+}
+
+std::vector<std::int32_t> UserLevel::Apply(const RunOutcome& outcome) {
+  PlayerDataService& service = PlayerDataService::Instance();
+  PlayerDataModel* record = service.GetPlayerData();
+  if (record == nullptr) {
+    host::Log::Warning("Experience of " + std::to_string(outcome.experience) +
+                       " is lost: no player record");
+    return {};
+  }
+  if (!outcome.levelError.empty()) {
+    host::Log::Error("AddExpLevel :" + outcome.levelError);
+    return {};
+  }
+  record->ApplyLevel(outcome.level);
+  for (const std::int32_t level : outcome.level.reached) service.AddRuby(RewardRuby(level));
+  return outcome.level.reached;
 }
 
 std::vector<std::int32_t> UserLevel::SyncUserLevel(std::int32_t scoreExp) {

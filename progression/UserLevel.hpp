@@ -6,6 +6,7 @@
 #include <vector>
 
 class PlayerDataModel;
+class RunOutcome;
 
 class UserLevel {
  public:
@@ -20,6 +21,9 @@ class UserLevel {
   static std::vector<std::int32_t> AddExperience(std::int32_t exp);
   // A run's score as experience with the game settings' valueExpPerScore; as AddExperience.
   static std::vector<std::int32_t> SyncUserLevel(std::int32_t scoreExp);
+  // Takes a run's outcome's level standing into the player record and pays each level reached
+  // its diamonds, once and in order. The levels reached.
+  static std::vector<std::int32_t> Apply(const RunOutcome& outcome);
   // How full the level bar is, 0 to 1: the share of the level's experience already gained.
   static float BarFill(const PlayerDataModel& record);
 };

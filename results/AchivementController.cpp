@@ -14,11 +14,10 @@ using namespace result_ui;
 
 host::SceneController* AchivementController::Build(host::GameObject& root) {
   auto* c = root.AddComponent<AchivementController>();
-  Shade(root);
-  auto* card = Rounded(&root, "Card", {0, 0}, {500, 780}, kCard, 30);
-  host::GameObject* p = &card->gameObject();
-  Caption(p, "Title", "res_quests", {0, 345}, 36, {400, 50});
-  c->closeButton = LabelledButton(p, "Close", "X", {210, 350}, {56, 56}, kGrey, 28);
+  const Kit::PopupCard frame = Kit::Card(root, {500, 780}, kCard, 30);
+  host::GameObject* p = frame.body;
+  Kit::Key(p, "Title", "res_quests", {0, 345}, 36, {400, 50}, kInk);
+  c->closeButton = frame.close;
   c->closeButton->onClick.Add([c] { c->Close(); });
   auto* list = host::ui::Create<host::Widget>(p, "List");
   list->size = {460, 640};

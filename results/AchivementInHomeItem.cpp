@@ -23,9 +23,9 @@ AchivementInHomeItem* AchivementInHomeItem::Build(host::GameObject* parent, floa
   // Components of the children first, so the widget's OnEnable finds them.
   AchivementItem* item = AchivementItem::Build(root, 0);
   item->claimButton->gameObject().SetActive(false);
-  auto* badge = Rounded(root, "Badge", {205, 40}, {40, 40}, kRed, 20);
+  auto* badge = Kit::Rounded(root, "Badge", {205, 40}, {40, 40}, kRed, 20);
   host::Label* badgeLabel =
-      Text(&badge->gameObject(), "Count", "", {0, 0}, 22, {36, 36}, host::Color::White());
+      Kit::Text(&badge->gameObject(), "Count", "", {0, 0}, 22, {36, 36}, host::Color::White());
   host::Button* open = item->face->gameObject().AddComponent<host::Button>();
   HeadphoneWatch* watch = root->AddComponent<HeadphoneWatch>();
   auto* w = root->AddComponent<AchivementInHomeItem>();

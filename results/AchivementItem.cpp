@@ -21,29 +21,31 @@ bool Done(DailyQuestStatus s) {
 }  // namespace
 
 AchivementItem* AchivementItem::Build(host::GameObject* parent, float y) {
-  auto* face = Rounded(parent, "AchivementItem", {0, y}, {440, 96}, {0.92f, 0.93f, 0.99f, 1}, 18);
+  auto* face =
+      Kit::Rounded(parent, "AchivementItem", {0, y}, {440, 96}, {0.92f, 0.93f, 0.99f, 1}, 18);
   host::GameObject* p = &face->gameObject();
   auto* item = p->AddComponent<AchivementItem>();
   item->face = face;
-  auto* badge = Rounded(p, "Number", {-190, 0}, {44, 44}, kBlue, 22);
+  auto* badge = Kit::Rounded(p, "Number", {-190, 0}, {44, 44}, kBlue, 22);
   item->numberLabel =
-      Text(&badge->gameObject(), "Value", "", {0, 0}, 24, {40, 40}, host::Color::White());
-  item->titleLabel = Text(p, "Title", "", {-40, 24}, 22, {250, 30});
+      Kit::Text(&badge->gameObject(), "Value", "", {0, 0}, 24, {40, 40}, host::Color::White());
+  item->titleLabel = Kit::Text(p, "Title", "", {-40, 24}, 22, {250, 30}, kInk);
   item->titleLabel->align = host::HAlign::Left;
   auto* rewards = host::ui::Create<host::Widget>(p, "Rewards");
   rewards->size = {250, 30};
   rewards->gameObject().localPosition = {-40, -8, 0};
   item->rewards = rewards;
-  item->expLabel = Text(&rewards->gameObject(), "Exp", "", {-60, 0}, 20, {120, 28}, kGreen);
-  item->rubyLabel = Text(&rewards->gameObject(), "Ruby", "", {60, 0}, 20, {120, 28}, kDiamond);
+  item->expLabel = Kit::Text(&rewards->gameObject(), "Exp", "", {-60, 0}, 20, {120, 28}, kGreen);
+  item->rubyLabel = Kit::Text(&rewards->gameObject(), "Ruby", "", {60, 0}, 20, {120, 28}, kDiamond);
   auto* bar = host::ui::Create<host::ProgressBar>(p, "Progress");
   bar->size = {200, 12};
   bar->gameObject().localPosition = {-80, -34, 0};
   item->progressBar = bar;
-  item->progressLabel = Text(p, "ProgressText", "", {60, -34}, 18, {80, 24}, kSoftInk);
-  item->claimButton = KeyedButton(p, "Claim", "res_claim", {160, 0}, {110, 56}, kGreen, 24);
+  item->progressLabel = Kit::Text(p, "ProgressText", "", {60, -34}, 18, {80, 24}, kSoftInk);
+  item->claimButton =
+      Kit::Pill(p, "Claim", "res_claim", {160, 0}, {110, 56}, kGreen, true, nullptr, 24);
   item->claimButton->onClick.Add([item] { item->ClaimQuest(); });
-  item->stateLabel = Text(p, "State", "", {160, 0}, 22, {110, 40}, kSoftInk);
+  item->stateLabel = Kit::Text(p, "State", "", {160, 0}, 22, {110, 40}, kSoftInk);
   return item;
 }
 

@@ -24,16 +24,16 @@ LevelInMainMenu* LevelInMainMenu::Build(host::GameObject* parent, float x, float
   frame->size = {220, 64};
   host::GameObject* root = &frame->gameObject();
   root->localPosition = {x, y, 0};
-  auto* face = Rounded(root, "Face", {0, 0}, {220, 64}, {0.18f, 0.20f, 0.32f, 0.9f}, 32);
+  auto* face = Kit::Rounded(root, "Face", {0, 0}, {220, 64}, {0.18f, 0.20f, 0.32f, 0.9f}, 32);
   host::GameObject* f = &face->gameObject();
-  auto* effect = Rounded(f, "LevelUpEffect", {-78, 0}, {64, 64}, kGold, 32);
-  auto* badge = Rounded(f, "Badge", {-78, 0}, {54, 54}, kBlue, 27);
+  auto* effect = Kit::Rounded(f, "LevelUpEffect", {-78, 0}, {64, 64}, kGold, 32);
+  auto* badge = Kit::Rounded(f, "Badge", {-78, 0}, {54, 54}, kBlue, 27);
   host::Label* level =
-      Text(&badge->gameObject(), "Level", "1", {0, 0}, 26, {50, 50}, host::Color::White());
+      Kit::Text(&badge->gameObject(), "Level", "1", {0, 0}, 26, {50, 50}, host::Color::White());
   auto* bar = host::ui::Create<host::ProgressBar>(f, "Bar");
   bar->size = {130, 14};
   bar->gameObject().localPosition = {28, -8, 0};
-  Caption(f, "Caption", "res_level", {28, 14}, 18, {130, 24}, host::Color::White());
+  Kit::Key(f, "Caption", "res_level", {28, 14}, 18, {130, 24}, host::Color::White());
   host::Button* profile = badge->gameObject().AddComponent<host::Button>();
   host::Button* board = face->gameObject().AddComponent<host::Button>();
   auto* w = root->AddComponent<LevelInMainMenu>();

@@ -15,6 +15,7 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/MessageBoxDataModel.hpp"
 #include "menus/SceneManager.hpp"
 #include "player/PlayerDataService.hpp"
@@ -28,97 +29,61 @@ namespace {
 using host::Color;
 using host::GameObject;
 using host::Label;
-using host::UISprite;
-using host::Vec2;
-using host::ui::Create;
 
-constexpr Color kInk{0.15f, 0.15f, 0.2f, 1.0f};
-constexpr Color kLife{0.92f, 0.27f, 0.38f, 1.0f};
-constexpr Color kDiamond{0.25f, 0.72f, 0.95f, 1.0f};
-
-Label* Text(GameObject* parent, const char* name, std::string_view text, Vec2 pos, float size,
-            Vec2 box, Color colour = kInk) {
-  auto* l = Create<Label>(parent, name);
-  l->SetText(text);
-  l->fontSize = size;
-  l->size = box;
-  l->color = colour;
-  l->wrap = false;
-  l->gameObject().localPosition = {pos.x, pos.y, 0};
-  return l;
-}
-
-UISprite* Rounded(GameObject* parent, const char* name, Vec2 pos, Vec2 size, Color colour,
-                  float radius) {
-  auto* s = Create<UISprite>(parent, name);
-  s->size = size;
-  s->SetRounded(colour, radius);
-  s->gameObject().localPosition = {pos.x, pos.y, 0};
-  return s;
-}
-
-host::Button* ButtonOn(UISprite* face) {
-  return face->gameObject().AddComponent<host::Button>();
-}
+using Kit = host::UiKit;
 
 }  // namespace
 
 host::SceneController* LivesPopUpController::Build(GameObject& root) {
   auto* c = root.AddComponent<LivesPopUpController>();
-  auto* shade = Create<UISprite>(&root, "Shade");
-  shade->AnchorStretch({0, 0}, {1, 1}, {0, 0}, {0, 0});
-  shade->SetSolid({0, 0, 0, 0.55f});
-
-  auto* card = Rounded(&root, "Card", {0, 0}, {480, 560}, {0.97f, 0.97f, 1.0f, 1.0f}, 28);
-  GameObject* p = &card->gameObject();
-  Text(p, "Title", "", {0, 230}, 38, {400, 50})->SetKey("lives_title");
-
-  auto* closeFace = Rounded(p, "Close", {200, 240}, {56, 56}, {0.55f, 0.57f, 0.62f, 1.0f}, 28);
-  Text(&closeFace->gameObject(), "Label", "X", {0, 0}, 28, {50, 50}, Color::White());
-  c->closeButton = ButtonOn(closeFace);
+  const Kit::PopupCard frame = Kit::Card(root, {480, 560});
+  GameObject* p = frame.body;
+  Kit::Text(p, "Title", "", {0, 230}, 38, {400, 50}, Kit::kCardInk)->SetKey("lives_title");
+  c->closeButton = frame.close;
   c->closeButton->onClick.Add([c] { c->CloseThisPopUp(); });
 
   // The lives left and the time to the next one.
-  Rounded(p, "Heart", {-70, 150}, {64, 64}, kLife, 32);
-  c->livesLabel = Text(p, "Lives", "", {30, 150}, 48, {160, 64});
-  c->lifeBar = Create<host::ProgressBar>(p, "LifeBar");
+  Kit::IconSprite(p, "Heart", host::Icon::Heart, {-70, 150}, 64, Kit::kLife);
+  c->livesLabel = Kit::Text(p, "Lives", "", {30, 150}, 48, {160, 64}, Kit::kCardInk);
+  c->lifeBar = host::ui::Create<host::ProgressBar>(p, "LifeBar");
   c->lifeBar->size = {300, 12};
   c->lifeBar->backgroundColor = {0.88f, 0.88f, 0.92f, 1.0f};
-  c->lifeBar->fillColor = kLife;
+  c->lifeBar->fillColor = Kit::kLife;
   c->lifeBar->cornerRadius = 6;
   c->lifeBar->gameObject().localPosition = {0, 102, 0};
-  c->countDownLabel = Text(p, "CountDown", "", {0, 74}, 26, {420, 36}, {0.4f, 0.4f, 0.48f, 1});
+  c->countDownLabel = Kit::Text(p, "CountDown", "", {0, 74}, 26, {420, 36}, {0.4f, 0.4f, 0.48f, 1});
 
   // The offers, side by side.
   const char* names[] = {"Offer1", "Offer2"};
   for (int i = 0; i < 2; ++i) {
-    auto* face = Rounded(p, names[i], {i == 0 ? -110.0f : 110.0f, -30}, {200, 150},
-                         {0.90f, 0.92f, 0.98f, 1.0f}, 20);
+    auto* face = Kit::Rounded(p, names[i], {i == 0 ? -110.0f : 110.0f, -30}, {200, 150},
+                              {0.90f, 0.92f, 0.98f, 1.0f}, 20);
     GameObject* f = &face->gameObject();
     auto* item = f->AddComponent<LivesExchangeItem>();
-    Rounded(f, "LifeIcon", {-50, 35}, {40, 40}, kLife, 20);
-    item->livesLabel = Text(f, "LivesValue", "", {20, 35}, 34, {110, 46});
-    auto* priceFace = Rounded(f, "Price", {0, -38}, {170, 52}, kDiamond, 26);
-    Rounded(&priceFace->gameObject(), "DiamondIcon", {-45, 0}, {28, 28}, Color::White(), 6);
-    item->priceLabel =
-        Text(&priceFace->gameObject(), "PriceValue", "", {20, 0}, 28, {100, 46}, Color::White());
-    item->button = ButtonOn(face);
+    Kit::IconSprite(f, "LifeIcon", host::Icon::Heart, {-50, 35}, 42, Kit::kLife);
+    item->livesLabel = Kit::Text(f, "LivesValue", "", {20, 35}, 34, {110, 46}, Kit::kCardInk);
+    auto* priceFace = Kit::Rounded(f, "Price", {0, -38}, {170, 52}, Kit::kDiamondFace, 26);
+    Kit::IconSprite(&priceFace->gameObject(), "DiamondIcon", host::Icon::Diamond, {-45, 0}, 32,
+                    Color::White());
+    item->priceLabel = Kit::Text(&priceFace->gameObject(), "PriceValue", "", {20, 0}, 28, {100, 46},
+                                 Color::White());
+    item->button = face->gameObject().AddComponent<host::Button>();
     item->button->onClick.Add([item] { item->BuyEnergySupply(); });
     c->items[static_cast<std::size_t>(i)] = item;
   }
 
   // The lives an exchange gives, on their way from the offer to the bar (hidden between).
-  c->gainedLabel = Text(p, "GainedLives", "", {0, 0}, 40, {160, 50}, kLife);
+  c->gainedLabel = Kit::Text(p, "GainedLives", "", {0, 0}, 40, {160, 50}, Kit::kLife);
   c->gainedLabel->gameObject().SetActive(false);
 
   // The free-lives video.
-  auto* video = Rounded(p, "FreeLives", {0, -190}, {420, 80}, {0.30f, 0.78f, 0.45f, 1.0f}, 40);
-  Text(&video->gameObject(), "Label", "", {-50, 0}, 28, {260, 50}, Color::White())
+  auto* video = Kit::Rounded(p, "FreeLives", {0, -190}, {420, 80}, Kit::kGreen, 40);
+  Kit::Text(&video->gameObject(), "Label", "", {-50, 0}, 28, {260, 50}, Color::White())
       ->SetKey("lives_video");
-  Rounded(&video->gameObject(), "LifeIcon", {110, 0}, {36, 36}, kLife, 18);
+  Kit::IconSprite(&video->gameObject(), "LifeIcon", host::Icon::Heart, {110, 0}, 40, Kit::kLife);
   c->freeLifeLabel =
-      Text(&video->gameObject(), "FreeValue", "", {160, 0}, 28, {70, 50}, Color::White());
-  c->videoButton = ButtonOn(video);
+      Kit::Text(&video->gameObject(), "FreeValue", "", {160, 0}, 28, {70, 50}, Color::White());
+  c->videoButton = video->gameObject().AddComponent<host::Button>();
   c->videoButton->onClick.Add([c] { c->GetFreeLife(); });
   return c;
 }
@@ -266,11 +231,7 @@ void LivesPopUpController::PlayLifeAnimation(std::size_t offer, std::int32_t bef
 }
 
 void LivesPopUpController::GetFreeLife() {
-  SceneManager& scenes = *SceneManager::Instance();
-  if (scenes.services.showRewardVideo) {
-    scenes.services.showRewardVideo(kRewardLives);
-    return;
-  }
+  if (SceneManager::Instance()->providers.ads().ShowRewardVideo(kRewardLives)) return;
   // No reward videos in this build: say so instead of doing nothing.
   SceneManager::Instance()->OpenPopup(Scenes::MessageBoxPopup,
                                       MessageBoxDataModel(kNoVideoMessage, "OK", [] {}, "", {}));

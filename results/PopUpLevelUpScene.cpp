@@ -19,28 +19,29 @@ using namespace result_ui;
 
 host::SceneController* PopUpLevelUpScene::Build(host::GameObject& root) {
   auto* c = root.AddComponent<PopUpLevelUpScene>();
-  Shade(root);
-  auto* card = Rounded(&root, "Card", {0, 0}, {480, 620}, kCard, 30);
-  host::GameObject* p = &card->gameObject();
-  Rounded(p, "Burst", {0, 200}, {160, 160}, kGold, 80);
-  Caption(p, "Up", "res_level_up", {0, 200}, 34, {150, 50}, host::Color::White());
-  c->captionLabel = Text(p, "Caption", "", {0, 90}, 40, {440, 56});
-  auto* ruby = Rounded(p, "Reward", {0, 25}, {200, 60}, kDiamond, 30);
-  c->rubyLabel = Text(&ruby->gameObject(), "Ruby", "", {0, 0}, 32, {180, 50}, host::Color::White());
+  // Collect is the only way on: no close button.
+  host::GameObject* p = Kit::Card(root, {480, 620}, kCard, 30, false).body;
+  Kit::Rounded(p, "Burst", {0, 200}, {160, 160}, kGold, 80);
+  Kit::Key(p, "Up", "res_level_up", {0, 200}, 34, {150, 50}, host::Color::White());
+  c->captionLabel = Kit::Text(p, "Caption", "", {0, 90}, 40, {440, 56}, kInk);
+  auto* ruby = Kit::Rounded(p, "Reward", {0, 25}, {200, 60}, kDiamond, 30);
+  c->rubyLabel =
+      Kit::Text(&ruby->gameObject(), "Ruby", "", {0, 0}, 32, {180, 50}, host::Color::White());
   c->unlockCaption =
-      Caption(p, "UnlockCaption", "res_new_songs", {0, -22}, 26, {440, 36}, kSoftInk);
+      Kit::Key(p, "UnlockCaption", "res_new_songs", {0, -22}, 26, {440, 36}, kSoftInk);
   auto* grid = host::ui::Create<host::Widget>(p, "Songs");
   grid->size = {420, 200};
   grid->gameObject().localPosition = {0, -142, 0};
   c->songGrid = grid;
   for (int i = 0; i < kMaxSongRows; ++i) {
-    auto* row = Rounded(&grid->gameObject(), "SongItemLevelUnlock",
-                        {0, 70.0f - 42.0f * static_cast<float>(i)}, {400, 36},
-                        {0.90f, 0.92f, 0.98f, 1}, 12);
-    c->songRows.push_back(Text(&row->gameObject(), "Name", "", {0, 0}, 22, {380, 32}));
+    auto* row = Kit::Rounded(&grid->gameObject(), "SongItemLevelUnlock",
+                             {0, 70.0f - 42.0f * static_cast<float>(i)}, {400, 36},
+                             {0.90f, 0.92f, 0.98f, 1}, 12);
+    c->songRows.push_back(Kit::Text(&row->gameObject(), "Name", "", {0, 0}, 22, {380, 32}, kInk));
     row->gameObject().SetActive(false);
   }
-  c->collectButton = KeyedButton(p, "Collect", "res_collect", {0, -265}, {240, 70}, kGreen, 30);
+  c->collectButton =
+      Kit::Pill(p, "Collect", "res_collect", {0, -265}, {240, 70}, kGreen, true, nullptr, 30);
   c->collectButton->onClick.Add([c] { c->OnClickCollect(); });
   return c;
 }

@@ -6,10 +6,10 @@
 
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Localization.hpp"
+#include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/UserLevel.hpp"
-#include "results/ResultServices.hpp"
 #include "results/ResultTexts.hpp"
 #include "results/ResultUi.hpp"
 
@@ -17,32 +17,32 @@ using namespace result_ui;
 
 host::SceneController* ProfilePopup::Build(host::GameObject& root) {
   auto* c = root.AddComponent<ProfilePopup>();
-  Shade(root);
-  auto* card = Rounded(&root, "Card", {0, 0}, {480, 600}, kCard, 30);
-  host::GameObject* p = &card->gameObject();
-  c->closeButton = LabelledButton(p, "Close", "X", {200, 260}, {56, 56}, kGrey, 28);
+  const Kit::PopupCard frame = Kit::Card(root, {480, 600}, kCard, 30);
+  host::GameObject* p = frame.body;
+  c->closeButton = frame.close;
   c->closeButton->onClick.Add([] { host::SceneStack::Instance().Close(); });
   auto* block = host::ui::Create<host::Widget>(p, "Profile");
   block->size = {440, 200};
   block->gameObject().localPosition = {0, 150, 0};
   c->profileBlock = block;
   host::GameObject* b = &block->gameObject();
-  Rounded(b, "Avatar", {0, 40}, {110, 110}, kGrey, 55);
-  c->nameLabel = Caption(b, "Name", "res_guest", {0, -40}, 32, {400, 44});
-  c->rankLabel = Text(b, "Rank", "...", {0, -80}, 24, {400, 34}, kSoftInk);
-  c->levelLabel = Text(p, "Level", "", {0, -10}, 34, {300, 46});
+  Kit::Rounded(b, "Avatar", {0, 40}, {110, 110}, kGrey, 55);
+  c->nameLabel = Kit::Key(b, "Name", "res_guest", {0, -40}, 32, {400, 44}, kInk);
+  c->rankLabel = Kit::Text(b, "Rank", "...", {0, -80}, 24, {400, 34}, kSoftInk);
+  c->levelLabel = Kit::Text(p, "Level", "", {0, -10}, 34, {300, 46}, kInk);
   auto* bar = host::ui::Create<host::ProgressBar>(p, "ExpBar");
   bar->size = {360, 18};
   bar->gameObject().localPosition = {0, -55, 0};
   c->expBar = bar;
-  c->expLabel = Text(p, "Exp", "", {0, -85}, 22, {360, 30}, kSoftInk);
-  Rounded(p, "CrownIcon", {-120, -145}, {44, 34}, kGold, 8);
-  c->crownLabel = Text(p, "Crowns", "0", {-60, -145}, 30, {80, 40});
-  Rounded(p, "StarIcon", {60, -145}, {40, 40}, kGold, 20);
-  c->starLabel = Text(p, "Stars", "0", {120, -145}, 30, {80, 40});
-  c->loginButton = KeyedButton(p, "Login", "res_login", {0, -235}, {240, 64}, kBlue, 28);
+  c->expLabel = Kit::Text(p, "Exp", "", {0, -85}, 22, {360, 30}, kSoftInk);
+  Kit::IconSprite(p, "CrownIcon", host::Icon::Crown, {-120, -145}, 48, kGold);
+  c->crownLabel = Kit::Text(p, "Crowns", "0", {-60, -145}, 30, {80, 40}, kInk);
+  Kit::IconSprite(p, "StarIcon", host::Icon::Star, {60, -145}, 44, kGold);
+  c->starLabel = Kit::Text(p, "Stars", "0", {120, -145}, 30, {80, 40}, kInk);
+  c->loginButton =
+      Kit::Pill(p, "Login", "res_login", {0, -235}, {240, 64}, kBlue, true, nullptr, 28);
   c->loginButton->onClick.Add([c] { c->LoginFacebook(); });
-  auto* wait = Text(p, "Waiting", "...", {0, -235}, 36, {240, 64}, kSoftInk);
+  auto* wait = Kit::Text(p, "Waiting", "...", {0, -235}, 36, {240, 64}, kSoftInk);
   c->waiting = wait;
   wait->gameObject().SetActive(false);
   return c;
@@ -89,22 +89,20 @@ void ProfilePopup::LoadInfo() {
     host::SceneStack::Instance().Close(true);
     return;
   }
-  ResultServices& hooks = ResultServices::Instance();
+  GameServerProvider& server = SceneManager::Instance()->providers.gameServer();
   if (service.IsLoginedFacebook()) {
     profileBlock->gameObject().SetActive(true);
     loginButton->gameObject().SetActive(false);
     // The avatar is the ranking owner's download (the social network's picture of facebook_id).
     nameLabel->SetText(record->facebook_name);
-    const std::optional<std::int32_t> rank = hooks.Call(
-        "the ranking service (index_me)", hooks.globalRankIndexMe, std::optional<std::int32_t>());
+    const std::optional<std::int32_t> rank = server.GlobalRankIndexMe();
     rankLabel->SetText(rank ? std::to_string(*rank) : "...");
-    hooks.Run("the ranking service (global ranking 1-50)", hooks.requestGlobalRanking,
-              std::function<void()>([this] {
-                const ResultServices& h = ResultServices::Instance();
-                if (!h.globalRankIndexMe) return;
-                const std::optional<std::int32_t> r = h.globalRankIndexMe();
-                rankLabel->SetText(r ? std::to_string(*r) : "...");
-              }));
+    server.RequestGlobalRanking([this] {
+      if (!SceneManager::HasInstance()) return;
+      const std::optional<std::int32_t> r =
+          SceneManager::Instance()->providers.gameServer().GlobalRankIndexMe();
+      rankLabel->SetText(r ? std::to_string(*r) : "...");
+    });
   } else {
     profileBlock->gameObject().SetActive(true);
     loginButton->gameObject().SetActive(true);
@@ -131,8 +129,7 @@ void ProfilePopup::LoadInfo() {
 }
 
 void ProfilePopup::LoginFacebook() {
-  ResultServices& hooks = ResultServices::Instance();
-  hooks.Run("the social login (GlobalService.LoginFacebook)", hooks.loginFacebook);
+  SceneManager::Instance()->providers.social().LoginFacebook();
   loginButton->gameObject().SetActive(false);
   waiting->gameObject().SetActive(true);
 }

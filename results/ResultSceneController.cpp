@@ -28,9 +28,9 @@
 #include "player/PlayerDataService.hpp"
 #include "progression/DailyQuestService.hpp"
 #include "progression/LivesManager.hpp"
+#include "progression/RunOutcome.hpp"
 #include "progression/UserLevel.hpp"
 #include "results/BestBadge.hpp"
-#include "results/ResultServices.hpp"
 #include "results/ResultTexts.hpp"
 #include "results/ResultUi.hpp"
 #include "results/TimingSummary.hpp"
@@ -47,8 +47,8 @@ constexpr float kCountDelay = 0.5f;
 constexpr float kCountSeconds = 1.0f;
 constexpr float kRankAnimationDelay = 2.0f;
 
-ResultServices& Hooks() {
-  return ResultServices::Instance();
+GameProviders& Providers() {
+  return SceneManager::Instance()->providers;
 }
 
 int ModeOf(const TessaroGameplayData& data) {
@@ -81,44 +81,47 @@ host::SceneController* ResultSceneController::Build(host::GameObject& root) {
   bg->AnchorStretch({0, 0}, {1, 1}, {0, 0}, {0, 0});
   bg->SetGradient({0.20f, 0.24f, 0.45f, 1.0f}, {0.45f, 0.30f, 0.55f, 1.0f});
 
-  auto* card = Rounded(&root, "Card", {0, 90}, {480, 640}, kCard, 30);
+  auto* card = Kit::Rounded(&root, "Card", {0, 90}, {480, 640}, kCard, 30);
   host::GameObject* p = &card->gameObject();
-  c->titleLabel = Text(p, "Title", "", {0, 280}, 36, {440, 48});
+  c->titleLabel = Kit::Text(p, "Title", "", {0, 280}, 36, {440, 48}, kInk);
 
   // The song tile's awards: three stars, or up to three crowns in their place.
   for (int i = 0; i < 3; ++i) {
     const float x = static_cast<float>(i - 1) * 70.0f;
-    c->starIcons[static_cast<std::size_t>(i)] = Rounded(p, "Star", {x, 215}, {50, 50}, kGrey, 25);
-    c->crownIcons[static_cast<std::size_t>(i)] = Rounded(p, "Crown", {x, 215}, {56, 42}, kGold, 8);
+    c->starIcons[static_cast<std::size_t>(i)] =
+        Kit::IconSprite(p, "Star", host::Icon::Star, {x, 215}, 58, kGrey);
+    c->crownIcons[static_cast<std::size_t>(i)] =
+        Kit::IconSprite(p, "Crown", host::Icon::Crown, {x, 215}, 60, kGold);
   }
-  c->scoreLabel = Text(p, "Score", "0", {0, 140}, 76, {440, 90});
-  c->bestScoreLabel = Text(p, "BestScore", "", {0, 82}, 26, {440, 34}, kSoftInk);
-  auto* newBest = Rounded(p, "NewBest", {150, 175}, {130, 44}, kRed, 22);
-  Caption(&newBest->gameObject(), "Label", "res_new_best", {0, 0}, 22, {120, 40},
-          host::Color::White());
+  c->scoreLabel = Kit::Text(p, "Score", "0", {0, 140}, 76, {440, 90}, kInk);
+  c->bestScoreLabel = Kit::Text(p, "BestScore", "", {0, 82}, 26, {440, 34}, kSoftInk);
+  auto* newBest = Kit::Rounded(p, "NewBest", {150, 175}, {130, 44}, kRed, 22);
+  Kit::Key(&newBest->gameObject(), "Label", "res_new_best", {0, 0}, 22, {120, 40},
+           host::Color::White());
   c->newBestBadge = newBest;
-  auto* high = Rounded(p, "HighScore", {150, 175}, {130, 44}, kBlue, 22);
-  Caption(&high->gameObject(), "Label", "res_high_score", {0, 0}, 20, {120, 40},
-          host::Color::White());
+  auto* high = Kit::Rounded(p, "HighScore", {150, 175}, {130, 44}, kBlue, 22);
+  Kit::Key(&high->gameObject(), "Label", "res_high_score", {0, 0}, 20, {120, 40},
+           host::Color::White());
   c->highScoreBadge = high;
-  c->playersGloballyLabel = Text(p, "PlayersGlobally", "", {0, 40}, 24, {440, 34}, kSoftInk);
+  c->playersGloballyLabel = Kit::Text(p, "PlayersGlobally", "", {0, 40}, 24, {440, 34}, kSoftInk);
 
   c->timing = TimingSummary::Build(p, 0, -65);
 
   // The level-ranking panel: a rank, or the player just beaten.
-  auto* panel = Rounded(p, "LevelRanking", {0, -240}, {440, 110}, {0.90f, 0.92f, 0.98f, 1}, 18);
+  auto* panel =
+      Kit::Rounded(p, "LevelRanking", {0, -240}, {440, 110}, {0.90f, 0.92f, 0.98f, 1}, 18);
   c->levelRankingPanel = panel;
   host::GameObject* rp = &panel->gameObject();
-  c->rankCaption = Text(rp, "RankCaption", "", {-90, 20}, 24, {240, 32}, kSoftInk);
-  c->rankLabel = Text(rp, "Rank", "", {-90, -20}, 36, {240, 44});
+  c->rankCaption = Kit::Text(rp, "RankCaption", "", {-90, 20}, 24, {240, 32}, kSoftInk);
+  c->rankLabel = Kit::Text(rp, "Rank", "", {-90, -20}, 36, {240, 44}, kInk);
   auto* youBeat = host::ui::Create<host::Widget>(rp, "YouBeat");
   youBeat->size = {260, 100};
   youBeat->gameObject().localPosition = {-80, 0, 0};
-  Caption(&youBeat->gameObject(), "Caption", "res_you_beat", {0, 22}, 22, {240, 30}, kSoftInk);
-  c->youBeatName = Text(&youBeat->gameObject(), "Name", "", {0, -16}, 28, {240, 40});
+  Kit::Key(&youBeat->gameObject(), "Caption", "res_you_beat", {0, 22}, 22, {240, 30}, kSoftInk);
+  c->youBeatName = Kit::Text(&youBeat->gameObject(), "Name", "", {0, -16}, 28, {240, 40}, kInk);
   c->youBeatPanel = youBeat;
-  c->rankButtonFace = Rounded(rp, "RankButton", {140, 0}, {130, 70}, host::Color::White(), 35);
-  Caption(&c->rankButtonFace->gameObject(), "Label", "res_ranking", {0, 0}, 24, {120, 60}, kInk);
+  c->rankButtonFace = Kit::Rounded(rp, "RankButton", {140, 0}, {130, 70}, host::Color::White(), 35);
+  Kit::Key(&c->rankButtonFace->gameObject(), "Label", "res_ranking", {0, 0}, 24, {120, 60}, kInk);
   c->rankButton = c->rankButtonFace->gameObject().AddComponent<host::Button>();
   c->rankButton->onClick.Add([c] { c->ShowLeaderBoard(); });
 
@@ -128,12 +131,16 @@ host::SceneController* ResultSceneController::Build(host::GameObject& root) {
   row->gameObject().localPosition = {0, -340, 0};
   c->buttonsRow = row;
   host::GameObject* b = &row->gameObject();
-  c->homeButton = KeyedButton(b, "Home", "res_menu", {-170, 40}, {150, 80}, kGrey);
-  c->replayButton = KeyedButton(b, "Replay", "res_replay", {0, 40}, {170, 90}, kGreen, 32);
-  c->shareButton = KeyedButton(b, "Share", "res_share", {170, 40}, {150, 80}, kBlue);
-  c->leaderboardButton =
-      KeyedButton(b, "Leaderboard", "res_leaderboard", {-110, -60}, {200, 70}, kSoftInk, 24);
-  c->videoButton = KeyedButton(b, "Video", "res_video", {110, -60}, {200, 70}, kDiamond, 24);
+  c->homeButton =
+      Kit::Pill(b, "Home", "res_menu", {-170, 40}, {150, 80}, kGrey, true, nullptr, 28.0f);
+  c->replayButton =
+      Kit::Pill(b, "Replay", "res_replay", {0, 40}, {170, 90}, kGreen, true, nullptr, 32);
+  c->shareButton =
+      Kit::Pill(b, "Share", "res_share", {170, 40}, {150, 80}, kBlue, true, nullptr, 28.0f);
+  c->leaderboardButton = Kit::Pill(b, "Leaderboard", "res_leaderboard", {-110, -60}, {200, 70},
+                                   kSoftInk, true, nullptr, 24);
+  c->videoButton =
+      Kit::Pill(b, "Video", "res_video", {110, -60}, {200, 70}, kDiamond, true, nullptr, 24);
   c->homeButton->onClick.Add([c] { c->Menu(); });
   c->replayButton->onClick.Add([c] { c->Replay(); });
   c->shareButton->onClick.Add([c] { c->Share(); });
@@ -165,10 +172,7 @@ void ResultSceneController::OnSet(const std::any& /*data*/) {
 
 Scenes ResultSceneController::PreviousScene() const {
   if (!SceneManager::HasInstance()) return Scenes::ScenesManager;
-  SceneManager* manager = SceneManager::Instance();
-  // The manager records the change after the screen is shown, so while showing, the scene in
-  // "current" is still the one left.
-  return manager->CurrentScene == Scenes::ResultUI ? manager->BeforeScene : manager->CurrentScene;
+  return SceneManager::Instance()->BeforeScene;
 }
 
 void ResultSceneController::OnShown() {
@@ -193,7 +197,16 @@ void ResultSceneController::RunSequence() {
   // run played with the sound on there: otherwise it would lock the day's later tiers.
   DailyQuestService& quests = DailyQuestService::Instance();
   const bool soundOn = AudioEffectManager::HasInstance() && !AudioEffectManager::Instance()->mute;
-  if (host::Platform::HeadphonesConnected() || soundOn)
+  TessaroGameplayData& data = TessaroGameplayData::Instance();
+  const std::shared_ptr<ConfigSongDataItem> song = GlobalService::Instance()->CurrentSongPlay();
+  challenge_ = data.IsChallengeMode();
+  PlayerDataService& player = PlayerDataService::Instance();
+  PlayerDataModel* record = player.GetPlayerData();
+  // A run on a band the player chose is kept apart from the catalogue band's best.
+  const Difficulty band = data.difficult;
+  const RunOutcome outcome =
+      OutcomeOf(data, song.get(), record, band, host::Platform::HeadphonesConnected() || soundOn);
+  if (outcome.quests.front().param == DAILYQUEST_PARAM::HEADPHONE)
     quests.ReportDailyQuest(DAILYQUEST_PARAM::HEADPHONE, 1);
   // 3.
   Listen(true);
@@ -206,21 +219,16 @@ void ResultSceneController::RunSequence() {
   ShowButtons(false);
   // 5. Experience only after a run, never on a return from another screen.
   if (before == Scenes::MainGame) {
-    CallBackFinishEcfectLevelUp(score);
+    CallBackFinishEcfectLevelUp(outcome);
   } else {
     ShowButtons(true);
   }
 
-  TessaroGameplayData& data = TessaroGameplayData::Instance();
-  const std::shared_ptr<ConfigSongDataItem> song = GlobalService::Instance()->CurrentSongPlay();
-  challenge_ = data.IsChallengeMode();
-  PlayerDataService& player = PlayerDataService::Instance();
-  PlayerDataModel* record = player.GetPlayerData();
   if (!challenge_) {
     // 6. An ordinary run.
     BadPlayCheck();
-    star = data.Star();
-    crown = std::max(0, star - 3);
+    star = outcome.stars;
+    crown = outcome.crowns;
     titleLabel->SetText(song ? song->songName : "");
     countClock_ = 0.0f;
     shownScore_ = 0;
@@ -228,16 +236,15 @@ void ResultSceneController::RunSequence() {
     ShowStars();
     if (song && record != nullptr) {
       record->LastSongPlayId(song->id);
-      // A run on a band the player chose is kept apart from the catalogue band's best.
-      const Difficulty band = data.difficult;
       const int previousBest = BandChoice::BestScore(*record, *song, band);
       // The record may change for stars or crowns alone; the badge speaks of the score only.
-      const bool recordChanged = BandChoice::RecordRun(*record, *song, band, crown, star, score);
+      const bool recordChanged = outcome.bestChanged;
+      if (recordChanged) BandChoice::StoreBest(*record, *song, band, outcome.best);
       if (recordChanged) host::Log::Info("update high score");
       switch (BestBadgeFor(previousBest, score)) {
         case BestBadge::NewBest:
           newBestBadge->gameObject().SetActive(true);
-          Hooks().Run("the new-best sound", Hooks().playNewBestSound);
+          Providers().menuSound().PlayNewBest();
           break;
         case BestBadge::HighScore:
           highScoreBadge->gameObject().SetActive(true);
@@ -251,8 +258,7 @@ void ResultSceneController::RunSequence() {
                               std::to_string(BandChoice::BestScore(*record, *song, band)));
       player.Save();
       if (BandChoice::IsCatalogueBand(*song, band)) {
-        Hooks().Run("the ranking service (AddorUpdateMeScore)", Hooks().addOrUpdateMeScore,
-                    song->id, crown, star, score);
+        Providers().gameServer().AddOrUpdateMeScore(song->id, crown, star, score);
       }
       if (lastNewBest) MessageBus::Annouce(Message(MessageBusType::UserDataChanged));
     } else if (!song) {
@@ -274,18 +280,18 @@ void ResultSceneController::RunSequence() {
     if (checkChallengeBestScore(score) && score > 0) {
       lastNewBest = true;
       newBestBadge->gameObject().SetActive(true);
-      Hooks().Run("the new-best sound", Hooks().playNewBestSound);
+      Providers().menuSound().PlayNewBest();
     }
-    Hooks().Run("the challenge list (PostScore)", Hooks().challengePostScore,
-                Counter::GetHideScore());
+    Providers().gameServer().ChallengePostScore(Counter::GetHideScore());
   }
   // 8.
   levelRankingPanel->gameObject().SetActive(!challenge_);
   if (!challenge_) RefreshLevelRanking();
-  // 9. Quest reports, for challenge runs too.
-  quests.ReportDailyQuest(DAILYQUEST_PARAM::STAR_SONG, star);
-  quests.ReportDailyQuest(DAILYQUEST_PARAM::SCORE, score);
-  quests.ReportDailyQuest(DAILYQUEST_PARAM::HIT_PERFECT, Counter::pefect);
+  // 9. Quest reports, for challenge runs too (the headphones' one went first).
+  for (const QuestReport& report : outcome.quests) {
+    if (report.param != DAILYQUEST_PARAM::HEADPHONE)
+      quests.ReportDailyQuest(report.param, report.value);
+  }
   // Written now: a player who quits from here or the song list keeps the run's progress.
   quests.Save();
   // The timing summary, from the same record as the meter in play.
@@ -331,7 +337,7 @@ void ResultSceneController::ShowStars() {
   for (int i = 0; i < 3; ++i) {
     const bool lit = i < star;
     starIcons[static_cast<std::size_t>(i)]->gameObject().SetActive(crown == 0);
-    starIcons[static_cast<std::size_t>(i)]->SetRounded(lit ? kGold : kGrey, 25);
+    starIcons[static_cast<std::size_t>(i)]->SetIcon(host::Icon::Star, lit ? kGold : kGrey);
     crownIcons[static_cast<std::size_t>(i)]->gameObject().SetActive(crown > 0 && i < crown);
   }
 }
@@ -358,12 +364,11 @@ void ResultSceneController::Listen(bool on) {
 
 void ResultSceneController::OnShareDone(const Message& m) {
   const auto* text = std::any_cast<std::string>(&m.data);
-  Hooks().Run("the share component (ShareProgress)", Hooks().shareProgress,
-              text != nullptr ? *text : std::string());
+  Providers().social().ShareProgress(text != nullptr ? *text : std::string());
 }
 
 void ResultSceneController::OnShareCancel(const Message& /*m*/) {
-  Hooks().Run("the share component (SendCancel)", Hooks().shareCancel);
+  Providers().social().ShareCancel();
 }
 
 void ResultSceneController::OnLoginDone(const Message& /*m*/) {
@@ -377,15 +382,35 @@ void ResultSceneController::OnRankingSynced(const Message& /*m*/) {
 
 // ---- rules
 
-void ResultSceneController::CallBackFinishEcfectLevelUp(std::int32_t scoreValue) {
-  SyncUserLevel(scoreValue);
+void ResultSceneController::CallBackFinishEcfectLevelUp(const RunOutcome& outcome) {
+  SyncUserLevel(outcome);
   ShowButtons(true);
 }
 
-void ResultSceneController::SyncUserLevel(std::int32_t scoreExp) {
-  lastLevelsReached = UserLevel::SyncUserLevel(scoreExp);
+void ResultSceneController::SyncUserLevel(const RunOutcome& outcome) {
+  lastLevelsReached = UserLevel::Apply(outcome);
   if (lastLevelsReached.empty()) return;
   SceneManager::Instance()->OpenPopup(Scenes::LevelUpPopUp, lastLevelsReached);
+}
+
+RunOutcome ResultSceneController::OutcomeOf(const TessaroGameplayData& data,
+                                            const ConfigSongDataItem* song,
+                                            const PlayerDataModel* record, Difficulty band,
+                                            bool headphones) {
+  RunTally tally;
+  tally.score = Counter::GetQuantity(Counter::KeyScore);
+  tally.challenge = data.IsChallengeMode();
+  // A challenge run shows no stars and so reports none.
+  tally.star = tally.challenge ? 0 : data.Star();
+  tally.perfect = Counter::pefect;
+  tally.headphones = headphones;
+  RunRecordBefore before;
+  if (record != nullptr) {
+    if (song != nullptr) before.song = BandChoice::BestBefore(*record, *song, band);
+    before.level = record->Level();
+    before.expNextLevel = record->ExpNextLevel();
+  }
+  return RunOutcome::Of(tally, song != nullptr ? song->id : -1, before, RunOutcome::ConfigNow());
 }
 
 void ResultSceneController::BadPlayCheck() {
@@ -452,22 +477,22 @@ std::string ResultSceneController::GloballyText(const std::string& templateText,
 }
 
 void ResultSceneController::getSortGlobally() {
-  ResultServices& hooks = Hooks();
-  const std::int32_t totalUser =
-      hooks.Call("the challenge list (currentTotalUser)", hooks.challengeTotalUser, -1);
+  GameServerProvider& server = Providers().gameServer();
+  const std::int32_t totalUser = server.ChallengeTotalUser();
   if (totalUser < 0) return;
   const int mode = ModeOf(TessaroGameplayData::Instance());
   const std::string type = mode == 1 ? "beginner" : mode == 2 ? "skilled" : "master";
   host::Label* label = playersGloballyLabel;
-  hooks.Run("the backend function SortGlobally", hooks.sortGlobally, score, totalUser, type,
-            std::function<void(const std::string&)>([label](const std::string& answer) {
-              if (ResultSceneController::Instance == nullptr) return;
-              label->SetText(GloballyText(host::Localization::Instance().Get("158"), answer));
-            }),
-            std::function<void(const std::string&)>([label](const std::string& /*error*/) {
-              if (ResultSceneController::Instance == nullptr) return;
-              label->SetKey("126");
-            }));
+  server.SortGlobally(
+      score, totalUser, type,
+      [label](const std::string& answer) {
+        if (ResultSceneController::Instance == nullptr) return;
+        label->SetText(GloballyText(host::Localization::Instance().Get("158"), answer));
+      },
+      [label](const std::string& /*error*/) {
+        if (ResultSceneController::Instance == nullptr) return;
+        label->SetKey("126");
+      });
 }
 
 void ResultSceneController::RefreshLevelRanking() {
@@ -484,32 +509,29 @@ void ResultSceneController::RefreshLevelRanking() {
 }
 
 void ResultSceneController::ShowRankingInfo() {
-  ResultServices& hooks = Hooks();
-  if (!hooks.Call("the ranking service (IsInit)", hooks.rankingIsInit, false)) {
+  GameServerProvider& server = Providers().gameServer();
+  if (!server.RankingIsInit()) {
     levelRankingPanel->gameObject().SetActive(false);
     return;
   }
   levelRankingPanel->gameObject().SetActive(true);
   const std::shared_ptr<ConfigSongDataItem> song = GlobalService::Instance()->CurrentSongPlay();
   const std::int32_t id = song ? song->id : 0;
-  const std::optional<InfoPlayerInSong> beaten =
-      hooks.Call("the ranking service (GetYouBeatPlayerBySong)", hooks.getYouBeatPlayerBySong,
-                 std::optional<InfoPlayerInSong>(), id);
+  const std::optional<std::string> beaten = server.BeatenPlayerName(id);
   if (beaten) {
     rankLabel->gameObject().SetActive(false);
     rankCaption->gameObject().SetActive(false);
     youBeatPanel->gameObject().SetActive(true);
     rankButtonFace->SetRounded(kYouBeat, 35);
     // The avatar download is the ranking owner's: the social network's picture of player_id.
-    youBeatName->SetText(ShortName(beaten->player_name));
+    youBeatName->SetText(ShortName(*beaten));
     return;
   }
   rankLabel->gameObject().SetActive(true);
   rankCaption->gameObject().SetActive(true);
   youBeatPanel->gameObject().SetActive(false);
   rankButtonFace->SetRounded(host::Color::White(), 35);
-  const std::int32_t rank =
-      hooks.Call("the ranking service (GetRankMeBySong)", hooks.getRankMeBySong, 0, id);
+  const std::int32_t rank = server.RankMeBySong(id);
   rankCaption->SetKey(rank == 0 ? "163" : "139");
   rankLabel->SetText(std::to_string(rank + 1));
 }
@@ -517,9 +539,7 @@ void ResultSceneController::ShowRankingInfo() {
 // ---- buttons
 
 void ResultSceneController::Replay() {
-  ResultServices& hooks = Hooks();
-  if (hooks.Call("the share component (isTakingScreenshot)", hooks.isTakingScreenshot, false))
-    return;
+  if (Providers().social().IsTakingScreenshot()) return;
   AnalyticsHelper::Instance()->LogClickItem("Try replay song in RESULT");
   if (leaving_) return;
   LivesManager* lives = LivesManager::Instance();
@@ -531,12 +551,7 @@ void ResultSceneController::Replay() {
   // An interstitial every second replay.
   int shown = host::Settings::GetInt(kAddKey, 0) + 1;
   if (shown > 1) {
-    SceneManager& manager = *SceneManager::Instance();
-    if (manager.services.showFullScreenAd) {
-      manager.services.showFullScreenAd();
-    } else {
-      hooks.Missing("the full-screen ad (SceneManagerServices::showFullScreenAd)");
-    }
+    Providers().ads().ShowFullScreenAd();
     shown = 0;
   }
   host::Settings::SetInt(kAddKey, shown);
@@ -549,9 +564,7 @@ void ResultSceneController::Replay() {
 }
 
 void ResultSceneController::Menu() {
-  ResultServices& hooks = Hooks();
-  if (hooks.Call("the share component (isTakingScreenshot)", hooks.isTakingScreenshot, false))
-    return;
+  if (Providers().social().IsTakingScreenshot()) return;
   if (leaving_) return;
   leaving_ = true;
   SceneManager::Instance()->OpenScene(challenge_ ? Scenes::ChallengeListUI : Scenes::SongList);
@@ -559,14 +572,14 @@ void ResultSceneController::Menu() {
 
 void ResultSceneController::Share() {
   AnalyticsHelper::Instance()->LogClickItem("Share Facebook in RESULT");
-  Hooks().Run("the share component (post a screenshot)", Hooks().shareResult);
+  Providers().social().ShareResult();
 }
 
 void ResultSceneController::ShowLeaderBoard() {
   if (!PlayerDataService::Instance().IsLoginedFacebook()) {
     AnalyticsHelper::Instance()->LogClickItem("login in RESULT");
     AnalyticsHelper::Instance()->LogFBLoginAll("Log in facebook in RESULT");
-    Hooks().Run("the social login (GlobalService.LoginFacebook)", Hooks().loginFacebook);
+    Providers().social().LoginFacebook();
     rankLabel->SetKey("166");
     return;
   }
@@ -577,5 +590,5 @@ void ResultSceneController::ShowLeaderBoard() {
 
 void ResultSceneController::ShowVideoReward() {
   AnalyticsHelper::Instance()->LogClickItem("Video reward in RESULT");
-  Hooks().Run("the reward video for diamonds", Hooks().showRewardVideoForDiamonds);
+  Providers().ads().ShowRewardVideo(AdsProvider::kDiamonds);
 }

@@ -11,6 +11,8 @@
 
 #include "host/scene/SceneController.hpp"
 #include "menus/Scenes.hpp"
+#include "progression/RunOutcome.hpp"
+#include "song/Types.hpp"
 #include "util/MessageBus.hpp"
 
 namespace host {
@@ -21,7 +23,10 @@ class UISprite;
 class Widget;
 }  // namespace host
 
+class ConfigSongDataItem;
 class HeadphoneWatch;
+class PlayerDataModel;
+class TessaroGameplayData;
 class TimingSummary;
 
 class ResultSceneController : public host::SceneController {
@@ -74,9 +79,12 @@ class ResultSceneController : public host::SceneController {
   void OnHidden() override;
   void Update() override;
 
-  void CallBackFinishEcfectLevelUp(std::int32_t scoreValue);
-  // Experience from the score and the diamonds of every level it reaches; the level-up pop-up.
-  void SyncUserLevel(std::int32_t scoreExp);
+  void CallBackFinishEcfectLevelUp(const RunOutcome& outcome);
+  // The run's experience and the diamonds of every level it reaches; the level-up pop-up.
+  void SyncUserLevel(const RunOutcome& outcome);
+  // The finished run's outcome from the run's counters and the record before it.
+  static RunOutcome OutcomeOf(const TessaroGameplayData& data, const ConfigSongDataItem* song,
+                              const PlayerDataModel* record, Difficulty band, bool headphones);
   void Replay();
   void Menu();
   void Share();

@@ -26,23 +26,24 @@ host::Color BinColour(int bin) {
 }  // namespace
 
 TimingSummary* TimingSummary::Build(host::GameObject* parent, float x, float y) {
-  auto* panel = Rounded(parent, "TimingSummary", {x, y}, {440, 210}, {0.93f, 0.94f, 0.99f, 1}, 18);
+  auto* panel =
+      Kit::Rounded(parent, "TimingSummary", {x, y}, {440, 210}, {0.93f, 0.94f, 0.99f, 1}, 18);
   host::GameObject* p = &panel->gameObject();
   auto* summary = p->AddComponent<TimingSummary>();
-  summary->countsLabel = Text(p, "Counts", "", {0, 76}, 24, {420, 34});
+  summary->countsLabel = Kit::Text(p, "Counts", "", {0, 76}, 24, {420, 34}, kInk);
   const float left = -kBinWidth * static_cast<float>(kBins) / 2.0f;
   const float base = -45.0f;
-  Rounded(p, "Baseline", {0, base - 2.0f}, {kBinWidth * kBins + 8.0f, 3.0f}, kGrey, 1);
-  Rounded(p, "PerfectMark", {0, base + kBarHeight / 2.0f}, {2.0f, kBarHeight + 10.0f},
-          {0.3f, 0.3f, 0.35f, 0.35f}, 1);
+  Kit::Rounded(p, "Baseline", {0, base - 2.0f}, {kBinWidth * kBins + 8.0f, 3.0f}, kGrey, 1);
+  Kit::Rounded(p, "PerfectMark", {0, base + kBarHeight / 2.0f}, {2.0f, kBarHeight + 10.0f},
+               {0.3f, 0.3f, 0.35f, 0.35f}, 1);
   for (int i = 0; i < kBins; ++i) {
-    auto* bar = Rounded(p, "Bin", {left + kBinWidth * (static_cast<float>(i) + 0.5f), base},
-                        {kBinWidth - 4.0f, 0.0f}, BinColour(i), 3);
+    auto* bar = Kit::Rounded(p, "Bin", {left + kBinWidth * (static_cast<float>(i) + 0.5f), base},
+                             {kBinWidth - 4.0f, 0.0f}, BinColour(i), 3);
     summary->bars[static_cast<std::size_t>(i)] = bar;
   }
-  Caption(p, "Early", "res_early", {left - 10.0f, base - 18.0f}, 17, {70, 24}, kSoftInk);
-  Caption(p, "Late", "res_late", {-left + 10.0f, base - 18.0f}, 17, {70, 24}, kSoftInk);
-  summary->tendencyLabel = Text(p, "Tendency", "", {0, -88}, 20, {420, 26}, kSoftInk);
+  Kit::Key(p, "Early", "res_early", {left - 10.0f, base - 18.0f}, 17, {70, 24}, kSoftInk);
+  Kit::Key(p, "Late", "res_late", {-left + 10.0f, base - 18.0f}, 17, {70, 24}, kSoftInk);
+  summary->tendencyLabel = Kit::Text(p, "Tendency", "", {0, -88}, 20, {420, 26}, kSoftInk);
   return summary;
 }
 

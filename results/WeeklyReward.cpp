@@ -21,20 +21,23 @@ using namespace result_ui;
 
 host::SceneController* WeeklyReward::Build(host::GameObject& root) {
   auto* c = root.AddComponent<WeeklyReward>();
-  Shade(root);
-  auto* card = Rounded(&root, "Card", {0, 0}, {460, 520}, kCard, 30);
-  host::GameObject* p = &card->gameObject();
-  Text(p, "Title", "Weekly reward", {0, 210}, 36, {400, 50});
-  c->beginnerPicture = Rounded(p, "Beginner", {0, 80}, {180, 180}, kGreen, 40);
-  Text(&c->beginnerPicture->gameObject(), "Label", "BEGINNER", {0, 0}, 28, {170, 40},
-       host::Color::White());
-  c->skilledPicture = Rounded(p, "Skilled", {0, 80}, {180, 180}, kBlue, 40);
-  Text(&c->skilledPicture->gameObject(), "Label", "SKILLED", {0, 0}, 28, {170, 40},
-       host::Color::White());
-  auto* ruby = Rounded(p, "Reward", {0, -75}, {220, 64}, kDiamond, 32);
+  host::GameObject* p = Kit::Card(root, {460, 520}, kCard, 30, false).body;
+  Kit::Text(p, "Title", "Weekly reward", {0, 210}, 36, {400, 50}, kInk);
+  c->beginnerPicture = Kit::Rounded(p, "Beginner", {0, 80}, {180, 180}, kGreen, 40);
+  Kit::IconSprite(&c->beginnerPicture->gameObject(), "Gift", host::Icon::Gift, {0, 22}, 92,
+                  host::Color::White());
+  Kit::Text(&c->beginnerPicture->gameObject(), "Label", "BEGINNER", {0, -58}, 26, {170, 40},
+            host::Color::White());
+  c->skilledPicture = Kit::Rounded(p, "Skilled", {0, 80}, {180, 180}, kBlue, 40);
+  Kit::IconSprite(&c->skilledPicture->gameObject(), "Gift", host::Icon::Gift, {0, 22}, 92,
+                  host::Color::White());
+  Kit::Text(&c->skilledPicture->gameObject(), "Label", "SKILLED", {0, -58}, 26, {170, 40},
+            host::Color::White());
+  auto* ruby = Kit::Rounded(p, "Reward", {0, -75}, {220, 64}, kDiamond, 32);
   c->rubyLabel =
-      Text(&ruby->gameObject(), "Ruby", "+50", {0, 0}, 34, {200, 54}, host::Color::White());
-  c->collectButton = LabelledButton(p, "Collect", "Collect", {0, -180}, {240, 70}, kGreen, 30);
+      Kit::Text(&ruby->gameObject(), "Ruby", "+50", {0, 0}, 34, {200, 54}, host::Color::White());
+  c->collectButton =
+      Kit::Pill(p, "Collect", "Collect", {0, -180}, {240, 70}, kGreen, false, nullptr, 30);
   c->collectButton->onClick.Add([c] { c->OnClickCollect(); });
   return c;
 }

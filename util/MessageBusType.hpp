@@ -36,6 +36,13 @@ enum class MessageBusType : int {
   // A service asks for the lives pop-up (no lives left for a run).
   ShowLivesPopup = 34,
   ProfileNotSaved = 35,  // payload: std::string, why the write failed
+  // A lower layer (the board, a service) asks the scene manager for a screen; it never opens
+  // one itself. Payload: the scene (Scenes).
+  OpenSceneRequest = 36,
+  // A service asks for the loading overlay shown (true) or hidden (false). Payload: bool.
+  LoadingOverlayRequest = 37,
+  // A service asks for a message box. Payload: MessageBoxDataModel.
+  MessageBoxRequest = 38,
   Evt_Room_Join_Status = 201,
   Evt_Room_MoveTo_Gameplay = 202,
   Evt_Room_Sync_Status = 203,

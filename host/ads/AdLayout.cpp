@@ -7,32 +7,20 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 
 namespace host {
 
 Label* AdLayout::Text(GameObject* parent, const char* name, std::string_view text, Vec2 pos,
                       float size, Vec2 box, Color colour) {
-  auto* l = ui::Create<Label>(parent, name);
-  l->SetText(text);
-  l->fontSize = size;
-  l->size = box;
-  l->color = colour;
-  l->wrap = true;
-  l->gameObject().localPosition = {pos.x, pos.y, 0};
+  Label* l = UiKit::Text(parent, name, text, pos, size, box, colour);
+  l->wrap = true;  // ad copy runs over several lines
   return l;
 }
 
 UISprite* AdLayout::Face(GameObject* parent, const char* name, Vec2 pos, Vec2 size, Color colour,
                          float radius) {
-  auto* s = ui::Create<UISprite>(parent, name);
-  s->size = size;
-  if (radius > 0) {
-    s->SetRounded(colour, radius);
-  } else {
-    s->SetSolid(colour);
-  }
-  s->gameObject().localPosition = {pos.x, pos.y, 0};
-  return s;
+  return UiKit::Rounded(parent, name, pos, size, colour, radius);
 }
 
 Button* AdLayout::ButtonOn(UISprite* face) {

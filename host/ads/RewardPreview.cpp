@@ -55,8 +55,10 @@ RewardPreview* RewardPreview::Create(int order) {
 
 void RewardPreview::Show(const HousePreview& shown) {
   preview = shown;
-  cover->SetGradient(preview.coverTop, preview.coverBottom);
-  coverLetter->SetText(preview.coverLetter);
+  // The song's own cover, as the menus show it; its colours and letter only where none is made.
+  const bool painted = !preview.title.empty() && cover->SetCover(preview.title);
+  if (!painted) cover->SetGradient(preview.coverTop, preview.coverBottom);
+  coverLetter->SetText(painted ? std::string() : preview.coverLetter);
   titleLabel->SetText(preview.title);
   artistLabel->SetText(preview.artist);
   played_ = 0.0f;

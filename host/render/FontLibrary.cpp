@@ -11,7 +11,9 @@
 namespace host {
 namespace {
 
-constexpr const char* kLatinFile = "DejaVuSans.ttf";
+// One Latin family for every Latin text; DejaVu stands in where Inter is not installed.
+constexpr const char* kLatinFile = "Inter-Medium.otf";
+constexpr const char* kLatinFallbackFile = "DejaVuSans.ttf";
 constexpr const char* kWideFile = "DroidSansFallbackFull.ttf";
 
 std::filesystem::path SearchFolder(const std::filesystem::path& folder, std::string_view name) {
@@ -51,6 +53,7 @@ std::filesystem::path FontLibrary::FindFontFile(std::string_view fileName) {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
     folders.emplace_back(std::filesystem::path(home) / ".local/share/fonts");
   }
+  folders.emplace_back("/usr/share/fonts/opentype/inter");
   folders.emplace_back("/usr/share/fonts/truetype/dejavu");
   folders.emplace_back("/usr/share/fonts/truetype/droid");
   folders.emplace_back("/usr/local/share/fonts");
@@ -71,12 +74,10 @@ FontId FontLibrary::Create(std::string name, std::vector<std::filesystem::path> 
 
 FontId FontLibrary::LoadResource(std::string_view resourceName) {
   if (auto it = resources_.find(resourceName); it != resources_.end()) return it->second;
-  std::vector<const char*> order;
-  if (resourceName == "Fonts/FontFutura") {
-    order = {kLatinFile, kWideFile};
-  } else if (resourceName == "Fonts/fontArial") {
-    order = {kWideFile, kLatinFile};
-  } else {
+  // Both fonts try the Latin faces first: the wide face draws only what they lack (CJK), so
+  // digits, scores and Latin words look the same in every language.
+  const std::vector<const char*> order = {kLatinFile, kLatinFallbackFile, kWideFile};
+  if (resourceName != "Fonts/FontFutura" && resourceName != "Fonts/fontArial") {
     Log::Warning("Unknown font resource " + std::string(resourceName));
     resources_.emplace(std::string(resourceName), kNoFont);
     return kNoFont;

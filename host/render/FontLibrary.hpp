@@ -31,9 +31,10 @@ class FontLibrary : public Singleton<FontLibrary> {
   FontLibrary(const FontLibrary&) = delete;
   FontLibrary& operator=(const FontLibrary&) = delete;
 
-  // The built-in font resources: "Fonts/FontFutura" (the default Latin face, with the wide
-  // fallback behind it) and "Fonts/fontArial" (the wide face first). kNoFont when the font files
-  // are missing on this machine; the error is logged once.
+  // The built-in font resources: "Fonts/FontFutura" (the default, for Latin-script languages) and
+  // "Fonts/fontArial" (for the others); both draw Latin text in the Latin family and only what it
+  // lacks in the wide (CJK) face. kNoFont when the font files are missing on this machine; the
+  // error is logged once.
   FontId LoadResource(std::string_view resourceName);
   // The default font (the Latin resource), loaded on first need.
   FontId Default();

@@ -27,6 +27,7 @@ SDL_Texture* Image::TextureFor(SDL_Renderer* renderer) {
   texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
   if (texture_ != nullptr) {
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    if (smooth) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     owner_ = renderer;
   }
   return texture_;

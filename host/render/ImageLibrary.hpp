@@ -25,6 +25,10 @@ class Image {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& path() const { return path_; }
+  // The picture's pixels (ARGB8888), owned by the image.
+  SDL_Surface* surface() const { return surface_; }
+  // Drawn scaled with a linear filter (pictures shown at many sizes) rather than to the pixel.
+  bool smooth = false;
   // The texture for this renderer, made on first use.
   SDL_Texture* TextureFor(SDL_Renderer* renderer);
   void ReleaseTexture();

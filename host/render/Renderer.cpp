@@ -5,8 +5,10 @@
 
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
+#include "host/render/CoverArt.hpp"
 #include "host/render/DrawContext.hpp"
 #include "host/render/FontLibrary.hpp"
+#include "host/render/IconLibrary.hpp"
 #include "host/render/ImageLibrary.hpp"
 
 namespace host {
@@ -17,6 +19,8 @@ Renderer::~Renderer() {
   pacer_.reset();
   text_.reset();
   if (ImageLibrary::HasInstance()) ImageLibrary::Instance().ReleaseTextures();
+  if (IconLibrary::HasInstance()) IconLibrary::Instance().ReleaseTextures();
+  if (CoverArt::HasInstance()) CoverArt::Instance().ReleaseTextures();
   device_.reset();
 }
 

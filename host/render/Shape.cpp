@@ -1,6 +1,11 @@
 // Shape drawing shared by world sprites and interface sprites.
 #include "host/render/Shape.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include "host/render/IconLibrary.hpp"
+
 namespace host {
 
 void DrawShape(DrawContext& ctx, const ShapeStyle& style, Color color, const WorldRect& rect,
@@ -38,6 +43,19 @@ void DrawShape(DrawContext& ctx, const ShapeStyle& style, Color color, const Wor
                                screenDegrees);
       }
       break;
+    case ShapeKind::Icon: {
+      // Square icons keep their shape: centred in the rectangle at its shorter side.
+      const float side = std::min(std::fabs(r.w), std::fabs(r.h));
+      const ScreenRect square{r.x + (r.w - side) * 0.5f, r.y + (r.h - side) * 0.5f, side, side};
+      Image* image = IconLibrary::Instance().At(style.icon, static_cast<int>(std::lround(side)));
+      if (image != nullptr) {
+        ctx.device.DrawTexture(image->TextureFor(ctx.device.renderer()), square, from,
+                               screenDegrees);
+      } else {
+        ctx.device.FillRoundedRect(square, side * 0.5f, color, color, vertical, ctx.alpha);
+      }
+      break;
+    }
   }
 }
 

@@ -14,6 +14,7 @@ struct ShapeStyle {
   GradientDirection direction = GradientDirection::Vertical;
   float cornerRadius = 0.0f;  // world units
   Image* image = nullptr;
+  Icon icon = Icon::Star;  // ShapeKind::Icon
 };
 
 // Draws `style` over `rect` (world units) in `color`, at the context's alpha.

@@ -45,8 +45,12 @@ enum class ShapeKind {
   Solid,     // one colour
   Gradient,  // colour to gradientColor
   Rounded,   // solid or gradient with rounded corners (cornerRadius)
-  Image      // a picture loaded from PNG, tinted by the colour
+  Image,     // a picture loaded from PNG, tinted by the colour
+  Icon       // a vector icon rendered at the size it is shown, tinted by the colour
 };
+
+// The game's vector icons (content/ui/icons/<name>.svg, built into the game).
+enum class Icon { Star, Crown, Diamond, Heart, Coin, Gift, Note, Close };
 enum class GradientDirection { Vertical, Horizontal };  // vertical: colour at the top
 
 struct Rgba8 {

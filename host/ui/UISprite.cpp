@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "host/render/CoverArt.hpp"
 #include "host/render/DrawContext.hpp"
 #include "host/render/ImageLibrary.hpp"
 
@@ -32,6 +33,21 @@ bool UISprite::SetImage(const std::filesystem::path& path) {
   if (image == nullptr) return false;
   style.image = image;
   style.kind = ShapeKind::Image;
+  return true;
+}
+
+void UISprite::SetIcon(Icon icon, Color tint) {
+  style.kind = ShapeKind::Icon;
+  style.icon = icon;
+  color = tint;
+}
+
+bool UISprite::SetCover(std::string_view title) {
+  Image* image = CoverArt::Instance().For(title);
+  if (image == nullptr) return false;
+  style.image = image;
+  style.kind = ShapeKind::Image;
+  color = Color::White();  // the picture's own colours
   return true;
 }
 

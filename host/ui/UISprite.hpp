@@ -1,7 +1,8 @@
-// A picture or shape widget: solid, gradient or rounded rectangle, or a PNG image.
+// A picture or shape widget: solid, gradient or rounded rectangle, a PNG image or a vector icon.
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include "host/render/Shape.hpp"
 #include "host/ui/Widget.hpp"
@@ -18,6 +19,10 @@ class UISprite : public Widget {
   void SetRounded(Color c, float radius);
   // Shows a PNG (loaded once by path); false, and the shape stays, when it cannot be read.
   bool SetImage(const std::filesystem::path& path);
+  // Shows a vector icon, tinted by `tint`, rendered crisp at whatever size it is drawn.
+  void SetIcon(Icon icon, Color tint = Color::White());
+  // Shows the cover made from a song's title.
+  bool SetCover(std::string_view title);
   // Sets the size to the picture's pixel size.
   void MakePixelPerfect();
 

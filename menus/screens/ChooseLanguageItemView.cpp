@@ -11,8 +11,8 @@
 #include "host/ui/LanguageNames.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "loader/AssetDownloader.hpp"
-#include "menus/screens/MenuStyle.hpp"
 #include "util/MessageBus.hpp"
 
 namespace {
@@ -25,15 +25,15 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 }  // namespace
 
 ChooseLanguageItemView* ChooseLanguageItemView::Build(host::GameObject* parent) {
-  auto* face = MenuStyle::Rounded(parent, "Language", {0, 0}, {400, 72}, MenuStyle::kCard, 20);
+  auto* face = host::UiKit::Rounded(parent, "Language", {0, 0}, {400, 72}, host::UiKit::kCard, 20);
   auto* v = face->gameObject().AddComponent<ChooseLanguageItemView>();
   v->flagIcon =
-      MenuStyle::Rounded(&face->gameObject(), "Flag", {-150, 0}, {72, 48}, MenuStyle::kOff, 6);
+      host::UiKit::Rounded(&face->gameObject(), "Flag", {-150, 0}, {72, 48}, host::UiKit::kOff, 6);
   v->flagIcon->raycastTarget = false;
-  v->lbLanguage = MenuStyle::Text(&face->gameObject(), "Name", "", {10, 0}, 28, {220, 50});
+  v->lbLanguage = host::UiKit::Text(&face->gameObject(), "Name", "", {10, 0}, 28, {220, 50});
   v->lbLanguage->align = host::HAlign::Left;
-  v->selected = &MenuStyle::Text(&face->gameObject(), "Selected", "\xE2\x9C\x93", {165, 0}, 34,
-                                 {44, 44}, MenuStyle::kGreen)
+  v->selected = &host::UiKit::Text(&face->gameObject(), "Selected", "\xE2\x9C\x93", {165, 0}, 34,
+                                   {44, 44}, host::UiKit::kGreen)
                      ->gameObject();
   v->button = face->gameObject().AddComponent<host::Button>();
   v->button->onClick.Add([v] { v->ChooseLanguageClick(); });

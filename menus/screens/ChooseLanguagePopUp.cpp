@@ -11,9 +11,9 @@
 #include "host/ui/KeyboardNavigator.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/screens/ChooseLanguageItemView.hpp"
-#include "menus/screens/MenuStyle.hpp"
 #include "startup/ConfigManager.hpp"
 
 namespace {
@@ -22,14 +22,13 @@ constexpr float kRowStep = 84.0f;
 
 host::SceneController* ChooseLanguagePopUp::Build(host::GameObject& root) {
   auto* c = root.AddComponent<ChooseLanguagePopUp>();
-  auto* card = MenuStyle::Rounded(&root, "Card", {0, 0}, {460, 620}, MenuStyle::kCard, 26);
-  host::GameObject* p = &card->gameObject();
-  MenuStyle::Key(p, "Title", "menu_choose_language", {0, 262}, 32, {420, 48});
+  const host::UiKit::PopupCard frame = host::UiKit::Card(root, {460, 620}, host::UiKit::kCard, 26);
+  host::GameObject* p = frame.body;
+  host::UiKit::Key(p, "Title", "menu_choose_language", {0, 262}, 32, {420, 48});
   c->container = p->world().CreateObject("Rows", p);
   c->container->layer = p->layer;
   c->container->localPosition = {0, 190, 0};
-  c->closeButton =
-      MenuStyle::Pill(p, "Close", "menu_close", {0, -262}, {220, 62}, MenuStyle::kOff, true);
+  c->closeButton = frame.close;
   c->closeButton->onClick.Add([c] { c->ClosePopUp(); });
   c->keys = root.AddComponent<host::KeyboardNavigator>();
   c->keys->hasKeys = [c] { return host::SceneStack::Instance().Top() == c; };
@@ -37,11 +36,7 @@ host::SceneController* ChooseLanguagePopUp::Build(host::GameObject& root) {
 }
 
 void ChooseLanguagePopUp::SetupGameFont(const std::string& language) {
-  SceneManager* manager = SceneManager::Instance();
-  if (manager->services.setupGameFont) {
-    manager->services.setupGameFont(language);
-    return;
-  }
+  if (SceneManager::Instance()->providers.navigation().SetupGameFont(language)) return;
   const bool latin = language.find("Vietnamese") != std::string::npos ||
                      language.find("English") != std::string::npos;
   host::FontLibrary& fonts = host::FontLibrary::Instance();

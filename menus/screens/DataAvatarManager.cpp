@@ -5,25 +5,25 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
-#include "menus/screens/MenuStyle.hpp"
 
 DataAvatarManager* DataAvatarManager::Build(host::GameObject* parent, host::Vec2 pos) {
-  auto* frame = MenuStyle::Rounded(parent, "Avatar", pos, {60, 60}, MenuStyle::kCard, 30);
+  auto* frame = host::UiKit::Rounded(parent, "Avatar", pos, {60, 60}, host::UiKit::kCard, 30);
   auto* c = frame->gameObject().AddComponent<DataAvatarManager>();
   // The silhouette stands in while there is no picture.
-  MenuStyle::Text(&frame->gameObject(), "Silhouette", "\xE2\x98\xBA", {0, 0}, 36, {56, 56},
-                  MenuStyle::kDim);
-  c->picture =
-      &MenuStyle::Rounded(&frame->gameObject(), "Picture", {0, 0}, {56, 56}, MenuStyle::kDim, 28)
-           ->gameObject();
-  c->loading =
-      &MenuStyle::Text(&frame->gameObject(), "Loading", "...", {0, 0}, 20, {56, 56})->gameObject();
-  auto* badge =
-      MenuStyle::Rounded(&frame->gameObject(), "Rank", {22, -22}, {30, 22}, MenuStyle::kGold, 11);
+  host::UiKit::Text(&frame->gameObject(), "Silhouette", "\xE2\x98\xBA", {0, 0}, 36, {56, 56},
+                    host::UiKit::kDim);
+  c->picture = &host::UiKit::Rounded(&frame->gameObject(), "Picture", {0, 0}, {56, 56},
+                                     host::UiKit::kDim, 28)
+                    ->gameObject();
+  c->loading = &host::UiKit::Text(&frame->gameObject(), "Loading", "...", {0, 0}, 20, {56, 56})
+                    ->gameObject();
+  auto* badge = host::UiKit::Rounded(&frame->gameObject(), "Rank", {22, -22}, {30, 22},
+                                     host::UiKit::kGold, 11);
   c->rankBadge = &badge->gameObject();
   c->rankLabel =
-      MenuStyle::Text(c->rankBadge, "Value", "", {0, 0}, 14, {30, 22}, {0.1f, 0.1f, 0.1f, 1});
+      host::UiKit::Text(c->rankBadge, "Value", "", {0, 0}, 14, {30, 22}, {0.1f, 0.1f, 0.1f, 1});
   c->button = frame->gameObject().AddComponent<host::Button>();
   c->button->onClick.Add([c] { c->OnClick(); });
   return c;

@@ -6,6 +6,7 @@
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/UISprite.hpp"
 #include "menus/screens/SongItemView.hpp"
 #include "menus/screens/Types.hpp"
 #include "player/PlayerDataService.hpp"

@@ -10,11 +10,12 @@
 namespace host {
 class GameObject;
 class Label;
+class UISprite;
 }  // namespace host
 
 class FavoriteController : public host::Component {
  public:
-  host::Label* heartSprite = nullptr;
+  host::UISprite* heartSprite = nullptr;
   host::GameObject* posFinish = nullptr;  // the favourites tab's icon
   // Badges of categories 1, 2 and 3.
   std::array<host::Label*, 3> lblNotifications{};

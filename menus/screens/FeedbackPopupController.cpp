@@ -11,8 +11,8 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/TextInput.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
-#include "menus/screens/MenuStyle.hpp"
 #include "player/PlayerDataService.hpp"
 
 namespace {
@@ -21,10 +21,11 @@ using host::ui::Create;
 
 host::SceneController* FeedbackPopupController::Build(host::GameObject& root) {
   auto* c = root.AddComponent<FeedbackPopupController>();
-  auto* card = MenuStyle::Rounded(&root, "Card", {0, 40}, {480, 640}, MenuStyle::kCard, 26);
-  host::GameObject* p = &card->gameObject();
-  c->title = MenuStyle::Text(p, "Title", "", {0, 270}, 34, {420, 48});
-  c->subTitle = MenuStyle::Text(p, "SubTitle", "", {0, 220}, 21, {420, 56}, MenuStyle::kDim);
+  const host::UiKit::PopupCard frame =
+      host::UiKit::Card(root, {480, 640}, host::UiKit::kCard, 26, true, {0, 40});
+  host::GameObject* p = frame.body;
+  c->title = host::UiKit::Text(p, "Title", "", {0, 270}, 34, {420, 48});
+  c->subTitle = host::UiKit::Text(p, "SubTitle", "", {0, 220}, 21, {420, 56}, host::UiKit::kDim);
   c->subTitle->wrap = true;
   c->txtMessage = Create<host::TextInput>(p, "Message");
   c->txtMessage->size = {420, 220};
@@ -35,12 +36,12 @@ host::SceneController* FeedbackPopupController::Build(host::GameObject& root) {
   c->txtEmail->size = {420, 56};
   c->txtEmail->maxLength = 120;
   c->txtEmail->gameObject().localPosition = {0, -100, 0};
-  c->notice = MenuStyle::Text(p, "Notice", "", {0, -166}, 17, {440, 66}, MenuStyle::kGold);
+  c->notice = host::UiKit::Text(p, "Notice", "", {0, -166}, 17, {440, 66}, host::UiKit::kGold);
   c->notice->wrap = true;
-  c->btnSubmit = MenuStyle::Pill(p, "Submit", "", {0, -240}, {300, 66}, MenuStyle::kGreen, false,
-                                 &c->lbSubmitButton);
+  c->btnSubmit = host::UiKit::Pill(p, "Submit", "", {0, -240}, {300, 66}, host::UiKit::kGreen,
+                                   false, &c->lbSubmitButton);
   c->btnSubmit->onClick.Add([c] { c->OnSubmitButtonClicked(); });
-  c->closeButton = MenuStyle::Pill(p, "Close", "\xC3\x97", {200, 280}, {52, 52}, MenuStyle::kOff);
+  c->closeButton = frame.close;
   c->closeButton->onClick.Add([c] { c->OnCloseButtonClicked(); });
   c->keys = root.AddComponent<host::KeyboardNavigator>();
   c->keys->hasKeys = [c] { return host::SceneStack::Instance().Top() == c; };
@@ -111,8 +112,7 @@ bool FeedbackPopupController::SubmitMessage() {
     return false;
   }
   SceneManager* manager = SceneManager::Instance();
-  if (!model || !manager->services.saveBackendObject) {
-    NoteUnsetHook("backend for the feedback form (saveBackendObject)");
+  if (!model) {
     OnSaved(false, "no backend");
     return true;
   }
@@ -120,10 +120,11 @@ bool FeedbackPopupController::SubmitMessage() {
   btnSubmit->interactable = false;
   lbSubmitButton->SetKey("148");
   const int opening = opening_;
-  manager->services.saveBackendObject(model->type, Fields(message, txtEmail->value()),
-                                      [this, opening](bool stored, const std::string& reason) {
-                                        if (opening == opening_) OnSaved(stored, reason);
-                                      });
+  manager->providers.gameServer().SaveObject(
+      model->type, Fields(message, txtEmail->value()),
+      [this, opening](bool stored, const std::string& reason) {
+        if (opening == opening_) OnSaved(stored, reason);
+      });
   return true;
 }
 

@@ -13,11 +13,11 @@
 #include "host/ui/Localization.hpp"
 #include "host/ui/ScrollView.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/screens/LastPlayItem.hpp"
 #include "menus/screens/LeaderBoardHomeItem.hpp"
 #include "menus/screens/MenuLayout.hpp"
-#include "menus/screens/MenuStyle.hpp"
 #include "menus/screens/PurchasePrompt.hpp"
 #include "menus/screens/QuitPrompt.hpp"
 #include "online/GlobalService.hpp"
@@ -31,13 +31,12 @@ namespace {
 using host::ui::Create;
 constexpr float kGap = 10.0f;
 // The reward type of a video that pays diamonds, as the ad helper counts them.
-constexpr int kRewardDiamonds = 1;
 }  // namespace
 
 HomeSceneController* HomeSceneController::instance = nullptr;
 
 host::SceneController* HomeSceneController::Build(host::GameObject& root) {
-  MenuStyle::Backdrop(root);
+  host::UiKit::Backdrop(root);
   auto* c = root.AddComponent<HomeSceneController>();
   host::Widget* page = MenuLayout::Page(root);
   c->scroll = Create<host::ScrollView>(&page->gameObject(), "List");
@@ -54,25 +53,25 @@ host::SceneController* HomeSceneController::Build(host::GameObject& root) {
   c->questSlot = &quest->gameObject();
   c->questWidget = AchivementInHomeItem::Build(c->questSlot, 0, 0);
 
-  auto* tips = MenuStyle::Rounded(c->uiTable, "Tips", {0, 0}, {520, 70}, MenuStyle::kCard, 18);
+  auto* tips = host::UiKit::Rounded(c->uiTable, "Tips", {0, 0}, {520, 70}, host::UiKit::kCard, 18);
   tips->raycastTarget = false;
   c->TipsObj = &tips->gameObject();
-  c->lbTips = MenuStyle::Text(c->TipsObj, "Tip", "", {0, 0}, 19, {490, 60}, MenuStyle::kDim);
+  c->lbTips = host::UiKit::Text(c->TipsObj, "Tip", "", {0, 0}, 19, {490, 60}, host::UiKit::kDim);
   c->lbTips->wrap = true;
 
-  c->freeDiamonds = MenuStyle::Pill(c->uiTable, "FreeDiamonds", "", {0, 0}, {520, 70},
-                                    {0.16f, 0.45f, 0.70f, 1.0f});
-  MenuStyle::Key(&c->freeDiamonds->gameObject(), "Caption", "menu_free_diamonds", {-40, 0}, 26,
-                 {330, 50});
-  MenuStyle::Text(&c->freeDiamonds->gameObject(), "Diamond", "\xE2\x97\x86", {150, 0}, 30, {40, 40},
-                  MenuStyle::kDiamond);
+  c->freeDiamonds = host::UiKit::Pill(c->uiTable, "FreeDiamonds", "", {0, 0}, {520, 70},
+                                      {0.16f, 0.45f, 0.70f, 1.0f});
+  host::UiKit::Key(&c->freeDiamonds->gameObject(), "Caption", "menu_free_diamonds", {-40, 0}, 26,
+                   {330, 50});
+  host::UiKit::IconSprite(&c->freeDiamonds->gameObject(), "Diamond", host::Icon::Diamond, {150, 0},
+                          34, host::UiKit::kDiamond);
   c->lblDiamondReward =
-      MenuStyle::Text(&c->freeDiamonds->gameObject(), "Amount", "x?", {200, 0}, 26, {70, 40});
+      host::UiKit::Text(&c->freeDiamonds->gameObject(), "Amount", "x?", {200, 0}, 26, {70, 40});
   c->freeDiamonds->onClick.Add([c] { c->ShowHostAds(); });
 
   auto* header = Create<host::Widget>(c->uiTable, "Header");
   header->size = {520, 40};
-  MenuStyle::Key(&header->gameObject(), "Label", "menu_hot_new", {0, 0}, 24, {500, 36})->align =
+  host::UiKit::Key(&header->gameObject(), "Label", "menu_hot_new", {0, 0}, 24, {500, 36})->align =
       host::HAlign::Left;
 
   c->keys = root.AddComponent<host::KeyboardNavigator>();
@@ -158,15 +157,15 @@ void HomeSceneController::BuildTopPlayers() {
   auto* topBox = Create<host::Widget>(uiTable, "TopPlayersHeader");
   topBox->size = {520, 40};
   topHeader = &topBox->gameObject();
-  MenuStyle::Key(topHeader, "Label", "menu_top_players", {0, 0}, 24, {500, 36})->align =
+  host::UiKit::Key(topHeader, "Label", "menu_top_players", {0, 0}, 24, {500, 36})->align =
       host::HAlign::Left;
   auto* list = Create<host::Widget>(uiTable, "TopPlayers");
   list->size = {520, 0};
   topList = list;
   auto* status = Create<host::Widget>(uiTable, "TopPlayersStatus");
   status->size = {520, 44};
-  lblTopStatus = MenuStyle::Key(&status->gameObject(), "Label", "menu_top_offline", {0, 0}, 19,
-                                {500, 40}, MenuStyle::kDim);
+  lblTopStatus = host::UiKit::Key(&status->gameObject(), "Label", "menu_top_offline", {0, 0}, 19,
+                                  {500, 40}, host::UiKit::kDim);
   lblTopStatus->wrap = true;
 }
 
@@ -304,7 +303,7 @@ void HomeSceneController::ReplayLastSong() {
   }
   if (!shouldProcessSongItemClick) return;
   SceneManager* manager = SceneManager::Instance();
-  if (manager->services.showFullScreenAd) manager->services.showFullScreenAd();
+  manager->providers.ads().ShowFullScreenAd();
   shouldProcessSongItemClick = false;
   GlobalService::Instance()->SetCurrentSongPlay(song);
   manager->OpenScene(Scenes::MainGame, {}, false);
@@ -318,12 +317,7 @@ void HomeSceneController::OnTryToBuySong(SongItemView* row) {
 
 void HomeSceneController::ShowHostAds() {
   AnalyticsHelper::Instance()->LogClickItem("Reward ads in HOME");
-  SceneManager* manager = SceneManager::Instance();
-  if (manager->services.showRewardVideo) {
-    manager->services.showRewardVideo(kRewardDiamonds);
-  } else {
-    NoteUnsetHook("reward video (showRewardVideo)");
-  }
+  SceneManager::Instance()->providers.ads().ShowRewardVideo(AdsProvider::kDiamonds);
 }
 
 void HomeSceneController::LateUpdate() {

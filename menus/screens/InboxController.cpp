@@ -9,19 +9,19 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
-#include "menus/screens/MenuStyle.hpp"
 #include "startup/ConfigManager.hpp"
 
 InboxController* InboxController::Build(host::GameObject* parent, host::Vec2 pos) {
   host::Button* button =
-      MenuStyle::Pill(parent, "Inbox", "\xE2\x9C\x89", pos, {56, 56}, MenuStyle::kCard);
+      host::UiKit::Pill(parent, "Inbox", "\xE2\x9C\x89", pos, {56, 56}, host::UiKit::kCard);
   auto* c = button->gameObject().AddComponent<InboxController>();
-  auto* badge =
-      MenuStyle::Rounded(&button->gameObject(), "Badge", {20, 20}, {26, 26}, MenuStyle::kLife, 13);
+  auto* badge = host::UiKit::Rounded(&button->gameObject(), "Badge", {20, 20}, {26, 26},
+                                     host::UiKit::kLife, 13);
   badge->raycastTarget = false;
   c->badge = &badge->gameObject();
-  c->badgeCount = MenuStyle::Text(c->badge, "Count", "", {0, 0}, 16, {26, 26});
+  c->badgeCount = host::UiKit::Text(c->badge, "Count", "", {0, 0}, 16, {26, 26});
   button->onClick.Add([c] { c->OnClick(); });
   return c;
 }

@@ -7,42 +7,43 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
-#include "menus/screens/MenuStyle.hpp"
+#include "host/ui/UiKit.hpp"
 
 LastPlayItem* LastPlayItem::Build(host::GameObject* parent) {
-  auto* card =
-      MenuStyle::Rounded(parent, "LastPlayed", {0, 0}, {520, 210}, {0.22f, 0.20f, 0.40f, 1.0f}, 26);
+  auto* card = host::UiKit::Rounded(parent, "LastPlayed", {0, 0}, {520, 210},
+                                    {0.22f, 0.20f, 0.40f, 1.0f}, 26);
   card->SetGradient({0.30f, 0.22f, 0.55f, 1}, {0.16f, 0.18f, 0.34f, 1});
   card->style.kind = host::ShapeKind::Rounded;
   card->style.cornerRadius = 26;
   card->style.gradient = true;
   host::GameObject* c = &card->gameObject();
   auto* item = c->AddComponent<LastPlayItem>();
-  MenuStyle::Key(c, "Caption", "menu_last_played", {85, 72}, 20, {290, 28}, MenuStyle::kDim)
+  host::UiKit::Key(c, "Caption", "menu_last_played", {85, 72}, 20, {290, 28}, host::UiKit::kDim)
       ->align = host::HAlign::Left;
-  auto* coverFace = MenuStyle::Rounded(c, "Cover", {-170, 0}, {150, 150}, MenuStyle::kAccent, 24);
+  auto* coverFace =
+      host::UiKit::Rounded(c, "Cover", {-170, 0}, {150, 150}, host::UiKit::kAccent, 24);
   coverFace->raycastTarget = false;
-  MenuStyle::Text(&coverFace->gameObject(), "Note", "\xE2\x99\xAB", {0, 0}, 90, {140, 140});
+  item->coverArt = coverFace;
   item->cover = &coverFace->gameObject();
   auto* titleBox = host::ui::Create<host::Widget>(c, "TitleBox");
   titleBox->size = {290, 90};
   titleBox->gameObject().localPosition = {85, 20, 0};
   item->titleObject = &titleBox->gameObject();
-  item->title = MenuStyle::Text(item->titleObject, "Title", "", {0, 12}, 30, {290, 40});
+  item->title = host::UiKit::Text(item->titleObject, "Title", "", {0, 12}, 30, {290, 40});
   item->title->align = host::HAlign::Left;
-  item->author =
-      MenuStyle::Text(item->titleObject, "Author", "", {0, -24}, 20, {290, 28}, MenuStyle::kDim);
+  item->author = host::UiKit::Text(item->titleObject, "Author", "", {0, -24}, 20, {290, 28},
+                                   host::UiKit::kDim);
   item->author->align = host::HAlign::Left;
-  auto* tray = MenuStyle::Rounded(c, "Tray", {85, -60}, {300, 60}, {0, 0, 0, 0.25f}, 30);
+  auto* tray = host::UiKit::Rounded(c, "Tray", {85, -60}, {300, 60}, {0, 0, 0, 0.25f}, 30);
   tray->raycastTarget = false;
   item->tray = &tray->gameObject();
   item->trayStart = item->tray->localPosition;
-  item->decoration = MenuStyle::Rounded(c, "Glow", {-170, 0}, {190, 190}, MenuStyle::kGold, 95);
+  item->decoration = host::UiKit::Rounded(c, "Glow", {-170, 0}, {190, 190}, host::UiKit::kGold, 95);
   item->decoration->raycastTarget = false;
   item->decoration->sortingOrder = -1;
   item->decoration->SetAlpha(0.0f);
   item->playButton =
-      MenuStyle::Pill(item->tray, "Play", "\xE2\x96\xB6", {0, 0}, {200, 52}, MenuStyle::kGreen);
+      host::UiKit::Pill(item->tray, "Play", "\xE2\x96\xB6", {0, 0}, {200, 52}, host::UiKit::kGreen);
   return item;
 }
 
@@ -50,6 +51,11 @@ void LastPlayItem::Model(SongPtr song) {
   if (song == model_) return;
   model_ = std::move(song);
   title->SetText(model_ ? model_->songName : std::string());
+  if (model_) {
+    coverArt->SetCover(model_->songName);
+  } else {
+    coverArt->SetRounded(host::UiKit::kAccent, 24);
+  }
   author->SetText(model_ ? model_->author : std::string());
 }
 

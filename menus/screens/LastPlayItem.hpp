@@ -22,6 +22,7 @@ class LastPlayItem : public host::Component {
   host::Label* title = nullptr;
   host::Label* author = nullptr;
   host::GameObject* cover = nullptr;
+  host::UISprite* coverArt = nullptr;  // the picture on `cover`
   host::GameObject* titleObject = nullptr;
   host::UISprite* decoration = nullptr;
   host::GameObject* tray = nullptr;

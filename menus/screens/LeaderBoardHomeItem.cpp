@@ -6,7 +6,7 @@
 #include "host/core/GameObject.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
-#include "menus/screens/MenuStyle.hpp"
+#include "host/ui/UiKit.hpp"
 #include "player/PlayerDataService.hpp"
 
 namespace {
@@ -29,22 +29,22 @@ std::string Initial(const std::string& name) {
 }  // namespace
 
 LeaderBoardHomeItem* LeaderBoardHomeItem::Build(host::GameObject* parent, const char* name) {
-  auto* card = MenuStyle::Rounded(parent, name, {0, 0}, {520, 64}, kOtherRow, 16);
+  auto* card = host::UiKit::Rounded(parent, name, {0, 0}, {520, 64}, kOtherRow, 16);
   card->raycastTarget = false;
   host::GameObject* c = &card->gameObject();
   auto* item = c->AddComponent<LeaderBoardHomeItem>();
   item->background = card;
-  item->lblIndex = MenuStyle::Text(c, "Index", "", {-230, 0}, 24, {40, 40}, kBlack);
-  item->avatar = MenuStyle::Rounded(c, "Avatar", {-180, 0}, {48, 48}, MenuStyle::kAccent, 24);
+  item->lblIndex = host::UiKit::Text(c, "Index", "", {-230, 0}, 24, {40, 40}, kBlack);
+  item->avatar = host::UiKit::Rounded(c, "Avatar", {-180, 0}, {48, 48}, host::UiKit::kAccent, 24);
   item->avatar->raycastTarget = false;
   item->lblInitial =
-      MenuStyle::Text(&item->avatar->gameObject(), "Initial", "", {0, 0}, 24, {44, 44});
-  item->lblName = MenuStyle::Text(c, "Name", "", {-20, 0}, 22, {250, 40}, kBlack);
+      host::UiKit::Text(&item->avatar->gameObject(), "Initial", "", {0, 0}, 24, {44, 44});
+  item->lblName = host::UiKit::Text(c, "Name", "", {-20, 0}, 22, {250, 40}, kBlack);
   item->lblName->align = host::HAlign::Left;
-  MenuStyle::Text(c, "CrownMark", "\xE2\x99\x9B", {130, 0}, 24, {30, 40}, MenuStyle::kGold);
-  item->lblCrown = MenuStyle::Text(c, "Crowns", "", {165, 0}, 22, {40, 40}, kBlack);
-  MenuStyle::Text(c, "StarMark", "\xE2\x98\x85", {205, 0}, 24, {30, 40}, MenuStyle::kGold);
-  item->lblStar = MenuStyle::Text(c, "Stars", "", {240, 0}, 22, {40, 40}, kBlack);
+  host::UiKit::IconSprite(c, "CrownMark", host::Icon::Crown, {130, 0}, 28, host::UiKit::kGold);
+  item->lblCrown = host::UiKit::Text(c, "Crowns", "", {165, 0}, 22, {40, 40}, kBlack);
+  host::UiKit::IconSprite(c, "StarMark", host::Icon::Star, {205, 0}, 26, host::UiKit::kGold);
+  item->lblStar = host::UiKit::Text(c, "Stars", "", {240, 0}, 22, {40, 40}, kBlack);
   return item;
 }
 

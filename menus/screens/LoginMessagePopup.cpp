@@ -9,18 +9,18 @@
 #include "host/ui/KeyboardNavigator.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
-#include "menus/screens/MenuStyle.hpp"
 
 host::SceneController* LoginMessagePopup::Build(host::GameObject& root) {
   auto* c = root.AddComponent<LoginMessagePopup>();
-  auto* card = MenuStyle::Rounded(&root, "Card", {0, 0}, {460, 300}, MenuStyle::kCard, 26);
-  host::GameObject* p = &card->gameObject();
-  auto* title = MenuStyle::Key(p, "Title", "menu_login_title", {0, 60}, 26, {400, 90});
+  const host::UiKit::PopupCard frame = host::UiKit::Card(root, {460, 300}, host::UiKit::kCard, 26);
+  host::GameObject* p = frame.body;
+  auto* title = host::UiKit::Key(p, "Title", "menu_login_title", {0, 60}, 26, {400, 90});
   title->wrap = true;
-  c->loginButton = MenuStyle::Pill(p, "Login", "menu_login", {0, -50}, {300, 64},
-                                   {0.25f, 0.35f, 0.65f, 1.0f}, true);
-  c->closeButton = MenuStyle::Pill(p, "Close", "\xC3\x97", {195, 115}, {48, 48}, MenuStyle::kOff);
+  c->loginButton = host::UiKit::Pill(p, "Login", "menu_login", {0, -50}, {300, 64},
+                                     {0.25f, 0.35f, 0.65f, 1.0f}, true);
+  c->closeButton = frame.close;
   c->loginButton->onClick.Add([c] { c->OnLogin(); });
   c->closeButton->onClick.Add([c] { c->OnClose(); });
   c->keys = root.AddComponent<host::KeyboardNavigator>();

@@ -12,12 +12,12 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/SceneNavigationButton.hpp"
 #include "menus/screens/DataAvatarManager.hpp"
 #include "menus/screens/InboxController.hpp"
 #include "menus/screens/MenuLayout.hpp"
-#include "menus/screens/MenuStyle.hpp"
 #include "player/PlayerDataService.hpp"
 #include "results/LevelInMainMenu.hpp"
 
@@ -36,8 +36,8 @@ int NumberOn(host::Label* label) {
 host::SceneController* MainMenuController::Build(host::GameObject& root) {
   auto* c = root.AddComponent<MainMenuController>();
   // The menu scene itself lets touches through; only its bars take them.
-  auto* top =
-      MenuStyle::Rounded(&root, "TopBar", {0, 0}, {540, MenuLayout::kTopBar}, MenuStyle::kBar, 0);
+  auto* top = host::UiKit::Rounded(&root, "TopBar", {0, 0}, {540, MenuLayout::kTopBar},
+                                   host::UiKit::kBar, 0);
   top->AnchorStretch({0, 1}, {1, 1}, {0, -MenuLayout::kTopBar}, {0, 0});
   c->topBar = &top->gameObject();
   auto* row = Create<host::Widget>(c->topBar, "Row");
@@ -49,18 +49,18 @@ host::SceneController* MainMenuController::Build(host::GameObject& root) {
   // row: the level and its bar (the results screens' widget).
   DataAvatarManager::Build(r, {-232, 24});
   c->lifeAnm =
-      &MenuStyle::Text(r, "LifeIcon", "\xE2\x99\xA5", {-170, 28}, 40, {44, 44}, MenuStyle::kLife)
+      &host::UiKit::IconSprite(r, "LifeIcon", host::Icon::Heart, {-170, 28}, 40, host::UiKit::kLife)
            ->gameObject();
-  c->lbLife = MenuStyle::Text(r, "Lives", "0", {-118, 28}, 30, {60, 40});
+  c->lbLife = host::UiKit::Text(r, "Lives", "0", {-118, 28}, 30, {60, 40});
   c->lbLifeCountdown =
-      MenuStyle::Text(r, "Countdown", "", {-140, -10}, 20, {110, 26}, MenuStyle::kDim);
+      host::UiKit::Text(r, "Countdown", "", {-140, -10}, 20, {110, 26}, host::UiKit::kDim);
   c->goLifeCountdown = &c->lbLifeCountdown->gameObject();
-  c->diamondAnm = &MenuStyle::Text(r, "DiamondIcon", "\xE2\x97\x86", {-40, 24}, 36, {40, 44},
-                                   MenuStyle::kDiamond)
+  c->diamondAnm = &host::UiKit::IconSprite(r, "DiamondIcon", host::Icon::Diamond, {-40, 24}, 38,
+                                           host::UiKit::kDiamond)
                        ->gameObject();
-  c->lbDiamond = MenuStyle::Text(r, "Diamonds", "0", {20, 24}, 30, {80, 40});
-  MenuStyle::Text(r, "CrownIcon", "\xE2\x99\x9B", {85, 24}, 36, {40, 44}, MenuStyle::kGold);
-  c->lbCrown = MenuStyle::Text(r, "Crowns", "0", {135, 24}, 30, {60, 40});
+  c->lbDiamond = host::UiKit::Text(r, "Diamonds", "0", {20, 24}, 30, {80, 40});
+  host::UiKit::IconSprite(r, "CrownIcon", host::Icon::Crown, {85, 24}, 40, host::UiKit::kGold);
+  c->lbCrown = host::UiKit::Text(r, "Crowns", "0", {135, 24}, 30, {60, 40});
   InboxController::Build(r, {236, 24});
   auto* slot = Create<host::Widget>(r, "LevelSlot");
   slot->size = {220, 64};
@@ -69,8 +69,8 @@ host::SceneController* MainMenuController::Build(host::GameObject& root) {
   c->levelSlot = &slot->gameObject();
   c->level = LevelInMainMenu::Build(c->levelSlot, 0, 0);
 
-  auto* bottom = MenuStyle::Rounded(&root, "BottomBar", {0, 0}, {540, MenuLayout::kBottomBar},
-                                    MenuStyle::kBar, 0);
+  auto* bottom = host::UiKit::Rounded(&root, "BottomBar", {0, 0}, {540, MenuLayout::kBottomBar},
+                                      host::UiKit::kBar, 0);
   bottom->AnchorStretch({0, 0}, {1, 0}, {0, 0}, {0, MenuLayout::kBottomBar});
   c->bottomBar = &bottom->gameObject();
   auto* tabs = Create<host::Widget>(c->bottomBar, "Tabs");
@@ -84,14 +84,14 @@ host::SceneController* MainMenuController::Build(host::GameObject& root) {
   const char* icons[] = {"\xE2\x8C\x82", "\xE2\x99\xAB", "\xE2\x9A\x91", "\xE2\x9A\x99"};
   host::Toggle* toggles[4] = {};
   for (int i = 0; i < 4; ++i) {
-    auto* face = MenuStyle::Rounded(&tabs->gameObject(), keys[i],
-                                    {-202.5f + 135.0f * static_cast<float>(i), 0}, {127, 84},
-                                    {0, 0, 0, 0}, 18);
-    auto* on = MenuStyle::Rounded(&face->gameObject(), "On", {0, 0}, {127, 84},
-                                  {0.20f, 0.62f, 0.95f, 0.35f}, 18);
+    auto* face = host::UiKit::Rounded(&tabs->gameObject(), keys[i],
+                                      {-202.5f + 135.0f * static_cast<float>(i), 0}, {127, 84},
+                                      {0, 0, 0, 0}, 18);
+    auto* on = host::UiKit::Rounded(&face->gameObject(), "On", {0, 0}, {127, 84},
+                                    {0.20f, 0.62f, 0.95f, 0.35f}, 18);
     on->raycastTarget = false;
-    MenuStyle::Text(&face->gameObject(), "Icon", icons[i], {0, 14}, 34, {60, 40});
-    MenuStyle::Key(&face->gameObject(), "Label", keys[i], {0, -24}, 18, {120, 24});
+    host::UiKit::Text(&face->gameObject(), "Icon", icons[i], {0, 14}, 34, {60, 40});
+    host::UiKit::Key(&face->gameObject(), "Label", keys[i], {0, -24}, 18, {120, 24});
     face->gameObject().AddComponent<host::Button>();
     auto* toggle = face->gameObject().AddComponent<host::Toggle>();
     toggle->interactable = false;  // the scene manager sets which tab is on
@@ -140,13 +140,20 @@ void MainMenuController::OnSet(const std::any& /*data*/) {
   }
   SceneManager* manager = SceneManager::Instance();
   manager->RegisterMenu(this);
-  // Other parts (a tutorial run) fire the bars' triggers by name.
-  manager->services.mainMenuAnimationTrigger = [this](const std::string& trigger) {
-    if (trigger == triggerHideAll) SetMenuState(MainMenuState::HideAll);
-    if (trigger == triggerShowAll) SetMenuState(MainMenuState::ShowAll);
-    if (trigger == triggerShowTopBar) SetMenuState(MainMenuState::ShowTopBar);
-  };
   goLifeCountdown->SetActive(false);
+}
+
+bool MainMenuController::AnimationTrigger(const std::string& trigger) {
+  if (trigger == triggerHideAll) {
+    SetMenuState(MainMenuState::HideAll);
+  } else if (trigger == triggerShowAll) {
+    SetMenuState(MainMenuState::ShowAll);
+  } else if (trigger == triggerShowTopBar) {
+    SetMenuState(MainMenuState::ShowTopBar);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void MainMenuController::Start() {
@@ -169,7 +176,9 @@ void MainMenuController::OnEnable() {
 }
 
 void MainMenuController::OnDestroy() {
-  if (SceneManager::HasInstance()) SceneManager::Instance()->services.mainMenuAnimationTrigger = {};
+  if (SceneManager::HasInstance() && SceneManager::Instance()->mainMenu == this) {
+    SceneManager::Instance()->mainMenu = nullptr;
+  }
 }
 
 void MainMenuController::OnDisable() {

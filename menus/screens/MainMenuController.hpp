@@ -55,6 +55,8 @@ class MainMenuController : public host::SceneController, public IMainMenu {
   std::string CountdownText(std::int32_t seconds) const;
 
   void SetMenuState(MainMenuState next) override;
+  // The bars' triggers by name ("hideall", "showall", "showtopbar"); false for another name.
+  bool AnimationTrigger(const std::string& trigger) override;
   void SetSonglist(bool isSongList) override;
   void OnLifeGenerateTimeCountdown(const Message& message);
   void OnUserLifeChanged(const Message& message);

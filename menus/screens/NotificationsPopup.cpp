@@ -8,8 +8,8 @@
 #include "host/ui/Grid.hpp"
 #include "host/ui/KeyboardNavigator.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
-#include "menus/screens/MenuStyle.hpp"
 #include "startup/ConfigManager.hpp"
 
 namespace {
@@ -24,9 +24,9 @@ void MarkRead(const char* key) {
 
 host::SceneController* NotificationsPopup::Build(host::GameObject& root) {
   auto* c = root.AddComponent<NotificationsPopup>();
-  auto* card = MenuStyle::Rounded(&root, "Card", {0, 0}, {460, 440}, MenuStyle::kCard, 26);
-  host::GameObject* p = &card->gameObject();
-  MenuStyle::Key(p, "Title", "menu_inbox", {0, 180}, 32, {400, 44});
+  const host::UiKit::PopupCard frame = host::UiKit::Card(root, {460, 440}, host::UiKit::kCard, 26);
+  host::GameObject* p = frame.body;
+  host::UiKit::Key(p, "Title", "menu_inbox", {0, 180}, 32, {400, 44});
   host::GameObject* rows = root.world().CreateObject("Entries", p);
   rows->layer = p->layer;
   rows->localPosition = {0, 30, 0};
@@ -35,14 +35,13 @@ host::SceneController* NotificationsPopup::Build(host::GameObject& root) {
   c->list->cellHeight = 84;
   c->list->maxPerLine = 0;
   c->list->cellWidth = 400;
-  c->weeklyEntry =
-      MenuStyle::Pill(rows, "Weekly", "menu_weekly", {0, 0}, {400, 70}, MenuStyle::kAccent, true);
-  c->battleEntry =
-      MenuStyle::Pill(rows, "Battle", "menu_battle", {0, 0}, {400, 70}, MenuStyle::kAccent, true);
-  c->onlineEntry =
-      MenuStyle::Pill(rows, "Online", "menu_online", {0, 0}, {400, 70}, MenuStyle::kGreen, true);
-  c->closeButton =
-      MenuStyle::Pill(p, "Close", "menu_close", {0, -175}, {220, 60}, MenuStyle::kOff, true);
+  c->weeklyEntry = host::UiKit::Pill(rows, "Weekly", "menu_weekly", {0, 0}, {400, 70},
+                                     host::UiKit::kAccent, true);
+  c->battleEntry = host::UiKit::Pill(rows, "Battle", "menu_battle", {0, 0}, {400, 70},
+                                     host::UiKit::kAccent, true);
+  c->onlineEntry = host::UiKit::Pill(rows, "Online", "menu_online", {0, 0}, {400, 70},
+                                     host::UiKit::kGreen, true);
+  c->closeButton = frame.close;
   c->weeklyEntry->onClick.Add([c] { c->OnWeeklyReward(); });
   c->battleEntry->onClick.Add([c] { c->OnBattle(); });
   c->onlineEntry->onClick.Add([c] { c->OnBattle(); });

@@ -13,7 +13,6 @@ namespace PurchasePrompt {
 namespace {
 
 // The free-diamonds video's reward kind (as the home screen's button asks for it).
-constexpr int kRewardDiamonds = 1;
 
 // Replaces "{n}" (and "{title}") in a text from the table.
 std::string Fill(std::string text, std::string_view name, const std::string& value) {
@@ -70,13 +69,7 @@ void Offer(const std::shared_ptr<const ConfigSongDataItem>& song, std::function<
           Scenes::MessageBoxPopup,
           MessageBoxDataModel(
               MissingText(song->priceRuby - service.GetRuby()), texts.Get("menu_free_diamonds"),
-              [manager] {
-                if (manager->services.showRewardVideo) {
-                  manager->services.showRewardVideo(kRewardDiamonds);
-                } else {
-                  NoteUnsetHook("reward video (showRewardVideo)");
-                }
-              },
+              [manager] { manager->providers.ads().ShowRewardVideo(AdsProvider::kDiamonds); },
               texts.Get("menu_close"), [] {}));
       return;
     case Step::Ask:

@@ -9,8 +9,8 @@
 #include "host/ui/KeyboardNavigator.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
-#include "menus/screens/MenuStyle.hpp"
 
 namespace {
 void StoreRating(const char* value) {
@@ -21,17 +21,19 @@ void StoreRating(const char* value) {
 
 host::SceneController* RateMessagePopup::Build(host::GameObject& root) {
   auto* c = root.AddComponent<RateMessagePopup>();
-  auto* card = MenuStyle::Rounded(&root, "Card", {0, 0}, {460, 360}, MenuStyle::kCard, 26);
-  host::GameObject* p = &card->gameObject();
-  MenuStyle::Text(p, "Stars", "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85",
-                  {0, 120}, 40, {300, 50}, MenuStyle::kGold);
-  auto* title = MenuStyle::Key(p, "Title", "menu_rate_title", {0, 55}, 26, {400, 70});
+  const host::UiKit::PopupCard frame = host::UiKit::Card(root, {460, 360}, host::UiKit::kCard, 26);
+  host::GameObject* p = frame.body;
+  for (int i = 0; i < 5; ++i) {
+    host::UiKit::IconSprite(p, "Star", host::Icon::Star, {static_cast<float>(i - 2) * 50.0f, 120},
+                            44, host::UiKit::kGold);
+  }
+  auto* title = host::UiKit::Key(p, "Title", "menu_rate_title", {0, 55}, 26, {400, 70});
   title->wrap = true;
-  c->rateNow =
-      MenuStyle::Pill(p, "RateNow", "menu_rate_now", {0, -40}, {300, 64}, MenuStyle::kGreen, true);
-  c->later =
-      MenuStyle::Pill(p, "Later", "menu_rate_later", {0, -120}, {300, 56}, MenuStyle::kOff, true);
-  c->closeButton = MenuStyle::Pill(p, "Close", "\xC3\x97", {195, 145}, {48, 48}, MenuStyle::kOff);
+  c->rateNow = host::UiKit::Pill(p, "RateNow", "menu_rate_now", {0, -40}, {300, 64},
+                                 host::UiKit::kGreen, true);
+  c->later = host::UiKit::Pill(p, "Later", "menu_rate_later", {0, -120}, {300, 56},
+                               host::UiKit::kOff, true);
+  c->closeButton = frame.close;
   c->rateNow->onClick.Add([c] { c->OnRateNow(); });
   c->later->onClick.Add([c] { c->OnLater(); });
   c->closeButton->onClick.Add([c] { c->OnClose(); });

@@ -15,9 +15,9 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/screens/MenuLayout.hpp"
-#include "menus/screens/MenuStyle.hpp"
 #include "menus/screens/QuitPrompt.hpp"
 #include "online/GlobalService.hpp"
 #include "startup/ConfigManager.hpp"
@@ -32,10 +32,10 @@ constexpr const char* kTimingScreen = "CalibrationUI";
 }  // namespace
 
 host::SceneController* SettingSceneController::Build(host::GameObject& root) {
-  MenuStyle::Backdrop(root);
+  host::UiKit::Backdrop(root);
   auto* c = root.AddComponent<SettingSceneController>();
   host::Widget* page = MenuLayout::Page(root);
-  MenuStyle::Key(&page->gameObject(), "Title", "menu_tab_settings", {0, 0}, 36, {500, 50})
+  host::UiKit::Key(&page->gameObject(), "Title", "menu_tab_settings", {0, 0}, 36, {500, 50})
       ->AnchorPoint({0.5f, 1.0f}, {0, -30});
   auto* gridWidget = Create<host::Widget>(&page->gameObject(), "Buttons");
   gridWidget->size = {kButton.x, 9 * (kButton.y + kRowGap)};
@@ -47,19 +47,19 @@ host::SceneController* SettingSceneController::Build(host::GameObject& root) {
   c->grid->maxPerLine = 1;
 
   // The music switch: a row with a knob that is lit while the music is on.
-  auto* soundFace = MenuStyle::Rounded(g, "Sound", {0, 0}, kButton, MenuStyle::kCard, 38);
-  MenuStyle::Key(&soundFace->gameObject(), "Label", "menu_sound", {-60, 0}, 28, {300, 50})->align =
-      host::HAlign::Left;
-  auto* track = MenuStyle::Rounded(&soundFace->gameObject(), "Track", {170, 0}, {90, 44},
-                                   MenuStyle::kOff, 22);
+  auto* soundFace = host::UiKit::Rounded(g, "Sound", {0, 0}, kButton, host::UiKit::kCard, 38);
+  host::UiKit::Key(&soundFace->gameObject(), "Label", "menu_sound", {-60, 0}, 28, {300, 50})
+      ->align = host::HAlign::Left;
+  auto* track = host::UiKit::Rounded(&soundFace->gameObject(), "Track", {170, 0}, {90, 44},
+                                     host::UiKit::kOff, 22);
   track->raycastTarget = false;
   auto* knobOn =
-      MenuStyle::Rounded(&track->gameObject(), "On", {0, 0}, {90, 44}, MenuStyle::kGreen, 22);
+      host::UiKit::Rounded(&track->gameObject(), "On", {0, 0}, {90, 44}, host::UiKit::kGreen, 22);
   knobOn->raycastTarget = false;
-  MenuStyle::Rounded(&knobOn->gameObject(), "Knob", {23, 0}, {38, 38}, host::Color::White(), 19)
+  host::UiKit::Rounded(&knobOn->gameObject(), "Knob", {23, 0}, {38, 38}, host::Color::White(), 19)
       ->raycastTarget = false;
-  auto* knobOff =
-      MenuStyle::Rounded(&track->gameObject(), "Off", {-23, 0}, {38, 38}, host::Color::White(), 19);
+  auto* knobOff = host::UiKit::Rounded(&track->gameObject(), "Off", {-23, 0}, {38, 38},
+                                       host::Color::White(), 19);
   knobOff->raycastTarget = false;
   c->soundToggle = soundFace->gameObject().AddComponent<host::Toggle>();
   c->soundToggle->checkmark = &knobOn->gameObject();
@@ -69,17 +69,17 @@ host::SceneController* SettingSceneController::Build(host::GameObject& root) {
   c->soundToggle->onValueChanged.Add([c](bool on) { c->OnSoundTogglePressed(on); });
 
   auto pill = [g](const char* name, const char* key, host::Color colour) {
-    return MenuStyle::Pill(g, name, key, {0, 0}, kButton, colour, true);
+    return host::UiKit::Pill(g, name, key, {0, 0}, kButton, colour, true);
   };
-  c->languageButton = pill("Language", "menu_language", MenuStyle::kAccent);
-  c->feedbackButton = pill("Feedback", "menu_feedback", MenuStyle::kAccent);
-  c->requestButton = pill("Request", "menu_request", MenuStyle::kAccent);
-  c->tutorialButton = pill("Tutorial", "menu_tutorial", MenuStyle::kGreen);
+  c->languageButton = pill("Language", "menu_language", host::UiKit::kAccent);
+  c->feedbackButton = pill("Feedback", "menu_feedback", host::UiKit::kAccent);
+  c->requestButton = pill("Request", "menu_request", host::UiKit::kAccent);
+  c->tutorialButton = pill("Tutorial", "menu_tutorial", host::UiKit::kGreen);
   c->fanPageButton = pill("FanPage", "menu_fanpage", {0.36f, 0.40f, 0.75f, 1.0f});
   c->inviteButton = pill("Invite", "menu_invite", {0.36f, 0.40f, 0.75f, 1.0f});
   c->FacebookButton = &pill("Facebook", "menu_invite", {0.25f, 0.35f, 0.65f, 1.0f})->gameObject();
   // The offset calibration, key bindings and display options (calibration/'s screens).
-  c->timingButton = pill("Timing", "menu_timing", MenuStyle::kAccent);
+  c->timingButton = pill("Timing", "menu_timing", host::UiKit::kAccent);
   c->quitButton = pill("Quit", "menu_quit", {0.55f, 0.57f, 0.62f, 1.0f});
   c->quitButton->onClick.Add([] { QuitPrompt::Ask(); });
   c->languageButton->onClick.Add([c] { c->OnChooseLanuageClicked(); });

@@ -9,9 +9,9 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/MessageBoxDataModel.hpp"
 #include "menus/SceneManager.hpp"
-#include "menus/screens/MenuStyle.hpp"
 #include "player/PlayerDataService.hpp"
 #include "util/MessageBus.hpp"
 
@@ -19,25 +19,22 @@ namespace {
 
 using host::ui::Create;
 
-constexpr const char* kStar = "\xE2\x98\x85";   // ★
-constexpr const char* kCrown = "\xE2\x99\x9B";  // ♛
-constexpr const char* kHeart = "\xE2\x99\xA5";  // ♥
-constexpr const char* kPlay = "\xE2\x96\xB6";   // ▶
+constexpr const char* kPlay = "\xE2\x96\xB6";  // ▶
 
 bool Bought(const ConfigSongDataItem& song, const PlayerDataModel* player) {
   return player != nullptr && player->song_buy.count(std::to_string(song.id)) != 0;
 }
 
 // Three marks side by side, each a toggle showing a lit or a dim symbol.
-std::array<host::Toggle*, 3> Marks(host::GameObject* parent, const char* symbol, host::Color lit) {
+std::array<host::Toggle*, 3> Marks(host::GameObject* parent, host::Icon symbol, host::Color lit) {
   std::array<host::Toggle*, 3> out{};
   for (int i = 0; i < 3; ++i) {
     auto* slot = Create<host::Widget>(parent, "Mark" + std::to_string(i + 1));
     slot->size = {30, 30};
     slot->gameObject().localPosition = {static_cast<float>(i - 1) * 32.0f, 0, 0};
-    auto* on = MenuStyle::Text(&slot->gameObject(), "On", symbol, {0, 0}, 28, {30, 30}, lit);
+    auto* on = host::UiKit::IconSprite(&slot->gameObject(), "On", symbol, {0, 0}, 28, lit);
     auto* off =
-        MenuStyle::Text(&slot->gameObject(), "Off", symbol, {0, 0}, 28, {30, 30}, MenuStyle::kOff);
+        host::UiKit::IconSprite(&slot->gameObject(), "Off", symbol, {0, 0}, 28, host::UiKit::kOff);
     auto* t = slot->gameObject().AddComponent<host::Toggle>();
     t->interactable = false;
     t->checkmark = &on->gameObject();
@@ -80,32 +77,33 @@ SongItemView* SongItemView::Build(host::GameObject* parent, const char* name) {
   auto* v = row->AddComponent<SongItemView>();
   // The keyboard's mark: made first, so it lies under the row as a rim.
   v->selection =
-      MenuStyle::Rounded(row, "Selected", {0, 0}, {534, 124}, {1, 0.82f, 0.25f, 0.95f}, 22);
+      host::UiKit::Rounded(row, "Selected", {0, 0}, {534, 124}, {1, 0.82f, 0.25f, 0.95f}, 22);
   v->selection->raycastTarget = false;
   v->selection->gameObject().SetActive(false);
-  v->imgBG = MenuStyle::Rounded(row, "Background", {0, 0}, {520, 110}, MenuStyle::kCard, 18);
+  v->imgBG = host::UiKit::Rounded(row, "Background", {0, 0}, {520, 110}, host::UiKit::kCard, 18);
   v->imgBG->raycastTarget = false;
-  v->lbIndex = MenuStyle::Text(row, "Index", "", {-232, 0}, 26, {44, 40}, MenuStyle::kDim);
-  v->lbSongTitle = MenuStyle::Text(row, "Title", "", {-50, 18}, 26, {300, 36});
+  v->lbIndex = host::UiKit::Text(row, "Index", "", {-232, 0}, 26, {44, 40}, host::UiKit::kDim);
+  v->lbSongTitle = host::UiKit::Text(row, "Title", "", {-50, 18}, 26, {300, 36});
   v->lbSongTitle->align = host::HAlign::Left;
-  v->lbAuthor = MenuStyle::Text(row, "Author", "", {-50, -20}, 20, {300, 28}, MenuStyle::kDim);
+  v->lbAuthor = host::UiKit::Text(row, "Author", "", {-50, -20}, 20, {300, 28}, host::UiKit::kDim);
   v->lbAuthor->align = host::HAlign::Left;
-  v->bannerSongStatus = MenuStyle::Text(row, "Badge", "", {-160, 42}, 15, {60, 20});
+  v->bannerSongStatus = host::UiKit::Text(row, "Badge", "", {-160, 42}, 15, {60, 20});
   v->bannerSongStatus->gameObject().SetActive(false);
 
   auto* stars = Create<host::Widget>(row, "Stars");
   stars->size = {100, 30};
   stars->gameObject().localPosition = {150, -28, 0};
   v->widgetShowStar = &stars->gameObject();
-  v->starImages = Marks(v->widgetShowStar, kStar, MenuStyle::kGold);
+  v->starImages = Marks(v->widgetShowStar, host::Icon::Star, host::UiKit::kGold);
   auto* crowns = Create<host::Widget>(row, "Crowns");
   crowns->size = {100, 30};
   crowns->gameObject().localPosition = {150, -28, 0};
   v->widgetShowCrow = &crowns->gameObject();
-  v->crownImages = Marks(v->widgetShowCrow, kCrown, MenuStyle::kGold);
-  v->playNowlb = MenuStyle::Text(row, "PlayNow", "", {150, -28}, 18, {130, 26}, MenuStyle::kGreen);
+  v->crownImages = Marks(v->widgetShowCrow, host::Icon::Crown, host::UiKit::kGold);
+  v->playNowlb =
+      host::UiKit::Text(row, "PlayNow", "", {150, -28}, 18, {130, 26}, host::UiKit::kGreen);
 
-  v->btnPlaySong = MenuStyle::Pill(row, "Play", kPlay, {210, 14}, {64, 64}, MenuStyle::kAccent);
+  v->btnPlaySong = host::UiKit::Pill(row, "Play", kPlay, {210, 14}, {64, 64}, host::UiKit::kAccent);
   v->btnPlaySong->onClick.Add([v] { v->OnSongItemClicked(); });
 
   auto* heartFace = Create<host::UISprite>(row, "Favourite");
@@ -113,10 +111,10 @@ SongItemView* SongItemView::Build(host::GameObject* parent, const char* name) {
   heartFace->style.kind = host::ShapeKind::Rounded;
   heartFace->color = {0, 0, 0, 0};
   heartFace->gameObject().localPosition = {140, 14, 0};
-  auto* heartOn = MenuStyle::Text(&heartFace->gameObject(), "On", kHeart, {0, 0}, 34, {50, 50},
-                                  MenuStyle::kLife);
-  auto* heartOff = MenuStyle::Text(&heartFace->gameObject(), "Off", kHeart, {0, 0}, 34, {50, 50},
-                                   MenuStyle::kOff);
+  auto* heartOn = host::UiKit::IconSprite(&heartFace->gameObject(), "On", host::Icon::Heart, {0, 0},
+                                          34, host::UiKit::kLife);
+  auto* heartOff = host::UiKit::IconSprite(&heartFace->gameObject(), "Off", host::Icon::Heart,
+                                           {0, 0}, 34, host::UiKit::kOff);
   v->favorite = heartFace->gameObject().AddComponent<host::Toggle>();
   v->favorite->checkmark = &heartOn->gameObject();
   v->favorite->offMark = &heartOff->gameObject();
@@ -125,28 +123,28 @@ SongItemView* SongItemView::Build(host::GameObject* parent, const char* name) {
   v->favorite->onValueChanged.Add([v](bool on) { v->ToggleFavouriteChange(on); });
 
   host::Label* price = nullptr;
-  v->btnBuySong = MenuStyle::Pill(row, "Buy", "", {175, 16}, {130, 50}, {0.16f, 0.45f, 0.70f, 1.0f},
-                                  false, &price);
-  MenuStyle::Text(&v->btnBuySong->gameObject(), "Diamond", "\xE2\x97\x86", {-42, 0}, 24, {30, 30},
-                  MenuStyle::kDiamond);
+  v->btnBuySong = host::UiKit::Pill(row, "Buy", "", {175, 16}, {130, 50},
+                                    {0.16f, 0.45f, 0.70f, 1.0f}, false, &price);
+  host::UiKit::IconSprite(&v->btnBuySong->gameObject(), "Diamond", host::Icon::Diamond, {-42, 0},
+                          26, host::UiKit::kDiamond);
   price->gameObject().localPosition = {14, 0, 0};
   price->size = {90, 46};
   v->priceRuby = price;
   v->btnBuySong->onClick.Add([v] { v->OnSongBuyItemClicked(); });
   v->lblRequied =
-      MenuStyle::Text(row, "Requirement", "", {160, -32}, 17, {190, 24}, MenuStyle::kGold);
+      host::UiKit::Text(row, "Requirement", "", {160, -32}, 17, {190, 24}, host::UiKit::kGold);
 
-  v->btnBand =
-      MenuStyle::Pill(row, "Band", "", {-130, -42}, {120, 22}, MenuStyle::kCard, false, &v->lbBand);
+  v->btnBand = host::UiKit::Pill(row, "Band", "", {-130, -42}, {120, 22}, host::UiKit::kCard, false,
+                                 &v->lbBand);
   v->lbBand->fontSize = 14;
-  v->lbBand->color = MenuStyle::kGold;
+  v->lbBand->color = host::UiKit::kGold;
   v->btnBand->onClick.Add([v] { v->OnBandClicked(); });
   v->btnBand->gameObject().SetActive(false);
 
-  auto* rankBg = MenuStyle::Rounded(row, "Rank", {-232, 36}, {40, 24}, MenuStyle::kGold, 12);
+  auto* rankBg = host::UiKit::Rounded(row, "Rank", {-232, 36}, {40, 24}, host::UiKit::kGold, 12);
   v->levelRankingBG = &rankBg->gameObject();
-  v->indexRanking =
-      MenuStyle::Text(v->levelRankingBG, "Value", "", {0, 0}, 16, {40, 24}, {0.1f, 0.1f, 0.1f, 1});
+  v->indexRanking = host::UiKit::Text(v->levelRankingBG, "Value", "", {0, 0}, 16, {40, 24},
+                                      {0.1f, 0.1f, 0.1f, 1});
   v->levelRankingBG->SetActive(false);
   return v;
 }
@@ -202,7 +200,7 @@ void SongItemView::RefreshView() {
     ShowOwnSong();
     return;
   }
-  if (playNowlb != nullptr) playNowlb->color = MenuStyle::kGreen;
+  if (playNowlb != nullptr) playNowlb->color = host::UiKit::kGreen;
   state = StateFor(*model, PlayerDataService::Instance().GetPlayerData());
   const std::string& kind = model->typeSong;
   // Only NEW and HOT carry a badge; any other kind hides it, so a recycled row never keeps the
@@ -328,7 +326,7 @@ void SongItemView::ShowOwnSong() {
     playNowlb->SetKey(own->state == OwnMusicState::Ready ? "menu_own_ready"
                       : playable                         ? "menu_own_new"
                                                          : "menu_own_unplayable");
-    playNowlb->color = playable ? MenuStyle::kGreen : MenuStyle::kLife;
+    playNowlb->color = playable ? host::UiKit::kGreen : host::UiKit::kLife;
   }
   SetRowAlpha(playable ? 1.0f : 0.6f);
 }

@@ -13,10 +13,10 @@
 #include "host/ui/ScrollView.hpp"
 #include "host/ui/TextInput.hpp"
 #include "host/ui/UISprite.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/screens/FavoriteController.hpp"
 #include "menus/screens/MenuLayout.hpp"
-#include "menus/screens/MenuStyle.hpp"
 #include "music/OwnMusicLibrary.hpp"
 #include "online/GlobalService.hpp"
 #include "player/PlayerDataService.hpp"
@@ -38,7 +38,7 @@ constexpr float kPoolHeight = 1500.0f;
 }  // namespace
 
 host::SceneController* SongListSceneController::Build(host::GameObject& root) {
-  MenuStyle::Backdrop(root);
+  host::UiKit::Backdrop(root);
   auto* c = root.AddComponent<SongListSceneController>();
   host::Widget* page = MenuLayout::Page(root);
   host::GameObject* p = &page->gameObject();
@@ -52,17 +52,19 @@ host::SceneController* SongListSceneController::Build(host::GameObject& root) {
   const float tabWidth = 520.0f / static_cast<float>(kTabs);
   for (int t = 0; t < kTabs; ++t) {
     const float x = -260.0f + tabWidth * (static_cast<float>(t) + 0.5f);
-    auto* face = MenuStyle::Rounded(&tabRow->gameObject(), ("Tab" + std::to_string(t)).c_str(),
-                                    {x, 0}, {tabWidth - 8, kTabHeight - 8}, MenuStyle::kCard, 16);
-    auto* on = MenuStyle::Rounded(&face->gameObject(), "On", {0, 0}, {tabWidth - 8, kTabHeight - 8},
-                                  MenuStyle::kAccent, 16);
+    auto* face =
+        host::UiKit::Rounded(&tabRow->gameObject(), ("Tab" + std::to_string(t)).c_str(), {x, 0},
+                             {tabWidth - 8, kTabHeight - 8}, host::UiKit::kCard, 16);
+    auto* on = host::UiKit::Rounded(&face->gameObject(), "On", {0, 0},
+                                    {tabWidth - 8, kTabHeight - 8}, host::UiKit::kAccent, 16);
     on->raycastTarget = false;
-    host::Label* caption =
-        t == 0 ? MenuStyle::Text(&face->gameObject(), "Label", "\xE2\x99\xA5", {0, 0}, 30,
-                                 {tabWidth - 16, kTabHeight - 12}, MenuStyle::kLife)
-               : MenuStyle::Key(&face->gameObject(), "Label", "menu_cat_" + std::to_string(t),
-                                {0, 0}, t == OwnMusicLibrary::kCategory ? 18 : 22,
-                                {tabWidth - 16, kTabHeight - 12});
+    host::Widget* caption =
+        t == 0
+            ? static_cast<host::Widget*>(host::UiKit::IconSprite(
+                  &face->gameObject(), "Label", host::Icon::Heart, {0, 0}, 34, host::UiKit::kLife))
+            : host::UiKit::Key(&face->gameObject(), "Label", "menu_cat_" + std::to_string(t),
+                               {0, 0}, t == OwnMusicLibrary::kCategory ? 18 : 22,
+                               {tabWidth - 16, kTabHeight - 12});
     if (t == 0) c->favorites->posFinish = &caption->gameObject();
     auto* toggle = face->gameObject().AddComponent<host::Toggle>();
     toggle->checkmark = &on->gameObject();
@@ -78,11 +80,11 @@ host::SceneController* SongListSceneController::Build(host::GameObject& root) {
     });
     c->tabs.push_back(toggle);
     if (t > 0 && t <= kCategories) {
-      auto* badge = MenuStyle::Rounded(&face->gameObject(), "Badge", {tabWidth * 0.5f - 14, 20},
-                                       {28, 28}, MenuStyle::kLife, 14);
+      auto* badge = host::UiKit::Rounded(&face->gameObject(), "Badge", {tabWidth * 0.5f - 14, 20},
+                                         {28, 28}, host::UiKit::kLife, 14);
       badge->raycastTarget = false;
       c->favorites->lblNotifications[static_cast<std::size_t>(t - 1)] =
-          MenuStyle::Text(&badge->gameObject(), "Count", "", {0, 0}, 16, {28, 28});
+          host::UiKit::Text(&badge->gameObject(), "Count", "", {0, 0}, 16, {28, 28});
     }
   }
 
@@ -106,8 +108,8 @@ host::SceneController* SongListSceneController::Build(host::GameObject& root) {
     c->viewSongList.push_back(view);
   }
 
-  c->favorites->heartSprite =
-      MenuStyle::Text(&root, "FlyingHeart", "\xE2\x99\xA5", {0, 0}, 40, {50, 50}, MenuStyle::kLife);
+  c->favorites->heartSprite = host::UiKit::IconSprite(&root, "FlyingHeart", host::Icon::Heart,
+                                                      {0, 0}, 44, host::UiKit::kLife);
   c->favorites->heartSprite->sortingOrder = 100;
   c->favorites->heartSprite->gameObject().SetActive(false);
   return c;
@@ -141,14 +143,11 @@ void SongListSceneController::OnSongClicked(const SongListView::SongPtr& song) {
 
 void SongListSceneController::SoundEffectTab() {
   SceneManager* manager = SceneManager::Instance();
-  if (manager->services.playTabChangeSound) manager->services.playTabChangeSound();
+  manager->providers.menuSound().PlayTabChange();
 }
 
 Scenes SongListSceneController::PreviousScene() {
-  // While the screen is being shown the manager has not moved on yet: its current scene is
-  // still the one being left.
-  SceneManager* manager = SceneManager::Instance();
-  return manager->CurrentScene == Scenes::SongList ? manager->BeforeScene : manager->CurrentScene;
+  return SceneManager::Instance()->BeforeScene;
 }
 
 void SongListSceneController::OnShown() {

@@ -12,9 +12,9 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/ScrollView.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/MessageBoxDataModel.hpp"
 #include "menus/SceneManager.hpp"
-#include "menus/screens/MenuStyle.hpp"
 #include "menus/screens/PurchasePrompt.hpp"
 #include "menus/screens/SongSearch.hpp"
 #include "music/OwnMusicLibrary.hpp"
@@ -40,7 +40,8 @@ SongListView* SongListView::Build(host::GameObject* parent, int category, float 
     view->listSongItemViews.push_back(SongItemView::Build(content));
     view->listSongItemViews.back()->category = category;
   }
-  view->emptyHint = MenuStyle::Text(go, "EmptyHint", "", {0, 0}, 24, {460, 120}, MenuStyle::kDim);
+  view->emptyHint =
+      host::UiKit::Text(go, "EmptyHint", "", {0, 0}, 24, {460, 120}, host::UiKit::kDim);
   view->emptyHint->gameObject().SetActive(false);
   return view;
 }

@@ -62,6 +62,7 @@ struct Player {
   llp::SongDecoder* current = nullptr;
   bool settled = false;  // its final length and note have been taken
   std::string songPath;
+  std::string lastError;  // why the last LoadMusic refused its file; empty after a load
 
   ~Player() {
     sink.reset();
@@ -382,8 +383,11 @@ void Initialize(int samplerate, int buffersize) {
 
 int LoadMusic(const char* path) {
   Player& p = P();
-  if (path == nullptr) return 0;
   std::lock_guard lock(p.mutex);
+  if (path == nullptr) {
+    p.lastError = "no file was named";
+    return 0;
+  }
   EnsureInit(p);
   // Only the head is decoded here; a worker decodes the rest while the song already plays.
   std::string error;
@@ -412,6 +416,7 @@ int LoadMusic(const char* path) {
   if (!Send(p, c)) {
     p.loaded = false;
     p.current = nullptr;
+    p.lastError = "the song player is busy";
     return 0;
   }
   p.current = song.release();  // the engine owns it now
@@ -424,14 +429,24 @@ int LoadMusic(const char* path) {
   p.playSeq = p.seekSeq = p.seq;
   p.seekMs = 0.0;
   if (!ok) {
-    Log(p, 2, "Cannot load \"" + std::string(path) + "\": " + error);
+    p.lastError = error.empty() ? std::string("nothing playable decoded") : error;
+    Log(p, 2, "Cannot load \"" + std::string(path) + "\": " + p.lastError);
     return 0;
   }
+  p.lastError.clear();
   PollSong(p);  // a short song is complete already
   char length[64];
   std::snprintf(length, sizeof length, "%.3f s", p.durationMs / 1000.0);
   Log(p, 1, "Loaded \"" + std::string(path) + "\": " + length);
   return 1;
+}
+
+const char* GetLastError(void) {
+  Player& p = P();
+  thread_local std::string copy;
+  std::lock_guard lock(p.mutex);
+  copy = p.lastError;
+  return copy.c_str();
 }
 
 void PlayPause(int play) {

@@ -28,6 +28,9 @@ LLP_EXPORT void Initialize(int samplerate, int buffersize);
  * is short, otherwise a bounded ring ahead of where it plays. A play or a move to a part not
  * decoded yet waits until it is. Returns nonzero when something playable decoded. */
 LLP_EXPORT int LoadMusic(const char* path);
+/* Why the last LoadMusic returned 0 ("" after one that loaded). The text stays valid until this
+ * thread calls GetLastError again. */
+LLP_EXPORT const char* GetLastError(void);
 /* 1 plays (from the start again when the song had ended), 0 pauses. */
 LLP_EXPORT void PlayPause(int play);
 LLP_EXPORT void SetLoop(int loop);

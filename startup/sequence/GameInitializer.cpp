@@ -30,7 +30,6 @@
 #include "startup/ConfigManager.hpp"
 #include "startup/sequence/GameSettingInitial.hpp"
 #include "startup/sequence/SplashScreenController.hpp"
-#include "startup/sequence/StartupServices.hpp"
 #include "util/DoOnMainThread.hpp"
 #include "util/MessageBus.hpp"
 
@@ -107,9 +106,9 @@ void GameInitializer::Start() {
   // Until the configuration steps ran, a failure is shown in the built-in copy's words.
   Settings().LoadBuiltInLocalization();
   // Step 3.
-  StartupServices& services = StartupServices::Instance();
-  services.Call(services.socialInit, "social network Init");
-  services.Call(services.socialRefreshToken, "social network RefreshToken");
+  SocialProvider& social = SceneManager::Instance()->providers.social();
+  social.Init();
+  social.RefreshToken();
   DoOnMainThread::Ensure();
   // Step 4.
   host::Log::Info("Initializing game...");
@@ -132,8 +131,7 @@ void GameInitializer::Step3() {
 
 void GameInitializer::Step4() {
   if (ConfigManager::Instance().configs.crosspromotion) {
-    StartupServices& services = StartupServices::Instance();
-    services.Call(services.chooseCrossPromotion, "cross-promotion choice");
+    SceneManager::Instance()->providers.ads().ChooseCrossPromotion();
   }
   currentState = InitializeState::Init_Step4_ConfigLocalization;
   Settings().RefreshLocalizationData([this] { Step4Finish(); },
@@ -144,9 +142,6 @@ void GameInitializer::Step4Finish() {
   host::Localization& texts = host::Localization::Instance();
   GameSettingInitial& settings = Settings();
   // A language chosen later in the settings takes its font by the same rule as here.
-  SceneManager::Instance()->services.setupGameFont = [](const std::string& language) {
-    if (GameSettingInitial::HasInstance()) GameSettingInitial::Instance()->SetupGameFont(language);
-  };
   if (settings.LocalizationData) {
     if (const std::string error = texts.LoadCSV(*settings.LocalizationData); !error.empty()) {
       host::Log::Warning("The localization table cannot be read (" + error +
@@ -418,16 +413,14 @@ host::Routine GameInitializer::ServicePause() {
 }
 
 host::Routine GameInitializer::ServicesRoutine() {
-  StartupServices& services = StartupServices::Instance();
+  GameProviders& providers = SceneManager::Instance()->providers;
   host::Log::Info("Init Ads Service");
   host::Log::Info("Initializing analytics");
   const std::vector<std::string>& ids = ConfigManager::Instance().configs.ga_ids;
   if (ids.size() != 3) {
     host::Log::Error("Google Analytics IDs are invalid. Expect some errors to happen");
-  } else if (services.setupAnalytics) {
-    services.setupAnalytics({ids[0], ids[1], ids[2]});
   } else {
-    services.Missing("analytics set-up");
+    providers.analytics().Setup({ids[0], ids[1], ids[2]});
   }
   host::Log::Info("Initializing notification");
   co_await ServicePause();
@@ -443,10 +436,10 @@ host::Routine GameInitializer::ServicesRoutine() {
   DailyQuestService::Instance().Init();
   co_await ServicePause();
 
-  services.Call(services.logActionInit, "action log Init");
+  providers.analytics().LogActionInit();
   co_await ServicePause();
 
-  services.Call(services.globalServiceInitial, "game-server client Initial");
+  providers.gameServer().Initial();
   co_await ServicePause();
 
   host::Log::Info("Initializing InitializeLifeManager");
@@ -475,18 +468,13 @@ void GameInitializer::FinalStep() {
   }
   currentState = InitializeState::Init_Final_LoginParse;
   PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData();
-  StartupServices& services = StartupServices::Instance();
+  GameProviders& providers = SceneManager::Instance()->providers;
   if (player == nullptr || player->FacebookId().empty()) {
-    services.Call(services.loginAsGuest, "guest login");
+    providers.gameServer().LoginAsGuest();
     AfterLogin();
     return;
   }
-  if (!services.loginWithSocialNetwork) {
-    services.Missing("social-network login");
-    AfterLogin();
-    return;
-  }
-  services.loginWithSocialNetwork([this] { AfterLogin(); });
+  providers.social().Login([this] { AfterLogin(); });
 }
 
 void GameInitializer::AfterLogin() {

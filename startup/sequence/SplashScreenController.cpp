@@ -16,6 +16,7 @@
 #include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
 #include "host/ui/UITween.hpp"
+#include "host/ui/UiKit.hpp"
 #include "menus/SceneManager.hpp"
 #include "online/GlobalService.hpp"
 #include "player/DateTimeTicks.hpp"
@@ -23,7 +24,6 @@
 #include "progression/LivesManager.hpp"
 #include "startup/ConfigManager.hpp"
 #include "startup/sequence/GameInitializer.hpp"
-#include "startup/sequence/StartupServices.hpp"
 
 namespace {
 
@@ -31,27 +31,22 @@ using host::Color;
 using host::GameObject;
 using host::Label;
 using host::UISprite;
-using host::Vec2;
 using host::ui::Create;
 
-constexpr Color kInk{0.94f, 0.95f, 0.99f, 1.0f};
 constexpr Color kTile{0.07f, 0.08f, 0.12f, 1.0f};
 constexpr Color kLit{0.30f, 0.66f, 0.98f, 1.0f};
 // The key of the retry button's caption.
 constexpr std::string_view kRetryKey = "130";
 
-UISprite* Rounded(GameObject* parent, const char* name, Vec2 pos, Vec2 size, Color colour,
-                  float radius) {
-  auto* s = Create<UISprite>(parent, name);
-  s->size = size;
-  s->SetRounded(colour, radius);
-  s->raycastTarget = false;
-  s->gameObject().localPosition = {pos.x, pos.y, 0};
+UISprite* Rounded(GameObject* parent, const char* name, host::Vec2 pos, host::Vec2 size,
+                  Color colour, float radius) {
+  UISprite* s = host::UiKit::Rounded(parent, name, pos, size, colour, radius);
+  s->raycastTarget = false;  // the splash takes no taps but the retry button's
   return s;
 }
 
-Label* Text(GameObject* parent, const char* name, Vec2 pos, float size, Vec2 box) {
-  return Label::Make(parent, name, pos, size, box, kInk);
+Label* Text(GameObject* parent, const char* name, host::Vec2 pos, float size, host::Vec2 box) {
+  return Label::Make(parent, name, pos, size, box, host::UiKit::kInk);
 }
 
 // Fades a widget in from nothing, or out and then hides it.
@@ -221,12 +216,7 @@ void SplashScreenController::SplashScreenFinished() {
     host::Settings::SetString(GameConsts::ABOnboadingType, "B");
     host::Settings::SetInt(GameConsts::ABOnboading, 1);
     host::Settings::Save();
-    auto& services = StartupServices::Instance();
-    if (services.logABOnBoarding) {
-      services.logABOnBoarding("ab_onboarding_new");
-    } else {
-      services.Missing("onboarding analytics");
-    }
+    SceneManager::Instance()->providers.analytics().LogABOnBoarding("ab_onboarding_new");
     target = Scenes::OnBoarding;
   }
   host::Settings::Save();
@@ -245,8 +235,7 @@ void SplashScreenController::CheckSession() {
   if (ec != std::errc() || end != stored.data() + stored.size()) last = 0;
   auto count = [now] {
     host::Settings::SetString(kSessionTimeKey, std::to_string(now));
-    StartupServices::Instance().Call(StartupServices::Instance().logGameOpened,
-                                     "game-opened analytics");
+    SceneManager::Instance()->providers.analytics().LogGameOpened();
   };
   if (last <= 0) {
     count();

@@ -38,7 +38,7 @@ TEST_F(AdsPopUpTest, ItShowsTheMessageAndPictureAndReportsItsButtons) {
   WritePicture(dataDir / "web" / "ad.png");
   testing_support::TestWebServer server(dataDir / "web");
   host::ImageLibrary::Instance();  // starts the picture decoder
-  HouseServices::WireSceneManager();
+  WireHouse();
   AdsPopUpController::Register();
   SceneManager::Instance()->OpenPopup(
       Scenes::AdsPopup,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ads/AdHelper.hpp"
+#include "ads/HouseProviders.hpp"
 #include "ads/HouseServices.hpp"
 #include "ads/SongPreviewSource.hpp"
 #include "host/ads/AdManager.hpp"
@@ -124,6 +125,16 @@ class AdsTest : public testing_support::HostTest {
   // Seconds of frames at the clock's step.
   void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60.0))); }
   bool MessageBoxOpen() { return host::SceneStack::Instance().IsOpen("MessageBoxPopup"); }
+  // The ads, analytics and social providers as the game sets them.
+  void WireHouse() {
+    GameProviders& slots = SceneManager::Instance()->providers;
+    slots.Set(&houseAds);
+    slots.Set(&houseAnalytics);
+    slots.Set(&houseSocial);
+  }
+  HouseAds houseAds;
+  HouseAnalytics houseAnalytics;
+  HouseSocial houseSocial;
 
   std::filesystem::path contentDir;
   std::shared_ptr<SongPreviewSource> previews;

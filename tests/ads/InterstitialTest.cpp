@@ -19,7 +19,7 @@ class InterstitialTest : public AdsTest {
  protected:
   void SetUp() override {
     AdsTest::SetUp();
-    HouseServices::WireSceneManager();
+    WireHouse();
     ads = StartAds();
   }
   void Open(Scenes scene) {

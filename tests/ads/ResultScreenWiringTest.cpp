@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ads/AdHelper.hpp"
+#include "ads/HouseProviders.hpp"
 #include "ads/HouseServices.hpp"
 #include "host/ads/AdManager.hpp"
 #include "host/ads/BannerView.hpp"
@@ -29,8 +30,10 @@ class ResultScreenWiringTest : public result_test::ResultTest {
     pictures = dataDir / "Pictures";
     setenv("TILES_PICTURES_DIR", pictures.c_str(), 1);
     ShareFacebookPopUp::Register();
-    HouseServices::WireSceneManager();
-    HouseServices::WireResults();
+    GameProviders& slots = manager().providers;
+    slots.Set(&houseAds);
+    slots.Set(&houseAnalytics);
+    slots.Set(&houseSocial);
     ads = host::AdManager::Get();
     ads->bannerAside = [] { return SceneManager::Instance()->CurrentScene == Scenes::ResultUI; };
     Frames(1);
@@ -53,6 +56,9 @@ class ResultScreenWiringTest : public result_test::ResultTest {
   }
   host::AdManager* ads = nullptr;
   std::filesystem::path pictures;
+  HouseAds houseAds;  // the house providers as the game sets them
+  HouseAnalytics houseAnalytics;
+  HouseSocial houseSocial;
 };
 
 TEST_F(ResultScreenWiringTest, ARunsEndIsReportedWithItsHitShares) {

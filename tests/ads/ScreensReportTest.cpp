@@ -15,7 +15,6 @@
 #include "results/LivesExchangeItem.hpp"
 #include "results/LivesPopUpController.hpp"
 #include "startup/NativeAdConfig.hpp"
-#include "startup/sequence/StartupServices.hpp"
 #include "tests/ads/AdsTestSupport.hpp"
 #include "tests/analytics/AnalyticsFile.hpp"
 #include "tests/progression/DailyQuestTestSupport.hpp"
@@ -34,7 +33,7 @@ class ScreensReportTest : public ads_test::AdsTest {
 };
 
 TEST_F(ScreensReportTest, BuyingLivesInTheLivesPopUpIsAPurchaseEvent) {
-  HouseServices::WireSceneManager();
+  WireHouse();
   LivesPopUpController::Register();
   record().Ruby(100);
   SceneManager::Instance()->OpenPopup(Scenes::LivesPopup);
@@ -54,7 +53,7 @@ TEST_F(ScreensReportTest, BuyingLivesInTheLivesPopUpIsAPurchaseEvent) {
 }
 
 TEST_F(ScreensReportTest, TheLivesPopUpsVideoButtonPlaysAPreviewThatPaysLives) {
-  HouseServices::WireSceneManager();
+  WireHouse();
   LivesPopUpController::Register();
   StartAds();
   const std::int32_t life = record().life;
@@ -69,7 +68,7 @@ TEST_F(ScreensReportTest, TheLivesPopUpsVideoButtonPlaysAPreviewThatPaysLives) {
   EXPECT_EQ(record().life, life + 2);
   EXPECT_EQ(Sent().back(), "Rewarded video finish");
   // A kind the helper does not pay is refused.
-  SceneManager::Instance()->services.showRewardVideo(7);
+  SceneManager::Instance()->providers.ads().ShowRewardVideo(7);
   EXPECT_FALSE(AdHelper::Instance()->isClicked);
   EXPECT_TRUE(log.Contains(host::LogLevel::Error, "unknown kind 7"));
 }
@@ -98,20 +97,20 @@ TEST_F(ScreensReportTest, TheTutorialOfferReportsItsButtons) {
 }
 
 TEST_F(ScreensReportTest, TheStartUpHooksReachAnalyticsTheActionLogAndTheCrossPromotion) {
-  HouseServices::WireStartup();
-  StartupServices& startup = StartupServices::Instance();
+  WireHouse();
+  GameProviders& startup = SceneManager::Instance()->providers;
   NativeAdConfig cross;
   CrossPromotionModel entry;
   entry.crossname = "other";
   entry.enableinandroid = true;
   cross.data = {entry};
   ConfigManager::Instance().GameConfigs().crosspromotion = cross;
-  startup.Call(startup.socialInit, "social network Init");
-  startup.Call(startup.chooseCrossPromotion, "cross-promotion choice");
-  startup.setupAnalytics({"a", "b", "c"});
-  startup.Call(startup.logGameOpened, "game started");
-  startup.logABOnBoarding("ab_onboarding_new");
-  startup.Call(startup.logActionInit, "action log Init");
+  startup.social().Init();
+  startup.ads().ChooseCrossPromotion();
+  startup.analytics().Setup({"a", "b", "c"});
+  startup.analytics().LogGameOpened();
+  startup.analytics().LogABOnBoarding("ab_onboarding_new");
+  startup.analytics().LogActionInit();
   EXPECT_EQ(ConfigManager::Instance().GameConfigs().crosspromotion->currentcross->crossname,
             "other");
   EXPECT_EQ(AnalyticsHelper::Instance()->otherGAID, "c");

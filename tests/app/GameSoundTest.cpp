@@ -9,7 +9,6 @@
 #include "app/GameSound.hpp"
 #include "audio/AudioEffectManager.hpp"
 #include "menus/SceneManager.hpp"
-#include "results/ResultServices.hpp"
 #include "tests/support/HostTest.hpp"
 
 namespace {
@@ -20,16 +19,17 @@ TEST_F(GameSoundTest, StartUpConnectsEachSoundHookToItsClip) {
   StartGameSound(std::filesystem::path(TILES_SOURCE_DIR) / "content" / "pack" / "audio");
   AudioEffectManager& effects = *AudioEffectManager::Instance();
   effects.TakeLoadedClips();  // the clips load in the background
-  SceneManagerServices& menus = SceneManager::Instance()->services;
+  GameSound sound;
+  MenuSoundProvider& menus = sound;
   struct Case {
     const char* name;
     std::function<void()> hook;
     std::shared_ptr<host::AudioClip> clip;
   };
   const Case cases[] = {
-      {"tab change", menus.playTabChangeSound, effects.changeTab},
-      {"go to the game", menus.playGoToGameSound, effects.playGame},
-      {"new best score", ResultServices::Instance().playNewBestSound, effects.newBestScore},
+      {"tab change", [&menus] { menus.PlayTabChange(); }, effects.changeTab},
+      {"go to the game", [&menus] { menus.PlayGoToGame(); }, effects.playGame},
+      {"new best score", [&menus] { menus.PlayNewBest(); }, effects.newBestScore},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -42,13 +42,11 @@ TEST_F(GameSoundTest, StartUpConnectsEachSoundHookToItsClip) {
   }
 
   // The menu music: started, then faded out and stopped.
-  ASSERT_TRUE(menus.playBackgroundMusic);
-  ASSERT_TRUE(menus.stopBackgroundMusic);
-  menus.playBackgroundMusic(0.0f);
+  menus.PlayBackgroundMusic(0.0f);
   Frames(2);
   EXPECT_TRUE(effects.bgAu->isPlaying());
   EXPECT_EQ(effects.bgAu->clip, effects.bgEffect);
-  menus.stopBackgroundMusic();
+  menus.StopBackgroundMusic();
   Frames(90);
   EXPECT_FALSE(effects.bgAu->isPlaying()) << "faded out within a second";
 }

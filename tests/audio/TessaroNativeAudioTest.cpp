@@ -26,7 +26,7 @@ TEST_F(TessaroNativeAudioTest, EachOperationReachesTheBackend) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {[&] { audio.LoadMusicPlayer("/songs/a.mp3"); }, {"LoadMusicFile(/songs/a.mp3)"}},
+      {[&] { (void)audio.LoadMusicPlayer("/songs/a.mp3"); }, {"LoadMusicFile(/songs/a.mp3)"}},
       {[&] { audio.ReleaseOldData(); }, {"ReleaseLoadedFile()"}},
       {[&] { audio.SetPlayOrPause(false); }, {"SetPlayPause(true)"}},  // false plays
       {[&] { audio.SetPlayOrPause(true); }, {"SetPlayPause(false)"}},  // true pauses

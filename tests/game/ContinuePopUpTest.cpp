@@ -97,7 +97,7 @@ TEST_F(ContinuePopUpTest, EnoughDiamondsPayForTheContinueAndTooFewLeaveTheOfferS
       EXPECT_FALSE(offer->starView->gameObject().activeSelf());
       ASSERT_TRUE(offer->freeDiamondsButton->gameObject().activeSelf());
       int videos = 0;
-      SceneManager::Instance()->services.showRewardVideo = [&videos](int kind) {
+      providers->showRewardVideo = [&videos](int kind) {
         EXPECT_EQ(kind, 1) << "the diamonds reward";
         ++videos;
       };

@@ -108,6 +108,8 @@ void GameSceneTest::Prepare() {
   stack.Register("SongList", host::SceneKind::Screen,
                  [](host::GameObject& root) { return root.AddComponent<StandInScreen>(); });
   SceneManager::Instance()->Initialize();
+  providers = std::make_unique<FakeProviders>();
+  providers->InstallAll(SceneManager::Instance()->providers);
   PlayerDataService::Instance().Init();
   LivesManager::Instance()->SetClock([this] { return now; });
   LivesManager::Instance()->SetRealClock([this] { return realSeconds; });

@@ -15,6 +15,7 @@
 #include "player/DateTimeTicks.hpp"
 #include "player/PlayerDataModel.hpp"
 #include "startup/ConfigSongDataItem.hpp"
+#include "tests/menus/FakeProviders.hpp"
 #include "tests/support/HostTest.hpp"
 
 namespace game_test {
@@ -68,6 +69,8 @@ class GameSceneTest : public testing_support::HostTest {
   double realSeconds = 1000.0;  // the machine's real clock (boot time)
   std::shared_ptr<ConfigSongDataItem> song;
   MainGameSceneController* scene = nullptr;
+  // What the game screen asks of other parts, as a test sets it (empty: as if absent).
+  std::unique_ptr<FakeProviders> providers;
   host::GameObject* playerObj = nullptr;
   BoardTestPlayer* player = nullptr;
   int gameOvers = 0;  // runs lost since the board was built

@@ -31,9 +31,7 @@ class MainGameSceneTest : public GameSceneTest {
  protected:
   void SetUp() override {
     GameSceneTest::SetUp();
-    SceneManager::Instance()->services.logOpenScene = [this](const std::string& name) {
-      openings.push_back(name);
-    };
+    providers->logOpenScene = [this](const std::string& name) { openings.push_back(name); };
   }
   int Openings(const std::string& name) const {
     int n = 0;

@@ -247,6 +247,21 @@ TEST_F(LevelLoaderTest, AudioFailuresReport145AndKeepTheNoteFileButNoAudio) {
   }
 }
 
+// Audio that arrives whole but that the song player refuses: the player is told the player's
+// reason, and the copy is not kept.
+TEST_F(LevelLoaderTest, AudioTheSongPlayerRefusesReports145WithItsReason) {
+  server->ServeBytes("/songs/lullaby.mp3",
+                     std::string("\xFF\xFB\x90\x00", 4) + std::string(4000, 'x'));
+  ChooseSong("lullaby");
+  Seen seen = Load();
+  ASSERT_EQ(seen.errors.size(), 1u);
+  const std::string& shown = seen.errors[0];
+  EXPECT_TRUE(shown.starts_with("Song download failed (")) << shown;
+  EXPECT_GT(shown.size(), std::string("Song download failed ()").size()) << shown;
+  EXPECT_EQ(seen.parsed, 0);
+  EXPECT_FALSE(fs::exists(dataDir / "lullaby.mp3"));
+}
+
 TEST_F(LevelLoaderTest, ASongWithoutNoteDataReports145UntilThereIsAnAnalysis) {
   ChooseSong("lullaby", [](ConfigSongDataItem& song) { song.urlNoteData.clear(); });
   Seen seen = Load();

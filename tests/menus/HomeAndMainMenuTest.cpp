@@ -172,7 +172,7 @@ TEST_F(HomeTest, FreeDiamondsGoThroughTheRewardVideoHook) {
   EXPECT_EQ(home->lblDiamondReward->text(), "x5");
   home->freeDiamonds->Click();  // no hook yet: nothing happens, and nothing breaks
   int rewardType = -1;
-  manager->services.showRewardVideo = [&videos, &rewardType](int type) {
+  providers->showRewardVideo = [&videos, &rewardType](int type) {
     ++videos;
     rewardType = type;
   };
@@ -297,8 +297,8 @@ TEST_F(HomeTest, BarsAndTabsFollowTheScreen) {
   EXPECT_EQ(menu->lastTrigger, "showtopbar") << "no animation for that state";
   EXPECT_EQ(menu->currentState, MainMenuState::ShowBottomBar);
   // A trigger fired by name from elsewhere (a tutorial run hides the bars).
-  ASSERT_TRUE(manager->services.mainMenuAnimationTrigger);
-  manager->services.mainMenuAnimationTrigger("hideall");
+  ASSERT_NE(manager->mainMenu, nullptr);
+  ASSERT_TRUE(manager->mainMenu->AnimationTrigger("hideall"));
   EXPECT_FALSE(menu->topBar->activeSelf());
   EXPECT_EQ(menu->currentState, MainMenuState::HideAll);
 }

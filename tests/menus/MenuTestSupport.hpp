@@ -2,6 +2,7 @@
 // with every menu scene, a stand-in "MainGame" screen, and a localisation table.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "progression/LivesManager.hpp"
 #include "results/LivesPopUpController.hpp"
 #include "startup/ConfigManager.hpp"
+#include "tests/menus/FakeProviders.hpp"
 #include "tests/support/HostTest.hpp"
 #include "util/MessageBus.hpp"
 
@@ -108,6 +110,8 @@ class MenuTest : public testing_support::HostTest {
     stack.Register(GetName(Scenes::ResultUI), host::SceneKind::Screen, nullptr);
     manager = SceneManager::Instance();
     manager->Initialize();
+    providers = std::make_unique<FakeProviders>();
+    providers->InstallAll(manager->providers);
     PlayerDataService::Instance().Init();
     LivesManager::Instance();
   }
@@ -130,6 +134,8 @@ class MenuTest : public testing_support::HostTest {
     Frames(1);
   }
   SceneManager* manager = nullptr;
+  // What the screens ask of other parts, as each test sets it (empty: as if absent).
+  std::unique_ptr<FakeProviders> providers;
 };
 
 }  // namespace menus_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "host/input/Input.hpp"
 #include "host/physics/Camera.hpp"
 #include "host/physics/Screen.hpp"
+#include "host/scene/SceneController.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Grid.hpp"
@@ -20,6 +22,7 @@
 #include "menus/PopupButton.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/SceneNavigationButton.hpp"
+#include "tests/menus/FakeProviders.hpp"
 #include "tests/support/HostTest.hpp"
 #include "util/MessageBus.hpp"
 
@@ -68,6 +71,7 @@ TEST(SceneNamesTest, ScreensAreToldFromPopupsMenuAndUnknownNames) {
 struct FakeMenu : IMainMenu {
   void SetMenuState(MainMenuState s) override { states.push_back(s); }
   void SetSonglist(bool on) override { songlist.push_back(on); }
+  bool AnimationTrigger(const std::string&) override { return false; }
   std::vector<MainMenuState> states;
   std::vector<bool> songlist;
 };
@@ -92,16 +96,15 @@ class SceneNavigationTest : public HostTest {
     RegisterNavigationScenes();
     manager = SceneManager::Instance();
     manager->Initialize();
-    manager->services.logOpenScene = [this](const std::string& n) {
-      journal.push_back("log " + n);
-    };
-    manager->services.playBackgroundMusic = [this](float d) {
+    providers.InstallAll(manager->providers);
+    providers.logOpenScene = [this](const std::string& n) { journal.push_back("log " + n); };
+    providers.playBackgroundMusic = [this](float d) {
       journal.push_back("bg " + std::to_string(static_cast<int>(d)));
     };
-    manager->services.stopBackgroundMusic = [this] { journal.push_back("stop bg"); };
-    manager->services.playGoToGameSound = [this] { journal.push_back("go sound"); };
-    manager->services.playTabChangeSound = [this] { journal.push_back("tab sound"); };
-    manager->services.showFullScreenAd = [this] { journal.push_back("ad"); };
+    providers.stopBackgroundMusic = [this] { journal.push_back("stop bg"); };
+    providers.playGoToGameSound = [this] { journal.push_back("go sound"); };
+    providers.playTabChangeSound = [this] { journal.push_back("tab sound"); };
+    providers.showFullScreenAd = [this] { journal.push_back("ad"); };
     playSong = [this](const Message&) { journal.push_back("PlaySongAction"); };
     MessageBus::Instance()->Subscribe(MessageBusType::PlaySongAction, playSong);
   }
@@ -114,6 +117,7 @@ class SceneNavigationTest : public HostTest {
     journal.clear();
   }
   SceneManager* manager = nullptr;
+  FakeProviders providers;
   std::vector<std::string> journal;
   MessageHandler playSong;
 };
@@ -225,6 +229,44 @@ TEST_F(SceneNavigationTest, PopupsAreReportedAndLoadingIsCounted) {
   manager->SetLoadingVisible(false);
   EXPECT_EQ(host::SceneStack::Instance().loadingCount(), 1);
   manager->SetLoadingVisible(false);
+  EXPECT_EQ(host::SceneStack::Instance().loadingCount(), 0);
+}
+
+// A screen being shown already reads the change: where the player came from and where they are.
+struct WhereFrom : host::SceneController {
+  void OnShown() override {
+    current = SceneManager::Instance()->CurrentScene;
+    before = SceneManager::Instance()->BeforeScene;
+  }
+  Scenes current = Scenes::END;
+  Scenes before = Scenes::END;
+};
+
+TEST_F(SceneNavigationTest, LowerLayersAskOnTheBusAndAShownScreenReadsTheChange) {
+  WhereFrom* shown = nullptr;
+  host::SceneStack::Instance().Register(GetName(Scenes::AchievementListUI), host::SceneKind::Screen,
+                                        [&shown](host::GameObject& root) {
+                                          shown = root.AddComponent<WhereFrom>();
+                                          return shown;
+                                        });
+  Open(Scenes::HomeUI);
+  MessageBus::AnnouceHighPriorityMessage(
+      Message(MessageBusType::OpenSceneRequest, std::any(Scenes::AchievementListUI)));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->current, Scenes::AchievementListUI);
+  EXPECT_EQ(shown->before, Scenes::HomeUI);
+  EXPECT_EQ(host::SceneStack::Instance().currentScreen(), "AchievementListUI");
+  // A pop-up asked for as a screen, or a request without a scene, changes nothing.
+  MessageBus::AnnouceHighPriorityMessage(
+      Message(MessageBusType::OpenSceneRequest, std::any(Scenes::LivesPopup)));
+  MessageBus::AnnouceHighPriorityMessage(Message(MessageBusType::OpenSceneRequest));
+  EXPECT_EQ(manager->CurrentScene, Scenes::AchievementListUI);
+  EXPECT_EQ(manager->BeforeScene, Scenes::HomeUI);
+  EXPECT_TRUE(log.Contains(host::LogLevel::Error, "without naming one"));
+  // The loading overlay, asked for by a service.
+  MessageBus::AnnouceHighPriorityMessage(Message(MessageBusType::LoadingOverlayRequest, true));
+  EXPECT_EQ(host::SceneStack::Instance().loadingCount(), 1);
+  MessageBus::AnnouceHighPriorityMessage(Message(MessageBusType::LoadingOverlayRequest, false));
   EXPECT_EQ(host::SceneStack::Instance().loadingCount(), 0);
 }
 

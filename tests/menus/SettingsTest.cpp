@@ -132,8 +132,8 @@ TEST_F(SettingsTest, AnEntryWithoutHashMakesNoRowAndFlagsComeThroughTheDownloade
 
 TEST_F(SettingsTest, FeedbackShorterThanSixCharactersIsNotSentAndTheFormSaysSo) {
   std::vector<std::map<std::string, std::string>> sent;
-  manager->services.saveBackendObject = [&sent](const std::string& type, const auto& fields,
-                                                const SceneManagerServices::BackendDone& done) {
+  providers->saveBackendObject = [&sent](const std::string& type, const auto& fields,
+                                         const GameServerProvider::Stored& done) {
     auto copy = fields;
     copy["class"] = type;
     sent.push_back(copy);
@@ -190,9 +190,9 @@ TEST_F(SettingsTest, OfflineTheFormSaysSoAndKeepsTheText) {
   EXPECT_EQ(form->txtMessage->value(), "More carols please");
   EXPECT_TRUE(form->btnSubmit->interactable) << "the player can try again";
   // A backend that cannot be reached answers later with the reason.
-  SceneManagerServices::BackendDone pending;
-  manager->services.saveBackendObject = [&pending](const std::string&, const auto&,
-                                                   SceneManagerServices::BackendDone done) {
+  GameServerProvider::Stored pending;
+  providers->saveBackendObject = [&pending](const std::string&, const auto&,
+                                            GameServerProvider::Stored done) {
     pending = std::move(done);
   };
   form->btnSubmit->Click();

@@ -336,6 +336,34 @@ TEST_F(PlayerTest, BadMissingOrTruncatedFiles) {
   EXPECT_DOUBLE_EQ(GetDurationMs(), 1000.0);
 }
 
+// A refused file says why, through the library's own last-error text; a load clears it.
+TEST_F(PlayerTest, ARefusedLoadSaysWhyAndTheNextLoadClearsIt) {
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    return (dir / name).string();
+  };
+  const std::vector<std::string> bad = {
+      (dir / "missing.mp3").string(),
+      write("empty.mp3", ""),
+      write("text.mp3", "this is not a song, just some words\n"),
+      write("nodata.wav", std::string("RIFF\x04\0\0\0WAVE", 12)),
+  };
+  for (const std::string& path : bad) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(LoadMusic(path.c_str()), 0);
+    EXPECT_STRNE(GetLastError(), "");
+  }
+  EXPECT_EQ(LoadMusic(nullptr), 0);
+  EXPECT_STREQ(GetLastError(), "no file was named");
+  ASSERT_NE(LoadMusic(Tone(1.0, 440.0).c_str()), 0);
+  EXPECT_STREQ(GetLastError(), "");
+
+  void* library = dlopen(LOWLATENCYPLAYER_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  EXPECT_NE(dlsym(library, "GetLastError"), nullptr) << "the game finds it by name";
+  dlclose(library);
+}
+
 TEST_F(PlayerTest, Mp3DecodesGaplessToTheExactLength) {
   const fs::path wav = dir / "song.wav", mp3 = dir / "song.mp3";
   WriteTone(wav, 44100, 3.0, 440.0);

@@ -13,6 +13,7 @@
 #include "menus/screens/FeedbackPopupController.hpp"
 #include "menus/screens/SettingSceneController.hpp"
 #include "online/ParseClient.hpp"
+#include "onlineui/OnlineGameServer.hpp"
 #include "onlineui/OnlineScenes.hpp"
 #include "tests/menus/MenuTestSupport.hpp"
 #include "tests/online/OnlineTestSupport.hpp"
@@ -30,7 +31,8 @@ class FeedbackFormTest : public menus_test::MenuTest {
   void SetUp() override {
     MenuTest::SetUp();
     DoOnMainThread::Ensure();
-    RegisterOnlineScenes();  // sets the form's backend hook as the game does
+    RegisterOnlineScenes();
+    manager->providers.Set(&gameServer);  // the form's backend as the game wires it
     server = std::make_unique<TestWebServer>(dataDir);
     server->OnPost("/parse/users", [](const std::string&, const Headers&) {
       return Answer{201, R"({"objectId":"u1","sessionToken":"r:t"})"};
@@ -49,10 +51,11 @@ class FeedbackFormTest : public menus_test::MenuTest {
   }
   std::unique_ptr<TestWebServer> server;
   SettingSceneController* settings = nullptr;
+  OnlineGameServer gameServer;
 };
 
 TEST_F(FeedbackFormTest, TheFormsSaveTheirObjectOnTheServerAndCloseOnlyWhenStored) {
-  ASSERT_TRUE(manager->services.saveBackendObject) << "start-up wires the forms' backend";
+  ASSERT_EQ(&manager->providers.gameServer(), &gameServer) << "start-up wires the forms' backend";
   struct Case {
     const char* what;
     bool server;  // a game server is configured

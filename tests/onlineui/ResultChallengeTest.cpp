@@ -14,6 +14,7 @@
 #include "online/ParseClient.hpp"
 #include "onlineui/ChallengeItemView.hpp"
 #include "onlineui/ChallengeListView.hpp"
+#include "onlineui/OnlineGameServer.hpp"
 #include "onlineui/OnlineScenes.hpp"
 #include "tests/online/OnlineTestSupport.hpp"
 #include "tests/results/ResultTestSupport.hpp"
@@ -31,8 +32,9 @@ class ResultChallengeTest : public result_test::ResultTest {
   void SetUp() override {
     result_test::ResultTest::SetUp();
     DoOnMainThread::Ensure();
-    ConnectResultServices();
+    manager().providers.Set(&gameServer);
   }
+  OnlineGameServer gameServer;  // the result screen's calls as the game wires them
 };
 
 TEST_F(ResultChallengeTest, AChallengeRunPostsItsScoreAndShowsItsGlobalPlace) {

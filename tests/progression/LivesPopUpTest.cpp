@@ -15,6 +15,7 @@
 #include "host/ui/UISprite.hpp"
 #include "menus/MessageBoxController.hpp"
 #include "results/LivesExchangeItem.hpp"
+#include "tests/menus/FakeProviders.hpp"
 #include "tests/progression/LivesTestSupport.hpp"
 
 namespace {
@@ -220,9 +221,9 @@ TEST_F(LivesPopUpTest, TheVideoButtonSaysNoVideoIsAvailableAndGivesNothing) {
 
 TEST_F(LivesPopUpTest, WithTheAdHelperWiredTheVideoButtonAsksItForALivesVideo) {
   std::vector<int> asked;
-  SceneManager::Instance()->services.showRewardVideo = [&asked](int type) {
-    asked.push_back(type);
-  };
+  FakeProviders ads;
+  ads.showRewardVideo = [&asked](int type) { asked.push_back(type); };
+  ads.InstallAds(SceneManager::Instance()->providers);
   record().Life(4);
   LivesPopUpController* popup = Open();
   ASSERT_NE(popup, nullptr);
@@ -231,7 +232,7 @@ TEST_F(LivesPopUpTest, WithTheAdHelperWiredTheVideoButtonAsksItForALivesVideo) {
   EXPECT_EQ(asked, std::vector<int>{LivesPopUpController::kRewardLives});
   EXPECT_EQ(host::SceneStack::Instance().topScene(), "LivesPopup") << "no message box";
   EXPECT_EQ(record().life, 4) << "the ad component pays, not the button";
-  SceneManager::Instance()->services.showRewardVideo = nullptr;
+  SceneManager::Instance()->providers.Set(static_cast<AdsProvider*>(nullptr));
 }
 
 TEST_F(LivesPopUpTest, ThePopUpIsDrawnOverTheScreen) {

@@ -10,6 +10,7 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/UISprite.hpp"
 #include "player/FileUtilities.hpp"
+#include "player/InfoPlayerInSong.hpp"
 #include "progression/LivesManager.hpp"
 #include "results/BestBadge.hpp"
 #include "results/PopUpLevelUpScene.hpp"
@@ -34,12 +35,12 @@ class ResultSceneTest : public ResultTest {
 
 TEST_F(ResultSceneTest, ARealRunKeepsANewBestAndALowerOneKeepsTheOldBest) {
   int rankingCalls = 0;
-  ResultServices::Instance().addOrUpdateMeScore = [&](std::int32_t id, std::int32_t, std::int32_t,
-                                                      std::int32_t score) {
+  fakes.addOrUpdateMeScore = [&](std::int32_t id, std::int32_t, std::int32_t, std::int32_t score) {
     EXPECT_EQ(id, 7);
     EXPECT_GT(score, 0);
     ++rankingCalls;
   };
+  fakes.InstallGameServer(manager().providers);
   PlayRun(40);
   const int firstScore = Counter::GetQuantity(Counter::KeyScore);
   ASSERT_GT(firstScore, 0);
@@ -312,7 +313,8 @@ TEST_F(ResultSceneTest, TheChallengeBestScoreIsKeptPerModeAndOnlyWhenBeaten) {
 }
 
 TEST_F(ResultSceneTest, AChallengeRunShowsTheModeAndTheGlobalPlaceFromTheBackend) {
-  ResultServices& hooks = ResultServices::Instance();
+  FakeProviders& hooks = fakes;
+  fakes.InstallGameServer(manager().providers);
   std::string askedType;
   int askedScore = -1;
   int posted = -1;
@@ -367,7 +369,8 @@ TEST_F(ResultSceneTest, TheGlobalLineAndShortNamesFollowTheirRules) {
 
 TEST_F(ResultSceneTest, ReplayNeedsALifeAndShowsAnAdEverySecondReplay) {
   int ads = 0;
-  manager().services.showFullScreenAd = [&] { ++ads; };
+  fakes.showFullScreenAd = [&] { ++ads; };
+  fakes.InstallAds(manager().providers);
   FakeRun(10, 1);
   ResultSceneController* result = OpenResult();
   ASSERT_NE(result, nullptr);
@@ -427,19 +430,23 @@ TEST_F(ResultSceneTest, CallsIntoPartsNotYetConnectedDoNothingAndAreLoggedOnce) 
   for (const char* name :
        {"the reward video for diamonds", "the social login (GlobalService.LoginFacebook)",
         "the ranking service (AddorUpdateMeScore)"}) {
-    EXPECT_TRUE(ResultServices::Instance().WasMissing(name)) << name;
+    EXPECT_TRUE(manager().providers.WasMissing(name)) << name;
   }
   EXPECT_EQ(stack().currentScreen(), "ResultUI");
 }
 
 TEST_F(ResultSceneTest, ALoggedInPlayerSeesTheRankOrThePlayerJustBeaten) {
-  ResultServices& hooks = ResultServices::Instance();
+  FakeProviders& hooks = fakes;
+  fakes.InstallGameServer(manager().providers);
   record().facebook_id = "fb-1";
   std::optional<InfoPlayerInSong> beaten;
   int rank = 0;
   hooks.rankingIsInit = [] { return true; };
-  hooks.getYouBeatPlayerBySong = [&](std::int32_t) { return beaten; };
-  hooks.getRankMeBySong = [&](std::int32_t) { return rank; };
+  hooks.beatenPlayerName = [&](std::int32_t) -> std::optional<std::string> {
+    if (!beaten) return std::nullopt;
+    return beaten->player_name;
+  };
+  hooks.rankMeBySong = [&](std::int32_t) { return rank; };
   FakeRun(10, 1);
   ResultSceneController* result = OpenResult();
   EXPECT_EQ(result->rankCaption->text(), "First place!");

@@ -17,6 +17,24 @@ using result_test::ResultTest;
 
 class ResultScreenshotsTest : public ResultTest {
  protected:
+  // These pictures go into the gallery: songs with the pack's titles, not the fixture's.
+  void UsePackTitles() {
+    song->songName = "Greensleeves";
+    song->author = "Traditional";
+    std::string text = "header\n";
+    const std::pair<int, const char*> titles[] = {
+        {7, "Greensleeves"}, {21, "Canon in D"}, {22, "F\xC3\xBCr Elise"}, {23, "The Entertainer"}};
+    for (const auto& [id, title] : titles) {
+      std::string row = player_test::SongRow(id, 0, id == 7 ? 1 : (id == 23 ? 4 : 2));
+      const std::string placeholder = "Song " + std::to_string(id);
+      row.replace(row.find(placeholder), placeholder.size(), title);
+      text += row;
+    }
+    auto table = std::make_shared<ConfigSongData>();
+    std::string error;
+    ASSERT_TRUE(table->AppendConfigFromData(text, &error)) << error;
+    ConfigManager::Instance().configSongData = table;
+  }
   // Pixels of the frame last drawn whose colour is within `tolerance` of `rgb`.
   int CountColour(std::uint32_t rgb, int tolerance = 24) {
     std::vector<Uint32> px(static_cast<std::size_t>(540) * 960);
@@ -35,6 +53,7 @@ class ResultScreenshotsTest : public ResultTest {
 
 TEST_F(ResultScreenshotsTest, TheResultScreenAfterARunWithANewBest) {
   OpenRenderer();
+  UsePackTitles();
   record().ExpNextLevel(100);
   ConfigManager::Instance().GameConfigs().valueExpPerScore = 100000;  // no level-up pop-up
   PlayRun(45, 30.0f, 45.0f);
@@ -50,6 +69,7 @@ TEST_F(ResultScreenshotsTest, TheResultScreenAfterARunWithANewBest) {
 
 TEST_F(ResultScreenshotsTest, TheLevelUpPopUp) {
   OpenRenderer();
+  UsePackTitles();
   record().ExpNextLevel(100);
   FakeRun(150, 2, 40, 8, 2);
   OpenResult();

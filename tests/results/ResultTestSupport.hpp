@@ -30,9 +30,9 @@
 #include "results/LivesPopUpController.hpp"
 #include "results/ResultSceneController.hpp"
 #include "results/ResultScenes.hpp"
-#include "results/ResultServices.hpp"
 #include "startup/ConfigManager.hpp"
 #include "tests/gameplay/BoardFixture.hpp"
+#include "tests/menus/FakeProviders.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
 #include "tests/progression/DailyQuestTestSupport.hpp"
 #include "util/MessageBus.hpp"
@@ -117,6 +117,9 @@ class ResultTest : public testing_support::BoardTest {
   PlayerDataModel& record() { return *PlayerDataService::Instance().GetPlayerData(); }
   host::SceneStack& stack() { return host::SceneStack::Instance(); }
   SceneManager& manager() { return *SceneManager::Instance(); }
+  // Stand-ins a test puts in the slots it watches (InstallGameServer, InstallAds ...); the
+  // others stay absent.
+  FakeProviders fakes;
 
   // The game scene, as the game opens it.
   void OpenGame() {

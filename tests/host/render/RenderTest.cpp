@@ -131,6 +131,20 @@ TEST_F(RenderTest, ShapesAndPicturesFillTheirRectangles) {
   EXPECT_TRUE(log.Contains(host::LogLevel::Error, "missing.png"));
 }
 
+TEST_F(RenderTest, AnIconIsDrawnInItsTintSquareInItsRectangle) {
+  // A 2 x 1 rectangle is 100 x 50 pixels: the icon is a 50-pixel square in its middle.
+  auto* coin = Quad({0, 0, 0}, {1, 0, 0, 1}, {2, 1});
+  coin->style.kind = host::ShapeKind::Icon;
+  coin->style.icon = host::Icon::Coin;
+  Frames(1);
+  const Rgb centre = Pixel(100, 50);
+  EXPECT_GT(centre.r, 150) << "tinted red";
+  EXPECT_LT(centre.g, 40);
+  EXPECT_EQ(Pixel(55, 50).r, 0) << "not stretched to the rectangle's width";
+  EXPECT_EQ(Pixel(145, 50).r, 0);
+  EXPECT_GT(Pixel(80, 50).r, 0);
+}
+
 TEST_F(RenderTest, AShapeFarLargerThanTheScreenShowsItsGradientAtTheCut) {
   // 100 units tall from red (top) to blue (bottom); the screen shows y from -1 to 1, the middle
   // 2 % of it, so the visible colours are the gradient's middle: an even purple.

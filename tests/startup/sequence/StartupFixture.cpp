@@ -14,11 +14,11 @@
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/UISystem.hpp"
 #include "menus/NavigationScenes.hpp"
+#include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
 #include "player/DateTimeTicks.hpp"
 #include "startup/sequence/ChordiaSceneManager.hpp"
 #include "startup/sequence/GameSettingInitial.hpp"
-#include "startup/sequence/StartupServices.hpp"
 
 namespace startup_test {
 
@@ -78,11 +78,14 @@ void StartupFixture::Prepare() {
   }
   host::net::UrlPolicy::SetContentBase(server->BaseUrl());
   GameSettingInitial::Instance()->builtInResourceFolder = PackFolder();
-  StartupServices::Instance().logGameOpened = [this] { ++gameOpenedEvents; };
+  providers.logGameOpened = [this] { ++gameOpenedEvents; };
   browser = std::make_unique<testing_support::BrowserStandIn>();
 }
 
 void StartupFixture::Launch() {
+  GameProviders& slots = SceneManager::Instance()->providers;
+  providers.InstallAll(slots);
+  slots.Set(&navigation);
   world().CreateObject("ChordiaSceneManager")->AddComponent<ChordiaSceneManager>();
   Frames(1);
   ASSERT_NE(splash(), nullptr);

@@ -12,7 +12,9 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "startup/sequence/GameInitializer.hpp"
+#include "startup/sequence/GameNavigation.hpp"
 #include "startup/sequence/SplashScreenController.hpp"
+#include "tests/menus/FakeProviders.hpp"
 #include "tests/support/BrowserStandIn.hpp"
 #include "tests/support/HostTest.hpp"
 #include "tests/support/TestWebServer.hpp"
@@ -48,6 +50,9 @@ class StartupFixture : public testing_support::HostTest {
   // The local time the splash counts openings with (ticks of 100 ns since 0001-01-01).
   std::int64_t now = 0;
   int gameOpenedEvents = 0;
+  // The other parts start-up calls, as a test sets them; the navigation is the game's own.
+  FakeProviders providers;
+  GameNavigation navigation;
 
  private:
   void Prepare();

@@ -22,7 +22,6 @@
 #include "progression/LivesManager.hpp"
 #include "startup/ConfigManager.hpp"
 #include "startup/sequence/GameSettingInitial.hpp"
-#include "startup/sequence/StartupServices.hpp"
 #include "tests/startup/sequence/StartupFixture.hpp"
 
 namespace {
@@ -238,12 +237,11 @@ TEST_F(StartupSequenceTest, TheFirstRunTakesTheDeviceLanguageAndLaterStartsKeepI
     EXPECT_EQ(ReferenceFont(), GameSettingInitial::FONT_RESOURCE_ARIAL);
     host::Localization::Instance().SetLanguage(c.expected);
     EXPECT_EQ(ReferenceFont(), c.font);
-    // The settings' language chooser asks start-up's rule through the hook start-up sets.
-    const auto& chooserFont = SceneManager::Instance()->services.setupGameFont;
-    ASSERT_TRUE(chooserFont);
-    chooserFont("Japanese");
+    // The settings' language chooser asks start-up's rule through the game's navigation.
+    NavigationProvider& chooser = SceneManager::Instance()->providers.navigation();
+    ASSERT_TRUE(chooser.SetupGameFont("Japanese"));
     EXPECT_EQ(ReferenceFont(), GameSettingInitial::FONT_RESOURCE_ARIAL);
-    chooserFont(c.expected);
+    chooser.SetupGameFont(c.expected);
     EXPECT_EQ(ReferenceFont(), c.font);
 
     // The device's language changes later: the game keeps the one it chose.
@@ -301,8 +299,8 @@ TEST_F(StartupSequenceTest, APlayerWithASocialIdLogsInThereBeforeTheLivesStart) 
   RestartGame();
   std::function<void()> reportBack;
   int guest = 0;
-  StartupServices::Instance().loginAsGuest = [&guest] { ++guest; };
-  StartupServices::Instance().loginWithSocialNetwork = [&reportBack](std::function<void()> done) {
+  providers.loginAsGuest = [&guest] { ++guest; };
+  providers.loginWithSocialNetwork = [&reportBack](std::function<void()> done) {
     reportBack = std::move(done);
   };
   Launch();
