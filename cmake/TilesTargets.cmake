@@ -17,7 +17,8 @@ function(tiles_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   tiles_warnings(${name})
   gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    # Not the source folder: a test finds its files from its own location, wherever it runs.
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS "${ARG_LABELS}"
     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;TILES_TEST=1"
     DISCOVERY_TIMEOUT 60)
