@@ -264,9 +264,7 @@ bool JourneyScript::RunStep(const Step& step) {
   return true;
 }
 
-// Every label drawn now: a key the table lacks shows as itself (a raw key), and a text that is
-// not made of the table's texts was written into the code.
-void JourneyScript::CheckTexts(const Step& step) {
+host::TextAudit JourneyScript::GameTexts() {
   host::Localization& texts = host::Localization::Instance();
   std::vector<std::string> data;
   if (const auto& songs = ConfigManager::Instance().configSongData) {
@@ -281,7 +279,14 @@ void JourneyScript::CheckTexts(const Step& step) {
   for (const std::string& language : texts.languages()) {
     data.push_back(host::LanguageNames::OwnName(language));
   }
-  const host::TextAudit audit(texts.CurrentTexts(), data);
+  return host::TextAudit(texts.CurrentTexts(), data);
+}
+
+// Every label drawn now: a key the table lacks shows as itself (a raw key), and a text that is
+// not made of the table's texts was written into the code.
+void JourneyScript::CheckTexts(const Step& step) {
+  host::Localization& texts = host::Localization::Instance();
+  const host::TextAudit audit = GameTexts();
   std::string wrong;
   int shown = 0;
   for (const auto& object : gameObject().world().objects()) {

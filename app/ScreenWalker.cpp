@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/JourneyScript.hpp"
 #include "host/analytics/AnalyticsService.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
@@ -20,6 +21,7 @@
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/Localization.hpp"
 #include "host/ui/ScrollView.hpp"
 #include "host/ui/UIRoot.hpp"
 #include "host/ui/UISystem.hpp"
@@ -40,6 +42,34 @@ constexpr const char* kInterstitialLayer = "HouseInterstitial";
 // Screens the walker enters but does not press through: a run is played by the board's own
 // tests, and its only way out is the pause pop-up, which the walker does visit.
 const std::set<std::string> kNotPressed = {"MainGame", "OnlineMainGame"};
+
+struct WalkKey {
+  host::Key key;
+  const char* name;
+};
+// The keys a player tries on a screen besides Escape: focus moves, then a press of what is
+// focused. Each is pressed once a scene; what it leads to is walked like a button's.
+constexpr WalkKey kScreenKeys[] = {{host::Key::Tab, "Tab"},       {host::Key::Down, "Down"},
+                                   {host::Key::Up, "Up"},         {host::Key::Right, "Right"},
+                                   {host::Key::Left, "Left"},     {host::Key::Return, "Enter"},
+                                   {host::Key::Space, "Space"}};
+// The default lane keys, pressed on a board before its run is played.
+constexpr WalkKey kLaneKeys[] = {
+    {host::Key::D, "D"}, {host::Key::F, "F"}, {host::Key::J, "J"}, {host::Key::K, "K"}};
+constexpr const char* kKeyPrefix = "[key ";
+
+std::string KeyStep(const WalkKey& k) { return std::string(kKeyPrefix) + k.name + "]"; }
+
+// The key a path step names, or nullptr for a button's step.
+const WalkKey* StepKey(const std::string& step) {
+  for (const WalkKey& k : kScreenKeys) {
+    if (step == KeyStep(k)) return &k;
+  }
+  for (const WalkKey& k : kLaneKeys) {
+    if (step == KeyStep(k)) return &k;
+  }
+  return nullptr;
+}
 
 host::GameObject* UiRoot() {
   return host::SceneStack::HasInstance() ? host::SceneStack::Instance().uiRoot() : nullptr;
@@ -348,10 +378,25 @@ void ScreenWalker::CheckTexts(const std::string& scene) {
   for (host::GameObject* layer : root->children()) {
     if (layer->name() == scene) Collect(*layer, objects);
   }
+  // A text the player sees that is neither the table's (in the current language) nor the
+  // game's data was written into the code: it stays in one language whatever the player chose.
+  host::Localization& table = host::Localization::Instance();
+  const host::TextAudit audit = JourneyScript::GameTexts();
   for (host::GameObject* o : objects) {
     auto* label = o->GetComponent<host::Label>();
-    if (label == nullptr || label->localised() || !HasLetter(label->text())) continue;
-    literalTexts_.insert(scene + "\t" + label->text());
+    if (label == nullptr || !label->enabled() || label->color.a <= 0.0f) continue;
+    const std::string& text = label->text();
+    if (!HasLetter(text)) continue;
+    std::string why;
+    if (label->localised() && !table.Exists(label->key())) {
+      why = "shows the raw key " + label->key();
+    } else if (!label->localised() && !audit.FromTable(text)) {
+      why = "is not from the localisation table (" + table.language() + ")";
+    }
+    if (why.empty()) continue;
+    if (literalTexts_.insert(scene + "\t" + text).second) {
+      Failure(scene, PathUnder(o, SceneOf(o)) + " \"" + text + "\"", why);
+    }
   }
   // A button of the scene that a tap at its centre cannot reach, because a bar, the banner or
   // anything outside the scene lies over it, is lost to the player. Rows of a scrolling list
@@ -436,6 +481,11 @@ host::Routine ScreenWalker::GoTo(const Path& path, std::string scene) {
       co_await Settle();
       continue;
     }
+    if (const WalkKey* k = StepKey(key)) {
+      co_await PressKey(static_cast<int>(k->key));
+      co_await Settle();
+      continue;
+    }
     host::GameObject* object = nullptr;
     for (const Target& t : Targets(at)) {
       if (t.key == key) object = t.object;
@@ -476,7 +526,12 @@ host::Routine ScreenWalker::Explore(Path path, int depth) {
   if (kNotPressed.count(scene) != 0) {
     // A run: the test player, when the game has one, plays it to its end, and what follows
     // (the continue offer, the results) is walked. Without one the run waits for its start
-    // tile, and Escape, checked by the caller, pauses it.
+    // tile, and Escape, checked by the caller, pauses it. The lane keys are pressed first, as
+    // a player tries them; the run may end at once on a wrong lane, which is walked the same.
+    for (const WalkKey& k : kLaneKeys) {
+      if (TopScene() != scene || presses_ >= limits_.maxPresses) break;
+      co_await PressAndFollow(path, depth, scene, static_cast<int>(k.key), KeyStep(k));
+    }
     co_await WaitRun(scene);
     const std::string after = TopScene();
     if (after == scene || after.empty()) co_return;
@@ -525,10 +580,64 @@ host::Routine ScreenWalker::Explore(Path path, int depth) {
       break;
     }
     if (next.object == nullptr) break;
+    co_await PressTarget(path, depth, scene, next);
+    ++pressedHere;
+  }
+  // The keys, once each, from the scene as it stands after its buttons.
+  for (const WalkKey& k : kScreenKeys) {
+    if (presses_ >= limits_.maxPresses) break;
+    if (TopScene() != scene && scene == kInterstitialLayer) co_return;
+    if (TopScene() != scene) co_await GoTo(path, scene);
+    if (TopScene() != scene) {
+      Failure(scene, "the way back",
+              "could not get back to it before its keys (" + goToStop_ + ")");
+      co_return;
+    }
+    co_await PressAndFollow(path, depth, scene, static_cast<int>(k.key), KeyStep(k));
+  }
+}
+
+// A key on `scene`: what it does is mapped, a scene it opens is walked. A key with nothing
+// behind it is no fault (not every key means something on every screen); a warning it logs is.
+host::Routine ScreenWalker::PressAndFollow(Path path, int depth, std::string scene, int key,
+                                           std::string step) {
+  if (!pressed_.insert(scene + "\t" + step).second) co_return;
+  logSeen_ = log_->Lines().size();
+  const Snapshot before = Take();
+  co_await PressKey(key);
+  co_await Settle();
+  const Snapshot after = Take();
+  CheckLog(scene, step);
+  const std::string outcome = Outcome(before, after);
+  edges_.push_back({scene, step, outcome.empty() ? "nothing" : outcome, after.top});
+  co_await Follow(path, depth, scene, step, outcome, after.top);
+}
+
+// After a press on `scene` left `top` on top: a newly opened scene is walked, then Escape is
+// tried on it.
+host::Routine ScreenWalker::Follow(Path path, int depth, std::string scene, std::string step,
+                                   std::string outcome, std::string top) {
+  // A closed pop-up reveals a scene the walk came through; only what opened is walked, and a
+  // scene first seen under something that closed (a result screen under its full-screen ad).
+  const bool revealedNew = outcome == "closed" && visited_.count(top) == 0;
+  if (top == scene || top.empty() || (outcome == "closed" && !revealedNew)) co_return;
+  Path deeper = path;
+  deeper.emplace_back(scene, step);
+  // Every run is waited out (each may end somewhere new); other scenes are walked once.
+  const bool run = kNotPressed.count(top) != 0;
+  if ((run || visited_.count(top) == 0) && depth < limits_.maxDepth) {
+    co_await Explore(deeper, depth + 1);
+    // A run is not played again only to press Escape on it.
+    if (TopScene() != top && !run) co_await GoTo(deeper, top);
+  }
+  co_await CheckBack(top, scene);
+}
+
+host::Routine ScreenWalker::PressTarget(Path path, int depth, std::string scene, Target next) {
+  {
     pressed_.insert(scene + "\t" + next.key);
     if (next.key.find(':') != std::string::npos) pressed_.insert("*\t" + next.key);
     ++rowKinds_[scene + "\t" + RowKind(next.key)];
-    ++pressedHere;
     const std::string what = next.key + " (" + next.caption + ")";
     logSeen_ = log_->Lines().size();
     const Snapshot before = Take();
@@ -539,22 +648,7 @@ host::Routine ScreenWalker::Explore(Path path, int depth) {
     const std::string outcome = Outcome(before, after);
     edges_.push_back({scene, what, outcome.empty() ? "nothing" : outcome, after.top});
     if (outcome.empty()) Failure(scene, what, "the press did nothing visible");
-    // A closed pop-up reveals a scene the walk came through; only what opened is walked, and a
-    // scene first seen under something that closed (a result screen under its full-screen ad).
-    const bool revealedNew = outcome == "closed" && visited_.count(after.top) == 0;
-    if (after.top != scene && !after.top.empty() && (outcome != "closed" || revealedNew)) {
-      const std::string opened = after.top;
-      Path deeper = path;
-      deeper.emplace_back(scene, next.key);
-      // Every run is waited out (each may end somewhere new); other scenes are walked once.
-      const bool run = kNotPressed.count(opened) != 0;
-      if ((run || visited_.count(opened) == 0) && depth < limits_.maxDepth) {
-        co_await Explore(deeper, depth + 1);
-        // A run is not played again only to press Escape on it.
-        if (TopScene() != opened && kNotPressed.count(opened) == 0) co_await GoTo(deeper, opened);
-      }
-      co_await CheckBack(opened, scene);
-    }
+    co_await Follow(path, depth, scene, next.key, outcome, after.top);
   }
 }
 
@@ -587,8 +681,13 @@ void ScreenWalker::Finish() {
   finished_ = true;
   const double seconds = host::Engine::Get().clock().unscaledTime() - startSeconds_;
   std::set<std::string> buttons;
+  int keys = 0;  // key presses, Escape's included
   for (const Edge& e : edges_) {
-    if (e.button != "[Escape]" && e.button != kRunEnds) buttons.insert(e.scene + "\t" + e.button);
+    if (e.button.rfind('[', 0) == 0) {
+      if (e.button != kRunEnds) ++keys;
+    } else {
+      buttons.insert(e.scene + "\t" + e.button);
+    }
   }
   std::ofstream out(mapFile_, std::ios::binary | std::ios::trunc);
   out << "# scene\tbutton\toutcome\ton top after\n";
@@ -603,7 +702,7 @@ void ScreenWalker::Finish() {
       if (visited_.count(s) == 0) out << s << '\n';
     }
   }
-  out << "\n# texts shown without a localisation key (scene, text)\n";
+  out << "\n# texts from outside the localisation table and the game's data (scene, text)\n";
   for (const std::string& t : literalTexts_) out << t << '\n';
   out << "\n# buttons another layer lies over (scene, button, what)\n";
   for (const std::string& t : underBars_) out << t << '\n';
@@ -613,13 +712,13 @@ void ScreenWalker::Finish() {
   out << "\n# failures\n";
   for (const std::string& f : failures_) out << f << '\n';
   out << "\n# figures\nscreens " << visited_.size() << "\nbuttons " << buttons.size()
-      << "\npresses " << presses_ << "\ngame seconds " << seconds << '\n';
+      << "\nkeys " << keys << "\npresses " << presses_ << "\ngame seconds " << seconds << '\n';
   const bool written = static_cast<bool>(out);
   out.close();
   std::printf(
-      "walker: %zu screens and pop-ups, %zu buttons, %d presses, %.0f s of game time, "
+      "walker: %zu screens and pop-ups, %zu buttons, %d keys, %d presses, %.0f s of game time, "
       "%zu failures; map in %s\n",
-      visited_.size(), buttons.size(), presses_, seconds, failures_.size(),
+      visited_.size(), buttons.size(), keys, presses_, seconds, failures_.size(),
       mapFile_.string().c_str());
   for (const std::string& f : failures_) std::printf("walker failure: %s\n", f.c_str());
   std::fflush(stdout);

@@ -67,6 +67,10 @@ class ScreenWalker : public host::Component {
 
   host::Routine Run();
   host::Routine Explore(Path path, int depth);
+  host::Routine PressTarget(Path path, int depth, std::string scene, Target next);
+  host::Routine PressAndFollow(Path path, int depth, std::string scene, int key, std::string step);
+  host::Routine Follow(Path path, int depth, std::string scene, std::string step,
+                       std::string outcome, std::string top);
   host::Routine Tap(host::GameObject* object);
   host::Routine PressKey(int key);
   host::Routine Settle();
