@@ -36,6 +36,7 @@ constexpr int kFinger = 8;              // clear of the fingers a player or test
 constexpr float kLoadingLimit = 30.0f;  // game seconds a press may keep the loading overlay up
 constexpr float kRunLimit = 240.0f;     // game seconds a run of the test player may take
 constexpr const char* kRunEnds = "[the run ends]";
+constexpr const char* kStartUpEnds = "[the start-up ends]";
 constexpr const char* kMenuScene = "MainMenu";
 constexpr const char* kBannerLayer = "HouseBanner";
 constexpr const char* kInterstitialLayer = "HouseInterstitial";
@@ -352,6 +353,10 @@ void ScreenWalker::CheckLog(const std::string& scene, const std::string& what) {
   for (std::size_t i = logSeen_; i < lines.size(); ++i) {
     const auto& line = lines[i];
     if (line.level < host::LogLevel::Warning) continue;
+    if (line.level == host::LogLevel::Warning &&
+        offline_.count(GetName(Scenes::SplashScreen) + "\t" + line.text) != 0) {
+      continue;
+    }
     // Without a window nothing is drawn, so a picture of it cannot be taken: expected of a
     // headless walk, listed with the offline lines.
     const bool drawn = host::Renderer::HasInstance() && host::Renderer::Instance().IsOpen();
@@ -636,6 +641,11 @@ host::Routine ScreenWalker::Follow(Path path, int depth, std::string scene, std:
 host::Routine ScreenWalker::PressTarget(Path path, int depth, std::string scene, Target next) {
   {
     pressed_.insert(scene + "\t" + next.key);
+    // The menu's bars are a scene of their own, shown with the screens: reached by their buttons.
+    if (next.key.rfind(std::string(kMenuScene) + ":", 0) == 0 &&
+        visited_.insert(kMenuScene).second) {
+      CheckTexts(kMenuScene);
+    }
     if (next.key.find(':') != std::string::npos) pressed_.insert("*\t" + next.key);
     ++rowKinds_[scene + "\t" + RowKind(next.key)];
     const std::string what = next.key + " (" + next.caption + ")";
@@ -652,8 +662,109 @@ host::Routine ScreenWalker::PressTarget(Path path, int depth, std::string scene,
   }
 }
 
+// The start as a player sees it: the splash, then on a first start the welcome screen, whose
+// one button plays the tutorial; the walk proper starts where the tutorial leaves the player.
+host::Routine ScreenWalker::FirstStart() {
+  const std::string splash = GetName(Scenes::SplashScreen);
+  co_await host::WaitUntil{[] { return !TopScene().empty(); }};
+  if (TopScene() == splash) {
+    visited_.insert(splash);
+    CheckTexts(splash);
+  }
+  // A captureless wait: a lambda's captures in a co_await expression do not outlive it here.
+  co_await host::WaitUntil{[] {
+    const std::string top = TopScene();
+    return !top.empty() && top != GetName(Scenes::SplashScreen) && !Loading();
+  }};
+  co_await Settle();
+  if (visited_.count(splash) != 0) edges_.push_back({splash, kStartUpEnds, "screen", TopScene()});
+  // The start-up notes a fresh installation's missing saves as warnings; they are listed, and
+  // an error of the start-up fails the walk.
+  const auto lines = log_->Lines();
+  for (std::size_t i = logSeen_; i < lines.size(); ++i) {
+    if (lines[i].level == host::LogLevel::Warning) offline_.insert(splash + "\t" + lines[i].text);
+  }
+  CheckLog(splash, kStartUpEnds);
+  const std::string welcome = GetName(Scenes::OnBoarding);
+  if (TopScene() != welcome) co_return;
+  visited_.insert(welcome);
+  CheckTexts(welcome);
+  const std::vector<Target> targets = Targets(welcome);
+  if (targets.empty()) {
+    Failure(welcome, "its buttons", "none can be pressed: the first start ends here");
+    co_return;
+  }
+  const Target& play = targets.front();
+  const std::string what = play.key + " (" + play.caption + ")";
+  const Snapshot before = Take();
+  co_await Tap(play.object);
+  co_await Settle();
+  CheckLog(welcome, what);
+  const Snapshot after = Take();
+  const std::string outcome = Outcome(before, after);
+  edges_.push_back({welcome, what, outcome.empty() ? "nothing" : outcome, after.top});
+  if (outcome.empty()) Failure(welcome, what, "the press did nothing visible");
+  // The tutorial is played by the test player; a real run of its song follows and waits for
+  // its start tile, which the walk presses as a player would. Whatever that run ends on (the
+  // continue offer, a full-screen ad, the results) is left as a player leaves it, until a menu
+  // screen shows: the walk proper starts there.
+  const std::string game = GetName(Scenes::MainGame);
+  if (TopScene() != game) co_return;
+  visited_.insert(game);
+  auto tutorialOver = [this] {
+    for (const auto& line : log_->Lines()) {
+      if (line.text.find("Tutorial finished") != std::string::npos) return true;
+    }
+    return false;
+  };
+  for (float waited = 0.0f; TopScene() == game && !tutorialOver() && waited < kRunLimit;
+       waited += 0.5f) {
+    co_await host::WaitForSeconds{0.5f};
+  }
+  co_await Settle();
+  edges_.push_back({game, "[the tutorial ends]", "changed", TopScene()});
+  CheckLog(game, "the tutorial");
+  const std::set<std::string> notMenus = {game, GetName(Scenes::ResultUI), welcome, splash};
+  for (int steps = 0; steps < 12; ++steps) {
+    auto& stack = host::SceneStack::Instance();
+    if (notMenus.count(stack.currentScreen()) == 0 && stack.popupCount() == 0 &&
+        !InterstitialShown()) {
+      break;
+    }
+    const std::string top = TopScene();
+    if (top == kInterstitialLayer) {
+      co_await CloseInterstitial();
+    } else if (top == game) {
+      co_await PressKey(static_cast<int>(host::Key::Space));
+      co_await WaitRun(game);
+      edges_.push_back({game, kRunEnds, "ended", TopScene()});
+    } else if (notMenus.count(stack.currentScreen()) == 0) {
+      break;  // a pop-up over a menu screen: the walk proper takes it
+    } else {
+      co_await PressKey(static_cast<int>(host::Key::Escape));
+      co_await Settle();
+      edges_.push_back({top, "[Escape]", "closed", TopScene()});
+    }
+    CheckLog(top, "the first run");
+  }
+  // The walk proper starts from the home screen, reached by its tab as a player reaches it.
+  const std::string home = GetName(Scenes::HomeUI);
+  auto& stack = host::SceneStack::Instance();
+  if (stack.currentScreen() == home || stack.popupCount() > 0) co_return;
+  const std::string from = TopScene();
+  for (const Target& t : Targets(from)) {
+    if (t.key.find("menu_tab_home") == std::string::npos) continue;
+    co_await Tap(t.object);
+    co_await Settle();
+    edges_.push_back({from, t.key + " (" + t.caption + ")", "screen", TopScene()});
+    CheckLog(from, t.key);
+    break;
+  }
+}
+
 host::Routine ScreenWalker::Run() {
   // The walk begins once the start-up has shown its first screen and stopped loading.
+  co_await FirstStart();
   co_await host::WaitUntil{[] {
     const std::string top = TopScene();
     return !top.empty() && top != GetName(Scenes::SplashScreen) && !Loading();
@@ -707,7 +818,7 @@ void ScreenWalker::Finish() {
   out << "\n# buttons another layer lies over (scene, button, what)\n";
   for (const std::string& t : underBars_) out << t << '\n';
   out << "\n# lines expected of this walk: request failures with no game server set, pictures "
-         "of a headless game (scene, line)\n";
+         "of a headless game, a fresh installation's start-up notes (scene, line)\n";
   for (const std::string& t : offline_) out << t << '\n';
   out << "\n# failures\n";
   for (const std::string& f : failures_) out << f << '\n';

@@ -66,6 +66,7 @@ class ScreenWalker : public host::Component {
   using Path = std::vector<std::pair<std::string, std::string>>;  // (scene, button key)
 
   host::Routine Run();
+  host::Routine FirstStart();
   host::Routine Explore(Path path, int depth);
   host::Routine PressTarget(Path path, int depth, std::string scene, Target next);
   host::Routine PressAndFollow(Path path, int depth, std::string scene, int key, std::string step);
