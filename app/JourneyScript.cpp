@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "gameplay/KeyBindings.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
@@ -275,6 +276,10 @@ host::TextAudit JourneyScript::GameTexts() {
     }
   }
   data.emplace_back("Tiles");  // the game's name
+  // Key and controller button names, as the keyboard layer names them (the keys' own labels).
+  for (int code = 1; code < host::Input::kGamepadBase + host::Input::kGamepadButtons; ++code) {
+    data.push_back(KeyBindings::CodeName(code));
+  }
   // The language chooser names each language in its own language.
   for (const std::string& language : texts.languages()) {
     data.push_back(host::LanguageNames::OwnName(language));

@@ -37,6 +37,7 @@ constexpr float kLoadingLimit = 30.0f;  // game seconds a press may keep the loa
 constexpr float kRunLimit = 240.0f;     // game seconds a run of the test player may take
 constexpr const char* kRunEnds = "[the run ends]";
 constexpr const char* kStartUpEnds = "[the start-up ends]";
+constexpr const char* kEscapeStep = "[Escape]";
 constexpr const char* kMenuScene = "MainMenu";
 constexpr const char* kBannerLayer = "HouseBanner";
 constexpr const char* kInterstitialLayer = "HouseInterstitial";
@@ -477,9 +478,21 @@ host::Routine ScreenWalker::GoTo(const Path& path, std::string scene) {
       co_await CloseInterstitial();
       continue;
     }
+    // A pop-up that shows on its own (once, or after some runs) is closed on the way back.
+    for (int closed = 0; closed < 3 && TopScene() != at && stack.popupCount() > 0 &&
+                         stack.KindOf(TopScene()) == host::SceneKind::Popup;
+         ++closed) {
+      stack.Close(true);
+      co_await Settle();
+    }
     if (TopScene() != at) {
       goToStop_ = "on the way, " + TopScene() + " was on top instead of " + at;
       break;
+    }
+    if (key == kEscapeStep) {
+      co_await PressKey(static_cast<int>(host::Key::Escape));
+      co_await Settle();
+      continue;
     }
     if (key == kRunEnds) {
       co_await WaitRun(at);
@@ -507,7 +520,7 @@ host::Routine ScreenWalker::GoTo(const Path& path, std::string scene) {
 
 // Escape on `from` (opened from `to`) must lead somewhere: a screen where Escape does nothing
 // holds the player.
-host::Routine ScreenWalker::CheckBack(std::string from, std::string to) {
+host::Routine ScreenWalker::CheckBack(Path path, std::string from, std::string to, int depth) {
   if (TopScene() != from || from == root_) co_return;
   const Snapshot before = Take();
   co_await PressKey(static_cast<int>(host::Key::Escape));
@@ -521,7 +534,15 @@ host::Routine ScreenWalker::CheckBack(std::string from, std::string to) {
     if (outcome != "pop-up" && outcome != "changed") {
       Failure(from, "Escape", "nothing happened: a dead end (opened from " + to + ")");
     }
+    co_return;
   }
+  // Leaving may show something new on its own (a question after a few runs): it is walked.
+  if (after.top.empty() || after.top == to || visited_.count(after.top) != 0 ||
+      depth >= limits_.maxDepth) {
+    co_return;
+  }
+  path.emplace_back(from, kEscapeStep);
+  co_await Explore(path, depth + 1);
 }
 
 host::Routine ScreenWalker::Explore(Path path, int depth) {
@@ -635,7 +656,7 @@ host::Routine ScreenWalker::Follow(Path path, int depth, std::string scene, std:
     // A run is not played again only to press Escape on it.
     if (TopScene() != top && !run) co_await GoTo(deeper, top);
   }
-  co_await CheckBack(top, scene);
+  co_await CheckBack(deeper, top, scene, depth + 1);
 }
 
 host::Routine ScreenWalker::PressTarget(Path path, int depth, std::string scene, Target next) {

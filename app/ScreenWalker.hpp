@@ -78,7 +78,7 @@ class ScreenWalker : public host::Component {
   host::Routine WaitRun(std::string scene);
   host::Routine CloseInterstitial();
   host::Routine GoTo(const Path& path, std::string scene);
-  host::Routine CheckBack(std::string from, std::string to);
+  host::Routine CheckBack(Path path, std::string from, std::string to, int depth);
 
   std::vector<Target> Targets(const std::string& scene) const;
   Snapshot Take() const;
