@@ -38,6 +38,28 @@ constexpr float kRunLimit = 240.0f;     // game seconds a run of the test player
 constexpr const char* kRunEnds = "[the run ends]";
 constexpr const char* kStartUpEnds = "[the start-up ends]";
 constexpr const char* kEscapeStep = "[Escape]";
+constexpr int kLivesRuns = 24;  // runs a fresh player's lives last, and some to spare
+
+// Registered scenes a walk from a fresh installation does not reach, and why a player does not.
+const std::map<std::string, std::string> kOutOfReach = {
+    {"AdsPopup", "nothing in the game opens it: no button or message leads to it"},
+    {"SSEmpty", "a name with no screen behind it (registered without a builder)"},
+    {"Demo", "the widget demonstration for developers, opened only by --scene Demo"},
+    {"BadMessagePopup",
+     "shows once, after a first run with mostly bad hits; the walk's test player hits well"},
+    {"LevelUpPopUp",
+     "needs 300 experience points; the walk's runs end at their 8th press, far short of it"},
+    {"LevelRanking",
+     "the result screen's Leaderboard opens it only for a player logged in with the social "
+     "login, which this build has no provider for"},
+    {"WeeklyReward",
+     "the challenge list shows it when the game server pays a finished week's reward"},
+    {"MessageInviteFriends",
+     "shows when the profile cannot be saved or the build must be updated, neither of which a "
+     "sound installation meets"},
+    {"ShareFacebookPopUp",
+     "opens with the result picture, which a headless game cannot take (nothing is drawn)"},
+};
 constexpr const char* kMenuScene = "MainMenu";
 constexpr const char* kBannerLayer = "HouseBanner";
 constexpr const char* kInterstitialLayer = "HouseInterstitial";
@@ -51,16 +73,18 @@ struct WalkKey {
 };
 // The keys a player tries on a screen besides Escape: focus moves, then a press of what is
 // focused. Each is pressed once a scene; what it leads to is walked like a button's.
-constexpr WalkKey kScreenKeys[] = {{host::Key::Tab, "Tab"},       {host::Key::Down, "Down"},
-                                   {host::Key::Up, "Up"},         {host::Key::Right, "Right"},
-                                   {host::Key::Left, "Left"},     {host::Key::Return, "Enter"},
+constexpr WalkKey kScreenKeys[] = {{host::Key::Tab, "Tab"},    {host::Key::Down, "Down"},
+                                   {host::Key::Up, "Up"},      {host::Key::Right, "Right"},
+                                   {host::Key::Left, "Left"},  {host::Key::Return, "Enter"},
                                    {host::Key::Space, "Space"}};
 // The default lane keys, pressed on a board before its run is played.
 constexpr WalkKey kLaneKeys[] = {
     {host::Key::D, "D"}, {host::Key::F, "F"}, {host::Key::J, "J"}, {host::Key::K, "K"}};
 constexpr const char* kKeyPrefix = "[key ";
 
-std::string KeyStep(const WalkKey& k) { return std::string(kKeyPrefix) + k.name + "]"; }
+std::string KeyStep(const WalkKey& k) {
+  return std::string(kKeyPrefix) + k.name + "]";
+}
 
 // The key a path step names, or nullptr for a button's step.
 const WalkKey* StepKey(const std::string& step) {
@@ -745,11 +769,21 @@ host::Routine ScreenWalker::FirstStart() {
   co_await Settle();
   edges_.push_back({game, "[the tutorial ends]", "changed", TopScene()});
   CheckLog(game, "the tutorial");
-  const std::set<std::string> notMenus = {game, GetName(Scenes::ResultUI), welcome, splash};
+  co_await LeaveToMenu();
+  // The walk proper starts from the home screen, reached by its tab as a player reaches it.
+  co_await GoHome();
+}
+
+// What a run ends on (the continue offer, a full-screen ad, the results) is left as a player
+// leaves it, until a menu screen shows; a run waiting for its start tile gets it.
+host::Routine ScreenWalker::LeaveToMenu() {
+  const std::string game = GetName(Scenes::MainGame);
+  const std::set<std::string> notMenus = {
+      game, GetName(Scenes::ResultUI), GetName(Scenes::OnBoarding), GetName(Scenes::SplashScreen)};
   for (int steps = 0; steps < 12; ++steps) {
     auto& stack = host::SceneStack::Instance();
-    if (notMenus.count(stack.currentScreen()) == 0 && stack.popupCount() == 0 &&
-        !InterstitialShown()) {
+    if (notMenus.count(stack.currentScreen()) == 0 && !InterstitialShown() &&
+        (stack.popupCount() == 0 || notMenus.count(stack.currentScreen()) == 0)) {
       break;
     }
     const std::string top = TopScene();
@@ -759,16 +793,17 @@ host::Routine ScreenWalker::FirstStart() {
       co_await PressKey(static_cast<int>(host::Key::Space));
       co_await WaitRun(game);
       edges_.push_back({game, kRunEnds, "ended", TopScene()});
-    } else if (notMenus.count(stack.currentScreen()) == 0) {
-      break;  // a pop-up over a menu screen: the walk proper takes it
     } else {
       co_await PressKey(static_cast<int>(host::Key::Escape));
       co_await Settle();
-      edges_.push_back({top, "[Escape]", "closed", TopScene()});
+      edges_.push_back({top, kEscapeStep, "closed", TopScene()});
     }
-    CheckLog(top, "the first run");
+    CheckLog(top, "leaving a run");
   }
-  // The walk proper starts from the home screen, reached by its tab as a player reaches it.
+}
+
+// The home screen by its tab, from a screen with the menu bars.
+host::Routine ScreenWalker::GoHome() {
   const std::string home = GetName(Scenes::HomeUI);
   auto& stack = host::SceneStack::Instance();
   if (stack.currentScreen() == home || stack.popupCount() > 0) co_return;
@@ -780,6 +815,129 @@ host::Routine ScreenWalker::FirstStart() {
     edges_.push_back({from, t.key + " (" + t.caption + ")", "screen", TopScene()});
     CheckLog(from, t.key);
     break;
+  }
+}
+
+// A pop-up that showed on its own, once (a question after some runs): walked as far as one
+// showing allows. Its buttons are pressed in turn until one closes it; Escape closes it last.
+host::Routine ScreenWalker::WalkShownOnce(std::string popup) {
+  if (!visited_.insert(popup).second) {
+    // Seen before: out of the way as a player puts it.
+    co_await PressKey(static_cast<int>(host::Key::Escape));
+    co_await Settle();
+    co_return;
+  }
+  CheckTexts(popup);
+  std::set<std::string> done;
+  std::set<std::string> all;
+  for (const Target& t : Targets(popup)) all.insert(t.key + " (" + t.caption + ")");
+  for (int presses = 0; presses < limits_.maxPerScene && TopScene() == popup; ++presses) {
+    Target next;
+    for (const Target& t : Targets(popup)) {
+      if (done.count(t.key) == 0) {
+        next = t;
+        break;
+      }
+    }
+    if (next.object == nullptr) break;
+    done.insert(next.key);
+    const std::string what = next.key + " (" + next.caption + ")";
+    all.erase(what);
+    logSeen_ = log_->Lines().size();
+    const Snapshot before = Take();
+    co_await Tap(next.object);
+    co_await Settle();
+    const Snapshot after = Take();
+    CheckLog(popup, what);
+    const std::string outcome = Outcome(before, after);
+    edges_.push_back({popup, what, outcome.empty() ? "nothing" : outcome, after.top});
+    if (outcome.empty()) Failure(popup, what, "the press did nothing visible");
+  }
+  for (const std::string& left : all) shownOnce_.insert(popup + "\t" + left);
+  if (TopScene() == popup) co_await CheckBack(Path(), popup, "itself", limits_.maxDepth);
+  if (TopScene() == popup) host::SceneStack::Instance().Close(true);
+  co_await Settle();
+}
+
+// The player's lives spent as a player spends them: a run of one of the first songs of the home
+// list after another (a different song each of the first three times, which brings the
+// questions that follow a few songs), until a tap on a song asks for lives instead.
+host::Routine ScreenWalker::SpendLives() {
+  const std::string home = GetName(Scenes::HomeUI);
+  const std::string lives = GetName(Scenes::LivesPopup);
+  auto& stack = host::SceneStack::Instance();
+  for (int run = 0; run < kLivesRuns && visited_.count(lives) == 0; ++run) {
+    co_await LeaveToMenu();
+    for (int shown = 0; shown < 4 && stack.popupCount() > 0; ++shown) {
+      co_await WalkShownOnce(TopScene());
+    }
+    // The song list, where a run's results lead, shows more songs than the home screen.
+    auto songPlays = [this](const std::string& scene) {
+      std::vector<Target> plays;
+      for (const Target& t : Targets(scene)) {
+        const std::string kind = RowKind(t.key);
+        const std::string tail = "SongItem/Play";
+        if (kind.size() >= tail.size() &&
+            kind.compare(kind.size() - tail.size(), tail.size(), tail) == 0) {
+          plays.push_back(t);
+        }
+      }
+      return plays;
+    };
+    std::string from = TopScene();
+    // The first tab of the song list holds the songs every player has.
+    for (const Target& t : Targets(from)) {
+      if (t.key == "Page/Tabs/Tab1") {
+        co_await Tap(t.object);
+        co_await Settle();
+        break;
+      }
+    }
+    std::vector<Target> plays = songPlays(from);
+    if (plays.empty()) {
+      co_await GoHome();
+      for (int shown = 0; shown < 4 && stack.popupCount() > 0; ++shown) {
+        co_await WalkShownOnce(TopScene());
+      }
+      from = TopScene();
+      plays = songPlays(from);
+    }
+    if (plays.empty()) {
+      Failure(from, "spending the lives", "no song can be played from it");
+      co_return;
+    }
+    const Target& play = plays[static_cast<std::size_t>(std::min<int>(run, 2)) % plays.size()];
+    const std::string what = play.key + " (" + play.caption + ")";
+    logSeen_ = log_->Lines().size();
+    co_await Tap(play.object);
+    co_await Settle();
+    CheckLog(from, what);
+    const std::string top = TopScene();
+    if (top != lives) edges_.push_back({from, what, top == from ? "nothing" : "screen", top});
+    if (top == lives) {
+      edges_.push_back({from, what + " [no lives left]", "pop-up", top});
+      // The way back: the home screen's first song, with no lives left.
+      co_await GoHome();
+      root_ = home;
+      const std::vector<Target> homePlays = songPlays(home);
+      Path way;
+      if (!homePlays.empty()) way.emplace_back(home, homePlays.front().key);
+      co_await GoTo(way, lives);
+      if (TopScene() == lives) {
+        co_await Explore(way, 1);
+        co_await CheckBack(way, lives, home, 1);
+      }
+      break;
+    }
+    if (top == kInterstitialLayer) co_await CloseInterstitial();
+    if (TopScene() == GetName(Scenes::MainGame)) {
+      co_await PressKey(static_cast<int>(host::Key::Space));
+      co_await WaitRun(TopScene());
+    }
+  }
+  if (visited_.count(lives) == 0) {
+    Failure(lives, "spending the lives",
+            "it did not show after " + std::to_string(kLivesRuns) + " runs");
   }
 }
 
@@ -806,6 +964,11 @@ host::Routine ScreenWalker::Run() {
   }
   while (stack.popupCount() > 0) stack.Close(true);
   co_await Explore({}, 0);
+  // A game with lives to spend: the pop-up that asks for more is reached as a player reaches it.
+  if (stack.KindOf(GetName(Scenes::LivesPopup))) {
+    root_ = GetName(Scenes::HomeUI);
+    co_await SpendLives();
+  }
   Finish();
 }
 
@@ -828,12 +991,17 @@ void ScreenWalker::Finish() {
   }
   out << "\n# scenes reached\n";
   for (const std::string& s : visited_) out << s << '\n';
-  out << "\n# scenes registered but not reached by this walk\n";
+  out << "\n# scenes registered but not reached by this walk (scene, why a player does not)\n";
   if (host::SceneStack::HasInstance()) {
     for (const std::string& s : host::SceneStack::Instance().Names()) {
-      if (visited_.count(s) == 0) out << s << '\n';
+      if (visited_.count(s) != 0) continue;
+      const auto why = kOutOfReach.find(s);
+      out << s << '\t' << (why != kOutOfReach.end() ? why->second : "not known") << '\n';
     }
   }
+  out << "\n# buttons not pressed: their pop-up showed once and closed before them (scene, "
+         "button)\n";
+  for (const std::string& t : shownOnce_) out << t << '\n';
   out << "\n# texts from outside the localisation table and the game's data (scene, text)\n";
   for (const std::string& t : literalTexts_) out << t << '\n';
   out << "\n# buttons another layer lies over (scene, button, what)\n";
@@ -843,8 +1011,8 @@ void ScreenWalker::Finish() {
   for (const std::string& t : offline_) out << t << '\n';
   out << "\n# failures\n";
   for (const std::string& f : failures_) out << f << '\n';
-  out << "\n# figures\nscreens " << visited_.size() << "\nbuttons " << buttons.size()
-      << "\nkeys " << keys << "\npresses " << presses_ << "\ngame seconds " << seconds << '\n';
+  out << "\n# figures\nscreens " << visited_.size() << "\nbuttons " << buttons.size() << "\nkeys "
+      << keys << "\npresses " << presses_ << "\ngame seconds " << seconds << '\n';
   const bool written = static_cast<bool>(out);
   out.close();
   std::printf(

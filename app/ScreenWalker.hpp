@@ -67,6 +67,10 @@ class ScreenWalker : public host::Component {
 
   host::Routine Run();
   host::Routine FirstStart();
+  host::Routine LeaveToMenu();
+  host::Routine GoHome();
+  host::Routine WalkShownOnce(std::string popup);
+  host::Routine SpendLives();
   host::Routine Explore(Path path, int depth);
   host::Routine PressTarget(Path path, int depth, std::string scene, Target next);
   host::Routine PressAndFollow(Path path, int depth, std::string scene, int key, std::string step);
@@ -100,6 +104,7 @@ class ScreenWalker : public host::Component {
   std::vector<std::string> failures_;
   std::set<std::string> literalTexts_;  // scene: text shown without a localisation key
   std::set<std::string> underBars_;     // scene: button drawn under a bar or the banner
+  std::set<std::string> shownOnce_;     // scene: a button its one showing left unpressed
   std::set<std::string> offline_;       // scene: a request failure logged with no server set
   bool serverSet_ = false;
   std::string goToStop_;  // where the last way back stopped short

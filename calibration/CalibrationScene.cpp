@@ -118,8 +118,7 @@ host::SceneController* CalibrationScene::Build(host::GameObject& root) {
   c->saveButton = P::Pill(page, "Save", "", {125, -345}, {220, 60}, {0.25f, 0.7f, 0.45f, 1});
   P::Caption(c->saveButton)->SetKey("cal_save");
   c->saveButton->onClick.Add([c] { c->SaveOffset(); });
-  host::Button* keys =
-      P::Pill(page, "Controls", "", {-125, -420}, {220, 54}, P::kPanel);
+  host::Button* keys = P::Pill(page, "Controls", "", {-125, -420}, {220, 54}, P::kPanel);
   P::Caption(keys)->SetKey("cal_keys");
   keys->onClick.Add([] { SceneManager::Instance()->OpenScreen(ControlsScene::kName); });
   host::Button* back = P::Pill(page, "Back", "", {125, -420}, {220, 54}, P::kPanel);
@@ -149,8 +148,8 @@ void CalibrationScene::OnShown() {
   phase_ = Phase::Idle;
   error_.clear();
   const float spread = PlayOffset::SpreadMilliseconds();
-  resultLabel->SetText(spread >= 0.0f ? T::Format("cal_spread", {{"ms", SignedMs(spread).substr(1)}})
-                                      : "");
+  resultLabel->SetText(
+      spread >= 0.0f ? T::Format("cal_spread", {{"ms", SignedMs(spread).substr(1)}}) : "");
   statusLabel->SetKey("cal_press_start");
   P::Caption(startButton)->SetKey("cal_start");
   ShowBeat(-1);
@@ -244,10 +243,10 @@ void CalibrationScene::Update() {
     shownBeat_ = beat;
     pulseLeft_ = kPulseSeconds;
     ShowBeat(beat);
-    statusLabel->SetText(beat < shape.countIn
-                             ? T::Get("cal_listen") + " " + std::to_string(shape.countIn - beat)
-                             : T::Format("cal_tap_along",
-                                         {{"n", std::to_string(taps_.CountedTaps())},
+    statusLabel->SetText(
+        beat < shape.countIn
+            ? T::Get("cal_listen") + " " + std::to_string(shape.countIn - beat)
+            : T::Format("cal_tap_along", {{"n", std::to_string(taps_.CountedTaps())},
                                           {"total", std::to_string(shape.beats)}}));
   }
   if (songSeconds_ >= shape.ClickTime(shape.Clicks() - 1) + kAfterLastClick) Finish();

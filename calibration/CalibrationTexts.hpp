@@ -14,7 +14,6 @@ class CalibrationTexts {
   // The text of `key` in the player's language.
   static std::string Get(std::string_view key);
   // The text of `key` with each "{name}" replaced by its value.
-  static std::string Format(
-      std::string_view key,
-      std::initializer_list<std::pair<std::string_view, std::string>> values);
+  static std::string Format(std::string_view key,
+                            std::initializer_list<std::pair<std::string_view, std::string>> values);
 };

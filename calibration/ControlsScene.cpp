@@ -79,8 +79,7 @@ host::SceneController* ControlsScene::Build(host::GameObject& root) {
     BandChoice::SetEnabled(!BandChoice::Enabled());
     c->ShowOptions();
   });
-  host::Button* calibrate =
-      P::Pill(page, "Calibrate", "", {-125, -400}, {220, 54}, P::kPanel);
+  host::Button* calibrate = P::Pill(page, "Calibrate", "", {-125, -400}, {220, 54}, P::kPanel);
   P::Caption(calibrate)->SetKey("cal_offset_button");
   calibrate->onClick.Add([] { SceneManager::Instance()->OpenScreen(CalibrationScene::kName); });
   host::Button* back = P::Pill(page, "Back", "", {125, -400}, {220, 54}, P::kPanel);
@@ -112,8 +111,8 @@ void ControlsScene::Listen(BoundAction action, bool button) {
     listening_ = true;
     action_ = action;
     listenButton_ = button;
-    message_ = T::Format(button ? "ctl_press_button" : "ctl_press_key",
-                         {{"action", ActionText(action)}});
+    message_ =
+        T::Format(button ? "ctl_press_button" : "ctl_press_key", {{"action", ActionText(action)}});
   }
   ShowBindings();
 }
@@ -162,11 +161,10 @@ void ControlsScene::ShowBindings() {
 
 void ControlsScene::ShowOptions() {
   const int cap = FrameRateCap::Stored();
-  const std::string rate = cap == 0 ? T::Get("ctl_uncapped")
-                                    : T::Format("ctl_per_second", {{"n", std::to_string(cap)}});
+  const std::string rate =
+      cap == 0 ? T::Get("ctl_uncapped") : T::Format("ctl_per_second", {{"n", std::to_string(cap)}});
   P::Caption(frameRateButton)->SetText(T::Format("ctl_frame_rate", {{"rate", rate}}));
   auto state = [](bool on) { return T::Get(on ? "ctl_on" : "ctl_off"); };
   P::Caption(fpsButton)->SetText(T::Format("ctl_fps", {{"state", state(FpsReadout::Shown())}}));
-  P::Caption(bandButton)
-      ->SetText(T::Format("ctl_band", {{"state", state(BandChoice::Enabled())}}));
+  P::Caption(bandButton)->SetText(T::Format("ctl_band", {{"state", state(BandChoice::Enabled())}}));
 }

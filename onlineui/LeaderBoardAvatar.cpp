@@ -29,12 +29,15 @@ host::SceneController* LeaderBoardAvatar::Build(host::GameObject& root) {
   auto* c = root.AddComponent<LeaderBoardAvatar>();
   host::GameObject* p = onlineui::Page(root);
   onlineui::Caption(p, "Title", "ol_leaderboard", {0, 420}, 38, {520, 54})->color = onlineui::kGold;
-  auto* friends = onlineui::KeyPill(p, "FriendsToggle", "ol_tab_friends", {-110, 356}, {200, 52}, kOff);
+  auto* friends =
+      onlineui::KeyPill(p, "FriendsToggle", "ol_tab_friends", {-110, 356}, {200, 52}, kOff);
   friends->onClick.Add([c] { c->ShowFriends(); });
   auto* global = onlineui::KeyPill(p, "GlobalToggle", "ol_tab_global", {110, 356}, {200, 52});
   global->onClick.Add([c] { c->ShowGlobal(); });
-  onlineui::Caption(p, "CrownsHead", "ol_crowns_head", {110, 300}, 16, {90, 24})->color = onlineui::kDim;
-  onlineui::Caption(p, "StarsHead", "ol_stars_head", {200, 300}, 16, {90, 24})->color = onlineui::kDim;
+  onlineui::Caption(p, "CrownsHead", "ol_crowns_head", {110, 300}, 16, {90, 24})->color =
+      onlineui::kDim;
+  onlineui::Caption(p, "StarsHead", "ol_stars_head", {200, 300}, 16, {90, 24})->color =
+      onlineui::kDim;
   float y = 250;
   for (int i = 0; i < kRows; ++i) {
     Row row;
@@ -134,7 +137,8 @@ void LeaderBoardAvatar::ShowFriends() {
     row.object->SetActive(true);
     row.rank->SetText(std::to_string(i + 1));
     row.medal->SetRounded(i < 3 ? kMedals[i] : host::Color{0, 0, 0, 0}, 21);
-    row.name->SetText(list[i].name.empty() ? host::Localization::Instance().Get("ol_unknown") : list[i].name);
+    row.name->SetText(list[i].name.empty() ? host::Localization::Instance().Get("ol_unknown")
+                                           : list[i].name);
     row.crowns->SetText(std::to_string(list[i].totalCrown));
     row.stars->SetText(std::to_string(list[i].totalStar));
   }
@@ -176,7 +180,8 @@ void LeaderBoardAvatar::FillGlobal(const GlobalRankingData* data) {
     row.rank->SetText(std::to_string(i + 1));
     row.medal->SetRounded(i < 3 ? kMedals[i] : host::Color{0, 0, 0, 0}, 21);
     row.rank->color = i < 3 ? host::Color{0.15f, 0.10f, 0.05f, 1} : onlineui::kInk;
-    row.name->SetText(player.user_name.empty() ? host::Localization::Instance().Get("ol_unknown") : player.user_name);
+    row.name->SetText(player.user_name.empty() ? host::Localization::Instance().Get("ol_unknown")
+                                               : player.user_name);
     row.crowns->SetText(std::to_string(player.total_crown));
     row.stars->SetText(std::to_string(player.total_star));
   }

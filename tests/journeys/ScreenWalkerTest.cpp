@@ -163,13 +163,25 @@ TEST_F(WalkerFixture, NamesTheScreenTheButtonAndTheFaultOfEachKind) {
 // (losing each on purpose), so the continue offer, the full-screen ad and the result screen
 // are walked too.
 const std::vector<std::string> kOfflineScenes = {
-    "CalibrationUI",     "ChallengeListUI",    "ChooseLanguagePopUp", "ContinuePopup",
-    "ControlsUI",        "DailyAchivement",    "DailyLeaderBoard",    "FeedbackPopup",
-    "HomeUI",            "HouseInterstitial",  "IntroQuest",          "LeaderBoardAvatar",
-    "MainGame",          "MainMenu",           "MessageBoxPopup",     "NotificationsPopup",
-    "OnBoarding",        "ProfilePopup",       "ResultUI",            "SettingUI",
-    "SongList",          "SplashScreen",
+    "CalibrationUI",     "ChallengeListUI",   "ChooseLanguagePopUp",
+    "ContinuePopup",     "ControlsUI",        "DailyAchivement",
+    "DailyLeaderBoard",  "FeedbackPopup",     "HomeUI",
+    "HouseInterstitial", "IntroQuest",        "LeaderBoardAvatar",
+    "LivesPopup",        "LoginMessagePopup", "MainGame",
+    "MainMenu",          "MessageBoxPopup",   "NotificationsPopup",
+    "OnBoarding",        "ProfilePopup",      "RateMessagePopup",
+    "ResultUI",          "SettingUI",         "SongList",
+    "SplashScreen",
 };
+
+// Every registered scene the walk did not reach is named in the map with why a player does not.
+void ExpectUnreachedExplained(const std::string& map) {
+  for (const std::string& line : Section(map, "scenes registered but not reached")) {
+    const auto tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    EXPECT_NE(line.substr(tab + 1), "not known") << line << "\n" << map;
+  }
+}
 
 class WalkerJourney : public ::testing::Test {
  protected:
@@ -207,6 +219,7 @@ TEST_F(WalkerJourney, OfflineEveryScreenIsReachedAndNoneHasAFault) {
         << scene << " was not reached\n"
         << map;
   }
+  ExpectUnreachedExplained(map);
   EXPECT_NE(walk.out().find("walker: "), std::string::npos) << walk.out();
 }
 
@@ -230,6 +243,7 @@ TEST_F(WalkerJourney, LiveServerEveryScreenIsReachedAndNoneHasAFault) {
         << scene << " was not reached\n"
         << map;
   }
+  ExpectUnreachedExplained(map);
 }
 
 }  // namespace
