@@ -297,7 +297,7 @@ void JourneyScript::CheckTexts(const Step& step) {
   for (const auto& object : gameObject().world().objects()) {
     if (!object->activeInHierarchy()) continue;
     auto* label = object->GetComponent<host::Label>();
-    if (label == nullptr || !label->enabled() || label->color.a <= 0.0f) continue;
+    if (label == nullptr || !label->enabled() || label->color.a <= 0.0f || label->data()) continue;
     const std::string text = label->text();
     if (text.empty()) continue;
     ++shown;

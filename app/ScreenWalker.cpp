@@ -414,7 +414,7 @@ void ScreenWalker::CheckTexts(const std::string& scene) {
   const host::TextAudit audit = JourneyScript::GameTexts();
   for (host::GameObject* o : objects) {
     auto* label = o->GetComponent<host::Label>();
-    if (label == nullptr || !label->enabled() || label->color.a <= 0.0f) continue;
+    if (label == nullptr || !label->enabled() || label->color.a <= 0.0f || label->data()) continue;
     const std::string& text = label->text();
     if (!HasLetter(text)) continue;
     std::string why;

@@ -137,7 +137,7 @@ void LeaderBoardAvatar::ShowFriends() {
     row.object->SetActive(true);
     row.rank->SetText(std::to_string(i + 1));
     row.medal->SetRounded(i < 3 ? kMedals[i] : host::Color{0, 0, 0, 0}, 21);
-    row.name->SetText(list[i].name.empty() ? host::Localization::Instance().Get("ol_unknown")
+    row.name->SetData(list[i].name.empty() ? host::Localization::Instance().Get("ol_unknown")
                                            : list[i].name);
     row.crowns->SetText(std::to_string(list[i].totalCrown));
     row.stars->SetText(std::to_string(list[i].totalStar));
@@ -180,7 +180,7 @@ void LeaderBoardAvatar::FillGlobal(const GlobalRankingData* data) {
     row.rank->SetText(std::to_string(i + 1));
     row.medal->SetRounded(i < 3 ? kMedals[i] : host::Color{0, 0, 0, 0}, 21);
     row.rank->color = i < 3 ? host::Color{0.15f, 0.10f, 0.05f, 1} : onlineui::kInk;
-    row.name->SetText(player.user_name.empty() ? host::Localization::Instance().Get("ol_unknown")
+    row.name->SetData(player.user_name.empty() ? host::Localization::Instance().Get("ol_unknown")
                                                : player.user_name);
     row.crowns->SetText(std::to_string(player.total_crown));
     row.stars->SetText(std::to_string(player.total_star));

@@ -501,7 +501,7 @@ void ResultSceneController::ShowRankingInfo() {
     youBeatPanel->gameObject().SetActive(true);
     rankButtonFace->SetRounded(kYouBeat, 35);
     // The avatar download is the ranking owner's: the social network's picture of player_id.
-    youBeatName->SetText(ShortName(beaten->player_name));
+    youBeatName->SetData(ShortName(beaten->player_name));
     return;
   }
   rankLabel->gameObject().SetActive(true);

@@ -57,7 +57,7 @@ void LeaderBoardHomeItem::Init(const UserCollectGrownModel& row, const std::stri
   for (host::Label* label : {lblIndex, lblName, lblCrown, lblStar}) label->color = numbers;
   lblIndex->SetText(index);
   lblInitial->SetText(Initial(row.userName));
-  lblName->SetText(row.userName);
+  lblName->SetData(row.userName);
   lblCrown->SetText(std::to_string(row.totalGrown));
   lblStar->SetText(std::to_string(row.totalStar));
 }

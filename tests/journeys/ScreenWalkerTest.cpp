@@ -89,7 +89,8 @@ class WalkerFixture : public testing_support::HostTest {
 
 // Start: "Trap" opens a screen with no way out, "Idle" does nothing, "Count" changes its own
 // text, "Hidden" lies under a layer outside the screen, "Leave" quits, and one label's text is
-// not the table's. Trap: one button that does nothing. Keys that do nothing are no fault.
+// not the table's (another shows a player's name, which is data). Trap: one button that does
+// nothing. Keys that do nothing are no fault.
 TEST_F(WalkerFixture, NamesTheScreenTheButtonAndTheFaultOfEachKind) {
   ASSERT_EQ(host::Localization::Instance().LoadCSV(
                 "KEY,English\nt1,Trap\nt2,Idle\nt3,Hidden\nt4,Leave\nt5,Stay\nt6,Count\n"),
@@ -114,6 +115,10 @@ TEST_F(WalkerFixture, NamesTheScreenTheButtonAndTheFaultOfEachKind) {
     auto* stray = host::ui::Create<host::Label>(&root, "Stray");
     stray->SetText("Written in code");
     stray->gameObject().localPosition = {0, 400, 0};
+    // A player's name from a server is data, shown as it is: no fault.
+    auto* player = host::ui::Create<host::Label>(&root, "Player");
+    player->SetData("Someone Far Away");
+    player->gameObject().localPosition = {0, 450, 0};
     return c;
   });
   stack.Register("Trap", host::SceneKind::Screen, [](host::GameObject& root) {
