@@ -1,6 +1,8 @@
-// Walks the running game's screens and pop-ups from the first one the start-up shows: presses
-// every button it can reach (within bounds), checks that each does something and that Escape
-// never leaves the player stuck, and writes the map of which button leads where.
+// Walks the running game's screens and pop-ups from a new player's first start (the splash, the
+// welcome screen, the tutorial): presses every button it can reach and the keys a player tries
+// (within bounds), spends the player's lives, checks that each press does something, that Escape
+// never leaves the player stuck and that every text shown is the table's or data, and writes the
+// map of which button leads where.
 #pragma once
 
 #include <cstdint>
