@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "gameplay/KeyBindings.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
@@ -264,9 +265,7 @@ bool JourneyScript::RunStep(const Step& step) {
   return true;
 }
 
-// Every label drawn now: a key the table lacks shows as itself (a raw key), and a text that is
-// not made of the table's texts was written into the code.
-void JourneyScript::CheckTexts(const Step& step) {
+host::TextAudit JourneyScript::GameTexts() {
   host::Localization& texts = host::Localization::Instance();
   std::vector<std::string> data;
   if (const auto& songs = ConfigManager::Instance().configSongData) {
@@ -277,17 +276,28 @@ void JourneyScript::CheckTexts(const Step& step) {
     }
   }
   data.emplace_back("Tiles");  // the game's name
+  // Key and controller button names, as the keyboard layer names them (the keys' own labels).
+  for (int code = 1; code < host::Input::kGamepadBase + host::Input::kGamepadButtons; ++code) {
+    data.push_back(KeyBindings::CodeName(code));
+  }
   // The language chooser names each language in its own language.
   for (const std::string& language : texts.languages()) {
     data.push_back(host::LanguageNames::OwnName(language));
   }
-  const host::TextAudit audit(texts.CurrentTexts(), data);
+  return host::TextAudit(texts.CurrentTexts(), data);
+}
+
+// Every label drawn now: a key the table lacks shows as itself (a raw key), and a text that is
+// not made of the table's texts was written into the code.
+void JourneyScript::CheckTexts(const Step& step) {
+  host::Localization& texts = host::Localization::Instance();
+  const host::TextAudit audit = GameTexts();
   std::string wrong;
   int shown = 0;
   for (const auto& object : gameObject().world().objects()) {
     if (!object->activeInHierarchy()) continue;
     auto* label = object->GetComponent<host::Label>();
-    if (label == nullptr || !label->enabled() || label->color.a <= 0.0f) continue;
+    if (label == nullptr || !label->enabled() || label->color.a <= 0.0f || label->data()) continue;
     const std::string text = label->text();
     if (text.empty()) continue;
     ++shown;

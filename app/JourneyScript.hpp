@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/core/Component.hpp"
+#include "host/ui/TextAudit.hpp"
 #include "util/Result.hpp"
 
 class JourneyScript : public host::Component {
@@ -51,6 +52,9 @@ class JourneyScript : public host::Component {
 
   // Screens and pop-ups are found by these names on the scene stack.
   static std::string TopScene();
+  // The texts a screen may show: the table's in the current language, and the game's data
+  // (song titles and artists, the game's name, each language's own name).
+  static host::TextAudit GameTexts();
 
  private:
   bool RunStep(const Step& step);  // true when the step is done

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "audio/NativeAudioPlayer.hpp"
+#include "calibration/CalibrationTexts.hpp"
 #include "calibration/ClickTrack.hpp"
 #include "calibration/ControlsScene.hpp"
 #include "calibration/OffsetSlider.hpp"
@@ -26,6 +27,7 @@ namespace {
 
 using host::Vec2;
 using P = ScreenParts;
+using T = CalibrationTexts;
 
 // How long the beat's flash lasts.
 constexpr float kPulseSeconds = 0.15f;
@@ -34,21 +36,19 @@ constexpr double kAfterLastClick = 0.6;
 
 std::string SignedMs(float ms) {
   char text[32];
-  std::snprintf(text, sizeof text, "%+.0f ms", static_cast<double>(ms));
-  return text;
+  std::snprintf(text, sizeof text, "%+.0f ", static_cast<double>(ms));
+  return text + CalibrationTexts::Get("cal_ms");
 }
 
 }  // namespace
 
 host::SceneController* CalibrationScene::Build(host::GameObject& root) {
   auto* c = root.AddComponent<CalibrationScene>();
-  host::GameObject* page = P::Page(root, "Audio and video offset");
+  host::GameObject* page = P::Page(root, "cal_title");
   c->deviceLabel = P::Text(page, "Device", "", {0, 385}, 18, {500, 28});
   c->deviceLabel->color = P::kDim;
-  auto* help = P::Text(page, "Help",
-                       "Press Start, listen to four clicks, then tap along with the next "
-                       "sixteen: a lane key, Space, a controller button or the pad below.",
-                       {0, 320}, 20, {480, 90});
+  auto* help = P::Text(page, "Help", "", {0, 320}, 20, {480, 90});
+  help->SetKey("cal_help");
   help->color = P::kInk;
 
   // The beats: four of the count-in, sixteen to tap.
@@ -107,7 +107,7 @@ host::SceneController* CalibrationScene::Build(host::GameObject& root) {
     });
   }
 
-  c->startButton = P::Pill(page, "Start", "Start", {-125, -345}, {220, 60});
+  c->startButton = P::Pill(page, "Start", "", {-125, -345}, {220, 60});
   c->startButton->onClick.Add([c] {
     if (c->phase_ == Phase::Playing) {
       c->Stop();
@@ -115,12 +115,14 @@ host::SceneController* CalibrationScene::Build(host::GameObject& root) {
       c->Begin();
     }
   });
-  c->saveButton = P::Pill(page, "Save", "Save", {125, -345}, {220, 60}, {0.25f, 0.7f, 0.45f, 1});
+  c->saveButton = P::Pill(page, "Save", "", {125, -345}, {220, 60}, {0.25f, 0.7f, 0.45f, 1});
+  P::Caption(c->saveButton)->SetKey("cal_save");
   c->saveButton->onClick.Add([c] { c->SaveOffset(); });
-  host::Button* keys =
-      P::Pill(page, "Controls", "Keys and display", {-125, -420}, {220, 54}, P::kPanel);
+  host::Button* keys = P::Pill(page, "Controls", "", {-125, -420}, {220, 54}, P::kPanel);
+  P::Caption(keys)->SetKey("cal_keys");
   keys->onClick.Add([] { SceneManager::Instance()->OpenScreen(ControlsScene::kName); });
-  host::Button* back = P::Pill(page, "Back", "Back", {125, -420}, {220, 54}, P::kPanel);
+  host::Button* back = P::Pill(page, "Back", "", {125, -420}, {220, 54}, P::kPanel);
+  P::Caption(back)->SetKey("cal_back");
   back->onClick.Add([c] { c->OnKeyBack(); });
   return c;
 }
@@ -136,17 +138,20 @@ void CalibrationScene::OnShown() {
   // claim a device the player does not hear.
   NativeAudioPlayer* player = NativeAudioPlayer::Instance();
   const bool heard = player == nullptr || player->HeardOnADevice();
-  deviceLabel->SetText(heard ? "Sound output: " + PlayOffset::OutputDevice()
-                             : std::string("Sound output: none found, playing silently"));
+  if (heard) {
+    deviceLabel->SetText(T::Format("cal_output", {{"name", PlayOffset::OutputDevice()}}));
+  } else {
+    deviceLabel->SetKey("cal_no_output");
+  }
   slider->Set(PlayOffset::Milliseconds());
   measured_ = false;
   phase_ = Phase::Idle;
   error_.clear();
   const float spread = PlayOffset::SpreadMilliseconds();
-  resultLabel->SetText(spread >= 0.0f ? "Measured with a spread of " + SignedMs(spread).substr(1)
-                                      : "");
-  statusLabel->SetText("Press Start");
-  P::Caption(startButton)->SetText("Start");
+  resultLabel->SetText(
+      spread >= 0.0f ? T::Format("cal_spread", {{"ms", SignedMs(spread).substr(1)}}) : "");
+  statusLabel->SetKey("cal_press_start");
+  P::Caption(startButton)->SetKey("cal_start");
   ShowBeat(-1);
   ShowOffset();
 }
@@ -181,9 +186,9 @@ void CalibrationScene::Begin() {
   player->SetMusicLoop(false);
   player->PlayAtPosition(0, 1.0f, 1.0f);
   phase_ = Phase::Playing;
-  statusLabel->SetText("Listen\xE2\x80\xA6");
+  statusLabel->SetKey("cal_listen");
   resultLabel->SetText("");
-  P::Caption(startButton)->SetText("Stop");
+  P::Caption(startButton)->SetKey("cal_stop");
   ShowBeat(-1);
 }
 
@@ -191,8 +196,8 @@ void CalibrationScene::Stop() {
   if (IAudioPlayer* player = Player()) player->SetPlayPause(false);
   phase_ = Phase::Idle;
   taps_.Reset();
-  statusLabel->SetText("Press Start");
-  P::Caption(startButton)->SetText("Start");
+  statusLabel->SetKey("cal_press_start");
+  P::Caption(startButton)->SetKey("cal_start");
   ShowBeat(-1);
 }
 
@@ -238,10 +243,11 @@ void CalibrationScene::Update() {
     shownBeat_ = beat;
     pulseLeft_ = kPulseSeconds;
     ShowBeat(beat);
-    statusLabel->SetText(beat < shape.countIn
-                             ? "Listen\xE2\x80\xA6 " + std::to_string(shape.countIn - beat)
-                             : "Tap along: " + std::to_string(taps_.CountedTaps()) + " of " +
-                                   std::to_string(shape.beats));
+    statusLabel->SetText(
+        beat < shape.countIn
+            ? T::Get("cal_listen") + " " + std::to_string(shape.countIn - beat)
+            : T::Format("cal_tap_along", {{"n", std::to_string(taps_.CountedTaps())},
+                                          {"total", std::to_string(shape.beats)}}));
   }
   if (songSeconds_ >= shape.ClickTime(shape.Clicks() - 1) + kAfterLastClick) Finish();
 }
@@ -249,11 +255,11 @@ void CalibrationScene::Update() {
 void CalibrationScene::Finish() {
   if (IAudioPlayer* player = Player()) player->SetPlayPause(false);
   phase_ = Phase::Finished;
-  P::Caption(startButton)->SetText("Again");
+  P::Caption(startButton)->SetKey("cal_again");
   const Result<CalibrationFinding> found = taps_.Find();
   if (!found) {
     error_ = found.Error();
-    statusLabel->SetText("No offset found");
+    statusLabel->SetKey("cal_no_offset");
     resultLabel->SetText(error_);
     resultLabel->color = P::kWarn;
     return;
@@ -261,12 +267,12 @@ void CalibrationScene::Finish() {
   finding_ = *found;
   measured_ = true;
   slider->Set(finding_.offsetMs);
-  statusLabel->SetText("Done: press Save to keep it");
-  char text[96];
-  std::snprintf(text, sizeof text, "Median %s, spread %.0f ms over %d taps",
-                SignedMs(finding_.offsetMs).c_str(), static_cast<double>(finding_.spreadMs),
-                finding_.taps);
-  resultLabel->SetText(text);
+  statusLabel->SetKey("cal_done");
+  char spread[32];
+  std::snprintf(spread, sizeof spread, "%.0f", static_cast<double>(finding_.spreadMs));
+  resultLabel->SetText(T::Format("cal_median", {{"median", SignedMs(finding_.offsetMs)},
+                                                {"spread", spread},
+                                                {"taps", std::to_string(finding_.taps)}}));
   resultLabel->color = P::kInk;
   ShowOffset();
 }
@@ -277,14 +283,14 @@ float CalibrationScene::shownOffset() const {
 
 void CalibrationScene::SaveOffset() {
   PlayOffset::Store(shownOffset(), measured_ ? finding_.spreadMs : -1.0f);
-  statusLabel->SetText("Saved for this sound output");
+  statusLabel->SetKey("cal_saved");
 }
 
 void CalibrationScene::ShowOffset() {
   const float ms = shownOffset();
-  std::string text = "Offset " + SignedMs(ms);
-  if (ms > 0.0f) text += " (presses count later)";
-  if (ms < 0.0f) text += " (presses count earlier)";
+  std::string text = T::Format("cal_offset", {{"ms", SignedMs(ms)}});
+  if (ms > 0.0f) text += " " + T::Get("cal_later");
+  if (ms < 0.0f) text += " " + T::Get("cal_earlier");
   offsetLabel->SetText(text);
 }
 
@@ -303,6 +309,7 @@ void CalibrationScene::ShowBeat(int beat) {
 }
 
 void RegisterCalibrationScenes() {
+  CalibrationTexts::Install();
   auto& stack = host::SceneStack::Instance();
   stack.Register(CalibrationScene::kName, host::SceneKind::Screen, CalibrationScene::Build);
   stack.Register(ControlsScene::kName, host::SceneKind::Screen, ControlsScene::Build);

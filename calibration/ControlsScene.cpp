@@ -2,6 +2,7 @@
 #include "calibration/ControlsScene.hpp"
 
 #include "calibration/CalibrationScene.hpp"
+#include "calibration/CalibrationTexts.hpp"
 #include "calibration/FpsReadout.hpp"
 #include "calibration/FrameRateCap.hpp"
 #include "calibration/ScreenParts.hpp"
@@ -17,27 +18,32 @@
 
 namespace {
 using P = ScreenParts;
+using T = CalibrationTexts;
+
+// The action's name as the screen shows it, in the player's language.
+std::string ActionText(BoundAction action) {
+  if (action == BoundAction::Pause) return T::Get("ctl_pause");
+  return T::Format("ctl_lane", {{"n", std::to_string(static_cast<int>(action) + 1)}});
+}
 }  // namespace
 
 host::SceneController* ControlsScene::Build(host::GameObject& root) {
   auto* c = root.AddComponent<ControlsScene>();
-  host::GameObject* page = P::Page(root, "Keys and display");
-  auto* help = P::Text(page, "Help",
-                       "Click a key or a button, then press the one you want. A key or button "
-                       "that already does something else is refused.",
-                       {0, 370}, 19, {480, 60});
+  host::GameObject* page = P::Page(root, "cal_keys");
+  auto* help = P::Text(page, "Help", "", {0, 370}, 19, {480, 60});
+  help->SetKey("ctl_help");
   help->color = P::kDim;
-  auto* keyHead = P::Text(page, "KeysHead", "Keyboard", {15, 320}, 18, {180, 26});
+  auto* keyHead = P::Text(page, "KeysHead", "", {15, 320}, 18, {180, 26});
+  keyHead->SetKey("ctl_keyboard");
   keyHead->color = P::kDim;
-  auto* padHead = P::Text(page, "PadHead", "Controller", {170, 320}, 18, {180, 26});
+  auto* padHead = P::Text(page, "PadHead", "", {170, 320}, 18, {180, 26});
+  padHead->SetKey("ctl_controller");
   padHead->color = P::kDim;
   for (int i = 0; i < kActions; ++i) {
     const auto action = static_cast<BoundAction>(i);
     const float y = 270.0f - 64.0f * static_cast<float>(i);
     P::Box(page, "Row", {0, y}, {500, 56}, P::kPanel, 14)->raycastTarget = false;
-    std::string name = KeyBindings::ActionName(action);
-    name[0] = static_cast<char>(name[0] - 'a' + 'A');
-    auto* label = P::Text(page, "Action", name, {-160, y}, 22, {150, 40});
+    auto* label = P::Text(page, "Action", ActionText(action), {-160, y}, 22, {150, 40});
     label->align = host::HAlign::Left;
     host::Button* key = P::Pill(page, "Key", "", {15, y}, {140, 44}, {0.28f, 0.31f, 0.45f, 1});
     key->onClick.Add([c, action] { c->Listen(action, false); });
@@ -47,12 +53,13 @@ host::SceneController* ControlsScene::Build(host::GameObject& root) {
     c->buttonLabels[static_cast<std::size_t>(i)] = P::Caption(pad);
   }
   c->messageLabel = P::Text(page, "Message", "", {0, -60}, 20, {500, 50});
-  host::Button* reset = P::Pill(page, "Defaults", "Default keys", {0, -115}, {240, 48}, P::kPanel);
+  host::Button* reset = P::Pill(page, "Defaults", "", {0, -115}, {240, 48}, P::kPanel);
+  P::Caption(reset)->SetKey("ctl_defaults");
   reset->onClick.Add([c] {
     c->bindings_.ResetToDefaults();
     c->bindings_.Save();
     c->listening_ = false;
-    c->message_ = "Back to the default keys and buttons";
+    c->message_ = T::Get("ctl_defaults_done");
     c->ShowBindings();
   });
 
@@ -72,10 +79,11 @@ host::SceneController* ControlsScene::Build(host::GameObject& root) {
     BandChoice::SetEnabled(!BandChoice::Enabled());
     c->ShowOptions();
   });
-  host::Button* calibrate =
-      P::Pill(page, "Calibrate", "Offset", {-125, -400}, {220, 54}, P::kPanel);
+  host::Button* calibrate = P::Pill(page, "Calibrate", "", {-125, -400}, {220, 54}, P::kPanel);
+  P::Caption(calibrate)->SetKey("cal_offset_button");
   calibrate->onClick.Add([] { SceneManager::Instance()->OpenScreen(CalibrationScene::kName); });
-  host::Button* back = P::Pill(page, "Back", "Back", {125, -400}, {220, 54}, P::kPanel);
+  host::Button* back = P::Pill(page, "Back", "", {125, -400}, {220, 54}, P::kPanel);
+  P::Caption(back)->SetKey("cal_back");
   back->onClick.Add([c] { c->OnKeyBack(); });
   return c;
 }
@@ -103,8 +111,8 @@ void ControlsScene::Listen(BoundAction action, bool button) {
     listening_ = true;
     action_ = action;
     listenButton_ = button;
-    message_ = std::string(button ? "Press a controller button for " : "Press a key for ") +
-               KeyBindings::ActionName(action);
+    message_ =
+        T::Format(button ? "ctl_press_button" : "ctl_press_key", {{"action", ActionText(action)}});
   }
   ShowBindings();
 }
@@ -115,7 +123,7 @@ std::string ControlsScene::Offer(int code) {
   if (refused.empty()) {
     bindings_.Save();
     listening_ = false;
-    message_ = KeyBindings::ActionName(action_) + ": " + KeyBindings::CodeName(code);
+    message_ = ActionText(action_) + ": " + KeyBindings::CodeName(code);
   } else {
     message_ = refused;
   }
@@ -152,11 +160,11 @@ void ControlsScene::ShowBindings() {
 }
 
 void ControlsScene::ShowOptions() {
-  P::Caption(frameRateButton)
-      ->SetText("Frame rate: " + FrameRateCap::Describe(FrameRateCap::Stored()));
-  P::Caption(fpsButton)->SetText(std::string("Frames-per-second readout: ") +
-                                 (FpsReadout::Shown() ? "on" : "off"));
-  P::Caption(bandButton)
-      ->SetText(std::string("Choose the difficulty per song: ") +
-                (BandChoice::Enabled() ? "on" : "off"));
+  const int cap = FrameRateCap::Stored();
+  const std::string rate =
+      cap == 0 ? T::Get("ctl_uncapped") : T::Format("ctl_per_second", {{"n", std::to_string(cap)}});
+  P::Caption(frameRateButton)->SetText(T::Format("ctl_frame_rate", {{"rate", rate}}));
+  auto state = [](bool on) { return T::Get(on ? "ctl_on" : "ctl_off"); };
+  P::Caption(fpsButton)->SetText(T::Format("ctl_fps", {{"state", state(FpsReadout::Shown())}}));
+  P::Caption(bandButton)->SetText(T::Format("ctl_band", {{"state", state(BandChoice::Enabled())}}));
 }

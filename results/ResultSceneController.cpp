@@ -524,7 +524,7 @@ void ResultSceneController::ShowRankingInfo() {
     youBeatPanel->gameObject().SetActive(true);
     rankButtonFace->SetRounded(kYouBeat, 35);
     // The avatar download is the ranking owner's: the social network's picture of player_id.
-    youBeatName->SetText(ShortName(*beaten));
+    youBeatName->SetData(ShortName(*beaten));
     return;
   }
   rankLabel->gameObject().SetActive(true);
