@@ -15,6 +15,7 @@
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/LayoutAudit.hpp"
 #include "host/ui/LanguageNames.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/TextAudit.hpp"
@@ -140,6 +141,8 @@ Result<std::vector<JourneyScript::Step>> JourneyScript::Parse(std::string_view t
       step.verb = Verb::Quit;
     } else if (verb == "check-texts") {
       step.verb = Verb::CheckTexts;
+    } else if (verb == "check-layout") {
+      step.verb = Verb::CheckLayout;
     } else {
       return fail("unknown step \"" + std::string(verb) + "\"");
     }
@@ -260,6 +263,9 @@ bool JourneyScript::RunStep(const Step& step) {
     case Verb::CheckTexts:
       CheckTexts(step);
       return true;
+    case Verb::CheckLayout:
+      CheckLayout(step);
+      return true;
   }
   return true;
 }
@@ -305,6 +311,64 @@ void JourneyScript::CheckTexts(const Step& step) {
                   texts.language());
   if (!wrong.empty())
     Fail(step, "texts on " + TopScene() + " in " + texts.language() + ": " + wrong);
+}
+
+namespace {
+
+// The active object named `name` directly under `parent`, or nullptr.
+host::GameObject* Child(host::GameObject* parent, std::string_view name) {
+  if (parent == nullptr || !parent->activeInHierarchy()) return nullptr;
+  for (host::GameObject* child : parent->children()) {
+    if (child->name() == name && child->activeInHierarchy()) return child;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// The texts of the scene on top against each other and the window; a screen's also against the
+// main menu's bars and the banner drawn over it. The bars' and the banner's own texts are checked
+// with the screen's for size and the window.
+void JourneyScript::CheckLayout(const Step& step) {
+  auto& stack = host::SceneStack::Instance();
+  host::GameObject* uiRoot = stack.uiRoot();
+  auto* root = uiRoot != nullptr ? uiRoot->GetComponent<host::UIRoot>() : nullptr;
+  host::SceneController* top = stack.Top();
+  if (root == nullptr || root->camera() == nullptr || top == nullptr) {
+    Fail(step, "there is no interface to check");
+    return;
+  }
+  const host::LayoutAudit audit(root->worldRect(), root->camera()->PixelsPerUnit());
+  std::vector<host::LayoutAudit::Cover> covers;
+  std::vector<host::GameObject*> extras;
+  const bool popup = stack.popupCount() > 0;
+  if (host::SceneController* menu = stack.menu(); menu != nullptr && !popup) {
+    host::GameObject* menuRoot = &menu->gameObject();
+    for (const char* bar : {"TopBar", "BottomBar"}) {
+      host::GameObject* object = Child(menuRoot, bar);
+      if (auto* w = object != nullptr ? object->GetComponent<host::Widget>() : nullptr) {
+        covers.push_back({std::string("menu's ") + bar, w->worldRect()});
+        extras.push_back(object);
+      }
+    }
+  }
+  if (host::GameObject* strip = Child(Child(uiRoot, "HouseBanner"), "Strip"); strip && !popup) {
+    if (auto* w = strip->GetComponent<host::Widget>()) {
+      covers.push_back({"banner", w->worldRect()});
+      extras.push_back(strip);
+    }
+  }
+  std::vector<std::string> faults = audit.Check(audit.Collect(top->gameObject()), covers);
+  for (host::GameObject* extra : extras) {
+    for (std::string& fault : audit.Check(audit.Collect(*extra), {})) {
+      faults.push_back(std::move(fault));
+    }
+  }
+  host::Log::Info("Checked the layout of " + TopScene());
+  if (faults.empty()) return;
+  std::string all;
+  for (const std::string& fault : faults) all += (all.empty() ? "" : "; ") + fault;
+  Fail(step, "layout of " + TopScene() + ": " + all);
 }
 
 // A screen opens through the scene manager, as a button's would; a pop-up goes on the stack.

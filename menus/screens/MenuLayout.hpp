@@ -12,7 +12,9 @@ class MenuLayout {
   static constexpr float kTopBar = 124.0f;
   static constexpr float kBottomBar = 100.0f;
   static constexpr float kPageWidth = 530.0f;
+  static constexpr float kMargin = 6.0f;
 
-  // The content column under `root`, stretched between the bars.
+  // The content column under `root`, stretched between the bars (above the banner while one
+  // shows).
   static host::Widget* Page(host::GameObject& root);
 };
