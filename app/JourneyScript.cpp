@@ -15,8 +15,8 @@
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
-#include "host/ui/LayoutAudit.hpp"
 #include "host/ui/LanguageNames.hpp"
+#include "host/ui/LayoutAudit.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/TextAudit.hpp"
 #include "host/ui/UIRoot.hpp"
@@ -359,6 +359,27 @@ void JourneyScript::CheckLayout(const Step& step) {
     }
   }
   std::vector<std::string> faults = audit.Check(audit.Collect(top->gameObject()), covers);
+  // The keyboard's mark on a list row: the chosen row is in sight, whole.
+  for (const auto& object : gameObject().world().objects()) {
+    if (object->name() != "Selected" || !object->activeInHierarchy()) continue;
+    // The row itself: the mark is a rim a little larger than it.
+    auto* row =
+        object->parent() != nullptr ? object->parent()->GetComponent<host::Widget>() : nullptr;
+    if (row == nullptr) continue;
+    const host::WorldRect rect = row->worldRect();
+    host::WorldRect seen = rect;
+    for (const host::GameObject* o = object->parent(); o != nullptr; o = o->parent()) {
+      host::WorldRect clip;
+      const auto* d = o->GetComponent<host::Drawable>();
+      if (d != nullptr && d->ClipRect(clip)) seen = seen.Intersect(clip);
+    }
+    bool covered = false;
+    for (const auto& cover : covers) covered = covered || seen.Intersect(cover.rect).height() > 1;
+    if (seen.height() < rect.height() - 1.0f || covered) {
+      faults.push_back("the keyboard's chosen row (" + object->parent()->name() +
+                       ") is not wholly in sight");
+    }
+  }
   for (host::GameObject* extra : extras) {
     for (std::string& fault : audit.Check(audit.Collect(*extra), {})) {
       faults.push_back(std::move(fault));

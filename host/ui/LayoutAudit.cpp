@@ -16,7 +16,9 @@ namespace {
 // Rounding of glyph boxes: less than this much (in pixels) of touching is not an overlap.
 constexpr float kSlackPixels = 2.0f;
 
-bool Empty(const WorldRect& r) { return r.xMax <= r.xMin || r.yMax <= r.yMin; }
+bool Empty(const WorldRect& r) {
+  return r.xMax <= r.xMin || r.yMax <= r.yMin;
+}
 
 std::string Describe(const LayoutAudit::Text& t) {
   std::string text = t.text;

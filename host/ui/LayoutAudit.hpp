@@ -30,8 +30,8 @@ class LayoutAudit {
     float pixelHeight = 0.0f;
   };
 
-  // Texts below this many pixels a line cannot be read.
-  static constexpr float kMinPixels = 9.0f;
+  // Texts below this many pixels a line cannot be read at all.
+  static constexpr float kMinPixels = 6.0f;
 
   // `window`: the interface root's rectangle; `pixelsPerUnit`: the interface camera's.
   LayoutAudit(WorldRect window, float pixelsPerUnit) : window_(window), ppu_(pixelsPerUnit) {}

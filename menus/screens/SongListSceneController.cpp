@@ -17,6 +17,7 @@
 #include "menus/screens/FavoriteController.hpp"
 #include "menus/screens/MenuLayout.hpp"
 #include "menus/screens/MenuStyle.hpp"
+#include "menus/screens/SongDetailsPanel.hpp"
 #include "online/GlobalService.hpp"
 #include "player/PlayerDataService.hpp"
 #include "startup/ConfigManager.hpp"
@@ -101,6 +102,11 @@ host::SceneController* SongListSceneController::Build(host::GameObject& root) {
     c->viewSongList.push_back(view);
   }
 
+  c->details = SongDetailsPanel::Build(&MenuLayout::Side(page)->gameObject());
+  c->details->onPlay = [c](const SongListView::SongPtr& song) {
+    if (SongListView* view = c->CurrentView()) view->OnSongItemClicked(song);
+  };
+
   c->favorites->heartSprite =
       MenuStyle::Text(&root, "FlyingHeart", "\xE2\x99\xA5", {0, 0}, 40, {50, 50}, MenuStyle::kLife);
   c->favorites->heartSprite->sortingOrder = 100;
@@ -159,6 +165,7 @@ void SongListSceneController::OnShown() {
     if (view->gameObject().activeSelf()) view->UpdateSongsList();
   }
   favorites->UpdateNotifications();
+  details->Refresh();
 }
 
 void SongListSceneController::OnHidden() {
@@ -211,7 +218,19 @@ void SongListSceneController::OnKeyBack() {
   SceneManager::Instance()->OpenScene(Scenes::HomeUI, {}, true);
 }
 
+void SongListSceneController::FollowChosenSong() {
+  const SongListView* view = CurrentView();
+  SongListView::SongPtr song;
+  if (view != nullptr && !view->datasong.empty()) {
+    const int i = view->selected;
+    song = view->datasong[static_cast<std::size_t>(
+        i >= 0 && i < static_cast<int>(view->datasong.size()) ? i : 0)];
+  }
+  if (song != details->song()) details->Show(song);
+}
+
 void SongListSceneController::Update() {
+  if (details->gameObject().parent()->activeSelf()) FollowChosenSong();
   if (!HasKeys()) return;
   using host::Input;
   using host::Key;
