@@ -1,11 +1,13 @@
 // Plays a journey script through the running game.
 #include "app/JourneyScript.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
 #include <utility>
 
+#include "gameplay/SongCoverArt.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
@@ -280,6 +282,7 @@ void JourneyScript::CheckTexts(const Step& step) {
       if (!song) continue;
       data.push_back(song->songName);
       data.push_back(song->author);
+      data.push_back(SongCoverArt::For(*song).letter);  // drawn on its cover
     }
   }
   data.emplace_back("Tiles");  // the game's name
@@ -300,7 +303,8 @@ void JourneyScript::CheckTexts(const Step& step) {
     std::string why;
     if (label->localised() && !texts.Exists(label->key())) {
       why = "raw key";
-    } else if (!label->localised() && !audit.FromTable(text)) {
+    } else if (!label->localised() && !audit.FromTable(text) &&
+               std::find(data.begin(), data.end(), text) == data.end()) {
       why = "not from the table";
     }
     if (why.empty()) continue;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "gameplay/SongCoverArt.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
@@ -22,7 +23,9 @@ LastPlayItem* LastPlayItem::Build(host::GameObject* parent) {
       ->align = host::HAlign::Left;
   auto* coverFace = MenuStyle::Rounded(c, "Cover", {-170, 0}, {150, 150}, MenuStyle::kAccent, 24);
   coverFace->raycastTarget = false;
-  MenuStyle::Text(&coverFace->gameObject(), "Note", "\xE2\x99\xAB", {0, 0}, 90, {140, 140});
+  item->coverLetter =
+      MenuStyle::Text(&coverFace->gameObject(), "Note", "\xE2\x99\xAB", {0, 0}, 90, {140, 140});
+  item->coverFace = coverFace;
   item->cover = &coverFace->gameObject();
   auto* titleBox = host::ui::Create<host::Widget>(c, "TitleBox");
   titleBox->size = {290, 90};
@@ -50,6 +53,11 @@ void LastPlayItem::Model(SongPtr song) {
   if (song == model_) return;
   model_ = std::move(song);
   title->SetText(model_ ? model_->songName : std::string());
+  if (model_) {
+    const SongCoverArt art = SongCoverArt::For(*model_);
+    coverFace->SetGradient(art.top, art.bottom);
+    coverLetter->SetText(art.letter);
+  }
   author->SetText(model_ ? model_->author : std::string());
 }
 

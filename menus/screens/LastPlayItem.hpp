@@ -22,6 +22,8 @@ class LastPlayItem : public host::Component {
   host::Label* title = nullptr;
   host::Label* author = nullptr;
   host::GameObject* cover = nullptr;
+  host::UISprite* coverFace = nullptr;
+  host::Label* coverLetter = nullptr;
   host::GameObject* titleObject = nullptr;
   host::UISprite* decoration = nullptr;
   host::GameObject* tray = nullptr;

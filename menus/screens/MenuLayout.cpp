@@ -34,23 +34,24 @@ class PageFit : public host::Component {
  public:
   host::Widget* page = nullptr;
   host::Widget* side = nullptr;
+  float sideWidth = MenuLayout::kSideWidth;
 
   void LateUpdate() override {
     const host::Widget* parent = page->ParentWidget();
     const bool wide =
-        side != nullptr && parent != nullptr && MenuLayout::TwoColumns(parent->size.x);
+        side != nullptr && parent != nullptr && MenuLayout::TwoColumns(parent->size.x, sideWidth);
     const float bottom = std::max(MenuLayout::kBottomBar, BannerTop(*page)) + MenuLayout::kMargin;
     if (bottom == bottom_ && wide == wide_) return;
     bottom_ = bottom;
     wide_ = wide;
     const float top = -(MenuLayout::kTopBar + MenuLayout::kMargin);
     const float half = MenuLayout::kPageWidth * 0.5f;
-    const float shift = wide ? -(MenuLayout::kSideWidth + MenuLayout::kGap) * 0.5f : 0.0f;
+    const float shift = wide ? -(sideWidth + MenuLayout::kGap) * 0.5f : 0.0f;
     page->AnchorStretch({0.5f, 0.0f}, {0.5f, 1.0f}, {shift - half, bottom}, {shift + half, top});
     if (side == nullptr) return;
     side->gameObject().SetActive(wide);
     const float x = shift + half + MenuLayout::kGap;
-    side->AnchorStretch({0.5f, 0.0f}, {0.5f, 1.0f}, {x, bottom}, {x + MenuLayout::kSideWidth, top});
+    side->AnchorStretch({0.5f, 0.0f}, {0.5f, 1.0f}, {x, bottom}, {x + sideWidth, top});
   }
 
  private:
@@ -68,10 +69,11 @@ host::Widget* MenuLayout::Page(host::GameObject& root) {
   return page;
 }
 
-host::Widget* MenuLayout::Side(host::Widget* page) {
+host::Widget* MenuLayout::Side(host::Widget* page, float width) {
   auto* fit = page->gameObject().GetComponent<PageFit>();
   host::GameObject* root = page->gameObject().parent();
   if (fit == nullptr || root == nullptr) return nullptr;
+  fit->sideWidth = width;
   if (fit->side == nullptr) {
     fit->side = host::ui::Create<host::Widget>(root, "Side");
     fit->side->gameObject().SetActive(false);

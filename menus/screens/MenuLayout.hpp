@@ -17,14 +17,14 @@ class MenuLayout {
   static constexpr float kSideWidth = 420.0f;
   static constexpr float kGap = 24.0f;
 
-  // Whether a screen `rootWidth` units wide shows the second column.
-  static bool TwoColumns(float rootWidth) {
-    return rootWidth >= kPageWidth + kGap + kSideWidth + 8.0f * kMargin;
+  // Whether a screen `rootWidth` units wide shows a second column `sideWidth` wide.
+  static bool TwoColumns(float rootWidth, float sideWidth = kSideWidth) {
+    return rootWidth >= kPageWidth + kGap + sideWidth + 8.0f * kMargin;
   }
   // The content column under `root`, stretched between the bars (above the banner while one
   // shows).
   static host::Widget* Page(host::GameObject& root);
   // The second column beside `page` (made by Page): active only while the screen is wide enough
   // for both, the page then moving left to make room.
-  static host::Widget* Side(host::Widget* page);
+  static host::Widget* Side(host::Widget* page, float width = kSideWidth);
 };
