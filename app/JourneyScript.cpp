@@ -7,6 +7,7 @@
 #include <sstream>
 #include <utility>
 
+#include "gameplay/KeyBindings.hpp"
 #include "gameplay/SongCoverArt.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
@@ -291,6 +292,12 @@ void JourneyScript::CheckTexts(const Step& step) {
     data.push_back(host::LanguageNames::OwnName(language));
   }
   const host::TextAudit audit(texts.CurrentTexts(), data);
+  // Shown alone, as a whole label: a cover's letter, or a key or controller button's name as its
+  // cap or the pad prints it (as pieces of longer texts these would hide untranslated words).
+  std::vector<std::string> whole = data;
+  for (int code = 1; code < host::Input::kGamepadBase + host::Input::kGamepadButtons; ++code) {
+    whole.push_back(KeyBindings::CodeName(code));
+  }
   std::string wrong;
   int shown = 0;
   for (const auto& object : gameObject().world().objects()) {
@@ -304,7 +311,7 @@ void JourneyScript::CheckTexts(const Step& step) {
     if (label->localised() && !texts.Exists(label->key())) {
       why = "raw key";
     } else if (!label->localised() && !audit.FromTable(text) &&
-               std::find(data.begin(), data.end(), text) == data.end()) {
+               std::find(whole.begin(), whole.end(), text) == whole.end()) {
       why = "not from the table";
     }
     if (why.empty()) continue;
