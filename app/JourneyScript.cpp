@@ -90,7 +90,9 @@ bool SplitLimit(std::string_view argument, std::string& name, float& limit) {
 // Whether the button shows the text: on its own label or on any active label under it.
 bool ShowsText(host::GameObject& object, const std::string& text) {
   if (!object.activeInHierarchy()) return false;
-  if (auto* label = object.GetComponent<host::Label>(); label != nullptr && label->text() == text) {
+  // By the text shown, or by the localisation key it shows (the same step in every language).
+  if (auto* label = object.GetComponent<host::Label>();
+      label != nullptr && (label->text() == text || (label->localised() && label->key() == text))) {
     return true;
   }
   for (host::GameObject* child : object.children()) {

@@ -1,8 +1,8 @@
 // A written journey played through the running game, one step a line: wait for a scene, click a
-// button by its text, press keys, type, open a scene by name, take a screenshot, check that every
-// shown text comes from the localisation table, check that no text is cut, covered or on another.
-// `tiles --script FILE` runs one; the journey tests use it to drive the real game from process
-// start with injected input.
+// button by its text or its text's localisation key, press keys, type, open a scene by name, take a
+// screenshot, check that every shown text comes from the localisation table, check that no text is
+// cut, covered or on another. `tiles --script FILE` runs one; the journey tests use it to drive the
+// real game from process start with injected input.
 #pragma once
 
 #include <filesystem>

@@ -1,8 +1,9 @@
 // Every screen a player reaches, in each of the window sizes players use (a phone-shaped
 // portrait, laptops, a desktop and a very short wide window), laid out without a fault: no text
 // too small to read, cut, on top of another or under a bar or the banner, and the row the
-// keyboard chose in sight. The game runs from process start and is driven as a player drives
-// it; each check reads the real widgets' rectangles (the journey step check-layout).
+// keyboard chose in sight; in English, and in Japanese at two sizes. The game runs from process
+// start and is driven as a player drives it (buttons found by their text's key, so the journey
+// serves both languages); each check reads the real widgets' rectangles (check-layout).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,10 +27,11 @@ constexpr const char* kJourney =
     "wait-scene OnBoarding within 60\nopen HomeUI\nwait-scene IntroQuest within 5\n"
     "wait 0.5\ncheck-layout\nkey Escape\nwait 1\nexpect-scene HomeUI\ncheck-layout\n"
     "open SettingUI\nwait-scene SettingUI within 5\nwait 1\ncheck-layout\n"
-    "click Language\nwait-scene ChooseLanguagePopUp within 5\nwait 1\ncheck-layout\n"
+    "click menu_language\nwait-scene ChooseLanguagePopUp within 5\nwait 1\ncheck-layout\n"
     "key Escape\nwait 1\n"
-    "click Feedback\nwait-scene FeedbackPopup within 5\nwait 1\ncheck-layout\nkey Escape\nwait 1\n"
-    "click Timing, keys and display\nwait-scene CalibrationUI within 5\nwait 1\ncheck-layout\n"
+    "click menu_feedback\nwait-scene FeedbackPopup within 5\nwait 1\ncheck-layout\nkey "
+    "Escape\nwait 1\n"
+    "click menu_timing\nwait-scene CalibrationUI within 5\nwait 1\ncheck-layout\n"
     "open ControlsUI\nwait-scene ControlsUI within 5\nwait 1\ncheck-layout\n"
     "open HomeUI\nwait-scene HomeUI within 5\nwait 1\n"
     "open LivesPopup\nwait-scene LivesPopup within 5\nwait 1\ncheck-layout\nkey Escape\nwait 1\n"
@@ -51,9 +53,14 @@ constexpr const char* kJourney =
     "wait 0.5\ncheck-layout\nkey Escape\nwait 0.5\n"
     "wait-scene ContinuePopup within 40\nwait 0.5\ncheck-layout\nkey Escape\n"
     "wait-scene ResultUI within 10\nwait 4\ncheck-layout\nclick X\nwait 1\ncheck-layout\n"
-    "click Share\nwait-scene ShareFacebookPopUp within 5\nwait 1\ncheck-layout\nquit\n";
+    "click res_share\nwait-scene ShareFacebookPopUp within 5\nwait 1\ncheck-layout\nquit\n";
 
-class LayoutJourney : public ::testing::TestWithParam<const char*> {
+struct Window {
+  const char* size;
+  const char* locale;
+};
+
+class LayoutJourney : public ::testing::TestWithParam<Window> {
  protected:
   void SetUp() override { tmp = testing_support::MakeTempFolder("tiles-layout-journey"); }
   void TearDown() override {
@@ -67,9 +74,12 @@ TEST_P(LayoutJourney, EveryScreenIsLaidOutWithoutAFault) {
   const fs::path script = tmp / "journey.txt";
   std::ofstream(script) << kJourney;
   ChildProcess child;
-  ASSERT_EQ(child.Start({TILES_EXE, "--headless", "--window", GetParam(), "--data-dir",
+  ASSERT_EQ(child.Start({TILES_EXE, "--headless", "--window", GetParam().size, "--data-dir",
                          (tmp / "data").string(), "--script", script.string()},
-                        {{"TILES_LOG", "info"}}),
+                        {{"TILES_LOG", "info"},
+                         {"LC_ALL", std::string(GetParam().locale)},
+                         {"LC_MESSAGES", std::nullopt},
+                         {"LANG", std::nullopt}}),
             "");
   ASSERT_TRUE(child.Wait(240s)) << child.err();
   EXPECT_EQ(child.exitCode(), 0) << child.err();
@@ -89,13 +99,17 @@ TEST_P(LayoutJourney, EveryScreenIsLaidOutWithoutAFault) {
   EXPECT_EQ(checks, steps) << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, LayoutJourney,
-                         ::testing::Values("540x960", "1280x800", "1920x1080", "1366x768",
-                                           "1280x400"),
-                         [](const ::testing::TestParamInfo<const char*>& size) {
-                           std::string name = size.param;
-                           name[name.find('x')] = '_';
-                           return "W" + name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Windows, LayoutJourney,
+    ::testing::Values(Window{"540x960", "en_US.UTF-8"}, Window{"1280x800", "en_US.UTF-8"},
+                      Window{"1920x1080", "en_US.UTF-8"}, Window{"1366x768", "en_US.UTF-8"},
+                      Window{"1280x400", "en_US.UTF-8"},
+                      // Japanese: other widths, the CJK font.
+                      Window{"540x960", "ja_JP.UTF-8"}, Window{"1280x400", "ja_JP.UTF-8"}),
+    [](const ::testing::TestParamInfo<Window>& window) {
+      std::string name = window.param.size;
+      name[name.find('x')] = '_';
+      return std::string(window.param.locale).substr(0, 2) + "_" + name;
+    });
 
 }  // namespace
