@@ -32,7 +32,7 @@ cal_saved,Saved for this sound output,Đã lưu cho đầu ra âm thanh này,こ
 cal_offset,Offset {ms},Độ lệch {ms},ずれ {ms},Desfase {ms},Сдвиг {ms}
 cal_later,(presses count later),(lần nhấn được tính muộn hơn),(押した時刻を遅く数えます),(las pulsaciones cuentan más tarde),(нажатия засчитываются позже)
 cal_earlier,(presses count earlier),(lần nhấn được tính sớm hơn),(押した時刻を早く数えます),(las pulsaciones cuentan antes),(нажатия засчитываются раньше)
-cal_controls_help,"Click a key or a button, then press the one you want. A key or button that already does something else is refused.","Nhấn vào một phím hoặc nút, rồi bấm phím bạn muốn. Phím hoặc nút đã làm việc khác sẽ bị từ chối.",キーかボタンをクリックしてから、使いたいものを押してください。ほかの操作に使われているものは選べません。,"Haz clic en una tecla o un botón y pulsa el que quieras. Una tecla o un botón que ya hace otra cosa se rechaza.","Нажмите на клавишу или кнопку, затем нажмите нужную. Клавиша или кнопка, которая уже занята, не подойдёт."
+cal_controls_help,"Click a key or a button, then press the one you want. A key or button that already does something else is refused.","Nhấn vào một phím hoặc nút, rồi bấm phím bạn muốn. Phím hoặc nút đã làm việc khác sẽ bị từ chối.",キーかボタンをクリックし、使うものを押してください。使用中のものは選べません。,"Haz clic en una tecla o un botón y pulsa el que quieras. Una tecla o un botón que ya hace otra cosa se rechaza.","Нажмите на клавишу или кнопку, затем нажмите нужную. Клавиша или кнопка, которая уже занята, не подойдёт."
 cal_keyboard,Keyboard,Bàn phím,キーボード,Teclado,Клавиатура
 cal_controller,Controller,Tay cầm,コントローラー,Mando,Контроллер
 cal_lane_1,Lane 1,Làn 1,レーン 1,Carril 1,Дорожка 1

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gameplay/BandChoice.hpp"
 #include "gameplay/BoardLabel.hpp"
 #include "gameplay/Counter.hpp"
 #include "gameplay/GameplayConfig.hpp"
@@ -220,7 +221,7 @@ void RunSidePanels::Refresh() {
       coverLetter_->text = art.letter;
     }
   }
-  std::string band = ToString(run.difficult);
+  std::string band = BandChoice::DisplayName(run.difficult);
   host::Localization& texts = host::Localization::Instance();
   if (texts.Exists("runpanel_speed")) band += "  " + texts.Get("runpanel_speed") + ": ";
   band += Decimal(run.speed) + "\xC3\x97";

@@ -248,8 +248,9 @@ void ResultSceneController::RunSequence() {
       }
       lastNewBest = recordChanged;
       AnalyticsHelper::Instance()->LogSongEnd(song->songName);
-      bestScoreLabel->SetText(host::Localization::Instance().Get("138") +
-                              std::to_string(BandChoice::BestScore(*record, *song, band)));
+      std::string best = host::Localization::Instance().Get("138");
+      if (!best.empty() && best.back() != ' ') best += ' ';  // "Best: 120", not "Best:120"
+      bestScoreLabel->SetText(best + std::to_string(BandChoice::BestScore(*record, *song, band)));
       player.Save();
       if (BandChoice::IsCatalogueBand(*song, band)) {
         Hooks().Run("the ranking service (AddorUpdateMeScore)", Hooks().addOrUpdateMeScore,

@@ -88,7 +88,7 @@ void SongDetailsPanel::Refresh() {
     mark->color = i < lit ? MenuStyle::kGold : MenuStyle::kOff;
   }
   const bool choosing = BandChoice::Enabled();
-  band->SetText(Line("runpanel_band", ToString(BandChoice::BandFor(*song_))));
+  band->SetText(Line("runpanel_band", BandChoice::DisplayName(BandChoice::BandFor(*song_))));
   easier->gameObject().SetActive(choosing);
   harder->gameObject().SetActive(choosing);
   const SongRowState state = SongItemView::StateFor(*song_, player);
