@@ -105,10 +105,20 @@ void ChallengeService::NoteRefusal(const CloudAnswer& answer) {
 }
 
 nlohmann::json ChallengeService::Identity() {
-  nlohmann::json params;
-  params["device_id"] = host::Platform::DeviceUniqueId();
+  nlohmann::json params = DeviceParams();
   const PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData();
   params["facebook_id"] = player != nullptr ? player->facebook_id : std::string();
+  return params;
+}
+
+nlohmann::json ChallengeService::DeviceParams() {
+  nlohmann::json params;
+  params["device_id"] = host::Platform::DeviceUniqueId();
+  // The secret behind the id: the server gives the device to whoever can show it, so one who
+  // learnt the id cannot hold this installation's scores.
+  if (const std::string secret = host::Platform::DeviceSecret(); !secret.empty()) {
+    params["device_proof"] = secret;
+  }
   return params;
 }
 
@@ -152,6 +162,7 @@ void ChallengeService::GetMyScore(std::function<void(const ChallengeBestScore&, 
                                  std::max(score.GetScoreByName(mode), held.GetScoreByName(mode)));
           }
           Store(kMyScoreKey, score);
+          Instance().PostPending();
         } else {
           host::Log::Error("GetMyScore error " + answer.error);
         }
@@ -175,20 +186,77 @@ void ChallengeService::GetWordBestScore(std::function<void(const ChallengeBestSc
       });
 }
 
+ChallengeBestScore ChallengeService::StoredPending() {
+  return Stored(kPendingKey);
+}
+
+namespace {
+
+// A failure without the server's own answer: the call never reached it (or its answer was lost).
+bool Unreached(const CloudAnswer& answer) {
+  return !answer.ok && answer.code == 0;
+}
+
+void HoldPending(const std::string& mode, std::int32_t score) {
+  ChallengeBestScore pending = ChallengeService::StoredPending();
+  if (pending.GetScoreByName(mode) >= score) return;
+  pending.SetScoreByName(mode, score);
+  Store(ChallengeService::kPendingKey, pending);
+  host::Log::Warning("AddScore: the server cannot be reached; the " + mode + " best of " +
+                     std::to_string(score) + " is posted when it can");
+}
+
+// A held post is done once the server took a score at least as high, or answered it at all.
+void DropPending(const std::string& mode, std::int32_t upTo) {
+  ChallengeBestScore pending = ChallengeService::StoredPending();
+  const std::int32_t held = pending.GetScoreByName(mode);
+  if (held == 0 || held > upTo) return;
+  pending.SetScoreByName(mode, 0);
+  Store(ChallengeService::kPendingKey, pending);
+}
+
+}  // namespace
+
 void ChallengeService::PostScore(const std::string& mode, std::int32_t score,
                                  std::function<void(bool)> done) {
+  const bool started = startedOnline_.erase(mode) > 0;
   nlohmann::json params = Identity();
   params["score"] = score;
   const PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData();
   params["fbUsername"] = player != nullptr ? player->facebook_name : std::string();
   params["challengeType"] = mode;
-  ParseClient::Instance().CallFunction("AddScore", std::move(params),
-                                       [done = std::move(done)](const CloudAnswer& answer) {
-                                         NoteRefusal(answer);
-                                         if (!answer.ok)
-                                           host::Log::Error("AddScore err " + answer.error);
-                                         if (done) done(answer.ok);
-                                       });
+  ParseClient::Instance().CallFunction(
+      "AddScore", std::move(params),
+      [mode, score, started, done = std::move(done)](const CloudAnswer& answer) {
+        NoteRefusal(answer);
+        if (answer.ok) {
+          DropPending(mode, score);
+        } else {
+          host::Log::Error("AddScore err " + answer.error);
+          if (started && Unreached(answer)) HoldPending(mode, score);
+        }
+        if (done) done(answer.ok);
+      });
+}
+
+void ChallengeService::PostPending() {
+  const ChallengeBestScore pending = StoredPending();
+  for (const std::string& mode : Modes()) {
+    const std::int32_t score = pending.GetScoreByName(mode);
+    if (score <= 0) continue;
+    nlohmann::json params = Identity();
+    params["score"] = score;
+    const PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData();
+    params["fbUsername"] = player != nullptr ? player->facebook_name : std::string();
+    params["challengeType"] = mode;
+    ParseClient::Instance().CallFunction(
+        "AddScore", std::move(params), [mode, score](const CloudAnswer& answer) {
+          NoteRefusal(answer);
+          if (Unreached(answer)) return;  // held for the next time
+          if (!answer.ok) host::Log::Error("AddScore err (a held best) " + answer.error);
+          DropPending(mode, score);
+        });
+  }
 }
 
 void ChallengeService::GetTotalUser(const std::string& mode,
@@ -196,7 +264,8 @@ void ChallengeService::GetTotalUser(const std::string& mode,
   nlohmann::json params;
   params["challengeType"] = mode;
   ParseClient::Instance().CallFunction(
-      "GetTotalUser", std::move(params), [this, done = std::move(done)](const CloudAnswer& answer) {
+      "GetTotalUser", std::move(params),
+      [this, mode, done = std::move(done)](const CloudAnswer& answer) {
         std::optional<std::int32_t> count;
         if (answer.ok) count = ReadScore(answer.result);
         if (!count) {
@@ -205,6 +274,7 @@ void ChallengeService::GetTotalUser(const std::string& mode,
           return;
         }
         currentTotalUser = *count;
+        startedOnline_.insert(mode);
         if (done) done(*count);
       });
 }
@@ -293,8 +363,7 @@ void ChallengeService::GetChallengeLeader(const std::string& mode,
 
 void ChallengeService::AckReward(const std::vector<std::string>& rewardIds,
                                  std::function<void(std::optional<int>)> done) {
-  nlohmann::json params;
-  params["device_id"] = host::Platform::DeviceUniqueId();
+  nlohmann::json params = DeviceParams();
   params["reward_ids"] = rewardIds;
   ParseClient::Instance().CallFunction(
       "AckReward", std::move(params), [done = std::move(done)](const CloudAnswer& answer) {

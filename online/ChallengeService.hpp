@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ class ChallengeService : public host::Singleton<ChallengeService> {
  public:
   static constexpr const char* kMyScoreKey = "CHALLENGE_MYSCORE";
   static constexpr const char* kWorldScoreKey = "CHALLENGE_WORLDSCORE";
+  // Bests of runs the server saw start whose post did not reach it (0: none), posted later.
+  static constexpr const char* kPendingKey = "CHALLENGE_PENDING";
   // The three modes as the server names them, in screen order.
   static const std::vector<std::string>& Modes();
 
@@ -31,13 +34,22 @@ class ChallengeService : public host::Singleton<ChallengeService> {
 
   // "GetMyScore": each mode of the answer is recorded and stored, never below the best the
   // device holds (an offline best stays); `done` gets the record (also on failure: the stored
-  // one) and whether the server answered.
+  // one) and whether the server answered. An answer means the server is back: the held posts
+  // go then.
   void GetMyScore(std::function<void(const ChallengeBestScore&, bool answered)> done);
   // "GetWordBestScore": the first entry's score of each mode, recorded and stored.
   void GetWordBestScore(std::function<void(const ChallengeBestScore&, bool answered)> done);
   // "AddScore" for `mode` ("beginner", "skilled", "master"); `done` (may be empty) gets success.
+  // A score of a run whose start the server answered, that does not reach the server, is held
+  // ("CHALLENGE_PENDING", the highest per mode) and posted once the server answers again: the
+  // server keeps the run's token a day. A run started offline has no token, so its best stays
+  // on the device only (shown, never lowered).
   void PostScore(const std::string& mode, std::int32_t score, std::function<void(bool)> done = {});
-  // "GetTotalUser": the mode's player count, kept in currentTotalUser (-1 until known).
+  static ChallengeBestScore StoredPending();
+  // Sends the held posts; each is dropped once the server answered it (taken or refused).
+  void PostPending();
+  // "GetTotalUser": the mode's player count, kept in currentTotalUser (-1 until known). The
+  // server starts the run then.
   void GetTotalUser(const std::string& mode, std::function<void(std::int64_t)> done = {});
   std::int64_t currentTotalUser = -1;
   // "SortGlobally": the number the server answers, or nothing on failure. Not sent (and `done`
@@ -81,6 +93,9 @@ class ChallengeService : public host::Singleton<ChallengeService> {
   static bool ApplyScores(const nlohmann::json& result, bool firstOfList, ChallengeBestScore& into);
 
  private:
+  // Modes whose latest run start the server answered, until that run's score is posted.
+  std::set<std::string> startedOnline_;
+  static nlohmann::json DeviceParams();
   static nlohmann::json Identity();
   static void NoteRefusal(const CloudAnswer& answer);
 };

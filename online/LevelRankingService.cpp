@@ -160,6 +160,19 @@ void LevelRankingService::GetGlobalRankingData(bool isUpdateNew, int limit, int 
   const PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData();
   params["user_id"] = player != nullptr ? player->facebook_id : std::string();
   params["total_ranking"] = player != nullptr ? RankingValue(*player) : 0;
+  // The per-song bests the friends' per-song rankings are built from; the server holds each to
+  // what its song can give.
+  nlohmann::json rank = nlohmann::json::object();
+  if (player != nullptr) {
+    for (const auto& [id, song] : player->song_data) {
+      rank[std::to_string(id)] = {{"id", id},
+                                  {"star", song.star},
+                                  {"crown", song.crown},
+                                  {"score", song.score},
+                                  {"isFavourite", song.isFavourite}};
+    }
+  }
+  params["rank"] = std::move(rank);
   ParseClient::Instance().CallFunction(
       "GetGlobalRanking", std::move(params),
       [this, callback = std::move(callback)](const CloudAnswer& answer) {

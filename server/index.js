@@ -126,6 +126,8 @@ async function main() {
           result: (...a) => adapter()._client.result(...a),
           any: (...a) => adapter()._client.any(...a),
           oneOrNone: (...a) => adapter()._client.oneOrNone(...a),
+          one: (...a) => adapter()._client.one(...a),
+          tx: (...a) => adapter()._client.tx(...a),
         },
         addScoreLimit: { count: addScoreRate.count, windowMs: addScoreRate.seconds * 1000 },
       });

@@ -35,6 +35,8 @@ const definitions = [
       totalStar: { type: 'Number', defaultValue: 0 },
       total_ranking: { type: 'Number', defaultValue: 0 },
       level: { type: 'Number', defaultValue: 0 },
+      // The player's per-song bests (song id -> star, crown, score), as the catalogue bounds them.
+      song_rank: { type: 'Object' },
     },
     indexes: {
       user_crown: { totalCrown: -1 },
@@ -51,7 +53,7 @@ const definitions = [
       update: {},
       delete: {},
       addField: {},
-      protectedFields: { '*': ['authData', 'email', 'username', 'emailVerified'] },
+      protectedFields: { '*': ['authData', 'email', 'username', 'emailVerified', 'song_rank'] },
     },
   },
   {
@@ -88,6 +90,8 @@ const definitions = [
     fields: {
       device_id: { type: 'String', required: true },
       user: { type: 'Pointer', targetClass: '_User', required: true },
+      // Made by a call carrying the installation's secret behind the device id.
+      proven: { type: 'Boolean' },
     },
     classLevelPermissions: closed,
   },

@@ -1,6 +1,8 @@
 // Machine facts read from the system, with overrides for the command line and tests.
 #include "host/core/Platform.hpp"
 
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -115,20 +117,85 @@ std::optional<std::filesystem::path> UserDirFromText(std::string_view text, std:
   return found;
 }
 
-std::string DeviceUniqueId() {
-  const auto path = ConfigFolder() / "device-id";
-  std::string id = FirstLine(path);
-  if (id.size() == 32) return id;
-  // A random id per installation: nothing about the machine leaks through it.
-  std::random_device device;
-  std::mt19937_64 rng((static_cast<std::uint64_t>(device()) << 32) ^ device());
+namespace {
+
+bool IsLowerHex(std::string_view text, std::size_t size) {
+  return text.size() == size && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+std::string Hex(const unsigned char* bytes, std::size_t size) {
   static constexpr char kHex[] = "0123456789abcdef";
-  id.clear();
-  for (int i = 0; i < 32; ++i) id.push_back(kHex[rng() & 15u]);
-  if (const auto error = WriteFileAtomic(path, id + "\n"); !error.empty()) {
+  std::string out;
+  for (std::size_t i = 0; i < size; ++i) {
+    out.push_back(kHex[bytes[i] >> 4]);
+    out.push_back(kHex[bytes[i] & 15u]);
+  }
+  return out;
+}
+
+// The id is a digest of the secret, so the game server can tell the installation that made an
+// id from anyone who only knows (or guesses) it; the server holds the same rule.
+std::string DeviceIdOf(const std::string& secret) {
+  const std::string text = "tiles-device:" + secret;
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int size = 0;
+  if (EVP_Digest(text.data(), text.size(), digest.data(), &size, EVP_sha256(), nullptr) != 1 ||
+      size < 16) {
+    return {};
+  }
+  return Hex(digest.data(), 16);
+}
+
+struct DeviceIdentity {
+  std::string id;
+  std::string secret;  // empty for an id made before ids had secrets
+};
+
+DeviceIdentity LoadDeviceIdentity() {
+  const auto idPath = ConfigFolder() / "device-id";
+  const auto secretPath = ConfigFolder() / "device-key";
+  std::string secret = FirstLine(secretPath);
+  std::string stored = FirstLine(idPath);
+  if (IsLowerHex(secret, 64)) {
+    std::string id = DeviceIdOf(secret);
+    if (!id.empty()) {
+      if (stored != id) (void)WriteFileAtomic(idPath, id + "\n");
+      return {std::move(id), std::move(secret)};
+    }
+  }
+  if (stored.size() == 32) return {std::move(stored), {}};
+  // A new installation: a random secret (nothing about the machine leaks) and its id.
+  std::array<unsigned char, 32> bytes{};
+  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+    std::random_device device;
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(device());
+  }
+  secret = Hex(bytes.data(), bytes.size());
+  std::string id = DeviceIdOf(secret);
+  if (const auto error = WriteFileAtomic(secretPath, secret + "\n"); !error.empty()) {
+    Log::Warning("Device key could not be stored: " + error);
+  } else {
+    std::error_code ignored;
+    std::filesystem::permissions(
+        secretPath, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        ignored);
+  }
+  if (const auto error = WriteFileAtomic(idPath, id + "\n"); !error.empty()) {
     Log::Warning("Device id could not be stored: " + error);
   }
-  return id;
+  return {std::move(id), std::move(secret)};
+}
+
+}  // namespace
+
+std::string DeviceUniqueId() {
+  return LoadDeviceIdentity().id;
+}
+
+std::string DeviceSecret() {
+  return LoadDeviceIdentity().secret;
 }
 
 std::string DeviceModel() {

@@ -42,8 +42,12 @@ std::filesystem::path ConfigFolder();
 std::optional<std::filesystem::path> UserDirFromText(std::string_view text, std::string_view key,
                                                      const std::filesystem::path& home);
 
-// Stable for the installation: made once, kept in the config folder.
+// Stable for the installation: made once, kept in the config folder. A digest of the
+// installation's secret (beside it, "device-key"), which goes to the game server only, so
+// the server can tell this installation from one that knows the id.
 std::string DeviceUniqueId();
+// That secret: 64 hex digits; empty for an id kept from before ids had secrets.
+std::string DeviceSecret();
 std::string DeviceModel();  // the machine's product name, or "PC"
 std::string DeviceName();   // the host name
 std::string OperatingSystem();

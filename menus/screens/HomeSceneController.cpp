@@ -6,6 +6,7 @@
 #include "analytics/AnalyticsHelper.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
+#include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
@@ -16,6 +17,7 @@
 #include "host/ui/UISprite.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/screens/LastPlayItem.hpp"
+#include "menus/screens/LeaderBoardHomeItem.hpp"
 #include "menus/screens/MenuLayout.hpp"
 #include "menus/screens/MenuStyle.hpp"
 #include "menus/screens/PurchasePrompt.hpp"
@@ -147,10 +149,29 @@ void HomeSceneController::BuildRows() {
       for (const auto& s : *fresh) add(s, listNewSongItems);
     }
   }
+  // Below the songs: the songs stay where a player's eye and the first screen are.
+  BuildTopPlayers();
   auto* spacer = Create<host::Widget>(uiTable, "Spacer");
   spacer->size = {520, 40};
   CollectKeys();
+  RefreshTopPlayers();
   LayoutTable();
+}
+
+void HomeSceneController::BuildTopPlayers() {
+  auto* topBox = Create<host::Widget>(uiTable, "TopPlayersHeader");
+  topBox->size = {520, 40};
+  topHeader = &topBox->gameObject();
+  MenuStyle::Key(topHeader, "Label", "menu_top_players", {0, 0}, 24, {500, 36})->align =
+      host::HAlign::Left;
+  auto* list = Create<host::Widget>(uiTable, "TopPlayers");
+  list->size = {520, 0};
+  topList = list;
+  auto* status = Create<host::Widget>(uiTable, "TopPlayersStatus");
+  status->size = {520, 44};
+  lblTopStatus = MenuStyle::Key(&status->gameObject(), "Label", "menu_top_offline", {0, 0}, 19,
+                                {500, 40}, MenuStyle::kDim);
+  lblTopStatus->wrap = true;
 }
 
 void HomeSceneController::CollectKeys() {
@@ -204,7 +225,53 @@ void HomeSceneController::OnShown() {
   }
   itemLastPlay->Model(LastPlayedSong());
   RefreshListView();
+  topAsked = false;
+  if (rowsBuilt) RefreshTopPlayers();
   LayoutTable();
+}
+
+void HomeSceneController::RefreshTopPlayers() {
+  ShowTopPlayers(GlobalService::StoredTopPlayers(), false);
+  if (topAsked) return;
+  topAsked = true;
+  std::weak_ptr<int> alive = alive_;
+  GlobalService::Instance()->QueryTopPlayers([this, alive](const TopQuery& top, bool answered) {
+    if (alive.expired()) return;
+    ShowTopPlayers(top, answered);
+    std::string names;
+    for (const UserCollectGrownModel& row : top.data)
+      names += (names.empty() ? ": " : ", ") + row.userName;
+    host::Log::Info("Home leaderboard: " + std::to_string(top.data.size()) + " players " +
+                    (answered ? "from the server" : "kept from before (no answer)") + names);
+    LayoutTable();
+  });
+}
+
+void HomeSceneController::ShowTopPlayers(const TopQuery& top, bool answered) {
+  if (topList == nullptr) return;
+  lblTopStatus->SetKey(answered ? "menu_top_none" : "menu_top_offline");
+  constexpr float kRow = 64.0f;
+  constexpr float kRowGap = 8.0f;
+  while (listTopItems.size() < top.data.size()) {
+    const std::string name = "TopPlayer" + std::to_string(listTopItems.size() + 1);
+    LeaderBoardHomeItem* row = LeaderBoardHomeItem::Build(&topList->gameObject(), name.c_str());
+    listTopItems.push_back(row);
+  }
+  float y = 0.0f;
+  for (std::size_t i = 0; i < listTopItems.size(); ++i) {
+    const bool shown = i < top.data.size();
+    listTopItems[i]->gameObject().SetActive(shown);
+    if (!shown) continue;
+    listTopItems[i]->Init(top.data[i], std::to_string(i + 1));
+    listTopItems[i]->gameObject().localPosition = {0, -(y + kRow * 0.5f), 0};
+    y += kRow + kRowGap;
+  }
+  // The list's own box is laid out by the table: its rows hang from its top.
+  topList->size.y = y > 0 ? y - kRowGap : 0.0f;
+  for (LeaderBoardHomeItem* row : listTopItems) {
+    row->gameObject().localPosition.y += topList->size.y * 0.5f;
+  }
+  lblTopStatus->gameObject().parent()->SetActive(top.data.empty());
 }
 
 void HomeSceneController::OnHidden() {

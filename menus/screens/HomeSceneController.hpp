@@ -2,6 +2,7 @@
 // free-diamonds video; places for the daily quests widget of the results screens.
 #pragma once
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,10 +18,13 @@ class GameObject;
 class KeyboardNavigator;
 class Label;
 class ScrollView;
+class Widget;
 }  // namespace host
 
 class AchivementInHomeItem;
 class LastPlayItem;
+class LeaderBoardHomeItem;
+class TopQuery;
 
 class HomeSceneController : public host::SceneController {
  public:
@@ -44,6 +48,13 @@ class HomeSceneController : public host::SceneController {
   // The day's quest (the results screens' widget) between the card and the tip.
   host::GameObject* questSlot = nullptr;
   AchivementInHomeItem* questWidget = nullptr;
+  // The top players (the server's, else the last list kept): a header, a line shown while
+  // there is no list, and one row per player, made as needed.
+  host::GameObject* topHeader = nullptr;
+  host::Widget* topList = nullptr;
+  host::Label* lblTopStatus = nullptr;
+  std::vector<LeaderBoardHomeItem*> listTopItems;
+  bool topAsked = false;
   host::KeyboardNavigator* keys = nullptr;
   bool rowsBuilt = false;
   std::string lastTrigger;
@@ -62,6 +73,12 @@ class HomeSceneController : public host::SceneController {
   void BuildRows();
   // Places the table's children from the top, one under the other.
   void LayoutTable();
+  // Fills the top-player rows from `top`; `answered` tells the server's list from the kept one.
+  void ShowTopPlayers(const TopQuery& top, bool answered);
+  // The top players' header, list and status line, under the songs (with the rows).
+  void BuildTopPlayers();
+  // Asks the server for the top players once per showing; the kept list is shown meanwhile.
+  void RefreshTopPlayers();
   // The song the card offers: the player's last played one, else the first catalogue song.
   static SongPtr LastPlayedSong();
 
@@ -86,4 +103,6 @@ class HomeSceneController : public host::SceneController {
   std::vector<host::GameObject*> order_;
   bool beside_ = false;
   float sideHeight_ = 0.0f;  // the side column's height when the cards were last placed
+  // Answers that arrive after the screen is gone find this gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

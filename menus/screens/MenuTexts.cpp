@@ -17,6 +17,9 @@ menu_tab_songs,Songs,Bài hát,曲,Canciones,Песни
 menu_tab_challenge,Challenge,Thử thách,チャレンジ,Desafío,Испытание
 menu_tab_settings,Settings,Cài đặt,設定,Ajustes,Настройки
 menu_hot_new,Hot and new songs,Bài hát hot và mới,人気曲と新曲,Canciones populares y nuevas,Популярные и новые песни
+menu_top_players,Top players,Người chơi hàng đầu,トッププレイヤー,Mejores jugadores,Лучшие игроки
+menu_top_offline,The top players appear when the game can reach its server.,Người chơi hàng đầu sẽ hiện khi trò chơi kết nối được máy chủ.,サーバーにつながるとトッププレイヤーが表示されます。,Los mejores jugadores aparecen cuando el juego llega a su servidor.,"Лучшие игроки появятся, когда игра подключится к серверу."
+menu_top_none,No player is ranked yet.,Chưa có người chơi nào được xếp hạng.,まだランキングに載ったプレイヤーはいません。,Todavía no hay jugadores clasificados.,Пока в рейтинге нет игроков.
 menu_last_played,Last played,Chơi gần đây,最後にプレイ,Última jugada,Последняя песня
 menu_free_diamonds,Free diamonds,Kim cương miễn phí,無料ダイヤ,Diamantes gratis,Бесплатные алмазы
 menu_not_enough_diamonds,Not enough diamonds for this song yet.,Chưa đủ kim cương cho bài hát này.,この曲にはダイヤが足りません。,Aún no tienes diamantes suficientes para esta canción.,Пока не хватает алмазов на эту песню.

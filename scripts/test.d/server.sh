@@ -88,24 +88,25 @@ if [ "$(id -u)" -eq 0 ]; then
   rm -rf "$locked"
 fi
 
-section "two instances behind the balancer, on the same database"
+section "three instances behind the balancer, on the same database"
 timeout 60 server/stop "$data" >/dev/null
-if timeout 120 server/start --instances 2 "$data" >"$data.env" 2>"$data.err"; then
+if timeout 120 server/start --instances 3 "$data" >"$data.env" 2>"$data.err"; then
   set -a
   # shellcheck disable=SC1090
   . "$data.env"
   set +a
   timeout 120 node --test --test-reporter=spec server/balancer/ 2>&1 || status=1
-  section "load check behind the balancer, an instance ended mid-run (8, then 32 clients)"
+  # The balancer tests end the third instance: the first load check runs on two, one of
+  # which ends mid-run; server/start brings both back, and one of three ends in the second.
+  section "load check behind the balancer, an instance ended mid-run (8 clients on 2, 32 on 3)"
   timeout 120 node server/tools/loadtest.js --calls 1000 --devices 200 --clients 8 \
     --kill-after 350 --kill-pid "$(cat "$data/parse-2.pid")" || status=1
-  # server/start brings the ended instance back; then the other one ends mid-run.
-  timeout 120 server/start --instances 2 "$data" >/dev/null 2>"$data.err" || { cat "$data.err"; status=1; }
+  timeout 120 server/start --instances 3 "$data" >/dev/null 2>"$data.err" || { cat "$data.err"; status=1; }
   timeout 120 node server/tools/loadtest.js --calls 1000 --devices 200 --clients 32 \
     --kill-after 350 --kill-pid "$(cat "$data/parse-1.pid")" || status=1
 else
   cat "$data.err"
-  echo "server: two instances did not start"
+  echo "server: three instances did not start"
   status=1
 fi
 rm -f "$data.env" "$data.err"

@@ -4,7 +4,7 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const crypto = require('crypto');
-const { addressOf, settings, masterKey, database, closeDatabases, call, signUp, fn, startRun } = require('../lib/client');
+const { addressOf, settings, masterKey, database, closeDatabases, call, signUp, fn, startRun, ageRuns } = require('../lib/client');
 const rules = require('../cloud/rules');
 
 const s = settings();
@@ -78,6 +78,41 @@ test('scores need a started run of their length: none, too soon, twice, banned',
   await db.none('INSERT INTO "Ban" ("objectId", "createdAt", "updatedAt", "user", "reason") VALUES ($1, now(), now(), $2, $3)', [rules.newObjectId(), a.userId, 'test']);
   await startRun(s, { session: a.session }, 'beginner');
   assert.strictEqual(codeOf(await post(0)), 119, 'a banned player');
+});
+
+test("a device id posted first by one who knows it stays its installation's", { skip }, async () => {
+  // The game's device id is a digest of its installation's secret; the guesser has the id only.
+  const secret = crypto.randomBytes(32).toString('hex');
+  const device = rules.deviceIdOf(secret);
+  const modes = ['beginner'];
+  const guesser = await signUp(s, uid(), { forwardedFor: addressOf(950) });
+  await startRun(s, { session: guesser.session }, 'beginner');
+  await ageRuns(db, guesser.userId, 120);
+  const post = (who, proof, score) => fn(s, 'AddScore', { device_id: device, device_proof: proof, score, challengeType: 'beginner' }, { session: who.session });
+  assert.deepStrictEqual((await post(guesser, undefined, 50)).json, { result: null }, 'the guesser binds the free id');
+
+  const real = await signUp(s, uid(), { forwardedFor: addressOf(951) });
+  const mine = (who, proof) => fn(s, 'GetMyScore', { device_id: device, device_proof: proof, challengeTypes: modes }, { session: who.session });
+  assert.deepStrictEqual((await mine(real, secret)).json, { result: { beginner: 0 } }, "the installation's own device, without the guesser's best");
+  for (const [name, proof] of [
+    ['the guesser without a proof', undefined],
+    ['the guesser with a secret of its own', crypto.randomBytes(32).toString('hex')],
+    ['the guesser with a malformed proof', 'x'.repeat(64)],
+  ]) {
+    assert.strictEqual(codeOf(await mine(guesser, proof)), 119, name);
+    await startRun(s, { session: guesser.session }, 'beginner');
+    assert.strictEqual(codeOf(await post(guesser, proof, 0)), 119, `${name}, posting`);
+  }
+  const rewards = await fn(s, 'CheckReward', { device_id: device }, { session: guesser.session });
+  assert.strictEqual(codeOf(rewards), 119, "the guesser reading the device's rewards");
+
+  await startRun(s, { session: real.session }, 'beginner');
+  await ageRuns(db, real.userId, 120);
+  assert.deepStrictEqual((await post(real, secret, 40)).json, { result: null }, 'the installation posts');
+  // The same installation after its session and player were lost reaches its device again.
+  const again = await signUp(s, uid(), { forwardedFor: addressOf(952) });
+  assert.deepStrictEqual((await mine(again, secret)).json, { result: { beginner: 40 } }, 'the installation under a new player');
+  assert.strictEqual(codeOf(await mine(real, undefined)), 119, 'its old player without the secret');
 });
 
 test("Parse's own classes and the forms are closed to clients", { skip }, async () => {

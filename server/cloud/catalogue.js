@@ -17,7 +17,7 @@ const MOST_SCREEN_FACTOR = 1.5;
 // A row may hold two tiles, and a held tile adds its bonus beside its press.
 const MOST_PRESSES_PER_ROW = 2;
 const MOST_BONUS_FACTOR = 2;
-// The longest run the server believes; a run token older than this is void (continues included).
+// The longest run the server believes (continues included): an older run token allows no more.
 const LONGEST_RUN_SECONDS = 1800;
 
 const MODE_OF_TYPE = { CHALLENGE_BEGINNER: 'beginner', CHALLENGE_SKILLED: 'skilled', CHALLENGE_MASTER: 'master' };
@@ -84,6 +84,11 @@ function load(pack = PACK) {
   for (const mode of Object.values(MODE_OF_TYPE)) {
     if (!plans[mode]) throw new Error(`the catalogue has no song for the ${mode} challenge`);
   }
+  // Each song's best as a player's record may hold it: the most a run of the longest believed
+  // length can score on it.
+  const songMost = new Map(
+    songs.filter((row) => /^\d+$/.test(row.id)).map((row) => [Number(row.id), mostScore(songPlan(row), pointsPerPress, LONGEST_RUN_SECONDS)]),
+  );
   const mostFor = (mode, seconds) => mostScore(plans[mode], pointsPerPress, Math.min(seconds, LONGEST_RUN_SECONDS));
   return {
     songCount: songs.length,
@@ -94,6 +99,10 @@ function load(pack = PACK) {
     // The most any run can score on the mode's song (a run of the longest believed length).
     maxScore: Object.fromEntries(Object.keys(plans).map((m) => [m, mostFor(m, LONGEST_RUN_SECONDS)])),
     longestRunSeconds: LONGEST_RUN_SECONDS,
+    // The most a song's record can hold as its best score; undefined for a song not in the catalogue.
+    mostSongScore: (id) => songMost.get(id),
+    mostStarsPerSong: MOST_STARS_PER_SONG,
+    mostCrownsPerSong: MOST_CROWNS_PER_SONG,
   };
 }
 

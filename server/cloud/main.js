@@ -37,45 +37,98 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     return n;
   };
 
-  // A binding changes only when an operator frees a device, so the ones seen are kept a
-  // minute (bounded) and the database is asked about a busy device once a minute per instance.
+  // A binding changes only when an operator frees a device or its installation proves it, so
+  // the ones seen are kept a minute (bounded) and the database is asked about a busy device once
+  // a minute per instance. Every write a binding allows checks the binding again in its own
+  // statement, so a stale entry on another instance never writes for a device it lost.
   const BINDING_MS = 60000;
   const bindings = new Map();
-  const remember = (deviceId, userId) => {
+  const remember = (deviceId, userId, proven) => {
     if (bindings.size >= 200000) bindings.clear();
-    bindings.set(deviceId, { userId, until: Date.now() + BINDING_MS });
+    bindings.set(deviceId, { userId, proven, until: Date.now() + BINDING_MS });
     return userId;
   };
-  // Only a binding to the caller is taken from memory: any other answer is read again, so a
-  // device an operator freed is its player's at once.
-  const cached = (deviceId, userId) => {
+  // Only a binding to the caller is taken from memory (and for a proven call, only a proven
+  // one): any other answer is read again, so a device an operator freed is its player's at once.
+  const cached = (deviceId, userId, proven) => {
     const b = bindings.get(deviceId);
-    if (b && b.until > Date.now() && b.userId === userId) return b.userId;
+    if (b && b.until > Date.now() && b.userId === userId && (b.proven || !proven)) return b.userId;
     return undefined;
   };
 
+  const taken = () => fail(Parse.Error.OPERATION_FORBIDDEN, 'This device belongs to another player');
+
+  // Whether the call proves it comes from the installation that made the device id: the id is
+  // a digest of the installation's secret, so one who only knows (or guesses) the id cannot
+  // give it. A call without a proof is a client of the plain parameters; it is heard, but a
+  // proven installation always wins its device back from it.
+  function provenBy(deviceId, proof) {
+    const given = needText(proof, 'device_proof');
+    if (given === '') return false;
+    if (!rules.provesDevice(deviceId, given)) fail(Parse.Error.OPERATION_FORBIDDEN, 'The device proof does not match this device');
+    return true;
+  }
+
   async function boundUserOf(deviceId, userId) {
-    const known = cached(deviceId, userId);
+    const known = cached(deviceId, userId, false);
     if (known !== undefined) return known;
     const found = await new Parse.Query('DeviceBinding').equalTo('device_id', deviceId).first(master);
-    return found ? remember(deviceId, found.get('user').id) : null;
+    return found ? remember(deviceId, found.get('user').id, found.get('proven') === true) : null;
   }
 
   // The user a device is bound to, binding it to `user` when nobody holds it yet. One statement
   // tries the binding and reads the owner; when another call's binding of the same device commits
   // meanwhile, the statement sees neither and goes round again (then it reads that binding).
   const bindSql =
-    'WITH made AS (INSERT INTO "DeviceBinding" ("objectId", "createdAt", "updatedAt", "device_id", "user") ' +
-    'VALUES ($1, now(), now(), $2, $3) ON CONFLICT ("device_id") DO NOTHING RETURNING "user") ' +
+    'WITH made AS (INSERT INTO "DeviceBinding" ("objectId", "createdAt", "updatedAt", "device_id", "user", "proven") ' +
+    'VALUES ($1, now(), now(), $2, $3, false) ON CONFLICT ("device_id") DO NOTHING RETURNING "user") ' +
     'SELECT "user" FROM made UNION ALL SELECT "user" FROM "DeviceBinding" WHERE "device_id" = $2 LIMIT 1';
   async function bindDevice(deviceId, user) {
-    const known = cached(deviceId, user.id);
+    const known = cached(deviceId, user.id, false);
     if (known !== undefined) return known;
     for (let attempt = 0; attempt < 3; attempt++) {
       const row = await db.oneOrNone(bindSql, [rules.newObjectId(), deviceId, user.id]);
-      if (row) return remember(deviceId, row.user);
+      if (row) return remember(deviceId, row.user, false);
     }
     return fail(Parse.Error.INTERNAL_SERVER_ERROR, 'The device could not be bound');
+  }
+
+  // A proven call owns its device, whoever held it. An unproven holder is not the installation
+  // (its calls never carried the secret), so what it posted for the device goes with it: its
+  // bests and its unpaid rewards. A proven holder of another user is the same installation that
+  // lost its session: the device and its rows move to the caller.
+  async function claimProven(deviceId, user) {
+    if (cached(deviceId, user.id, true) !== undefined) return;
+    await db.tx(async (t) => {
+      await t.none(
+        'INSERT INTO "DeviceBinding" ("objectId", "createdAt", "updatedAt", "device_id", "user", "proven") ' +
+          'VALUES ($1, now(), now(), $2, $3, true) ON CONFLICT ("device_id") DO NOTHING',
+        [rules.newObjectId(), deviceId, user.id],
+      );
+      const held = await t.one('SELECT "user", "proven" FROM "DeviceBinding" WHERE "device_id" = $1 FOR UPDATE', [deviceId]);
+      if (held.user === user.id && held.proven) return;
+      if (held.user !== user.id && !held.proven) {
+        await t.none('DELETE FROM "ChallengeScore" WHERE "device_id" = $1', [deviceId]);
+        await t.none('DELETE FROM "WeeklyScore" WHERE "device_id" = $1', [deviceId]);
+        await t.none('DELETE FROM "WeeklyReward" WHERE "device_id" = $1 AND "collected" = false', [deviceId]);
+      }
+      await t.none('UPDATE "DeviceBinding" SET "user" = $2, "proven" = true, "updatedAt" = now() WHERE "device_id" = $1', [deviceId, user.id]);
+    });
+    remember(deviceId, user.id, true);
+  }
+
+  // The caller's own device for a call: refused when another player holds it. `bind` makes an
+  // unproven binding for a free device (a score does; reads do not).
+  async function ownDevice(request, { bind }) {
+    const user = needUser(request);
+    const deviceId = needText(request.params.device_id, 'device_id', { required: true });
+    if (provenBy(deviceId, request.params.device_proof)) {
+      await claimProven(deviceId, user);
+      return { user, deviceId, owner: user.id };
+    }
+    const owner = bind ? await bindDevice(deviceId, user) : await boundUserOf(deviceId, user.id);
+    if (owner !== null && owner !== user.id) taken();
+    return { user, deviceId, owner };
   }
 
   // Both bests of a score (all time and the week) and the player's name in one statement, so
@@ -85,15 +138,16 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
   // makes them (its id form, dates, the user pointer as the id) and stay readable through it.
   const bestColumns = '"objectId", "createdAt", "updatedAt", "score", "fbUsername", "facebook_id", "user"';
   const keepBestSql =
-    'WITH challenge AS (' +
+    'WITH bound AS (SELECT 1 FROM "DeviceBinding" WHERE "device_id" = $7 AND "user" = $6), ' +
+    'challenge AS (' +
     `INSERT INTO "ChallengeScore" (${bestColumns}, "device_id", "challengeType") ` +
-    'VALUES ($1, now(), now(), $3, $4, $5, $6, $7, $8) ' +
+    'SELECT $1, now(), now(), $3, $4, $5, $6, $7, $8 WHERE EXISTS (SELECT 1 FROM bound) ' +
     'ON CONFLICT ("device_id", "challengeType") DO UPDATE SET "score" = EXCLUDED."score", ' +
     '"fbUsername" = EXCLUDED."fbUsername", "updatedAt" = now() ' +
     'WHERE "ChallengeScore"."score" < EXCLUDED."score" RETURNING 1), ' +
     'weekly AS (' +
     `INSERT INTO "WeeklyScore" (${bestColumns}, "device_id", "challengeType", "week") ` +
-    'VALUES ($2, now(), now(), $3, $4, $5, $6, $7, $8, $9) ' +
+    'SELECT $2, now(), now(), $3, $4, $5, $6, $7, $8, $9 WHERE EXISTS (SELECT 1 FROM bound) ' +
     'ON CONFLICT ("week", "device_id", "challengeType") DO UPDATE SET "score" = EXCLUDED."score", ' +
     '"fbUsername" = EXCLUDED."fbUsername", "updatedAt" = now() ' +
     'WHERE "WeeklyScore"."score" < EXCLUDED."score" RETURNING 1), ' +
@@ -102,10 +156,10 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     'named AS (UPDATE "_User" SET "fbUsername" = $4, "updatedAt" = now() ' +
     'WHERE $4 <> \'\' AND "objectId" = $6 AND "fbUsername" IS DISTINCT FROM $4 RETURNING 1) ' +
     'SELECT (SELECT count(*) FROM challenge) AS challenge, (SELECT count(*) FROM weekly) AS weekly, ' +
-    '(SELECT count(*) FROM named) AS named';
+    '(SELECT count(*) FROM named) AS named, EXISTS (SELECT 1 FROM bound) AS bound';
 
   async function keepBest({ deviceId, mode, week, score, fbUsername, facebookId, userId }) {
-    await db.oneOrNone(keepBestSql, [
+    const row = await db.one(keepBestSql, [
       rules.newObjectId(),
       rules.newObjectId(),
       score,
@@ -116,18 +170,27 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
       mode,
       week,
     ]);
+    if (!row.bound) {
+      bindings.delete(deviceId);
+      taken();
+    }
   }
 
   // A challenge run's start: the game asks for the mode's player count when a run starts, and
-  // that call leaves a token the run's score takes. At most a few open runs per player and
-  // mode; tokens live in PostgreSQL, so every instance sees the same ones.
+  // that call leaves a token the run's score takes. A token stays takeable for a day, so a run
+  // that began online and ended offline is posted when the game is back; its score is still
+  // held to what the run's length allows (never more than the longest run's). At most a few
+  // open runs per player and mode: a new run replaces the oldest one left unposted. Tokens
+  // live in PostgreSQL, so every instance sees the same ones.
   const OPEN_RUNS = 8;
+  const RUN_TOKEN_SECONDS = 24 * 3600;
   const startRunSql =
-    'INSERT INTO "RunToken" ("objectId", "createdAt", "updatedAt", "user", "challengeType") ' +
-    'SELECT $1, now(), now(), $2, $3 WHERE (SELECT count(*) FROM "RunToken" WHERE "user" = $2 ' +
-    'AND "challengeType" = $3 AND "usedAt" IS NULL AND "createdAt" > now() - make_interval(secs => $4)) < $5';
+    'WITH beyond AS (SELECT "objectId" FROM "RunToken" WHERE "user" = $2 AND "challengeType" = $3 ' +
+    'AND "usedAt" IS NULL AND "createdAt" > now() - make_interval(secs => $4) ORDER BY "createdAt" DESC OFFSET $5 - 1), ' +
+    'dropped AS (DELETE FROM "RunToken" WHERE "objectId" IN (SELECT "objectId" FROM beyond)) ' +
+    'INSERT INTO "RunToken" ("objectId", "createdAt", "updatedAt", "user", "challengeType") VALUES ($1, now(), now(), $2, $3)';
   async function startRun(userId, mode) {
-    await db.oneOrNone(startRunSql, [rules.newObjectId(), userId, mode, catalogue.longestRunSeconds, OPEN_RUNS]);
+    await db.oneOrNone(startRunSql, [rules.newObjectId(), userId, mode, RUN_TOKEN_SECONDS, OPEN_RUNS]);
   }
 
   // Takes the player's oldest open run of the mode (the longest, so the most it allows) and
@@ -144,7 +207,7 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     'SELECT (SELECT n FROM recent)::int AS recent, (SELECT seconds FROM took) AS seconds, ' +
     'EXISTS (SELECT 1 FROM "Ban" WHERE "user" = $1) AS banned';
   async function takeRun(userId, mode) {
-    return db.oneOrNone(takeRunSql, [userId, mode, addScoreLimit.windowMs / 1000, catalogue.longestRunSeconds, addScoreLimit.count]);
+    return db.oneOrNone(takeRunSql, [userId, mode, addScoreLimit.windowMs / 1000, RUN_TOKEN_SECONDS, addScoreLimit.count]);
   }
 
   Parse.Cloud.define('AddScore', async (request) => {
@@ -158,8 +221,7 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     if (score === null) {
       fail(Parse.Error.INVALID_VALUE, `"score" must be a whole number from 0 to ${rules.MAX_SCORE[mode]}`);
     }
-    const owner = await bindDevice(deviceId, user);
-    if (owner !== user.id) fail(Parse.Error.OPERATION_FORBIDDEN, 'This device belongs to another player');
+    await ownDevice(request, { bind: true });
     const run = await takeRun(user.id, mode);
     if (run.banned) fail(Parse.Error.OPERATION_FORBIDDEN, 'This player may not post scores');
     if (run.recent >= addScoreLimit.count) fail(Parse.Error.REQUEST_LIMIT_EXCEEDED, 'Too many scores in a short time');
@@ -175,13 +237,8 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
   });
 
   Parse.Cloud.define('GetMyScore', async (request) => {
-    const user = needUser(request);
-    const deviceId = needText(request.params.device_id, 'device_id', { required: true });
     const modes = needModes(request.params.challengeTypes);
-    const owner = await boundUserOf(deviceId, user.id);
-    if (owner !== null && owner !== user.id) {
-      fail(Parse.Error.OPERATION_FORBIDDEN, 'This device belongs to another player');
-    }
+    const { deviceId } = await ownDevice(request, { bind: false });
     const answer = {};
     for (const mode of modes) answer[mode] = 0;
     const rows = await new Parse.Query('ChallengeScore')
@@ -257,22 +314,15 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
   // Rewards are a ledger: CheckReward lists the unpaid ones with their ids and marks nothing;
   // AckReward marks the ids the game has paid. A lost answer or a game closed before Collect
   // leaves the reward unpaid, so it comes again; an acknowledged one never does.
-  async function ownDevice(request) {
-    const user = needUser(request);
-    const deviceId = needText(request.params.device_id, 'device_id', { required: true });
-    const owner = await boundUserOf(deviceId, user.id);
-    if (owner !== null && owner !== user.id) fail(Parse.Error.OPERATION_FORBIDDEN, 'This device belongs to another player');
-    return { deviceId, owner };
-  }
-
   Parse.Cloud.define('CheckReward', async (request) => {
     needText(request.params.facebook_id, 'facebook_id');
-    const { deviceId, owner } = await ownDevice(request);
+    const { deviceId, owner } = await ownDevice(request, { bind: false });
     if (owner === null) return [];
     const rows = await db.any(
       'SELECT "objectId", "challengeType", "ruby" FROM "WeeklyReward" WHERE "device_id" = $1 AND "collected" = false ' +
+        'AND EXISTS (SELECT 1 FROM "DeviceBinding" WHERE "device_id" = $1 AND "user" = $2) ' +
         'ORDER BY "week", "challengeType" LIMIT 100',
-      [deviceId],
+      [deviceId, owner],
     );
     return rows.map((r) => ({ challengeType: r.challengeType, ruby: r.ruby, rewardId: r.objectId }));
   });
@@ -282,12 +332,13 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     if (!Array.isArray(ids) || ids.length > 100 || ids.some((id) => typeof id !== 'string' || !/^[A-Za-z0-9]{1,32}$/.test(id))) {
       fail(Parse.Error.INVALID_VALUE, '"reward_ids" must be a list of at most 100 reward ids');
     }
-    const { deviceId, owner } = await ownDevice(request);
+    const { deviceId, owner } = await ownDevice(request, { bind: false });
     if (owner === null || ids.length === 0) return { acked: 0 };
     const rows = await db.any(
       'UPDATE "WeeklyReward" SET "collected" = true, "updatedAt" = now() ' +
-        'WHERE "device_id" = $1 AND "objectId" = ANY($2::text[]) AND "collected" = false RETURNING 1',
-      [deviceId, ids],
+        'WHERE "device_id" = $1 AND "objectId" = ANY($2::text[]) AND "collected" = false ' +
+        'AND EXISTS (SELECT 1 FROM "DeviceBinding" WHERE "device_id" = $1 AND "user" = $3) RETURNING 1',
+      [deviceId, ids, owner],
     );
     return { acked: rows.length };
   });
@@ -314,6 +365,29 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     return { ranking, crowns, stars };
   }
 
+  // The per-song bests a client sends beside its ranking ("rank": song id -> star, crown,
+  // score): each held to the catalogue (three stars, three crowns, the song's most score);
+  // songs the catalogue does not hold are left out. Null when none was sent.
+  function checkedSongs(value) {
+    if (value === undefined || value === null) return null;
+    if (typeof value !== 'object' || Array.isArray(value) || Object.keys(value).length > 1000) {
+      fail(Parse.Error.INVALID_VALUE, '"rank" must map song ids to their bests');
+    }
+    const kept = {};
+    for (const [key, song] of Object.entries(value)) {
+      if (song === null || typeof song !== 'object') fail(Parse.Error.INVALID_VALUE, '"rank" must map song ids to their bests');
+      // The player's own music has ids of its own, outside the catalogue.
+      const most = /^\d{1,9}$/.test(key) ? catalogue.mostSongScore(Number(key)) : undefined;
+      if (most === undefined) continue;
+      kept[key] = {
+        star: needInt(song.star ?? 0, `rank ${key} star`, 0, catalogue.mostStarsPerSong),
+        crown: needInt(song.crown ?? 0, `rank ${key} crown`, 0, catalogue.mostCrownsPerSong),
+        score: needInt(song.score ?? 0, `rank ${key} score`, 0, most),
+      };
+    }
+    return kept;
+  }
+
   Parse.Cloud.define('GetGlobalRanking', async (request) => {
     const user = needUser(request);
     const p = request.params;
@@ -321,8 +395,11 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     const limit = needInt(p.limit, 'limit', 1, 100);
     needText(p.user_id, 'user_id');
     const { ranking, crowns, stars } = checkedRanking(p.total_ranking);
-    if (user.get('total_ranking') !== ranking) {
+    const songs = checkedSongs(p.rank);
+    const changed = user.get('total_ranking') !== ranking || (songs !== null && JSON.stringify(user.get('song_rank') || {}) !== JSON.stringify(songs));
+    if (changed) {
       user.set({ total_ranking: ranking, totalCrown: crowns, totalStar: stars });
+      if (songs !== null) user.set('song_rank', songs);
       await user.save(null, master);
     }
     const rows = await new Parse.Query(Parse.User)
@@ -364,7 +441,12 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
         totalRanking: u.get('total_ranking') || 0,
         oneSignalToken: '',
         oneSignalUserId: '',
-        rank: {},
+        rank: Object.fromEntries(
+          Object.entries(u.get('song_rank') || {}).map(([songId, r]) => [
+            songId,
+            { id: Number(songId), star: r.star || 0, crown: r.crown || 0, score: r.score || 0, isFavourite: false },
+          ]),
+        ),
       };
     }
     return { result_code: 1, extra: '', data, server_time: now().getTime() };
@@ -423,7 +505,7 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
   // Players are listed by the top-players query: readable by all signed-up players. A client
   // signs up anonymously and sets nothing else: the ranking and identity fields are the
   // server's (the functions write them with the master key).
-  const SERVER_FIELDS = ['totalCrown', 'totalStar', 'total_ranking', 'level', 'facebook_id', 'fbUsername', 'fbAvatar'];
+  const SERVER_FIELDS = ['totalCrown', 'totalStar', 'total_ranking', 'level', 'facebook_id', 'fbUsername', 'fbAvatar', 'song_rank'];
   Parse.Cloud.beforeSave(Parse.User, (request) => {
     if (!request.master) {
       const o = request.object;

@@ -74,6 +74,16 @@ function modeList(value) {
   return modes.length === value.length ? [...new Set(modes)] : null;
 }
 
+// A device id the game makes is the first half of the SHA-256 digest, in hex, of this prefix
+// and the installation's secret (64 hex digits, kept on the device, sent to this server only).
+const DEVICE_PREFIX = 'tiles-device:';
+function deviceIdOf(secret) {
+  return crypto.createHash('sha256').update(DEVICE_PREFIX + secret).digest('hex').slice(0, 32);
+}
+function provesDevice(deviceId, secret) {
+  return typeof secret === 'string' && /^[0-9a-f]{64}$/.test(secret) && deviceIdOf(secret) === deviceId;
+}
+
 // A row id of the form Parse gives its rows (ten letters and digits), for rows made in SQL.
 const ID_LETTERS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789';
 function newObjectId() {
@@ -103,4 +113,6 @@ module.exports = {
   text,
   modeList,
   newObjectId,
+  deviceIdOf,
+  provesDevice,
 };

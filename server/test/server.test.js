@@ -138,6 +138,21 @@ test('scores a challenge song cannot yield are refused', { skip: needData }, asy
   assert.strictEqual(again.json.code, 101, JSON.stringify(again.json));
 });
 
+test('a run that ended offline is posted hours later, once; a day later it is gone', { skip: needData }, async () => {
+  const a = await signUp(s, uid());
+  const device = uid();
+  const post = (score) => fn(s, 'AddScore', { device_id: device, score, challengeType: 'master' }, { session: a.session });
+  await runsOf(a, 'master', 1, 5 * 3600);
+  assert.deepStrictEqual((await post(rules.MAX_SCORE.master)).json, { result: null }, 'five hours after the start');
+  assert.strictEqual((await post(1)).json.code, 101, 'the same run again');
+  await runsOf(a, 'master', 1, 25 * 3600);
+  assert.strictEqual((await post(1)).json.code, 101, 'a day and an hour after the start');
+  // Runs left unposted never stop new ones: a ninth replaces the oldest.
+  for (let i = 0; i < 9; i++) await startRun(s, { session: a.session }, 'skilled');
+  const open = await db.one('SELECT count(*)::int AS n FROM "RunToken" WHERE "user" = $1 AND "challengeType" = $2 AND "usedAt" IS NULL', [a.userId, 'skilled']);
+  assert.strictEqual(open.n, 8);
+});
+
 test('caps come from the songs: longer runs allow more, and a run of no length allows nothing', () => {
   for (const mode of modes) {
     const at = (seconds) => rules.CATALOGUE.mostScore(mode, seconds);
@@ -245,6 +260,37 @@ test('the global ranking stores only what the catalogue allows and places the ca
     const r = await fn(s, 'GetGlobalRanking', { skip_index: 0, limit: 5, user_id: '', ...params }, { session: b.session });
     assert.strictEqual(r.json.code, 162, `${name}: ${JSON.stringify(r.json)}`);
   }
+});
+
+test("per-song bests are held to the catalogue and fill a friend's per-song ranking", { skip: needData }, async () => {
+  const master = masterKey();
+  const a = await signUp(s, uid());
+  const b = await signUp(s, uid());
+  const most = rules.CATALOGUE.mostSongScore(1);
+  const ask = (who, rank) => fn(s, 'GetGlobalRanking', { skip_index: 0, limit: 1, user_id: '', total_ranking: 20003, rank }, { session: who.session });
+  const sent = { 1: { id: 1, star: 3, crown: 2, score: 900, isFavourite: false }, 2: { star: 1 }, 99999: { star: 3, crown: 3, score: 5 }, '-3': { star: 3 } };
+  assert.strictEqual((await ask(a, sent)).json.result.result_code, 1);
+  for (const [name, rank] of [
+    ['four stars', { 1: { star: 4 } }],
+    ['a crown too many', { 1: { crown: 4 } }],
+    ["more than the song's most score", { 1: { score: most + 1 } }],
+    ['a negative score', { 1: { score: -1 } }],
+    ['a list for the map', [{ star: 1 }]],
+    ['a song that is no record', { 1: 5 }],
+  ]) {
+    assert.strictEqual((await ask(b, rank)).json.code, 162, name);
+  }
+  // Friends are found by their social id, which only the operator sets until a social login exists.
+  const social = `fb-${uid()}`;
+  assert.strictEqual((await call(s, 'PUT', `/users/${a.userId}`, { facebook_id: social }, { master })).status, 200);
+  const friends = (await fn(s, 'QueryLevelRankFriendsInParse', { friends_id: [social] }, { session: b.session })).json.result;
+  assert.deepStrictEqual(friends.data[social].rank, {
+    1: { id: 1, star: 3, crown: 2, score: 900, isFavourite: false },
+    2: { id: 2, star: 1, crown: 0, score: 0, isFavourite: false },
+  });
+  // Nobody else reads them off the player list.
+  const listed = await call(s, 'GET', `/users/${a.userId}`, undefined, { session: b.session });
+  assert.strictEqual(listed.json.song_rank, undefined, JSON.stringify(listed.json));
 });
 
 // A finished week of its own (far in the past, unique to the test), its scores written by the

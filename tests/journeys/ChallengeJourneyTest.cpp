@@ -1,7 +1,8 @@
-// A challenge run from process start against the local game server that scripts/test.d/server.sh
+// The game from process start against the local game server that scripts/test.d/server.sh
 // starts (PARSE_URL, PARSE_APP_ID, PARSE_REST_KEY): the challenge screen's Play, a run of the
-// test player lost on purpose, and its score found on the server afterwards. Skipped without the
-// server, so the plain test run stays offline.
+// test player lost on purpose, and its score found on the server afterwards; the home screen's
+// top players as the server lists them. Skipped without the server, so the plain test run stays
+// offline.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,9 +19,11 @@
 #include "host/core/Engine.hpp"
 #include "host/core/Platform.hpp"
 #include "host/core/Singleton.hpp"
+#include "host/net/HttpClient.hpp"
 #include "online/GlobalService.hpp"
 #include "online/ParseClient.hpp"
 #include "tests/app/ChildProcess.hpp"
+#include "tests/online/OnlineTestSupport.hpp"
 #include "tests/support/HostTest.hpp"
 #include "util/DoOnMainThread.hpp"
 
@@ -132,6 +136,47 @@ TEST_F(JourneyLiveServerTest, AChallengeRunPostsItsScoreToTheServer) {
   EXPECT_TRUE(found) << "score " << score << " not on the server: "
                      << (scores ? scores->dump() : std::string("no answer")) << "\n"
                      << run.Describe();
+}
+
+TEST_F(JourneyLiveServerTest, TheHomeScreenListsTheServersTopPlayers) {
+  const std::string master = online_test::ServerSecret("PARSE_MASTER_KEY");
+  if (master.empty()) GTEST_SKIP() << "TILES_SERVER_DATA is not set: no player can be ranked";
+  // An operator's player with every crown the catalogue gives: first of the list.
+  host::ResetProcessState();
+  host::Engine::Create(host::EngineOptions{});
+  const std::string name = "Top " + std::to_string(std::random_device{}() % 1000000);
+  const ServerSettings s = LiveSettings();
+  host::net::RequestOptions options;
+  options.timeoutSeconds = 5;
+  options.headers = {"X-Parse-Application-Id: " + s.appId, "X-Parse-Master-Key: " + master,
+                     "Content-Type: application/json"};
+  const nlohmann::json body = {{"authData", {{"anonymous", {{"id", name}}}}},
+                               {"fbUsername", name},
+                               {"totalCrown", 39},
+                               {"totalStar", 0},
+                               {"total_ranking", 390000}};
+  auto made = host::net::HttpClient::Post(s.url + "/users", body.dump(), options);
+  ASSERT_TRUE(online_test::FramesUntil([&] { return made->isDone(); }));
+  ASSERT_LT(made->responseCode(), 300) << made->text();
+  host::ResetProcessState();
+
+  {
+    ChildProcess first;  // the first start's onboarding, once
+    ASSERT_EQ(first.Start(Args({"--until-home"}), {{"TILES_LOG", "info"}}), "");
+    ASSERT_TRUE(first.Wait(90s)) << first.Describe();
+    ASSERT_EQ(first.exitCode(), 0) << first.Describe();
+  }
+  std::ofstream(tmp / "journey.txt") << "wait-scene HomeUI within 60\nwait 5\nquit\n";
+  ChildProcess run;
+  ASSERT_EQ(run.Start(Args({"--realtime", "--script", (tmp / "journey.txt").string()}),
+                      {{"TILES_LOG", "info"}}),
+            "");
+  ASSERT_TRUE(run.WaitForStderr("players from the server: ", 60s)) << run.Describe();
+  // Players tied on crowns come in any order; the list holds ten.
+  const std::string said = run.err().substr(run.err().find("players from the server: "));
+  EXPECT_NE(said.substr(0, said.find('\n')).find(name), std::string::npos) << run.Describe();
+  run.Signal(SIGTERM);
+  EXPECT_TRUE(run.Wait(30s)) << run.Describe();
 }
 
 }  // namespace

@@ -1,23 +1,32 @@
-// The home screen and the main menu: rows, tips, the free-diamonds hook, the top bar driven by
-// the message bus, the tabs, the inbox, and the keyboard from home to a started song.
+// The home screen and the main menu: rows, tips, the free-diamonds hook, the top players (from
+// a loopback stand-in of the server, and kept offline), the top bar driven by the message bus,
+// the tabs, the inbox, and the keyboard from home to a started song.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 #include "host/core/Settings.hpp"
 #include "host/ui/KeyboardNavigator.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/ScrollView.hpp"
+#include "host/ui/UISprite.hpp"
 #include "menus/SceneNavigationButton.hpp"
 #include "menus/screens/HomeSceneController.hpp"
 #include "menus/screens/InboxController.hpp"
 #include "menus/screens/LastPlayItem.hpp"
+#include "menus/screens/LeaderBoardHomeItem.hpp"
 #include "menus/screens/MainMenuController.hpp"
 #include "menus/screens/NotificationsPopup.hpp"
 #include "online/GlobalService.hpp"
+#include "online/ParseClient.hpp"
 #include "results/AchivementInHomeItem.hpp"
 #include "results/LevelInMainMenu.hpp"
 #include "tests/menus/MenuTestSupport.hpp"
+#include "tests/online/OnlineTestSupport.hpp"
+#include "tests/support/TestWebServer.hpp"
+#include "util/DoOnMainThread.hpp"
 
 namespace {
 
@@ -80,6 +89,78 @@ TEST_F(HomeTest, TwoQuickTapsStartOneSongAndComingBackAllowsTheNext) {
   Frames(2);
   EXPECT_TRUE(home->shouldProcessSongItemClick);
   EXPECT_EQ(menu->lastTrigger, "showall");
+}
+
+TEST_F(HomeTest, TopPlayersComeFromTheServerAndTheKeptListShowsWithoutIt) {
+  using Row = std::tuple<std::string, std::string, std::string, bool>;  // place, name, crowns, me
+  const auto rows = [](HomeSceneController* home) {
+    std::vector<Row> out;
+    for (LeaderBoardHomeItem* item : home->listTopItems) {
+      if (!item->gameObject().activeSelf()) continue;
+      out.emplace_back(item->lblIndex->text(), item->lblName->text(), item->lblCrown->text(),
+                       item->isMe);
+    }
+    return out;
+  };
+  const auto statusShown = [](HomeSceneController* home) {
+    return home->lblTopStatus->gameObject().activeInHierarchy();
+  };
+  DoOnMainThread::Ensure();  // as start-up makes it: answers reach the screen through it
+  // No server and nothing kept: the line saying when the list comes, no rows.
+  auto* home = OpenScreen<HomeSceneController>(Scenes::HomeUI);
+  ASSERT_NE(home, nullptr);
+  EXPECT_TRUE(rows(home).empty());
+  EXPECT_TRUE(statusShown(home));
+  EXPECT_EQ(home->lblTopStatus->key(), "menu_top_offline");
+
+  // The server's list: its order, and the player's own row (by social id) stands out.
+  PlayerDataService::Instance().GetPlayerData()->facebook_id = "fb-me";
+  testing_support::TestWebServer server(dataDir);
+  server.OnPost("/parse/users", [](const std::string&, const std::map<std::string, std::string>&) {
+    return testing_support::TestWebServer::PostAnswer{201, R"({"sessionToken":"r:t"})"};
+  });
+  server.ServeBytes("/parse/classes/_User",
+                    R"({"results":[{"fbUsername":"Ana","facebook_id":"fb-ana","totalCrown":9,)"
+                    R"("totalStar":3},{"fbUsername":"Me","facebook_id":"fb-me","totalCrown":4},)"
+                    R"({"fbUsername":"Bo","totalCrown":1e12}]})");
+  ParseClient::Instance().Configure(ServerSettings{server.BaseUrl() + "parse", "app", "key", 5});
+  manager->OpenScene(Scenes::SongList);
+  Frames(2);
+  manager->OpenScene(Scenes::HomeUI);
+  ASSERT_TRUE(online_test::FramesUntil([&] { return rows(home).size() == 3; }));
+  const std::vector<Row> fromServer{
+      {"1", "Ana", "9", false}, {"2", "Me", "4", true}, {"3", "Bo", "2147483647", false}};
+  EXPECT_EQ(rows(home), fromServer);
+  EXPECT_FALSE(statusShown(home));
+  EXPECT_EQ(home->listTopItems[1]->background->color, LeaderBoardHomeItem::clDefault);
+  EXPECT_EQ(home->listTopItems[1]->lblCrown->color, host::Color::White());
+  EXPECT_NE(home->listTopItems[0]->background->color, LeaderBoardHomeItem::clDefault);
+  EXPECT_EQ(home->listTopItems[0]->lblCrown->color.r, home->listTopItems[0]->lblCrown->color.g);
+  EXPECT_LT(home->listTopItems[0]->lblCrown->color.r, 0.2f) << "black numbers on other rows";
+  // Laid out one under the other, inside the table.
+  EXPECT_GT(home->listTopItems[0]->gameObject().localPosition.y,
+            home->listTopItems[1]->gameObject().localPosition.y);
+
+  // The server gone: the kept list, as it was, after the query's repeats.
+  server.AnswerStatus("/parse/classes/_User", 503);
+  manager->OpenScene(Scenes::SongList);
+  Frames(2);
+  manager->OpenScene(Scenes::HomeUI);
+  ASSERT_TRUE(
+      online_test::FramesUntil([&] { return server.RequestCount("/parse/classes/_User") == 5; }));
+  Frames(5);
+  EXPECT_EQ(rows(home), fromServer);
+  EXPECT_EQ(GlobalService::Instance()->topStatus, "internet problem");
+
+  // The server answers an empty list: no rows, and the line says nobody is ranked yet.
+  server.Clear("/parse/classes/_User");
+  server.ServeBytes("/parse/classes/_User", R"({"results":[]})");
+  manager->OpenScene(Scenes::SongList);
+  Frames(2);
+  manager->OpenScene(Scenes::HomeUI);
+  ASSERT_TRUE(online_test::FramesUntil([&] { return rows(home).empty(); }));
+  EXPECT_TRUE(statusShown(home));
+  EXPECT_EQ(home->lblTopStatus->key(), "menu_top_none");
 }
 
 TEST_F(HomeTest, FreeDiamondsGoThroughTheRewardVideoHook) {

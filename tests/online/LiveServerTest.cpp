@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "online/GlobalService.hpp"
 #include "online/LevelRankingService.hpp"
 #include "online/ParseClient.hpp"
+#include "player/FileUtilities.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/WeeklyRewardSchedule.hpp"
 #include "tests/online/OnlineTestSupport.hpp"
@@ -171,6 +173,61 @@ TEST_F(LiveServerTest, ASessionLessOrForeignDeviceScoreIsRefused) {
   const CloudAnswer read =
       Call("GetMyScore", {{"device_id", device}, {"challengeTypes", {"master"}}});
   EXPECT_EQ(read.code, 119) << read.error;
+}
+
+TEST_F(LiveServerTest, ADeviceIdAnotherPlayerPostedForFirstIsStillThisInstallations) {
+  // One who learnt this device's id posts for it first, without the secret behind it.
+  BecomeAnotherPlayer();
+  StartRuns("beginner", 1, 60);
+  const CloudAnswer first = Call("AddScore", {{"device_id", host::Platform::DeviceUniqueId()},
+                                              {"score", 30},
+                                              {"challengeType", "beginner"}});
+  ASSERT_TRUE(first.ok) << first.error;
+
+  // The game's own calls carry the secret: the device is its own, without that best.
+  BecomeAnotherPlayer();
+  std::optional<ChallengeBestScore> mine;
+  bool answered = false;
+  ChallengeService::Instance().GetMyScore([&](const ChallengeBestScore& s, bool ok) {
+    mine = s;
+    answered = ok;
+  });
+  ASSERT_TRUE(Await(mine));
+  EXPECT_TRUE(answered);
+  EXPECT_FALSE(ChallengeService::Instance().deviceTakenElsewhere);
+  EXPECT_EQ(mine->beginner, 0) << "the other player's best went with the device";
+  StartRuns("beginner", 1, 60);
+  std::optional<bool> posted;
+  ChallengeService::Instance().PostScore("beginner", 12, [&](bool ok) { posted = ok; });
+  ASSERT_TRUE(Await(posted));
+  EXPECT_TRUE(*posted);
+}
+
+TEST_F(LiveServerTest, ABestWhosePostFoundNoServerIsPostedWhenTheServerIsBack) {
+  // The run starts online (the server holds its token), then the network goes.
+  StartRuns("master", 1, 300);
+  ParseClient::Instance().Configure(ServerSettings{"http://127.0.0.1:1/parse", "a", "b", 2});
+  EXPECT_TRUE(ChallengeService::CheckChallengeBestScore(3, 321));
+  std::optional<bool> posted;
+  ChallengeService::Instance().PostScore("master", 321, [&](bool ok) { posted = ok; });
+  ASSERT_TRUE(Await(posted));
+  EXPECT_FALSE(*posted);
+  EXPECT_EQ(ChallengeService::StoredPending().master, 321);
+
+  // Back: the challenge screen's own call finds the server, the held best goes, the server
+  // then answers it as the device's best.
+  ParseClient::Instance().Configure(LiveSettings());
+  std::optional<ChallengeBestScore> shown;
+  ChallengeService::Instance().GetMyScore([&](const ChallengeBestScore& s, bool) { shown = s; });
+  ASSERT_TRUE(Await(shown));
+  EXPECT_EQ(shown->master, 321) << "the device's best is shown meanwhile";
+  ASSERT_TRUE(
+      online_test::FramesUntil([] { return ChallengeService::StoredPending().master == 0; }));
+  const CloudAnswer server = Call("GetMyScore", {{"device_id", host::Platform::DeviceUniqueId()},
+                                                 {"device_proof", host::Platform::DeviceSecret()},
+                                                 {"challengeTypes", {"master"}}});
+  ASSERT_TRUE(server.ok) << server.error;
+  EXPECT_EQ(server.result["master"], 321);
 }
 
 TEST_F(LiveServerTest, TheResultScreenChallengePathPostsCountsAndPlacesTheRun) {
@@ -350,6 +407,59 @@ class PausedServer {
   pid_t pid_;
   bool stopped_ = false;
 };
+
+TEST_F(LiveServerTest, TheGamesPerSongBestsReachAFriendsPerSongRanking) {
+  const std::string masterKey = ServerSecret("PARSE_MASTER_KEY");
+  if (masterKey.empty()) GTEST_SKIP() << "TILES_SERVER_DATA is not set: no social id can be set";
+  PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData();
+  ASSERT_NE(player, nullptr);
+  player->song_data[1] = PlayerSongModel(1, 2, 3, 900);
+  player->song_data[2] = PlayerSongModel(2, 0, 1, 40);
+  std::optional<bool> ranked;
+  LevelRankingService::Instance().GetGlobalRankingData(
+      true, 5, 0, [&](const GlobalRankingData* d) { ranked = d != nullptr; });
+  ASSERT_TRUE(Await(ranked));
+  ASSERT_TRUE(*ranked);
+
+  // This player as somebody's friend: the operator gives it a social id (no social login yet).
+  host::net::RequestOptions options;
+  options.timeoutSeconds = 5;
+  options.headers = {
+      "X-Parse-Application-Id: " + Env("PARSE_APP_ID"),
+      "X-Parse-REST-API-Key: " + Env("PARSE_REST_KEY"),
+      "X-Parse-Session-Token: " +
+          FileUtilities::DecodeData(host::Settings::GetString(ParseClient::kSessionKey))};
+  auto me = host::net::HttpClient::Get(Env("PARSE_URL") + "/users/me", options);
+  ASSERT_TRUE(online_test::FramesUntil([&] { return me->isDone(); }));
+  const std::string userId = nlohmann::json::parse(me->text()).value("objectId", "");
+  ASSERT_FALSE(userId.empty()) << me->text();
+  const std::string social = "fb-live-" + userId;
+  options.headers = {"X-Parse-Application-Id: " + Env("PARSE_APP_ID"),
+                     "X-Parse-Master-Key: " + masterKey, "Content-Type: application/json"};
+  auto set = host::net::HttpClient::Post(
+      Env("PARSE_URL") + "/users/" + userId,
+      nlohmann::json{{"_method", "PUT"}, {"facebook_id", social}}.dump(), options);
+  ASSERT_TRUE(online_test::FramesUntil([&] { return set->isDone(); }));
+  ASSERT_EQ(set->responseCode(), 200) << set->text();
+
+  LevelRankingService::Instance().Initial();
+  std::optional<bool> done;
+  LevelRankingService::Instance().QueryLevelRankFriendsInParse({social},
+                                                               [&](bool ok) { done = ok; });
+  ASSERT_TRUE(Await(done));
+  ASSERT_TRUE(*done);
+  const AllSongRanking& store = *LevelRankingService::Instance().infoAllSong;
+  ASSERT_EQ(store.dicFriend.count(social), 1u);
+  const auto& rank = store.dicFriend.at(social).rank;
+  ASSERT_EQ(rank.size(), 2u);
+  EXPECT_EQ(rank.at(1), PlayerSongModel(1, 2, 3, 900));
+  EXPECT_EQ(rank.at(2), PlayerSongModel(2, 0, 1, 40));
+  // The song's friends list holds the friend with that best.
+  const auto list = store.GetListPlayerBySongId(1);
+  EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](const InfoPlayerInSong& p) {
+    return p.player_id == social && p.crown == 2 && p.score == 900;
+  }));
+}
 
 TEST_F(LiveServerTest, TheGlobalRankingFallsBackToItsStoredAnswerWhenTheServerStops) {
   std::ifstream pidFile(Env("TILES_SERVER_DATA") + "/parse.pid");

@@ -231,6 +231,85 @@ TEST_F(ParseClientTest, TheServersBestNeverLowersTheDevicesAndRewardsAreAcknowle
   const auto params = nlohmann::json::parse(sent);
   EXPECT_EQ(params["reward_ids"], nlohmann::json::array({"abc", "def"}));
   EXPECT_EQ(params["device_id"], host::Platform::DeviceUniqueId());
+  EXPECT_EQ(params["device_proof"], host::Platform::DeviceSecret());
+}
+
+TEST_F(ParseClientTest, ARunsBestThatDidNotReachTheServerIsPostedWhenItAnswersAgain) {
+  ParseClient::Instance().Configure(Settings());
+  std::mutex lock;
+  std::vector<nlohmann::json> posts;
+  Answer addScoreAnswer{200, R"({"result":null})"};
+  server->OnPost("/parse/functions/GetTotalUser", [](const std::string&, const Headers&) {
+    return Answer{200, R"({"result":3})"};
+  });
+  server->OnPost("/parse/functions/GetMyScore", [](const std::string&, const Headers&) {
+    return Answer{200, R"({"result":{"beginner":0,"skilled":0,"master":0}})"};
+  });
+  server->OnPost("/parse/functions/AddScore", [&](const std::string& body, const Headers&) {
+    const std::lock_guard<std::mutex> hold(lock);
+    posts.push_back(nlohmann::json::parse(body));
+    return addScoreAnswer;
+  });
+  ChallengeService& challenge = ChallengeService::Instance();
+  const ServerSettings gone{"http://127.0.0.1:1/parse", "app", "rest-key", 2};
+  auto post = [&](const std::string& mode, std::int32_t score) {
+    std::optional<bool> ok;
+    challenge.PostScore(mode, score, [&](bool b) { ok = b; });
+    EXPECT_TRUE(online_test::FramesUntil([&] { return ok.has_value(); }));
+  };
+  auto start = [&](const std::string& mode) {
+    std::optional<std::int64_t> n;
+    challenge.GetTotalUser(mode, [&](std::int64_t v) { n = v; });
+    EXPECT_TRUE(online_test::FramesUntil([&] { return n.has_value(); }));
+  };
+  auto reconnect = [&] {
+    ParseClient::Instance().Configure(Settings());
+    std::optional<bool> answered;
+    challenge.GetMyScore([&](const ChallengeBestScore&, bool ok) { answered = ok; });
+    EXPECT_TRUE(online_test::FramesUntil([&] { return answered.has_value(); }));
+    EXPECT_TRUE(*answered);
+  };
+
+  // Two skilled runs started online end offline: the higher is held.
+  start("skilled");
+  ParseClient::Instance().Configure(gone);
+  post("skilled", 70);
+  ParseClient::Instance().Configure(Settings());
+  start("skilled");
+  ParseClient::Instance().Configure(gone);
+  post("skilled", 50);
+  // A master run started offline has no run on the server: nothing is held for it.
+  post("master", 900);
+  EXPECT_EQ(ChallengeService::StoredPending().skilled, 70);
+  EXPECT_EQ(ChallengeService::StoredPending().master, 0);
+
+  // Back online: the held best goes once the server answers, and is then dropped.
+  reconnect();
+  ASSERT_TRUE(online_test::FramesUntil([&] {
+    const std::lock_guard<std::mutex> hold(lock);
+    return !posts.empty();
+  }));
+  EXPECT_TRUE(
+      online_test::FramesUntil([&] { return ChallengeService::StoredPending().skilled == 0; }));
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0]["challengeType"], "skilled");
+    EXPECT_EQ(posts[0]["score"], 70);
+    EXPECT_EQ(posts[0]["device_id"], host::Platform::DeviceUniqueId());
+  }
+
+  // A held best the server refuses (its run is gone) is dropped too; the device keeps it.
+  start("beginner");
+  ParseClient::Instance().Configure(gone);
+  post("beginner", 40);
+  EXPECT_EQ(ChallengeService::StoredPending().beginner, 40);
+  addScoreAnswer = {400, R"({"code":101,"error":"No challenge run of this mode was started"})"};
+  reconnect();
+  ASSERT_TRUE(
+      online_test::FramesUntil([&] { return ChallengeService::StoredPending().beginner == 0; }));
+  const std::lock_guard<std::mutex> hold(lock);
+  EXPECT_EQ(posts.size(), 2u);
 }
 
 TEST_F(ParseClientTest, TheServersTimeOfARankingAnswerIsKeptAndStampsThePlayerRecord) {

@@ -1,6 +1,9 @@
 // Singletons: made on first access, component singletons on a persistent object, one teardown.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "host/core/Platform.hpp"
 #include "host/core/Singleton.hpp"
 #include "tests/support/HostTest.hpp"
@@ -72,6 +75,44 @@ TEST(PlatformTest, LanguageNamesFromLocales) {
                         {"xx_YY", "English"},
                         {"", "English"}};
   for (const Case& c : cases) EXPECT_EQ(host::Platform::LanguageNameFromLocale(c.locale), c.name);
+}
+
+// The id is the digest the game server checks against the secret; the vector comes from
+// printf 'tiles-device:<secret>' | sha256sum (its first 32 digits).
+TEST_F(SingletonTest, DeviceIdIsTheDigestOfAPrivateSecretAndAnOldIdIsKept) {
+  namespace fs = std::filesystem;
+  const fs::path config = host::Platform::ConfigFolder();
+  const std::string made = host::Platform::DeviceUniqueId();
+  const std::string secret = host::Platform::DeviceSecret();
+  EXPECT_EQ(secret.size(), 64u);
+  EXPECT_NE(made, secret.substr(0, 32));
+  EXPECT_EQ(fs::status(config / "device-key").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write)
+      << "the secret is the player's alone";
+
+  const std::string known("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
+  const auto write = [](const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::trunc) << text << "\n";
+  };
+  write(config / "device-key", known);
+  write(config / "device-id", "ffffffffffffffffffffffffffffffff");
+  EXPECT_EQ(host::Platform::DeviceUniqueId(), "c9974570fa77bb30009bc40d8ec25a4d")
+      << "an id that is not the secret's digest is made again from the secret";
+  EXPECT_EQ(host::Platform::DeviceSecret(), known);
+
+  // An installation from before secrets keeps its id and proves nothing.
+  fs::remove(config / "device-key");
+  write(config / "device-id", "0123456789abcdef0123456789abcdef");
+  EXPECT_EQ(host::Platform::DeviceUniqueId(), "0123456789abcdef0123456789abcdef");
+  EXPECT_EQ(host::Platform::DeviceSecret(), "");
+  // A damaged secret with no id: a new pair.
+  fs::remove(config / "device-id");
+  write(config / "device-key", "not hex");
+  const std::string fresh = host::Platform::DeviceUniqueId();
+  EXPECT_EQ(fresh.size(), 32u);
+  EXPECT_NE(fresh, made);
+  EXPECT_EQ(host::Platform::DeviceSecret().size(), 64u);
+  EXPECT_EQ(host::Platform::DeviceUniqueId(), fresh);
 }
 
 TEST_F(SingletonTest, DeviceIdIsStableAndFoldersFollowTheDataDir) {
