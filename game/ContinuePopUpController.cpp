@@ -211,13 +211,20 @@ void ContinuePopUpController::ContinueGame() {
     freeDiamondsButton->gameObject().SetActive(true);
     return;
   }
+  if (!PayForContinue(priceToContinue)) return;
   answered_ = true;
-  service.AddRuby(-priceToContinue);
   AnalyticsHelper::Instance()->LogClickItem("Continue Game");
   countdown->Stop();
   MainGameSceneController* scene = maingame;
   SceneManager::Instance()->CloseScene();
   scene->ContinueGame(false);
+}
+
+bool ContinuePopUpController::PayForContinue(std::int32_t price) {
+  auto& service = PlayerDataService::Instance();
+  if (price < 0 || service.GetPlayerData() == nullptr || service.GetRuby() < price) return false;
+  service.AddRuby(-price);  // one write: the diamonds are taken and stored together
+  return true;
 }
 
 void ContinuePopUpController::FinishGame() {

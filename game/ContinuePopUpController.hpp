@@ -3,6 +3,7 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 
 #include "host/scene/SceneController.hpp"
 
@@ -43,6 +44,9 @@ class ContinuePopUpController : public host::SceneController {
   // Pays and continues the run; with too few diamonds the countdown stops, the offer stays and
   // says how many are missing, with the free-diamonds video beside it.
   void ContinueGame();
+  // Takes the continue's price from the player's diamonds and saves it: false, untouched, when
+  // the balance is short. A continue is paid once, whenever the game may be stopped.
+  static bool PayForContinue(std::int32_t price);
   // Ends the run (the finish button, the countdown's end, the back key).
   void FinishGame();
   void OnKeyBack() override { FinishGame(); }

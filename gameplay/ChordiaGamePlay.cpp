@@ -294,6 +294,7 @@ void ChordiaGamePlay::OnStartGame() {
   } else {
     currentState = GameState::Playing;
   }
+  host::Log::Info("Run going");
   if (tilesContainer != nullptr) tilesContainer->SetActive(false);
 }
 

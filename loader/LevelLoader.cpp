@@ -12,6 +12,7 @@
 #include "host/ui/Localization.hpp"
 #include "loader/DownloadFileUtil.hpp"
 #include "loader/ResourceLoaderManager.hpp"
+#include "loader/SongAudioCheck.hpp"
 #include "online/GlobalService.hpp"
 #include "player/FileUtilities.hpp"
 #include "song/MidiNoteGenerator.hpp"
@@ -231,6 +232,16 @@ void LevelLoader::FetchSongAudio(std::function<void(const fs::path&)> ready) {
         if (!LooksLikeAudio(download->bytes())) {
           host::Log::Warning(kDownloadFailedLog);
           host::Log::Warning("The song audio download is not a song file: " + url);
+          download->Dispose();
+          ResourceLoaderManager::Instance().ClearWWW(url);
+          Fail(kKeyAudioFailed);
+          return;
+        }
+        // A server that sent no length and closed early leaves a body that looks finished.
+        if (const std::string cut = SongAudioCheck::CutShortReason(download->bytes());
+            !cut.empty()) {
+          host::Log::Warning(kDownloadFailedLog);
+          host::Log::Warning("The song audio download is cut short: " + cut + " (" + url + ")");
           download->Dispose();
           ResourceLoaderManager::Instance().ClearWWW(url);
           Fail(kKeyAudioFailed);

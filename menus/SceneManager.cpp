@@ -7,6 +7,7 @@
 #include "host/core/Log.hpp"
 #include "host/core/Settings.hpp"
 #include "host/scene/SceneStack.hpp"
+#include "host/ui/Localization.hpp"
 #include "menus/MessageBoxDataModel.hpp"
 #include "util/MessageBus.hpp"
 
@@ -34,14 +35,12 @@ void SceneManager::Initialize() {
   if (!listening_) {
     focusListener_ = host::SceneStack::Instance().onSceneFocused.Add(
         [this](const std::string& name) { OnSceneOpened(name); });
-    onProfileNotSaved_ = [this](const Message& message) {
+    onProfileNotSaved_ = [this](const Message& /*message*/) {
       if (saveFailureShown_) return;
       saveFailureShown_ = true;
-      const auto* why = std::any_cast<std::string>(&message.data);
+      // The reason (a system error, in English) is in the log; the player reads their language.
       OpenPopup(Scenes::MessageInviteFriends,
-                MessageBoxDataModel("Your progress could not be saved" +
-                                        (why != nullptr ? " (" + *why + ")" : std::string()) +
-                                        ". It is kept and saved again with your next change.",
+                MessageBoxDataModel(host::Localization::Instance().Get("save_failed"),
                                     [this] { saveFailureShown_ = false; }));
     };
     MessageBus::Instance()->Subscribe(MessageBusType::ProfileNotSaved, onProfileNotSaved_);

@@ -1,12 +1,15 @@
 // The lives pop-up: layout, offers, the exchange and the video button.
 #include "results/LivesPopUpController.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "analytics/AnalyticsHelper.hpp"
+#include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
+#include "host/core/Tween.hpp"
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
@@ -78,7 +81,13 @@ host::SceneController* LivesPopUpController::Build(GameObject& root) {
   // The lives left and the time to the next one.
   Rounded(p, "Heart", {-70, 150}, {64, 64}, kLife, 32);
   c->livesLabel = Text(p, "Lives", "", {30, 150}, 48, {160, 64});
-  c->countDownLabel = Text(p, "CountDown", "", {0, 92}, 26, {420, 36}, {0.4f, 0.4f, 0.48f, 1});
+  c->lifeBar = Create<host::ProgressBar>(p, "LifeBar");
+  c->lifeBar->size = {300, 12};
+  c->lifeBar->backgroundColor = {0.88f, 0.88f, 0.92f, 1.0f};
+  c->lifeBar->fillColor = kLife;
+  c->lifeBar->cornerRadius = 6;
+  c->lifeBar->gameObject().localPosition = {0, 102, 0};
+  c->countDownLabel = Text(p, "CountDown", "", {0, 74}, 26, {420, 36}, {0.4f, 0.4f, 0.48f, 1});
 
   // The offers, side by side.
   const char* names[] = {"Offer1", "Offer2"};
@@ -97,6 +106,10 @@ host::SceneController* LivesPopUpController::Build(GameObject& root) {
     item->button->onClick.Add([item] { item->BuyEnergySupply(); });
     c->items[static_cast<std::size_t>(i)] = item;
   }
+
+  // The lives an exchange gives, on their way from the offer to the bar (hidden between).
+  c->gainedLabel = Text(p, "GainedLives", "", {0, 0}, 40, {160, 50}, kLife);
+  c->gainedLabel->gameObject().SetActive(false);
 
   // The free-lives video.
   auto* video = Rounded(p, "FreeLives", {0, -190}, {420, 80}, {0.30f, 0.78f, 0.45f, 1.0f}, 40);
@@ -127,6 +140,10 @@ void LivesPopUpController::OnSet(const std::any& /*data*/) {
   freeLifeLabel->SetText("x" + std::to_string(videoLives == 0 ? 2 : videoLives));
   SetUpOffers();
   livesLabel->SetText(std::to_string(PlayerDataService::Instance().GetLife()));
+  host::Tweens().KillLinked(&lifeBar->gameObject());
+  host::Tweens().KillLinked(&gainedLabel->gameObject());
+  gainedLabel->gameObject().SetActive(false);
+  lifeBar->SetValue(BarValue(PlayerDataService::Instance().GetLife()));
   ShowCountDown(LivesManager::HasInstance() ? LivesManager::Instance()->SecondsToNextLife() : 0);
 }
 
@@ -195,8 +212,57 @@ void LivesPopUpController::OnLifeItemClicked(LivesExchangeItem* item) {
   if (service.GetPlayerData() == nullptr || item->price < 0 || item->livesValue < 1) return;
   if (service.GetRuby() < item->price) return;
   AnalyticsHelper::Instance()->LogBuyInGameItem("life", item->livesValue, item->price);
+  const std::int32_t before = service.GetLife();
   service.AddLife(item->livesValue);
   service.AddRuby(-item->price);  // saves the record, lives included
+  const auto& values = ConfigManager::Instance().GameConfigs().lives_exchange_values;
+  const auto found = std::find(values.begin(), values.end(), item->livesValue);
+  if (found != values.end()) {
+    PlayLifeAnimation(static_cast<std::size_t>(found - values.begin()), before, service.GetLife());
+  }
+}
+
+float LivesPopUpController::BarValue(std::int32_t lives) {
+  return std::clamp(static_cast<float>(lives) / static_cast<float>(LivesManager::kMaxLife), 0.0f,
+                    1.0f);
+}
+
+void LivesPopUpController::PlayLifeAnimation(std::size_t offer, std::int32_t before,
+                                             std::int32_t after) {
+  lastLifeAnimation = "life" + std::to_string(offer + 1);
+  host::Log::Info("Lives pop-up plays " + lastLifeAnimation);
+  host::GameObject& gained = gainedLabel->gameObject();
+  host::GameObject& bar = lifeBar->gameObject();
+  host::Tweens().KillLinked(&gained);
+  host::Tweens().KillLinked(&bar);
+  // From the offer that was bought (the first or the second one's place) up to the bar.
+  const host::Vec3 from = offer < items.size() && items[offer] != nullptr
+                              ? items[offer]->gameObject().localPosition
+                              : host::Vec3{0, -30, 0};
+  const host::Vec3 to = bar.localPosition;
+  gainedLabel->SetText("+" + std::to_string(after - before));
+  gainedLabel->color.a = 1.0f;
+  gained.localPosition = from;
+  gained.SetActive(true);
+  host::Label* label = gainedLabel;
+  host::Tweens()
+      .FloatFromTo(
+          0.0f, 1.0f, kLifeBarSeconds,
+          [label, from, to](float t) {
+            host::GameObject& object = label->gameObject();
+            object.localPosition = {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, 0};
+            label->color.a = t < 0.7f ? 1.0f : (1.0f - t) / 0.3f;
+          })
+      .SetEase(host::Ease::OutQuad)
+      .SetLink(&gained)
+      .OnComplete([label] { label->gameObject().SetActive(false); });
+  host::ProgressBar* fill = lifeBar;
+  lifeBar->SetValue(BarValue(before));
+  host::Tweens()
+      .FloatFromTo(BarValue(before), BarValue(after), kLifeBarSeconds,
+                   [fill](float v) { fill->SetValue(v); })
+      .SetEase(host::Ease::OutQuad)
+      .SetLink(&bar);
 }
 
 void LivesPopUpController::GetFreeLife() {
@@ -211,7 +277,10 @@ void LivesPopUpController::GetFreeLife() {
 }
 
 void LivesPopUpController::OnLivesChanged(const Message& /*message*/) {
-  livesLabel->SetText(std::to_string(PlayerDataService::Instance().GetLife()));
+  const std::int32_t lives = PlayerDataService::Instance().GetLife();
+  livesLabel->SetText(std::to_string(lives));
+  // An exchange's animation brings the bar there itself.
+  if (!gainedLabel->gameObject().activeSelf()) lifeBar->SetValue(BarValue(lives));
 }
 
 void LivesPopUpController::ShowCountDown(std::int32_t seconds) {

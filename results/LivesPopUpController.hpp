@@ -15,6 +15,7 @@ namespace host {
 class Button;
 class GameObject;
 class Label;
+class ProgressBar;
 }  // namespace host
 
 class LivesExchangeItem;
@@ -28,6 +29,13 @@ class LivesPopUpController : public host::SceneController {
   // The reward kind the video button asks the ad helper for.
   static constexpr int kRewardLives = 0;
   static constexpr const char* kNoVideoMessage = "No video is available right now.";
+
+  // The life bar fills to the recharge cap; an exchange plays "life1" or "life2" (the offer's
+  // place in the settings' list): the lives bought rise from the offer to the bar as it fills.
+  static constexpr float kLifeBarSeconds = 0.8f;
+  host::ProgressBar* lifeBar = nullptr;
+  host::Label* gainedLabel = nullptr;
+  std::string lastLifeAnimation;  // the trigger played last, empty before any
 
   host::Label* livesLabel = nullptr;
   host::Label* countDownLabel = nullptr;
@@ -55,6 +63,9 @@ class LivesPopUpController : public host::SceneController {
   void SetUpOffers();
   void ShowCountDown(std::int32_t seconds);
   void Listen(bool on);
+  // The bar's share of the cap for `lives`.
+  static float BarValue(std::int32_t lives);
+  void PlayLifeAnimation(std::size_t offer, std::int32_t before, std::int32_t after);
 
   std::array<host::Event<LivesExchangeItem*>::Id, 2> itemListeners_{};
   MessageHandler livesChanged_ = [this](const Message& m) { OnLivesChanged(m); };

@@ -1,13 +1,16 @@
 // Fuzz target: any bytes as an address from downloaded data (the local-file rule must hold) and
 // as the stored-asset database, encrypted and plain; a database that reads must write the same.
+// The same bytes as downloaded song audio through the cut-short check.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "host/core/Log.hpp"
 #include "host/net/UrlPolicy.hpp"
+#include "loader/SongAudioCheck.hpp"
 #include "loader/Types.hpp"
 #include "player/Encryption.hpp"
 #include "player/FileUtilities.hpp"
@@ -62,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckAddress(input);
   CheckAddress("songs/" + input);
   CheckDatabase(input);
+  // A reason is a short line for the log, whatever the body.
+  if (SongAudioCheck::CutShortReason(input).size() > 200) std::abort();
   std::string why;
   if (auto plain = Encryption::TryDecrypt(input, GameConsts::AssetDatabasePassPhrase(), &why)) {
     CheckDatabase(*plain);

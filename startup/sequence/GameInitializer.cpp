@@ -213,6 +213,17 @@ void GameInitializer::Step5() {
   }
   const std::string url = Absolute(configs.ConfigSongData_Link);
   if (configs.ConfigSongData_Link.empty() || !host::net::UrlPolicy::IsReachable(url)) {
+    // No stored catalogue that loads: offline, the game's own copy keeps the start going (not
+    // stored as the announced version).
+    if (std::optional<std::string> own = BuiltInCopy(configs.ConfigSongData_Link)) {
+      if (Result<std::shared_ptr<ConfigSongData>> loaded = ConfigSongData::LoadCatalogue(*own)) {
+        host::Log::Warning("Offline and " + configs.FILE_LOCAL_CONFIG_SONGDATA +
+                           " is missing or damaged: starting from the game's own catalogue");
+        config.configSongData = std::move(loaded).Value();
+        Step5_1_DownloadConfigUserLevel();
+        return;
+      }
+    }
     OnInitFailed(
         "Failed to download game data. Please make sure your device has stable connection to "
         "the Internet");
@@ -272,6 +283,15 @@ bool GameInitializer::RefreshConfigSongData(std::string_view data) {
   return true;
 }
 
+std::optional<std::string> GameInitializer::BuiltInCopy(const std::string& link) {
+  const std::filesystem::path& folder = GameSettingInitial::Instance()->builtInResourceFolder;
+  const std::string name = std::filesystem::path(link).filename().string();
+  if (folder.empty() || name.empty()) return std::nullopt;
+  std::optional<std::string> text = host::ReadWholeFile(folder / name);
+  if (!text || text->empty()) return std::nullopt;
+  return text;
+}
+
 void GameInitializer::DownloadGameConfig(std::function<void(ConfigCallBack)> configCallback,
                                          bool isSameVersion, const std::string& localLink,
                                          const std::string& remoteLink, float /*percentAdd*/,
@@ -287,6 +307,14 @@ void GameInitializer::DownloadGameConfig(std::function<void(ConfigCallBack)> con
     }
   }
   if (!reachable) {
+    // A stored copy lost (deleted, or never made): offline, the game's own copy of the table
+    // keeps the start going. It is not stored as the announced version.
+    if (std::optional<std::string> text = BuiltInCopy(remoteLink)) {
+      host::Log::Warning("Offline and " + localLink + " is missing: starting from the game's own " +
+                         std::filesystem::path(remoteLink).filename().string());
+      configCallback(ConfigCallBack{true, std::move(*text), true, true});
+      return;
+    }
     configCallback(ConfigCallBack{});
     return;
   }
@@ -320,8 +348,10 @@ void GameInitializer::Step5_1_DownloadConfigUserLevel(bool refetch) {
         }
         if (auto table = LoadTable<ConfigUserLevel>(fetched.data)) {
           ConfigManager::Instance().configUserLevel = std::move(table);
-          GenericSaveLoad::SaveTextToFile(fetched.data, localLink);
-          host::Settings::SetInt(GameConsts::PREF_CONFIG_LEVEL_VERSION, version);
+          if (!fetched.builtIn) {
+            GenericSaveLoad::SaveTextToFile(fetched.data, localLink);
+            host::Settings::SetInt(GameConsts::PREF_CONFIG_LEVEL_VERSION, version);
+          }
           Step5_2_DownloadConfigQuest();
           return;
         }
@@ -330,7 +360,7 @@ void GameInitializer::Step5_1_DownloadConfigUserLevel(bool refetch) {
           ResourceLoaderManager::Instance().ClearWWW(
               Absolute(ConfigManager::Instance().configs.ConfigUserLevel_Link));
         }
-        if (!fetched.isLocal || refetch) {
+        if (!fetched.isLocal || fetched.builtIn || refetch) {
           OnInitFailed(kNoConnection);
           return;
         }
@@ -357,8 +387,10 @@ void GameInitializer::Step5_2_DownloadConfigQuest(bool refetch) {
         }
         if (auto table = LoadTable<ConfigDailyQuest>(fetched.data)) {
           ConfigManager::Instance().configDailyQuest = std::move(table);
-          GenericSaveLoad::SaveTextToFile(fetched.data, localLink);
-          host::Settings::SetInt(GameConsts::PREF_CONFIG_QUEST_VERSION, version);
+          if (!fetched.builtIn) {
+            GenericSaveLoad::SaveTextToFile(fetched.data, localLink);
+            host::Settings::SetInt(GameConsts::PREF_CONFIG_QUEST_VERSION, version);
+          }
           StartCoroutine(ServicesRoutine());
           return;
         }
@@ -367,7 +399,7 @@ void GameInitializer::Step5_2_DownloadConfigQuest(bool refetch) {
           ResourceLoaderManager::Instance().ClearWWW(
               Absolute(ConfigManager::Instance().configs.ConfigQuest_Link));
         }
-        if (!fetched.isLocal || refetch) {
+        if (!fetched.isLocal || fetched.builtIn || refetch) {
           OnInitFailed(kNoConnection);
           return;
         }

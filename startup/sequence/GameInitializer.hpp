@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,8 @@ class GameInitializer : public host::Component {
   void DownloadGameConfig(std::function<void(ConfigCallBack)> configCallback, bool isSameVersion,
                           const std::string& localLink, const std::string& remoteLink,
                           float percentAdd, float percentCoff);
+  // The game's own copy of the table at `link` (from the pack installed with it), if any.
+  static std::optional<std::string> BuiltInCopy(const std::string& link);
   void OnInitFailed(const std::string& errorMessage);
   // The start stops at this step, `shown` on the splash with the retry button.
   void StopWithRetry(const std::string& shown);

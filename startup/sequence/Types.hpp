@@ -20,4 +20,5 @@ struct ConfigCallBack {
   bool result = false;   // a text is available
   std::string data;      // the text, empty when none
   bool isLocal = false;  // the text came from the device cache
+  bool builtIn = false;  // the game's own copy, used offline when no stored copy is left
 };

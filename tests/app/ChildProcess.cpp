@@ -39,6 +39,20 @@ ChildProcess::~ChildProcess() {
 std::string ChildProcess::Start(const std::vector<std::string>& args,
                                 const std::vector<EnvChange>& env) {
   if (args.empty()) return "no program";
+  // A runner started again forgets the last child: its end would otherwise stand for the new
+  // one's, and Wait would return while the new child still runs.
+  if (pid_ > 0 && !ended_) {
+    kill(pid_, SIGKILL);
+    Reap(true);
+  }
+  CloseFd(outFd_);
+  CloseFd(errFd_);
+  pid_ = -1;
+  ended_ = false;
+  exitCode_ = -1;
+  termSignal_ = 0;
+  out_.clear();
+  err_.clear();
   std::map<std::string, std::string> vars;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;

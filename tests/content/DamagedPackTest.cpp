@@ -149,7 +149,7 @@ TEST(DamagedPack, EachDamageIsRefusedWithItsReason) {
          const std::string whole = packtest::ReadText(p / "songs/lullaby.mp3");
          WriteText(p / "songs/lullaby.mp3", whole.substr(0, 20000));
        },
-       1, "the song audio songs/lullaby.mp3 is cut short"},
+       1, "The song audio download is cut short: the audio ends inside frame"},
       {"missing audio",
        [](const fs::path& p, const fs::path&) { fs::remove(p / "songs/lullaby.mp3"); }, 1,
        "the song audio songs/lullaby.mp3 cannot be loaded"},

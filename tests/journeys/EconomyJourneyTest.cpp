@@ -251,6 +251,16 @@ TEST_F(PlayerJourney, KeysUnderAFullScreenAdDoNotStartTheRun) {
   EXPECT_TRUE(fs::is_regular_file(under));
   // Two runs, each started by its own key press: none ended while the ad was up.
   EXPECT_EQ(Count(child->err(), "Run over"), 2) << child->err();
+  // The replay's run gets going only after the picture taken under the ad (the keys pressed
+  // under it started the run there, and lost it before the ad was closed).
+  const std::string& log = child->err();
+  const auto shot = log.find("Screenshot written to " + under.string());
+  ASSERT_NE(shot, std::string::npos) << log;
+  const auto replay = log.find("Song start", log.find("Song start") + 1);
+  ASSERT_NE(replay, std::string::npos) << log;
+  const auto going = log.find("Run going", replay);
+  ASSERT_NE(going, std::string::npos) << log;
+  EXPECT_GT(going, shot) << "the replay's run started under the ad\n" << log;
 }
 
 // Wednesday's first tier asks for headphones (id 301, quests.tsv), which a desktop cannot tell

@@ -29,6 +29,7 @@ class MenuJourney : public ::testing::Test {
     args.insert(args.begin(), {TILES_EXE, "--headless", "--data-dir", (tmp / "data").string()});
     ASSERT_EQ(child.Start(args, {{"TILES_LOG", "info"}}), "");
     ASSERT_TRUE(child.Wait(120s)) << child.err();
+    EXPECT_EQ(child.termSignal(), 0) << child.Describe();
   }
   fs::path tmp;
   ChildProcess child;

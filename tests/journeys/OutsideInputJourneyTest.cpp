@@ -22,6 +22,7 @@
 
 #include "host/core/AtomicFile.hpp"
 #include "player/PlayerDataService.hpp"
+#include "progression/DailyQuestService.hpp"
 #include "tests/app/ChildProcess.hpp"
 #include "tests/support/HostTest.hpp"
 #include "tests/support/TestWebServer.hpp"
@@ -149,6 +150,13 @@ class OutsideInputJourney : public ::testing::Test {
     EXPECT_NE(record, nullptr) << error;
     return record;
   }
+  // The day's quests as stored, read with the game's own decoder; null (and a failure) when not.
+  std::unique_ptr<DailyQuestModel> StoredQuests() const {
+    std::string error;
+    auto quests = DailyQuestService::DecodeQuests(ReadAll(data / "QuestService"), &error);
+    EXPECT_NE(quests, nullptr) << error;
+    return quests;
+  }
   void ExpectRecordKept() const {
     auto record = StoredProfile();
     ASSERT_NE(record, nullptr);
@@ -236,6 +244,26 @@ TEST_F(OutsideInputJourney, HostileServerAnswersLeaveTheRecordAndEndInTime) {
          server->ServeBytes("/songs.tsv", "<html><body>Service Unavailable</body></html>");
        },
        1, "Fail To Load Local:<html><body>Service Unavailable</body></html> ("},
+      {"a raised catalogue whose first song never speeds up nor ends",
+       [&] {
+         server->ServeBytes("/versions.json", VersionsWith("ConfigSongData_Version", 2));
+         server->ServeBytes("/songs.tsv",
+                            Replaced(Replaced(PackFile("songs.tsv"), "songs/lullaby.mp3\t1\t0.2",
+                                              "songs/lullaby.mp3\t0\t0.2"),
+                                     "\t1153\t1153\t", "\t0\t1153\t"));
+       },
+       0, "Song 1 (lullaby): gameSpeedBegin 0.000000 is out of range",
+       [&] {
+         EXPECT_TRUE(Logged(*runs.back(), "beginDistanceBySecond 0.000000 is out of range"));
+       }},
+      {"a status-200 error page as the localisation table",
+       [&] {
+         server->ServeBytes(
+             "/versions.json",
+             Replaced(PackFile("versions.json"), "\"localization\": 2", "\"localization\": 3"));
+         server->ServeBytes("/localization.csv", "<html>busy</html>");
+       },
+       0, "The localization table cannot be read"},
       {"a raised quest table that answers 500",
        [&] {
          server->ServeBytes("/versions.json", VersionsWith("ConfigQuest_version", 2));
@@ -346,14 +374,40 @@ TEST_F(OutsideInputJourney, SongAudioThatCannotPlayReportsAndIsNotKept) {
       "--song", "lullaby",   "--bot",       "perfect",       "--seconds",
       "2",      "--content", pack.string(), "--content-url", server->BaseUrl()};
 
-  // Audio that starts like an MP3 and is not one.
-  server->ServeBytes("/songs/lullaby.mp3",
-                     std::string("\xFF\xFB\x90\x00", 4) + std::string(4000, 'x'));
-  ChildProcess& refused = Run(song);
-  EXPECT_EQ(refused.exitCode(), 1) << refused.Describe();
-  EXPECT_TRUE(Logged(refused, "The song player could not load")) << refused.err();
-  EXPECT_FALSE(fs::exists(data / "lullaby.mp3")) << "a refused copy is not kept";
-  server->Clear("/songs/lullaby.mp3");
+  // Audio the download or the song player must refuse; the cut-short bodies end mid-frame.
+  const std::size_t half = PackFile("songs/lullaby.mp3").size() / 2 + 7;
+  struct Case {
+    const char* name;
+    std::function<void()> serve;
+    const char* logged;
+  };
+  const std::vector<Case> cases = {
+      {"the connection closed halfway, no length sent",
+       [&] { server->CloseWithoutLength("/songs/lullaby.mp3", half); },
+       "The song audio download is cut short: the audio ends inside frame"},
+      {"a chunked answer dropped halfway",
+       [&] { server->ChunkedCloseAfter("/songs/lullaby.mp3", half); },
+       "The song audio download failed"},
+      {"the connection closed halfway after a length",
+       [&] { server->CloseAfter("/songs/lullaby.mp3", half); }, "The song audio download failed"},
+      // Last: the bytes stay served.
+      {"a body that starts like an MP3 and is not one",
+       [&] {
+         server->ServeBytes("/songs/lullaby.mp3",
+                            std::string("\xFF\xFB\x90\x00", 4) + std::string(4000, 'x'));
+       },
+       "The song player could not load"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.serve();
+    ChildProcess& refused = Run(song);
+    EXPECT_EQ(refused.exitCode(), 1) << refused.Describe();
+    EXPECT_TRUE(Logged(refused, c.logged)) << refused.err();
+    EXPECT_TRUE(Logged(refused, "The music could not be downloaded")) << refused.err();
+    EXPECT_FALSE(fs::exists(data / "lullaby.mp3")) << "a refused copy is not kept";
+    server->Clear("/songs/lullaby.mp3");
+  }
   server = std::make_unique<testing_support::TestWebServer>(fs::path(TILES_SOURCE_DIR) / "content" /
                                                             "pack");
   std::vector<std::string> mended = song;
@@ -419,18 +473,27 @@ TEST_F(OutsideInputJourney, ASaveThatFailsIsShownToThePlayerAndInTheResultLine) 
   EXPECT_EQ(dev.exitCode(), 0) << dev.Describe();
   EXPECT_NE(dev.out().find("\"saved\":false"), std::string::npos) << dev.out();
 
+  // In the player's language: every text of the box comes from the table.
+  ASSERT_EQ(host::WriteFileAtomic(
+                data / "config" / "settings.json",
+                Replaced(ReadAll(data / "config" / "settings.json"),
+                         "\"cache_language\": \"English\"", "\"cache_language\": \"Vietnamese\"")),
+            "");
   std::ofstream(tmp / "notice.txt") << "wait-scene MainGame within 30\n"
-                                       "wait-scene MessageInviteFriends within 120\nquit\n";
+                                       "wait-scene MessageInviteFriends within 120\nwait 1\n"
+                                       "check-texts\nquit\n";
   ChildProcess& shown = Run({"--song", "lullaby", "--bot", "perfect", "--miss-at", "5", "--script",
                              (tmp / "notice.txt").string()},
                             90s, smallDisk);
   ::sigaction(SIGXFSZ, &before, nullptr);
   EXPECT_EQ(shown.exitCode(), 0) << shown.Describe();
   EXPECT_TRUE(Logged(shown, "Journey finished")) << shown.err();
+  EXPECT_TRUE(Logged(shown, "texts on MessageInviteFriends in Vietnamese")) << shown.err();
   EXPECT_EQ(ReadAll(data / "ProfileService"), stored) << "the record on disk is the one before";
 }
 
-// Damaged files of a returning player's data folder, each met by the real game's start.
+// Damaged files of a returning player's data folder, each met by the real game's start (or, for
+// the player's own music, by the run that lists or plays it).
 TEST_F(OutsideInputJourney, DamagedFilesOfTheDataFolder) {
   ReturningPlayer();
   Snapshot();
@@ -448,6 +511,28 @@ TEST_F(OutsideInputJourney, DamagedFilesOfTheDataFolder) {
     const char* logged;
     std::function<void()> check = [] {};
     bool recordKept = true;
+    bool offline = false;
+    std::vector<std::string> run = {};  // a run other than a start (the player's own music)
+  };
+  // The player's own music, copies of a pack song under odd names, and its cache.
+  const fs::path music = tmp / "music";
+  const fs::path cache = data / "music-cache";
+  const fs::path song = fs::path(TILES_SOURCE_DIR) / "content" / "pack" / "songs" / "lullaby.mp3";
+  fs::create_directories(music);
+  fs::copy_file(song, music / std::string("bad\xff name.mp3"));
+  fs::copy_file(song, music / std::string("two\nlines.mp3"));
+  const std::vector<std::string> list = {"--list-music", "--music-dir", music.string()};
+  const std::vector<std::string> play = {"--play", "music:2",     "--autoplay",  "--frames",
+                                         "60",     "--music-dir", music.string()};
+  auto levels = [&cache] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(cache)) {
+      const std::string name = entry.path().string();
+      if (name.ends_with(".spectral.json") || name.ends_with(".fine.json")) {
+        found.push_back(entry.path());
+      }
+    }
+    return found;
   };
   const std::vector<Case> cases = {
       {"a FIFO as the settings file", [&] { fifo(data / "config" / "settings.json"); }, 0,
@@ -550,70 +635,85 @@ TEST_F(OutsideInputJourney, DamagedFilesOfTheDataFolder) {
          EXPECT_FALSE(fs::exists(data / "music-cache" / ("hashes.json.tmp" + dead + "-2")));
          EXPECT_TRUE(fs::exists(data / ("QuestService.tmp" + live + "-0")));
        }},
+      {"a lost quest table", [&] { fs::remove(data / "configQuest"); }, 0, "startup: HomeUI",
+       [&] {
+         EXPECT_TRUE(fs::is_regular_file(data / "configQuest")) << "fetched again";
+         auto quests = StoredQuests();
+         ASSERT_NE(quests, nullptr);
+         EXPECT_FALSE(quests->quest_data.empty()) << "the day's quests kept or made anew";
+       }},
+      {"a lost quest table, offline", [&] { fs::remove(data / "configQuest"); }, 0,
+       "startup: HomeUI",
+       [&] {
+         auto quests = StoredQuests();
+         ASSERT_NE(quests, nullptr);
+         EXPECT_FALSE(quests->quest_data.empty()) << "the day's quests kept";
+       },
+       true, true},
+      {"a lost level table, offline", [&] { fs::remove(data / "configlevel"); }, 0,
+       "startup: HomeUI", [] {}, true, true},
+      {"a lost catalogue, offline", [&] { fs::remove(data / "SongData"); }, 0, "startup: HomeUI",
+       [] {}, true, true},
+      {"a lost quest file", [&] { fs::remove(data / "QuestService"); }, 0, "startup: HomeUI",
+       [&] {
+         auto quests = StoredQuests();
+         ASSERT_NE(quests, nullptr);
+         EXPECT_FALSE(quests->quest_data.empty()) << "a new set for the day";
+       }},
       {"a quest table cache without records",
        [&] { host::WriteFileAtomic(data / "configQuest", "dayGroup\tid\n"); }, 0,
        "xoa file cache do noi dung khong con su dung duoc",
        [&] { EXPECT_NE(ReadAll(data / "configQuest"), "dayGroup\tid\n"); }},
+      {"own music named with a byte that is not UTF-8 and with a newline", [] {}, 0,
+       "two\\x0alines.mp3",
+       [&] {
+         EXPECT_EQ(runs.back()->out().find("two\nlines"), std::string::npos) << "no raw newline";
+       },
+       true, false, list},
+      {"an own-music cache whose fields have the wrong type",
+       [&] {
+         fs::create_directories(cache);
+         std::string index = "{";
+         for (const auto& entry : fs::directory_iterator(music)) {
+           index += "\"" + fs::absolute(entry.path()).string() + "\":{\"stamp\":5,\"sha256\":[1]},";
+         }
+         index.back() = '}';
+         host::WriteFileAtomic(cache / "hashes.json", index);
+       },
+       0, "two\\x0alines.mp3", [] {}, true, false, list},
+      {"a damaged cached level of own music",
+       [&] {
+         // A first play analyses the song and keeps its level; then the level is damaged.
+         ChildProcess& analysed = Run(play, 90s);
+         ASSERT_EQ(analysed.exitCode(), 0) << analysed.Describe();
+         ASSERT_TRUE(Logged(analysed, "analysing it")) << analysed.err();
+         ASSERT_EQ(levels().size(), 1u);
+         host::WriteFileAtomic(levels()[0], "{\"version\":\"1\",\"tiles\":[[\"x\",0]]}");
+       },
+       0, "analysing it",
+       [&] {
+         ASSERT_EQ(levels().size(), 1u);
+         const std::string level = ReadAll(levels()[0]);
+         EXPECT_NE(level.find("\"tiles\""), std::string::npos);
+         EXPECT_EQ(level.find("\"x\""), std::string::npos) << "the damaged level was replaced";
+       },
+       true, false, play},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Restore();
     c.damage();
-    ChildProcess& start = StartUp(Online());
+    const int asked = server->TotalRequests();
+    ChildProcess& start =
+        !c.run.empty() ? Run(c.run, 90s) : StartUp(c.offline ? Offline() : Online());
+    if (c.offline) {
+      EXPECT_EQ(server->TotalRequests(), asked) << "offline asks nothing";
+    }
     EXPECT_EQ(start.exitCode(), c.exitCode) << start.Describe();
     EXPECT_TRUE(Logged(start, c.logged)) << c.logged << "\n" << start.err();
     if (c.recordKept) ExpectRecordKept();
     c.check();
   }
-}
-
-// The player's own music: names that are not UTF-8 or hold a newline, and cache files with
-// fields of the wrong type or a damaged level, are listed and played without an abort.
-TEST_F(OutsideInputJourney, OwnMusicWithOddNamesAndDamagedCaches) {
-  const fs::path music = tmp / "music";
-  fs::create_directories(music);
-  const fs::path source = fs::path(TILES_SOURCE_DIR) / "content" / "pack" / "songs" / "lullaby.mp3";
-  fs::copy_file(source, music / std::string("bad\xff name.mp3"));
-  fs::copy_file(source, music / std::string("two\nlines.mp3"));
-  const std::vector<std::string> list = {"--list-music", "--music-dir", music.string()};
-  ChildProcess& listed = Run(list);
-  ASSERT_EQ(listed.exitCode(), 0) << listed.Describe();
-  EXPECT_NE(listed.out().find("two\\x0alines.mp3"), std::string::npos) << listed.out();
-  EXPECT_EQ(listed.out().find("two\nlines"), std::string::npos) << "no raw newline";
-
-  // Every cache file with a field of the wrong type.
-  const fs::path cache = data / "music-cache";
-  fs::create_directories(cache);
-  std::string index = "{";
-  for (const auto& entry : fs::directory_iterator(music)) {
-    index += "\"" + fs::absolute(entry.path()).string() + "\":{\"stamp\":5,\"sha256\":[1]},";
-  }
-  index.back() = '}';
-  host::WriteFileAtomic(cache / "hashes.json", index);
-  ChildProcess& again = Run(list);
-  EXPECT_EQ(again.exitCode(), 0) << again.Describe();
-
-  // A first play analyses and keeps the level; a damaged level is analysed again, not trusted.
-  const std::vector<std::string> play = {"--play", "music:2",     "--autoplay",  "--frames",
-                                         "60",     "--music-dir", music.string()};
-  ChildProcess& analysed = Run(play, 90s);
-  ASSERT_EQ(analysed.exitCode(), 0) << analysed.Describe();
-  EXPECT_TRUE(Logged(analysed, "analysing it")) << analysed.err();
-  std::vector<fs::path> levels;
-  for (const auto& entry : fs::directory_iterator(cache)) {
-    if (entry.path().string().ends_with(".spectral.json") ||
-        entry.path().string().ends_with(".fine.json")) {
-      levels.push_back(entry.path());
-    }
-  }
-  ASSERT_EQ(levels.size(), 1u);
-  host::WriteFileAtomic(levels[0], "{\"version\":\"1\",\"tiles\":[[\"x\",0]]}");
-  ChildProcess& reanalysed = Run(play, 90s);
-  EXPECT_EQ(reanalysed.exitCode(), 0) << reanalysed.Describe();
-  EXPECT_TRUE(Logged(reanalysed, "analysing it")) << reanalysed.err();
-  EXPECT_NE(ReadAll(levels[0]).find("\"tiles\""), std::string::npos);
-  EXPECT_EQ(ReadAll(levels[0]).find("\"x\""), std::string::npos)
-      << "the damaged level was replaced";
 }
 
 }  // namespace

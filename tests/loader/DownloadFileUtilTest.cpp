@@ -94,6 +94,21 @@ TEST_F(DownloadFileUtilTest, FailedDownloadsAreRetriedAndReachTheCallerWithTheir
   }
 }
 
+// An address the policy refuses (a local file outside the content base) fails the same way
+// each time: it is answered once, not tried again.
+TEST_F(DownloadFileUtilTest, ARefusedAddressIsNotTriedAgain) {
+  Outcome out;
+  Fetch("file:///etc/hostname", out, 1.0f, 3);
+  ASSERT_TRUE(RunUntil([&] { return out.called; }));
+  ASSERT_NE(out.download, nullptr);
+  EXPECT_NE(out.download->error(), "");
+  EXPECT_EQ(out.download->bytes(), "");
+  RunFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(out.calls, 1);
+  EXPECT_EQ(log.Count("Download refused"), 1);
+  EXPECT_EQ(server->TotalRequests(), 0);
+}
+
 TEST_F(DownloadFileUtilTest, AFinishedDownloadIsCachedAndServedWithoutAnotherRequest) {
   Outcome first;
   Fetch("songs/lullaby.mid", first, 1.0f, 0);

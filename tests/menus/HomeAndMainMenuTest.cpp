@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <tuple>
 
@@ -12,6 +13,7 @@
 #include "host/ui/Label.hpp"
 #include "host/ui/ScrollView.hpp"
 #include "host/ui/UISprite.hpp"
+#include "menus/MessageBoxController.hpp"
 #include "menus/SceneNavigationButton.hpp"
 #include "menus/screens/HomeSceneController.hpp"
 #include "menus/screens/InboxController.hpp"
@@ -350,6 +352,27 @@ TEST_F(HomeTest, InboxCountsUnreadNoticesAndTheEntriesMarkThemRead) {
   popup->weeklyEntry->Click();
   EXPECT_EQ(host::Settings::GetInt("ChallengeWeeklyReward", 1), 0);
   EXPECT_EQ(InboxController::UnreadCount(), 0);
+}
+
+// A save that fails on the home screen: the writer only posts on the bus, so the message box
+// opens after the write has returned (never from inside it, where the screens would call the
+// writer again), in the table's text, and once however many saves fail while it is up.
+TEST_F(HomeTest, AFailedSaveIsShownByTheSceneManagerAfterTheWriteReturns) {
+  OpenScreen<HomeSceneController>(Scenes::HomeUI);
+  std::filesystem::remove(dataDir / "ProfileService");
+  std::filesystem::create_directories(dataDir / "ProfileService" / "in-the-way");
+  auto& stack = host::SceneStack::Instance();
+  PlayerDataService::Instance().AddRuby(5);
+  EXPECT_EQ(stack.topScene(), "HomeUI") << "nothing opened from inside the write";
+  Frames(3);
+  ASSERT_EQ(stack.topScene(), "MessageInviteFriends");
+  auto* box = dynamic_cast<MessageInviteFriends*>(stack.Top());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->titleLabel->text(), host::Localization::Instance().Get("save_failed"));
+  PlayerDataService::Instance().AddRuby(5);
+  Frames(3);
+  EXPECT_EQ(stack.topScene(), "MessageInviteFriends");
+  EXPECT_EQ(stack.Top(), box) << "one box for the failures while it is up";
 }
 
 }  // namespace

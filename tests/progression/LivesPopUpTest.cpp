@@ -12,6 +12,7 @@
 #include "host/render/Renderer.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/UISprite.hpp"
 #include "menus/MessageBoxController.hpp"
 #include "results/LivesExchangeItem.hpp"
 #include "tests/progression/LivesTestSupport.hpp"
@@ -98,6 +99,53 @@ TEST_F(LivesPopUpTest, AnExchangePaysDiamondsForLivesOnlyWhenTheBalanceCoversIt)
     EXPECT_EQ(record().life, c.livesAfter) << c.name;
     EXPECT_EQ(record().ruby, c.diamondsAfter) << c.name;
   }
+}
+
+// Each offer plays its own trigger: the lives bought rise from that offer to the bar while the
+// bar fills from the lives before to the lives after (full at the cap and above it).
+TEST_F(LivesPopUpTest, AnExchangePlaysTheLifeBarAnimationOfItsOffer) {
+  record().Life(6);
+  record().Ruby(200);
+  LivesPopUpController* popup = Open();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FLOAT_EQ(popup->lifeBar->value(), 6.0f / 30.0f);
+  EXPECT_FALSE(popup->gainedLabel->gameObject().activeSelf());
+  EXPECT_EQ(popup->lastLifeAnimation, "");
+
+  struct Step {
+    int offer;
+    const char* trigger;
+    const char* gained;
+    float barAfter;
+  };
+  for (const Step& step : {Step{0, "life1", "+5", 11.0f / 30.0f}, Step{1, "life2", "+20", 1.0f}}) {
+    const float barBefore = popup->lifeBar->value();
+    host::GameObject& offer = popup->items[static_cast<std::size_t>(step.offer)]->gameObject();
+    popup->items[static_cast<std::size_t>(step.offer)]->button->Click();
+    Frames(1);
+    EXPECT_EQ(popup->lastLifeAnimation, step.trigger);
+    host::GameObject& gained = popup->gainedLabel->gameObject();
+    EXPECT_TRUE(gained.activeSelf()) << step.trigger;
+    EXPECT_EQ(popup->gainedLabel->text(), step.gained);
+    EXPECT_NEAR(gained.localPosition.x, offer.localPosition.x, 30.0f) << "it starts at the offer";
+    // Halfway: on its way up, the bar between before and after.
+    Frames(24);
+    EXPECT_GT(gained.localPosition.y, offer.localPosition.y + 20.0f) << step.trigger;
+    EXPECT_GT(popup->lifeBar->value(), barBefore) << step.trigger;
+    EXPECT_LT(popup->lifeBar->value(), step.barAfter) << step.trigger;
+    Frames(60);
+    EXPECT_FALSE(gained.activeSelf()) << step.trigger;
+    EXPECT_FLOAT_EQ(popup->lifeBar->value(), step.barAfter) << step.trigger;
+  }
+  EXPECT_EQ(record().life, 31);
+  // Lives taken later move the bar at once; above the cap it stays full.
+  lives->ReduceLife();
+  Frames(1);
+  EXPECT_FLOAT_EQ(popup->lifeBar->value(), 1.0f);
+  lives->ReduceLife();
+  lives->ReduceLife();
+  Frames(1);
+  EXPECT_FLOAT_EQ(popup->lifeBar->value(), 28.0f / 30.0f);
 }
 
 TEST_F(LivesPopUpTest, LivesBoughtAboveTheCapStopTheRechargeAndAreNeverTakenBack) {

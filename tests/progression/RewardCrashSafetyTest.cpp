@@ -1,7 +1,8 @@
 // A game killed at random moments while it pays: weekly rewards collected one after another,
-// and quests claimed one after another. After each kill the next start settles what the kill
-// left (the payment journals against the profile), and the server offers again every weekly
-// reward it never heard was paid: in the end each reward is paid exactly once.
+// quests claimed one after another, and continues bought one after another. After each kill the
+// next start settles what the kill left (the payment journals against the profile), and the server
+// offers again every weekly reward it never heard was paid: in the end each reward is paid exactly
+// once.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ContinuePopUpController.hpp"
 #include "player/FileWriteQueue.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/DailyQuestService.hpp"
@@ -130,6 +132,38 @@ TEST_F(RewardCrashSafetyTest, QuestClaimsKilledMidPaymentArePaidExactlyOnce) {
     DailyQuestService::Instance().SetClock([] { return quest_test::Wednesday(); });
     ASSERT_FALSE(FileWriteQueue::InUse());
   }
+}
+
+// A continue takes its price once: after each kill the diamonds spent are a whole number of
+// prices, the continues the child was paying for (the last one announced, or the one before).
+TEST_F(RewardCrashSafetyTest, ContinuesKilledMidPaymentArePaidExactlyOnce) {
+  constexpr std::int32_t kPrice = 7;
+  Start();
+  record().Ruby(1000000);
+  ASSERT_TRUE(PlayerDataService::Instance().ForceSave());
+  const std::int32_t spentAtStart = record().rubies_spend;
+  ASSERT_FALSE(FileWriteQueue::InUse()) << "a child must start its own writer thread";
+  std::mt19937 random(20270107u);
+  std::uniform_int_distribution<int> delayUs(0, 20000);
+  std::int32_t paidInAll = 0;
+  for (int round = 0; round < 30; ++round) {
+    const std::int32_t before = record().ruby;
+    const std::optional<std::int32_t> announced = testing_support::KillWriterMidway(
+        0, std::chrono::microseconds(delayUs(random)),
+        [](std::int32_t) { ContinuePopUpController::PayForContinue(kPrice); });
+    ASSERT_TRUE(announced) << "the payer never started";
+    Start();
+    const std::int32_t spent = before - record().ruby;
+    ASSERT_EQ(spent % kPrice, 0) << "round " << round << ": " << spent << " diamonds spent";
+    const std::int32_t paid = spent / kPrice;
+    EXPECT_TRUE(paid == *announced || paid == *announced - 1)
+        << "round " << round << ": " << paid << " continues paid, " << *announced << " bought";
+    EXPECT_EQ(record().rubies_spend - spentAtStart, -(paidInAll + paid) * kPrice)
+        << "round " << round;
+    paidInAll += paid;
+    ASSERT_FALSE(FileWriteQueue::InUse());
+  }
+  std::printf("killed 30 continue payers after %d continues in all\n", paidInAll);
 }
 
 }  // namespace

@@ -95,6 +95,21 @@ TestWebServer::TestWebServer(std::filesystem::path root)
           return sink.write(body->data() + offset, n);
         });
         break;
+      case Kind::CloseNoLength:
+        res.set_content_provider(type, [body, rule](std::size_t offset, httplib::DataSink& sink) {
+          const std::size_t end = std::min(rule.bytes, body->size());
+          if (offset >= end) return false;  // drops the connection; no length told it more
+          return sink.write(body->data() + offset, end - offset);
+        });
+        break;
+      case Kind::ChunkedClose:
+        res.set_chunked_content_provider(type, [body, rule](std::size_t offset,
+                                                            httplib::DataSink& sink) {
+          const std::size_t end = std::min(rule.bytes, body->size());
+          if (offset >= end) return false;  // no last chunk
+          return sink.write(body->data() + offset, std::min<std::size_t>(16 * 1024, end - offset));
+        });
+        break;
       default:
         res.set_content(*body, type);
         break;
@@ -189,6 +204,14 @@ void TestWebServer::DeclareLength(const std::string& path, std::size_t declaredL
 
 void TestWebServer::Chunked(const std::string& path) {
   SetRule(path, Rule{Kind::Chunked, 0, {}, 200, {}});
+}
+
+void TestWebServer::CloseWithoutLength(const std::string& path, std::size_t bytes) {
+  SetRule(path, Rule{Kind::CloseNoLength, bytes, {}, 200, {}});
+}
+
+void TestWebServer::ChunkedCloseAfter(const std::string& path, std::size_t bytes) {
+  SetRule(path, Rule{Kind::ChunkedClose, bytes, {}, 200, {}});
 }
 
 void TestWebServer::Redirect(const std::string& path, const std::string& location) {

@@ -42,6 +42,10 @@ class TestWebServer {
   void CloseAfter(const std::string& path, std::size_t bytes);
   void DeclareLength(const std::string& path, std::size_t declaredLength);
   void Chunked(const std::string& path);  // no Content-Length at all
+  // Body cut short where the client cannot see it from a length: no Content-Length and the
+  // connection closed after `bytes`; or chunked, dropped after `bytes` before the last chunk.
+  void CloseWithoutLength(const std::string& path, std::size_t bytes);
+  void ChunkedCloseAfter(const std::string& path, std::size_t bytes);
   void Redirect(const std::string& path, const std::string& location);
   void Clear(const std::string& path);
   // After `answers` more requests for `path` as set now, its rule and bytes are dropped: from
@@ -64,7 +68,18 @@ class TestWebServer {
   int TotalRequests() const;
 
  private:
-  enum class Kind { Normal, Stall, Trickle, Status, Close, Length, Chunked, Redirect };
+  enum class Kind {
+    Normal,
+    Stall,
+    Trickle,
+    Status,
+    Close,
+    Length,
+    Chunked,
+    Redirect,
+    CloseNoLength,
+    ChunkedClose
+  };
   struct Rule {
     Kind kind = Kind::Normal;
     std::size_t bytes = 0;

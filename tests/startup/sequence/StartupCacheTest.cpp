@@ -142,6 +142,7 @@ TEST_F(StartupCacheTest, ADamagedCacheFileIsDiscardedAndFetchedAgain) {
     std::function<void()> damage;
     const char* fetchedAgain;
     const char* logged;
+    bool ownCopyOffline = false;  // a table the game ships: offline it starts from its own copy
   };
   const std::vector<Case> cases = {
       {"versions cut short", [&] { truncate(versionsFile); }, "/versions.json",
@@ -155,9 +156,9 @@ TEST_F(StartupCacheTest, ADamagedCacheFileIsDiscardedAndFetchedAgain) {
        [&] { otherPassPhrase(configFile, PackFile("config.json")); }, "/config.json",
        "Can't read the cached game config file"},
       {"catalogue cut short", [&] { truncate("SongData"); }, "/songs.tsv",
-       "Local ConfigSong Exception, try new"},
+       "Local ConfigSong Exception, try new", true},
       {"catalogue of noise", [&] { host::WriteFileAtomic(dataDir / "SongData", "\x01\xff{"); },
-       "/songs.tsv", "Local ConfigSong Exception, try new"},
+       "/songs.tsv", "Local ConfigSong Exception, try new", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,17 +168,27 @@ TEST_F(StartupCacheTest, ADamagedCacheFileIsDiscardedAndFetchedAgain) {
     ASSERT_TRUE(splash()->entered);
     RestartGame();
     c.damage();
-    // Offline a damaged copy is no copy: the start stops at that step instead of using it.
+    // Offline a damaged copy is no copy: the start stops at that step instead of using it,
+    // or goes on from the game's own copy, which is not stored in its place.
     SetNetwork(false);
     ASSERT_TRUE(StartGame());
-    EXPECT_TRUE(initializer()->failed());
     EXPECT_TRUE(log.Contains(c.logged));
+    EXPECT_NE(initializer()->failed(), c.ownCopyOffline);
+    if (c.ownCopyOffline) {
+      EXPECT_TRUE(log.Contains("starting from the game's own catalogue"));
+      EXPECT_TRUE(RunUntil([this] { return splash()->entered; }));
+      RestartGame();
+    }
     // Online it is fetched again, and the new copy is whole.
     SetNetwork(true);
     server->Clear(c.fetchedAgain);
     const int before = server->RequestCount(c.fetchedAgain);
-    RunUntil([this] { return splash()->retryShown(); });
-    splash()->retryButton->Click();
+    if (c.ownCopyOffline) {
+      ASSERT_TRUE(StartGame());
+    } else {
+      RunUntil([this] { return splash()->retryShown(); });
+      splash()->retryButton->Click();
+    }
     ASSERT_TRUE(RunUntil([this] { return splash()->entered; }));
     EXPECT_EQ(server->RequestCount(c.fetchedAgain), before + 1);
     EXPECT_TRUE(GameSettingInitial::DecodeVersionsCache(
