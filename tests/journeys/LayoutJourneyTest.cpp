@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ struct Window {
   const char* size;
   const char* locale;
 };
+void PrintTo(const Window& window, std::ostream* out) {
+  *out << window.size << " " << window.locale;
+}
 
 class LayoutJourney : public ::testing::TestWithParam<Window> {
  protected:
