@@ -1,6 +1,7 @@
 // The start-up path of the game executable.
 #include "app/GameStartup.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "host/scene/SceneStack.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/Scenes.hpp"
+#include "music/MidiSound.hpp"
 #include "startup/sequence/ChordiaSceneManager.hpp"
 #include "startup/sequence/GameInitializer.hpp"
 #include "startup/sequence/GameSettingInitial.hpp"
@@ -88,6 +90,13 @@ int StartGameStartup(const Options& options, std::chrono::steady_clock::time_poi
   if (engine.clock().mode() == host::Clock::Mode::Virtual) {
     const bool remote = IsHttp(base) && !IsLoopback(base);
     engine.AddPhaseHook(host::FramePhase::Input, [remote] {
+      // An own MIDI file's sound is made on a worker in real time: the loading screen's frames
+      // then keep the clock's pace, as a player sees them.
+      if (MidiSound::RendersRunning() > 0) {
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>(host::Engine::Get().clock().virtualStep()));
+        return;
+      }
       if (!GameSettingInitial::HasInstance()) return;
       if (GameSettingInitial::Instance()->downloadsInFlight <= 0) return;
       const double step = remote ? host::Engine::Get().clock().virtualStep() : 0.001;

@@ -35,20 +35,15 @@ std::string OneLine(const std::string& text) {
 }
 
 fs::path MusicFolder(const Options& options) {
-  return options.musicDir.empty() ? OwnMusicLibrary::DefaultFolder() : fs::path(options.musicDir);
+  return options.musicDir.empty() ? OwnMusicLibrary::Folder() : fs::path(options.musicDir);
 }
 
 }  // namespace
 
 Result<fs::path> SoundOfNoteFile(const fs::path& notes) {
-  for (const char* ext : {".mp3", ".wav", ".MP3", ".WAV"}) {
-    fs::path beside = notes;
-    beside.replace_extension(ext);
-    std::error_code ec;
-    if (fs::is_regular_file(beside, ec)) {
-      host::Log::Info("Playing the audio beside the note file: " + beside.string());
-      return Result<fs::path>::Ok(beside);
-    }
+  if (const fs::path beside = OwnMusicLibrary::AudioBeside(notes); !beside.empty()) {
+    host::Log::Info("Playing the audio beside the note file: " + beside.string());
+    return Result<fs::path>::Ok(beside);
   }
   MidiSound::Job job(notes);
   if (job.FromCache()) host::Log::Info("The note file's sound comes from the cache");

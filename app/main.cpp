@@ -29,6 +29,7 @@
 #include "host/core/Platform.hpp"
 #include "host/core/Settings.hpp"
 #include "host/core/Singleton.hpp"
+#include "music/OwnMusicLibrary.hpp"
 #include "online/GlobalService.hpp"
 #include "online/LevelRankingService.hpp"
 #include "online/ParseClient.hpp"
@@ -204,6 +205,8 @@ int main(int argc, char** argv) {
   }
   InstallStopHandlers();
   if (options.listMusic) return ListOwnMusic(options);
+  // The song list's "My music" tab reads the same folder.
+  OwnMusicLibrary::SetFolder(options.musicDir);
 
   // Headless runs and screenshots step a fixed 1/60 s per frame so they are repeatable.
   host::EngineOptions engineOptions;

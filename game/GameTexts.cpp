@@ -7,6 +7,7 @@
 std::string_view GameTexts::Table() {
   static constexpr std::string_view kTable = R"(KEY,English,Vietnamese,Japanese,Spainish,Russian
 game_paused,Paused,Tạm dừng,一時停止,En pausa,Пауза
+game_making_sound,Making the song's sound: {n}%,Đang tạo âm thanh bài hát: {n}%,曲の音を作成中: {n}%,Creando el sonido de la canción: {n}%,Создаётся звук песни: {n}%
 game_resume,Resume,Tiếp tục,再開,Continuar,Продолжить
 game_restart,Restart,Chơi lại,やり直す,Reiniciar,Заново
 game_song_list,Song list,Danh sách bài hát,曲リスト,Lista de canciones,Список песен

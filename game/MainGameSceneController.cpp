@@ -21,12 +21,30 @@
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
 #include "loader/LevelAnalyzerSongAnalyzer.hpp"
 #include "loader/LevelLoader.hpp"
 #include "menus/SceneManager.hpp"
+#include "music/OwnMusicAnalyzer.hpp"
+#include "music/OwnMusicLibrary.hpp"
 #include "online/GlobalService.hpp"
 #include "progression/LivesManager.hpp"
+
+namespace {
+
+// Songs without note data are analysed from their audio; the analysers outlive every screen,
+// since a loader may poll them until its last frame.
+LevelAnalyzerSongAnalyzer& CatalogueAnalysis() {
+  static LevelAnalyzerSongAnalyzer analysis;
+  return analysis;
+}
+OwnMusicAnalyzer& OwnAnalysis() {
+  static OwnMusicAnalyzer analysis;
+  return analysis;
+}
+
+}  // namespace
 
 namespace {
 
@@ -89,10 +107,7 @@ host::SceneController* MainGameSceneController::Build(GameObject& root) {
   c->loaderObject_ = host::CurrentWorld().CreateObject("LevelLoader");
   c->levelLoader = c->loaderObject_->AddComponent<LevelLoader>();
   c->levelLoader->lblMessage = status;
-  // Songs without note data are analysed from their audio; the analyser outlives every screen,
-  // since a loader may poll it until its last frame.
-  static LevelAnalyzerSongAnalyzer songAnalysis;
-  c->levelLoader->songAnalyzer = &songAnalysis;
+  c->levelLoader->songAnalyzer = &CatalogueAnalysis();
   c->loaderObject_->SetActive(false);
   c->RefreshUI();
   return c;
@@ -145,6 +160,7 @@ void MainGameSceneController::OnShown() {
 
 void MainGameSceneController::OnHidden() {
   Listen(false);
+  ownSound_.reset();  // left while its sound was made: the render stops, nothing is kept
   if (pauseOverlay != nullptr) pauseOverlay->Hide();
   LeaveRun();
   // Hidden from inside the board's own game-over step: the board goes away after that frame.
@@ -207,7 +223,76 @@ void MainGameSceneController::DownloadAndParseLevel() {
   lbSongTitle->SetText(song ? song->songName : "");
   loadedSong_.reset();
   loaderObject_->SetActive(true);
+  ownSound_.reset();  // a render for an earlier choice stops
+  if (!PrepareLoaderFor(song.get())) return;
   levelLoader->DownLoadAndCacheSongData();
+}
+
+bool MainGameSceneController::PrepareLoaderFor(const ConfigSongDataItem* song) {
+  if (song == nullptr || song->Category != OwnMusicLibrary::kCategory) {
+    if (ownSetUp_) {
+      levelLoader->localNoteFile.clear();
+      levelLoader->localAudioFile.clear();
+      levelLoader->songAnalyzer = &CatalogueAnalysis();
+      ownSetUp_ = false;
+    }
+    return true;
+  }
+  ownSetUp_ = true;
+  const std::filesystem::path file = song->urlAudioFile;
+  levelLoader->songAnalyzer = &OwnAnalysis();
+  levelLoader->localNoteFile.clear();
+  levelLoader->localAudioFile = file;
+  if (!OwnMusicLibrary::IsMidiFile(file)) return true;
+  levelLoader->localNoteFile = file;
+  if (const std::filesystem::path beside = OwnMusicLibrary::AudioBeside(file); !beside.empty()) {
+    host::Log::Info("Playing the audio beside the note file: " + beside.string());
+    levelLoader->localAudioFile = beside;
+    return true;
+  }
+  ownSound_ = std::make_unique<MidiSound::Job>(file);
+  if (ownSound_->Done()) return TakeOwnSound();
+  host::Log::Info("Rendering the sound of " + file.string());
+  StartCoroutine(C_MakeOwnSound());
+  return false;
+}
+
+host::Routine MainGameSceneController::C_MakeOwnSound() {
+  int shown = -1;
+  while (ownSound_ != nullptr && !ownSound_->Done()) {
+    const float progress = ownSound_->Progress();
+    const int percent = static_cast<int>(progress * 100.0f);
+    if (percent != shown) {
+      shown = percent;
+      if (progressbar != nullptr) progressbar->SetValue(progress);
+      if (levelLoader->lblMessage != nullptr) {
+        std::string text = host::Localization::Instance().Get("game_making_sound");
+        if (const std::size_t at = text.find("{n}"); at != std::string::npos) {
+          text.replace(at, 3, std::to_string(percent));
+        }
+        levelLoader->lblMessage->SetText(text);
+      }
+      if (percent % 10 == 0)
+        host::Log::Info("Rendering the sound: " + std::to_string(percent) + "%");
+    }
+    co_await host::NextFrame{};
+  }
+  if (ownSound_ != nullptr && TakeOwnSound()) levelLoader->DownLoadAndCacheSongData();
+}
+
+bool MainGameSceneController::TakeOwnSound() {
+  std::unique_ptr<MidiSound::Job> job = std::move(ownSound_);
+  if (!job->Error().empty()) {
+    host::Log::Error("The song's sound cannot be made: " + job->Error());
+    ChangeState(UIState::DownloadError);
+    if (levelLoader->lblMessage != nullptr) levelLoader->lblMessage->SetText(job->Error());
+    return false;
+  }
+  host::Log::Info(job->FromCache()
+                      ? "The song's sound comes from the cache: " + job->Sound().string()
+                      : "The song's sound is rendered: " + job->Sound().string());
+  levelLoader->localAudioFile = job->Sound();
+  return true;
 }
 
 void MainGameSceneController::OnSongDownloading(float progress) {

@@ -13,8 +13,10 @@
 #include "game/Types.hpp"
 #include "gameplay/GameBoard.hpp"
 #include "gameplay/KeyBindings.hpp"
+#include "host/core/Routine.hpp"
 #include "host/scene/SceneController.hpp"
 #include "host/ui/Event.hpp"
+#include "music/MidiSound.hpp"
 
 namespace host {
 class Button;
@@ -64,6 +66,12 @@ class MainGameSceneController : public host::SceneController {
   void OnEnableFS() override;
 
   void DownloadAndParseLevel();
+  // Points the level loader at the current song's files: an own song's file (and for a MIDI
+  // file, its sound: the audio beside it, the cache, or a render started here), or the
+  // catalogue's. False while the render runs: the level loads when its sound is there.
+  bool PrepareLoaderFor(const ConfigSongDataItem* song);
+  // True while an own MIDI file's sound is being made.
+  bool MakingSound() const { return ownSound_ != nullptr; }
   void OnSongDownloading(float progress);
   void OnSongDownloadError(const std::string& error);
   void OnSongParsed(bool ok);
@@ -112,6 +120,10 @@ class MainGameSceneController : public host::SceneController {
   // Ends a run that was left, not continued, before another level loads over it.
   void DropLeftRun();
   bool LevelReadyForCurrentSong() const;
+  // Shows the render's progress until it is done, then loads the level with that sound.
+  host::Routine C_MakeOwnSound();
+  // The finished render's sound for the loader; false (the error screen shown) when it failed.
+  bool TakeOwnSound();
 
   GameBoard board_;
   host::GameObject* loaderObject_ = nullptr;
@@ -120,6 +132,8 @@ class MainGameSceneController : public host::SceneController {
   KeyBindings pauseKeys_;  // read when a run starts
   bool touchBeforePause_ = false;
   int tipIndex_ = 0;
+  std::unique_ptr<MidiSound::Job> ownSound_;  // an own MIDI file's sound being made
+  bool ownSetUp_ = false;                     // the loader points at an own song's files
   host::Event<std::string>::Id errorId_ = 0;
   host::Event<float>::Id progressId_ = 0;
   host::Event<bool>::Id parsedId_ = 0;

@@ -48,6 +48,7 @@ InGameUIController::InGameUIController() {
   listNoteActive.reserve(200);
   listBonusTiles.reserve(8);
   collected_.reserve(32);
+  touchHits_.reserve(16);
   synthetic_.reserve(16);
   syntheticWork_.reserve(16);
 }
@@ -729,6 +730,7 @@ void InGameUIController::ProcessControlTouch(TouchCover* touch) {
   const host::Vec2 p{world.x, world.y};
   const host::Vec2 q = DiagonPointYWithSpeedNote(p);
   host::BoxCollider2D* hit = host::Physics2D::OverlapArea(p, q, 1u << kTileLayer);
+  hit = TouchableUnder(hit, p, q);
   if (hit != nullptr) {
     host::GameObject& obj = hit->gameObject();
     // Tiles are told apart by their component's kind.
@@ -765,6 +767,22 @@ void InGameUIController::ProcessControlTouch(TouchCover* touch) {
   } else if (state == GameState::Continue) {
     gameplay->OnStartGame();
   }
+}
+
+host::BoxCollider2D* InGameUIController::TouchableUnder(host::BoxCollider2D* nearest, host::Vec2 a,
+                                                        host::Vec2 b) {
+  if (nearest == nullptr) return nullptr;
+  const NoteSimple* tile = nearest->gameObject().GetComponent<NoteSimple>();
+  if (tile == nullptr || tile->IsClickable()) return nearest;
+  // A finished tile (a long one held to its end) still covers its lane until it scrolls away:
+  // the next tile of that lane, a few ms above it, takes the touch.
+  touchHits_.clear();
+  host::Physics2D::OverlapAreaAll(a, b, touchHits_, 1u << kTileLayer);
+  for (host::BoxCollider2D* other : touchHits_) {
+    const NoteSimple* candidate = other->gameObject().GetComponent<NoteSimple>();
+    if (candidate != nullptr && candidate->IsClickable() && CanTouchNote(candidate)) return other;
+  }
+  return nearest;
 }
 
 bool InGameUIController::CanTouchNote(const NoteSimple* note) const {

@@ -155,6 +155,9 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   void CacheTouchForNote(TouchCover* touch, NoteMulti* multi);
   void ClearCacheTouchForNote(TouchCover* touch, NoteMulti* multi);
   bool CanTouchNote(const NoteSimple* note) const;
+  // The tile a touch over `nearest` means: a clickable tile under the touch area (a..b) rather
+  // than a finished one that still covers the lane.
+  host::BoxCollider2D* TouchableUnder(host::BoxCollider2D* nearest, host::Vec2 a, host::Vec2 b);
   NoteSimple* GetLastNoteCanTouch() const;
   bool CheckGameOver(const TouchCover& touch);
   host::Vec2 DiagonPointYWithSpeedNote(host::Vec2 vec) const;
@@ -242,6 +245,7 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   std::vector<Synthetic> synthetic_;
   std::vector<Synthetic> syntheticWork_;
   std::vector<NoteSimple*> collected_;
+  std::vector<host::BoxCollider2D*> touchHits_;  // reused: no allocation per touch
   host::TweenHandle cameraTween_;
   host::RoutineId gameOverRoutine_ = 0;
   long inputFrame_ = -1;

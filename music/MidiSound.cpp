@@ -59,6 +59,14 @@ struct Synth {
 
 }  // namespace
 
+namespace {
+std::atomic<int> rendersRunning{0};
+}  // namespace
+
+int MidiSound::RendersRunning() {
+  return rendersRunning.load();
+}
+
 fs::path MidiSound::DefaultSoundFont() {
   return "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 }
@@ -68,7 +76,8 @@ fs::path MidiSound::CachedPath(const std::string& contentHash) {
 }
 
 Result<bool> MidiSound::Render(std::span<const std::uint8_t> midi, const fs::path& soundFont,
-                               const fs::path& out, std::atomic<float>* progress) {
+                               const fs::path& out, std::atomic<float>* progress,
+                               const std::atomic<bool>* stop) {
   using R = Result<bool>;
   if (midi.empty()) return R::Fail("the MIDI file is empty");
   const MidiFile::ReadResult read = MidiFile::Read(midi);
@@ -89,6 +98,9 @@ Result<bool> MidiSound::Render(std::span<const std::uint8_t> midi, const fs::pat
   fluid_settings_setstr(s.settings, "player.timing-source", "sample");
   fluid_settings_setint(s.settings, "synth.lock-memory", 0);
   fluid_settings_setint(s.settings, "synth.cpu-cores", 1);
+  fluid_settings_setint(s.settings, "synth.polyphony", kPolyphony);
+  // Only the instruments the file plays are read from the sound font, not all of its samples.
+  fluid_settings_setint(s.settings, "synth.dynamic-sample-loading", 1);
   s.synth = new_fluid_synth(s.settings);
   if (s.synth == nullptr) return R::Fail("the synthesizer cannot start");
   if (fluid_synth_sfload(s.synth, soundFont.c_str(), 1) == FLUID_FAILED) {
@@ -109,6 +121,7 @@ Result<bool> MidiSound::Render(std::span<const std::uint8_t> midi, const fs::pat
   pcm.reserve(44 + frames * 4);
   std::vector<std::int16_t> block(static_cast<std::size_t>(kBlockFrames) * 2);
   for (std::size_t made = 0; made < frames; made += kBlockFrames) {
+    if (stop != nullptr && stop->load()) return R::Fail("the render was stopped");
     const int count = static_cast<int>(std::min<std::size_t>(kBlockFrames, frames - made));
     fluid_synth_write_s16(s.synth, count, block.data(), 0, 2, block.data(), 1, 2);
     pcm.append(reinterpret_cast<const char*>(block.data()),
@@ -140,6 +153,7 @@ MidiSound::Job::Job(fs::path file, fs::path soundFont, fs::path cacheFolder) {
     done_ = true;
     return;
   }
+  ++rendersRunning;
   worker_ = std::thread([this, file = std::move(file), soundFont = std::move(soundFont)] {
     const auto bytes = host::ReadWholeFile(file);
     if (!bytes) {
@@ -147,14 +161,16 @@ MidiSound::Job::Job(fs::path file, fs::path soundFont, fs::path cacheFolder) {
     } else {
       const Result<bool> made =
           Render(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
-                 soundFont, sound_, &progress_);
+                 soundFont, sound_, &progress_, &stop_);
       if (!made) error_ = made.Error();
     }
     if (!error_.empty()) sound_.clear();
     done_ = true;
+    --rendersRunning;
   });
 }
 
 MidiSound::Job::~Job() {
+  stop_ = true;
   if (worker_.joinable()) worker_.join();
 }

@@ -15,6 +15,10 @@
 class MidiSound {
  public:
   static constexpr int kSampleRate = 44100;
+  // Voices sounding at once. The synthesizer's 256 keep every release tail of a dense file
+  // going and cost most of the render; past 64 it drops the oldest tails, about -37 dB under
+  // the music in a real 4-minute file, and renders more than twice as fast.
+  static constexpr int kPolyphony = 64;
   // Seconds of sound kept after the last event, for the notes' release.
   static constexpr float kTailSeconds = 1.5f;
   // Folder under the data folder that holds the rendered files.
@@ -26,11 +30,16 @@ class MidiSound {
   static std::filesystem::path CachedPath(const std::string& contentHash);
 
   // Renders the file's bytes into a 16-bit stereo WAV at `out`, all or nothing. `progress`
-  // (when given) goes from 0 to 1 as the song is rendered.
+  // (when given) goes from 0 to 1 as the song is rendered; `stop` (when given and set) ends the
+  // render early with an error and no file.
   static Result<bool> Render(std::span<const std::uint8_t> midi,
                              const std::filesystem::path& soundFont,
                              const std::filesystem::path& out,
-                             std::atomic<float>* progress = nullptr);
+                             std::atomic<float>* progress = nullptr,
+                             const std::atomic<bool>* stop = nullptr);
+
+  // Renders under way in the process (headless runs give their frames wall time meanwhile).
+  static int RendersRunning();
 
   // One file's sound: found in the cache at once, or rendered on a worker thread.
   class Job {
@@ -38,6 +47,7 @@ class MidiSound {
     // Starts on the MIDI file at `file`; `cacheFolder` empty means the data folder's.
     explicit Job(std::filesystem::path file, std::filesystem::path soundFont = DefaultSoundFont(),
                  std::filesystem::path cacheFolder = {});
+    // Stops a render still going (nothing is stored) and waits for the worker.
     ~Job();
     Job(const Job&) = delete;
     Job& operator=(const Job&) = delete;
@@ -53,6 +63,7 @@ class MidiSound {
    private:
     std::atomic<bool> done_{false};
     std::atomic<float> progress_{0.0f};
+    std::atomic<bool> stop_{false};
     bool fromCache_ = false;
     std::filesystem::path sound_;
     std::string error_;

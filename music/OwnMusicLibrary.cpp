@@ -143,6 +143,32 @@ std::optional<fs::path> OwnMusicLibrary::FolderFromUserDirs(std::string_view tex
   return host::Platform::UserDirFromText(text, "XDG_MUSIC_DIR", home);
 }
 
+namespace {
+// The process's music folder (the command line's); empty for the desktop's.
+fs::path& ChosenFolder() {
+  static fs::path folder;
+  return folder;
+}
+}  // namespace
+
+fs::path OwnMusicLibrary::Folder() {
+  return ChosenFolder().empty() ? DefaultFolder() : ChosenFolder();
+}
+
+void OwnMusicLibrary::SetFolder(fs::path folder) {
+  ChosenFolder() = std::move(folder);
+}
+
+fs::path OwnMusicLibrary::AudioBeside(const fs::path& midiFile) {
+  for (const char* ext : {".mp3", ".wav", ".MP3", ".WAV"}) {
+    fs::path beside = midiFile;
+    beside.replace_extension(ext);
+    std::error_code ec;
+    if (fs::is_regular_file(beside, ec)) return beside;
+  }
+  return {};
+}
+
 fs::path OwnMusicLibrary::DefaultFolder() {
   const fs::path home = Home();
   fs::path config;

@@ -28,6 +28,14 @@ class OwnMusicLibrary {
   // The player's music folder as `xdg-user-dir MUSIC` finds it: XDG_MUSIC_DIR in
   // $XDG_CONFIG_HOME/user-dirs.dirs (~/.config when unset), "$HOME/..." expanded; else ~/Music.
   static std::filesystem::path DefaultFolder();
+  // The music folder this game reads: the one SetFolder gave (--music-dir), else DefaultFolder.
+  static std::filesystem::path Folder();
+  // Empty goes back to the default.
+  static void SetFolder(std::filesystem::path folder);
+  // The MP3 or WAV file of the MIDI file's name beside it (played instead of its rendered
+  // sound); empty when there is none.
+  static std::filesystem::path AudioBeside(const std::filesystem::path& midiFile);
+
   // The folder line of user-dirs.dirs text; nullopt when it has none. `home` replaces $HOME.
   static std::optional<std::filesystem::path> FolderFromUserDirs(std::string_view text,
                                                                  const std::filesystem::path& home);

@@ -103,6 +103,7 @@ NoteGeneratorContext NoteGeneratorContext::From(const ConfigSongDataItem& song,
   context.segments = SongSegments::FromSong(song);
   context.audioDelayMidi = config.AUDIO_DELAY_MIDI;
   context.timeMaximumSkipNote = config.TIME_MAXIMUM_SKIP_NOTE;
+  context.banded = song.banded;
   return context;
 }
 
@@ -250,7 +251,7 @@ std::vector<NoteData> MidiNoteGenerator::BuildLevel(const MidiFile& file,
 
 std::vector<NoteData> MidiNoteGenerator::BuildLevelOfAnyFile(const MidiFile& file,
                                                              Difficulty difficulty) const {
-  if (MidiArranger::IsBanded(file)) return BuildLevel(file, difficulty);
+  if (context_.banded || MidiArranger::IsBanded(file)) return BuildLevel(file, difficulty);
   const std::vector<std::uint8_t> bands =
       MidiArranger::BandFile(file, !IsNoPairingSong(context_.songId));
   const MidiFile::ReadResult read = MidiFile::Read(bands);

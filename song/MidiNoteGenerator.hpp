@@ -24,6 +24,7 @@ struct NoteGeneratorContext {
   SongSegments segments;
   float audioDelayMidi = 0.1f;        // AUDIO_DELAY_MIDI
   float timeMaximumSkipNote = 0.01f;  // TIME_MAXIMUM_SKIP_NOTE
+  bool banded = false;                // the catalogue marks the note file as banded
 
   static NoteGeneratorContext From(const ConfigSongDataItem& song, const GameConfigModel& config);
 };

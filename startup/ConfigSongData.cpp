@@ -28,6 +28,7 @@ std::optional<TableKey> ConfigRecordTraits<ConfigSongDataItem>::Field(
   if (name == "typeSong") return item.typeSong;
   if (name == "Category") return item.Category;
   if (name == "starsToUnlock") return item.starsToUnlock;
+  if (name == "banded") return item.banded;
   return std::nullopt;
 }
 

@@ -16,6 +16,7 @@
 template <>
 struct ConfigRecordTraits<ConfigSongDataItem> {
   static constexpr int kColumnCount = ConfigSongDataItem::kTextColumnCount;
+  static constexpr int kOptionalColumnCount = ConfigSongDataItem::kOptionalTextColumnCount;
   static bool Fill(ConfigSongDataItem& item, std::span<const std::string_view> cells,
                    std::string* error) {
     return item.FillFromTextCells(cells, error);

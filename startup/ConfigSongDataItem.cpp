@@ -132,9 +132,11 @@ bool ConfigSongDataItem::FillFromTextCells(std::span<const std::string_view> cel
     if (error) *error = std::move(reason);
     return false;
   };
-  if (static_cast<int>(cells.size()) != kTextColumnCount) {
-    return fail("a song row needs " + std::to_string(kTextColumnCount) + " cells, found " +
-                std::to_string(cells.size()));
+  const int count = static_cast<int>(cells.size());
+  if (count < kTextColumnCount || count > kTextColumnCount + kOptionalTextColumnCount) {
+    return fail("a song row needs " + std::to_string(kTextColumnCount) + " cells (" +
+                std::to_string(kTextColumnCount + kOptionalTextColumnCount) +
+                " with the banded flag), found " + std::to_string(cells.size()));
   }
   int column = 0;
   auto text = [&](std::string& field) {
@@ -167,7 +169,16 @@ bool ConfigSongDataItem::FillFromTextCells(std::span<const std::string_view> cel
                   real(addExtraDistance) && text(typeSong) && integer(Category);
   songTrackClip.reset();
   songTrackSpeed.reset();
+  banded = false;
   if (!ok) return false;
+  if (count > kTextColumnCount) {
+    const std::string_view flag = cells[kTextColumnCount];
+    if (flag != "0" && flag != "1") {
+      return fail("column " + std::to_string(kTextColumnCount + 1) + " (banded) is not 0 or 1: \"" +
+                  std::string(flag) + "\"");
+    }
+    banded = flag == "1";
+  }
   // A board that never moves (speed or distance 0) is a run that never ends, and one beyond
   // any screen is no run either: such a value gets the built-in one, with a warning.
   const ConfigSongDataItem defaults;

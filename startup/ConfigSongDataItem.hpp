@@ -17,8 +17,9 @@
 // must not be read from two threads.
 class ConfigSongDataItem {
  public:
-  // Cells a catalogue row must hold.
+  // Cells a catalogue row must hold, and the optional cells after them (the banded flag).
   static constexpr int kTextColumnCount = 19;
+  static constexpr int kOptionalTextColumnCount = 1;
   // Bounds of a row's numbers: a speed factor, board units per second.
   static constexpr float kMaxGameSpeed = 100.0f;
   static constexpr float kMaxDistanceBySecond = 100000.0f;
@@ -45,6 +46,9 @@ class ConfigSongDataItem {
   Difficulty difficult = Difficulty::Advanced;
   std::string typeSong;
   std::int32_t Category = 0;
+  // The note file holds the five bands by pitch range (as the content tool writes them) even
+  // where its notes would read as plain music: it is never arranged. Column 20, "0" or "1".
+  bool banded = false;
   std::int32_t starsToUnlock = 0;
 
   // Segment start times (seconds, from str_SongClip). Never empty: a song without clip points
@@ -70,8 +74,8 @@ class ConfigSongDataItem {
   const std::string& GetAudioFileName() const { return storeID; }
   const std::string& GetNoteDataName() const { return storeID; }
 
-  // Fills the 19 text columns in order from one catalogue row. False with a reason when the
-  // cell count or a numeric cell is wrong; the record is then unusable.
+  // Fills the 19 text columns (and the optional 20th) in order from one catalogue row. False
+  // with a reason when the cell count or a numeric cell is wrong; the record is then unusable.
   bool FillFromTextCells(std::span<const std::string_view> cells, std::string* error);
 
   // List text: pieces split at "," and ";", empty pieces and pieces holding a space skipped,

@@ -20,6 +20,7 @@ using TableKey = std::variant<std::int32_t, std::int64_t, float, bool, std::stri
 
 // What a table needs to know about its record type; specialised next to each table:
 //   static constexpr int kColumnCount;            // cells of one text row
+//   static constexpr int kOptionalColumnCount;    // optional: cells a row may add after them
 //   static bool Fill(T&, std::span<const std::string_view> cells, std::string* error);
 //   static std::optional<TableKey> Field(const T&, std::string_view fieldName);  // by name
 template <class T>
@@ -75,6 +76,14 @@ class GConfigDataTable : public IConfigDataTable {
   explicit GConfigDataTable(std::string name) : name(std::move(name)) {}
   ~GConfigDataTable() override = default;
 
+  static constexpr int OptionalColumns() {
+    if constexpr (requires { Traits::kOptionalColumnCount; }) {
+      return Traits::kOptionalColumnCount;
+    } else {
+      return 0;
+    }
+  }
+
   const std::string& GetName() const override { return name; }
   bool isEmpty() const { return records.empty(); }
   int count() const { return static_cast<int>(records.size()); }
@@ -99,10 +108,15 @@ class GConfigDataTable : public IConfigDataTable {
     if (!isAppendLoading && isLoaded) Clear();
     std::vector<RecordPtr> parsed;
     for (const config_table_text::Row& row : config_table_text::SplitRows(content)) {
-      if (static_cast<int>(row.cells.size()) != Traits::kColumnCount) {
-        return Fail(error, name + " line " + std::to_string(row.line) + ": expected " +
-                               std::to_string(Traits::kColumnCount) + " cells, found " +
-                               std::to_string(row.cells.size()));
+      const int cells = static_cast<int>(row.cells.size());
+      if (cells < Traits::kColumnCount || cells > Traits::kColumnCount + OptionalColumns()) {
+        return Fail(error,
+                    name + " line " + std::to_string(row.line) + ": expected " +
+                        std::to_string(Traits::kColumnCount) +
+                        (OptionalColumns() > 0
+                             ? " to " + std::to_string(Traits::kColumnCount + OptionalColumns())
+                             : std::string()) +
+                        " cells, found " + std::to_string(row.cells.size()));
       }
       auto record = std::make_shared<T>();
       std::string why;

@@ -11,6 +11,11 @@ std::string_view MenuTexts::Table() {
 menu_cat_1,Easy,Dễ,かんたん,Fácil,Легко
 menu_cat_2,Medium,Vừa,ふつう,Medio,Средне
 menu_cat_3,Hard,Khó,むずかしい,Difícil,Сложно
+menu_cat_4,My music,Nhạc của tôi,マイ曲,Mi música,Моя музыка
+menu_own_new,New,Mới,新規,Nueva,Новая
+menu_own_ready,Ready,Sẵn sàng,準備完了,Lista,Готова
+menu_own_unplayable,Can't play,Không chơi được,プレイ不可,No se puede jugar,Нельзя сыграть
+menu_no_own_music,"No music files yet: put .mp3, .wav, .mid, .midi or .kar files in your Music folder.","Chưa có tệp nhạc: hãy đặt tệp .mp3, .wav, .mid, .midi hoặc .kar vào thư mục Nhạc.",音楽ファイルがまだありません。ミュージックフォルダーに .mp3、.wav、.mid、.midi、.kar ファイルを入れてください。,"Aún no hay archivos de música: pon archivos .mp3, .wav, .mid, .midi o .kar en tu carpeta Música.","Музыкальных файлов пока нет: положите файлы .mp3, .wav, .mid, .midi или .kar в папку «Музыка»."
 menu_search,Search titles or artists,Tìm tên bài hoặc nghệ sĩ,曲名やアーティストで検索,Buscar título o artista,Поиск по названию или автору
 menu_tab_home,Home,Trang chủ,ホーム,Inicio,Главная
 menu_tab_songs,Songs,Bài hát,曲,Canciones,Песни

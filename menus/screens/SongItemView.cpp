@@ -171,6 +171,7 @@ void SongItemView::Index(int value) {
 void SongItemView::RefreshItemView() {
   if (!model) return;
   RefreshView();
+  if (own) return;
   if (CheckLockFlowLevel()) return;
   PlayerDataModel* player = PlayerDataService::Instance().GetPlayerData();
   const PlayerSongModel* best = nullptr;
@@ -197,6 +198,11 @@ void SongItemView::RefreshItemView() {
 
 void SongItemView::RefreshView() {
   if (!model) return;
+  if (own) {
+    ShowOwnSong();
+    return;
+  }
+  if (playNowlb != nullptr) playNowlb->color = MenuStyle::kGreen;
   state = StateFor(*model, PlayerDataService::Instance().GetPlayerData());
   const std::string& kind = model->typeSong;
   // Only NEW and HOT carry a badge; any other kind hides it, so a recycled row never keeps the
@@ -295,6 +301,36 @@ void SongItemView::SetNumCrowns(int n) {
 void SongItemView::HideStarsAndCrowns() {
   widgetShowStar->SetActive(false);
   widgetShowCrow->SetActive(false);
+}
+
+void SongItemView::ShowOwnSong() {
+  const bool playable = own->state != OwnMusicState::Unplayable;
+  state = SongRowState::New;
+  bannerSongStatus->gameObject().SetActive(false);
+  UnLockSong();
+  HideStarsAndCrowns();
+  if (favorite != nullptr) favorite->gameObject().SetActive(false);  // not a catalogue song
+  if (btnBand != nullptr) btnBand->gameObject().SetActive(false);
+  levelRankingBG->SetActive(false);
+  btnPlaySong->gameObject().SetActive(playable);
+  SetTitle(model->songName);
+  // A long reason is cut on the row; pressing the row shows it whole.
+  constexpr std::size_t kShortReason = 40;
+  std::string reason = own->reason;
+  if (reason.size() > kShortReason) {
+    std::size_t cut = kShortReason - 1;
+    while (cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0) == 0x80) --cut;
+    reason = reason.substr(0, cut) + "\xE2\x80\xA6";
+  }
+  lbAuthor->SetText(!playable ? reason : !own->artist.empty() ? own->artist : own->relativeName);
+  if (playNowlb != nullptr) {
+    playNowlb->gameObject().SetActive(true);
+    playNowlb->SetKey(own->state == OwnMusicState::Ready ? "menu_own_ready"
+                      : playable                         ? "menu_own_new"
+                                                         : "menu_own_unplayable");
+    playNowlb->color = playable ? MenuStyle::kGreen : MenuStyle::kLife;
+  }
+  SetRowAlpha(playable ? 1.0f : 0.6f);
 }
 
 void SongItemView::SetTitle(const std::string& title) {

@@ -4,11 +4,13 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "host/core/Component.hpp"
 #include "host/core/Math.hpp"
 #include "host/ui/Event.hpp"
 #include "menus/screens/Types.hpp"
+#include "music/Types.hpp"
 #include "startup/ConfigSongDataItem.hpp"
 
 namespace host {
@@ -40,6 +42,9 @@ class SongItemView : public host::Component {
   int index = 0;
   int category = 0;
   SongRowState state = SongRowState::LockedLevel;
+  // Set on the own music tab: the file the row shows, whose state the row shows instead of the
+  // catalogue's (no stars, price or favourite).
+  std::optional<OwnMusicSong> own;
 
   host::Label* lbSongTitle = nullptr;
   host::Label* lbAuthor = nullptr;
@@ -83,6 +88,8 @@ class SongItemView : public host::Component {
   void SetNumCrowns(int n);
   void HideStarsAndCrowns();
   void SetTitle(const std::string& title);
+  // The own file's row: its title, its state (the reason when it cannot be played).
+  void ShowOwnSong();
   void OnSongItemClicked();
   void OnSongBuyItemClicked();
   // A buy with too few diamonds says so in a message box rather than doing nothing.

@@ -18,6 +18,7 @@
 #include "menus/screens/MenuLayout.hpp"
 #include "menus/screens/MenuStyle.hpp"
 #include "menus/screens/SongDetailsPanel.hpp"
+#include "music/OwnMusicLibrary.hpp"
 #include "online/GlobalService.hpp"
 #include "player/PlayerDataService.hpp"
 #include "startup/ConfigManager.hpp"
@@ -27,6 +28,9 @@ namespace {
 using host::ui::Create;
 
 constexpr int kCategories = 3;
+// After the catalogue's categories: the player's own music.
+constexpr int kTabs = kCategories + 2;
+static_assert(OwnMusicLibrary::kCategory == kCategories + 1);
 constexpr float kTabHeight = 60.0f;
 constexpr float kSearchHeight = 52.0f;
 // Rows a tab's pool covers: enough for the tallest window the interface root can give.
@@ -46,8 +50,8 @@ host::SceneController* SongListSceneController::Build(host::GameObject& root) {
   tabRow->AnchorPoint({0.5f, 1.0f}, {0, -kTabHeight * 0.5f});
   auto* group = tabRow->gameObject().AddComponent<host::ToggleGroup>();
   c->favorites = root.AddComponent<FavoriteController>();
-  const float tabWidth = 520.0f / static_cast<float>(kCategories + 1);
-  for (int t = 0; t <= kCategories; ++t) {
+  const float tabWidth = 520.0f / static_cast<float>(kTabs);
+  for (int t = 0; t < kTabs; ++t) {
     const float x = -260.0f + tabWidth * (static_cast<float>(t) + 0.5f);
     auto* face = MenuStyle::Rounded(&tabRow->gameObject(), ("Tab" + std::to_string(t)).c_str(),
                                     {x, 0}, {tabWidth - 8, kTabHeight - 8}, MenuStyle::kCard, 16);
@@ -58,7 +62,8 @@ host::SceneController* SongListSceneController::Build(host::GameObject& root) {
         t == 0 ? MenuStyle::Text(&face->gameObject(), "Label", "\xE2\x99\xA5", {0, 0}, 30,
                                  {tabWidth - 16, kTabHeight - 12}, MenuStyle::kLife)
                : MenuStyle::Key(&face->gameObject(), "Label", "menu_cat_" + std::to_string(t),
-                                {0, 0}, 22, {tabWidth - 16, kTabHeight - 12});
+                                {0, 0}, t == OwnMusicLibrary::kCategory ? 18 : 22,
+                                {tabWidth - 16, kTabHeight - 12});
     if (t == 0) c->favorites->posFinish = &caption->gameObject();
     auto* toggle = face->gameObject().AddComponent<host::Toggle>();
     toggle->checkmark = &on->gameObject();
@@ -73,7 +78,7 @@ host::SceneController* SongListSceneController::Build(host::GameObject& root) {
       }
     });
     c->tabs.push_back(toggle);
-    if (t > 0) {
+    if (t > 0 && t <= kCategories) {
       auto* badge = MenuStyle::Rounded(&face->gameObject(), "Badge", {tabWidth * 0.5f - 14, 20},
                                        {28, 28}, MenuStyle::kLife, 14);
       badge->raycastTarget = false;
@@ -92,7 +97,7 @@ host::SceneController* SongListSceneController::Build(host::GameObject& root) {
 
   auto* lists = Create<host::Widget>(p, "Lists");
   lists->AnchorStretch({0, 0}, {1, 1}, {0, 0}, {0, -kTabHeight - kSearchHeight - 16});
-  for (int t = 0; t <= kCategories; ++t) {
+  for (int t = 0; t < kTabs; ++t) {
     SongListView* view = SongListView::Build(&lists->gameObject(), t, kPoolHeight);
     view->OnFavouriteAdded.Add([c](SongItemView* row) {
       if (row->favorite != nullptr) c->favorites->FlyHeart(row->favorite->gameObject().position());

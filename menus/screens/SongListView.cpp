@@ -2,6 +2,7 @@
 #include "menus/screens/SongListView.hpp"
 
 #include <cstdlib>
+#include <optional>
 
 #include "analytics/AnalyticsHelper.hpp"
 #include "host/core/Engine.hpp"
@@ -9,11 +10,14 @@
 #include "host/core/Log.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/Localization.hpp"
 #include "host/ui/ScrollView.hpp"
+#include "menus/MessageBoxDataModel.hpp"
 #include "menus/SceneManager.hpp"
 #include "menus/screens/MenuStyle.hpp"
 #include "menus/screens/PurchasePrompt.hpp"
 #include "menus/screens/SongSearch.hpp"
+#include "music/OwnMusicLibrary.hpp"
 #include "online/GlobalService.hpp"
 #include "player/PlayerDataService.hpp"
 #include "progression/LivesManager.hpp"
@@ -67,8 +71,16 @@ void SongListView::UpdateSongsList() {
     host::Log::Error("Song list tab with a negative category " + std::to_string(indexCategory));
     return;
   }
+  ownSongs.clear();
   const auto catalogue = ConfigManager::Instance().configSongData;
-  if (catalogue && !filter.empty()) {
+  if (indexCategory == OwnMusicLibrary::kCategory && filter.empty()) {
+    // The folder is looked at each time the tab shows: files come and go between visits.
+    ownSongs = OwnMusicLibrary::Scan(OwnMusicLibrary::Folder());
+    for (const OwnMusicSong& own : ownSongs) {
+      datasong.push_back(
+          std::make_shared<const ConfigSongDataItem>(OwnMusicLibrary::RecordOf(own)));
+    }
+  } else if (catalogue && !filter.empty()) {
     for (auto& song : catalogue->GetAllSong()) {
       if (song->Category > 0 && SongSearch::Matches(*song, filter)) datasong.push_back(song);
     }
@@ -125,9 +137,10 @@ void SongListView::Initialize() {
   if (emptyHint != nullptr) {
     emptyHint->gameObject().SetActive(count == 0);
     if (count == 0) {
-      emptyHint->SetKey(!filter.empty()      ? "menu_no_match"
-                        : indexCategory == 0 ? "menu_no_favourites"
-                                             : "menu_no_songs");
+      emptyHint->SetKey(!filter.empty()                               ? "menu_no_match"
+                        : indexCategory == 0                          ? "menu_no_favourites"
+                        : indexCategory == OwnMusicLibrary::kCategory ? "menu_no_own_music"
+                                                                      : "menu_no_songs");
     }
   }
   ShowSelection();
@@ -160,6 +173,9 @@ void SongListView::OnSongItemNeedInitialized(host::GameObject* row, int /*wrapIn
     return;
   }
   view->category = indexCategory;
+  view->own = at < static_cast<int>(ownSongs.size())
+                  ? std::optional<OwnMusicSong>(ownSongs[static_cast<std::size_t>(at)])
+                  : std::nullopt;
   view->Index(at + 1);
   view->Model(datasong[static_cast<std::size_t>(at)]);
   view->SetSelected(at == selected);
@@ -167,6 +183,15 @@ void SongListView::OnSongItemNeedInitialized(host::GameObject* row, int /*wrapIn
 
 void SongListView::OnSongItemClicked(const SongPtr& song) {
   if (!song) return;
+  for (std::size_t i = 0; i < ownSongs.size() && i < datasong.size(); ++i) {
+    if (datasong[i] != song || ownSongs[i].state != OwnMusicState::Unplayable) continue;
+    // Nothing to play: the reason, and the player stays on the list.
+    SceneManager::Instance()->OpenPopup(
+        Scenes::MessageBoxPopup,
+        MessageBoxDataModel(ownSongs[i].relativeName + ": " + ownSongs[i].reason,
+                            host::Localization::Instance().Get("menu_ok"), [] {}, "", {}));
+    return;
+  }
   LivesManager* lives = LivesManager::Instance();
   if (!lives->CanPlaySong()) {
     lives->SuggestRechargeLives();

@@ -1,5 +1,6 @@
-// One tab of the song list: the favourites (tab 0) or one catalogue category, on a recycling
-// list of rows; plays, buys, follows the favourites and the search text, and the keyboard.
+// One tab of the song list: the favourites (tab 0), one catalogue category or the player's own
+// music, on a recycling list of rows; plays, buys, follows the favourites and the search text,
+// and the keyboard.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "host/core/Component.hpp"
 #include "host/ui/Event.hpp"
 #include "menus/screens/SongItemView.hpp"
+#include "music/Types.hpp"
 #include "util/MessageBus.hpp"
 
 namespace host {
@@ -24,6 +26,8 @@ class SongListView : public host::Component {
 
   int indexCategory = 0;
   std::vector<SongPtr> datasong;
+  // The own music tab's files, one for each song of datasong (empty on the other tabs).
+  std::vector<OwnMusicSong> ownSongs;
   host::ScrollView* scroll = nullptr;
   host::WrapContent* itemScrollList = nullptr;
   std::vector<SongItemView*> listSongItemViews;  // the pool of row widgets

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -167,14 +168,17 @@ class PlayableLevelBoard : public testing_support::BoardTest {
  protected:
   void Play(std::vector<NoteData> level, bool autoPlay, const std::string& what,
             float withinMs = 30.0f) {
-    // Three equal segments over the level, as the developer entry gives a note file.
+    // Three segments of a third of the rows each (a sparse band may leave a third of its time
+    // empty, and a segment without a row never ends), the later ones faster.
     const float span = level.back().timeAppear;
-    const SongSegments segments({0.0f, span / 3.0f, 2.0f * span / 3.0f}, {1.0f, 1.2f, 1.4f});
-    song->str_SongClip =
-        "0," + std::to_string(span / 3.0f) + "," + std::to_string(2.0f * span / 3.0f);
-    for (NoteData& n : level) {
-      n.noteEvent = -1;
-      segments.Place(n, n.timeAppear);
+    const std::size_t n = level.size();
+    const float second = level[n / 3].timeAppear - 0.001f;
+    const float third = level[2 * n / 3].timeAppear - 0.001f;
+    const SongSegments segments({0.0f, second, third}, {1.0f, 1.2f, 1.4f});
+    song->str_SongClip = "0," + std::to_string(second) + "," + std::to_string(third);
+    for (NoteData& row : level) {
+      row.noteEvent = -1;
+      segments.Place(row, row.timeAppear);
     }
     SongSegments::SetSegmentMarkers(level, 3);
     song->beginDistanceBySecond = 1000.0f;
@@ -191,76 +195,138 @@ class PlayableLevelBoard : public testing_support::BoardTest {
       world().CreateObject("player")->AddComponent<BoardTestPlayer>();  // the world owns it
     }
     const int rows = static_cast<int>(TessaroGameplayData::Instance().notesData.size());
+    // Three loops at 60 frames a second with room to spare (the later loops run faster).
+    const int frames = static_cast<int>((span + 10.0f) * 3.0f * 60.0f * 1.5f);
+    // The timing record keeps only the latest presses: each frame's new ones are read as they
+    // come.
+    const PressTiming& timing = PressTiming::Current();
+    std::uint64_t seen = 0;
+    float worst = 0.0f;
+    auto readPresses = [&] {
+      const std::uint64_t fresh = std::min<std::uint64_t>(timing.Recorded() - seen, timing.Count());
+      for (std::size_t i = timing.Count() - fresh; i < timing.Count(); ++i)
+        worst = std::max(worst, std::fabs(timing.At(i).offsetMs));
+      seen = timing.Recorded();
+    };
+    int ticks = 0;
     const bool done = RunUntil(
-        [&] { return TessaroGameplayData::Instance().inGameTrack >= 9 || gameOvers > 0; }, 60000);
+        [&] {
+          ++ticks;
+          readPresses();
+          return TessaroGameplayData::Instance().inGameTrack >= 9 || gameOvers > 0;
+        },
+        frames);
+    summary_ = std::to_string(rows) + " rows, " + std::to_string(ticks / 60) + " s of play";
     EXPECT_TRUE(done) << what;
     EXPECT_EQ(gameOvers, 0) << what;
     EXPECT_GE(Counter::pefect + Counter::good + Counter::bad, 3 * rows - 3) << what;
     if (autoPlay) return;
     // Every rated press of the test player lands within `withinMs` of its tile's moment.
-    const PressTiming& timing = PressTiming::Current();
-    EXPECT_GE(timing.Count(), static_cast<std::size_t>(3 * rows - 3)) << what;
-    float worst = 0.0f;
-    for (std::size_t i = 0; i < timing.Count(); ++i)
-      worst = std::max(worst, std::fabs(timing.At(i).offsetMs));
+    EXPECT_GE(timing.Recorded(), static_cast<std::uint64_t>(3 * rows - 3)) << what;
     EXPECT_LE(worst, withinMs) << what;
+  }
+
+  std::string summary_;  // the last run's rows and length
+};
+
+// The next pair 10 ms after a paired long row ends takes the long row's two columns (the board's
+// column rule): the finished long tiles still cover those lanes, and the touch must reach the
+// tiles above them.
+TEST_F(PlayableLevelBoard, ATileRightAfterAPairedLongRowTakesItsTouch) {
+  std::vector<int> longRows;
+  std::vector<int> pairs;
+  for (int i = 0; i < 24; ++i) {
+    if (i % 4 == 3) longRows.push_back(i);
+    pairs.push_back(i);
+  }
+  std::vector<NoteData> level = testing_support::MakeLevel(24, 1.0f, 0.37f, longRows, 0.36f, pairs);
+  for (NoteData& n : level) {
+    n.type = n.duration > 0.0f ? NoteDataType::Dual_Multi : NoteDataType::Dual_Single;
+  }
+  Play(level, false, "pairs after paired long rows");
+}
+
+// One band, one player and one share of the real files a test, so ctest runs them side by side.
+struct BoardCase {
+  Difficulty band;
+  bool autoPlay;
+  int share;  // of kShares; the seeded files are played whole by share 0
+};
+
+constexpr int kShares = 4;
+
+std::string CaseName(const testing::TestParamInfo<BoardCase>& info) {
+  return std::string(ToString(info.param.band)) +
+         (info.param.autoPlay ? "_AutoPlay" : "_TestPlayer") +
+         (info.param.share > 0 ? "_" + std::to_string(info.param.share) : std::string());
+}
+
+std::vector<BoardCase> AllCases(int shares) {
+  std::vector<BoardCase> cases;
+  for (const Difficulty band : kAllBands) {
+    for (const bool autoPlay : {false, true}) {
+      for (int share = 0; share < shares; ++share) cases.push_back({band, autoPlay, share});
+    }
+  }
+  return cases;
+}
+
+class PlayableLevelRun : public PlayableLevelBoard, public testing::WithParamInterface<BoardCase> {
+ protected:
+  // The whole level, from a second into the run whatever the music's introduction, three loops.
+  void PlayWhole(const std::vector<std::uint8_t>& bytes, const std::string& what) {
+    const MidiNoteGenerator generator(Context());
+    Result<std::vector<NoteData>> level = generator.MakeLevel(bytes, GetParam().band);
+    ASSERT_TRUE(level) << what << ": " << level.Error();
+    std::vector<NoteData> rows = std::move(level).Value();
+    summary_ = "a level of " + std::to_string(rows.size()) + " rows, not played";
+    if (rows.size() < 4) return;  // too short a level for three segments
+    const float shift = rows.front().timeAppear - 1.0f;
+    for (NoteData& n : rows) n.timeAppear -= shift;
+    SetUp();
+    Play(std::move(rows), GetParam().autoPlay, what);
+    TearDown();
   }
 };
 
-TEST_F(PlayableLevelBoard, SeededMusicPlaysThreeLoopsWithoutAMiss) {
-  const MidiNoteGenerator generator(Context());
+class PlayableLevelRealRun : public PlayableLevelRun {};
+
+TEST_P(PlayableLevelRun, SeededMusicPlaysThreeLoopsWithoutAMiss) {
   int files = 0;
-  for (std::uint32_t seed = 1000; files < 40; ++seed) {
-    const std::vector<std::uint8_t> bytes = MakeMusic(seed, 8.0f);
+  for (std::uint32_t seed = 1; files < 200; ++seed) {
+    const std::vector<std::uint8_t> bytes = MakeMusic(seed, 12.0f);
     if (!HasMelody(bytes)) continue;
     ++files;
-    for (const Difficulty band : kAllBands) {
-      Result<std::vector<NoteData>> level = generator.MakeLevel(bytes, band);
-      ASSERT_TRUE(level) << seed << " " << ToString(band) << ": " << level.Error();
-      if (level->size() < 4) continue;  // too short a level for three segments
-      for (const bool autoPlay : {false, true}) {
-        SetUp();
-        Play(*level, autoPlay,
-             "seed " + std::to_string(seed) + " " + ToString(band) + (autoPlay ? " auto" : " bot"));
-        TearDown();
-      }
-    }
+    PlayWhole(bytes, "seed " + std::to_string(seed));
   }
   SetUp();  // the fixture tears down once more
 }
 
-// Real music is long: each band's rows of its first 12 seconds (24 at most), looped three
-// times, make the run of the test player (the auto-play runs over the seeded music).
-TEST_F(PlayableLevelBoard, RealMusicPlaysThreeLoopsWithoutAMiss) {
+// Three whole loops of every real file cost about 20 minutes of one core under the sanitizers
+// (every frame updates every component of the board, the dense bands ten times dearer a frame than
+// the sparse ones), so the files are shared out over several tests that ctest runs side by side.
+TEST_P(PlayableLevelRealRun, RealMusicPlaysThreeLoopsWithoutAMiss) {
   const std::vector<fs::path> files = RealMusic();
   ASSERT_GE(files.size(), 30u);
-  const MidiNoteGenerator generator(Context());
-  for (const fs::path& path : files) {
+  for (std::size_t i = static_cast<std::size_t>(GetParam().share); i < files.size(); i += kShares) {
+    const fs::path& path = files[i];
     const auto bytes = host::ReadWholeFile(path);
     ASSERT_TRUE(bytes.has_value()) << path;
-    const std::vector<std::uint8_t> data(bytes->begin(), bytes->end());
-    for (const Difficulty band : kAllBands) {
-      Result<std::vector<NoteData>> level = generator.MakeLevel(data, band);
-      ASSERT_TRUE(level) << path << " " << ToString(band) << ": " << level.Error();
-      std::vector<NoteData> rows = std::move(level).Value();
-      const float until = rows.front().timeAppear + 12.0f;
-      std::size_t keep = 0;
-      while (keep < rows.size() && keep < 24 && rows[keep].timeAppear < until) ++keep;
-      rows.resize(keep);
-      if (rows.size() < 4) continue;
-      rows.back().isLastNote = true;
-      // From a second into the run, whatever the music's introduction.
-      const float shift = rows.front().timeAppear - 1.0f;
-      for (NoteData& n : rows) n.timeAppear -= shift;
-      SetUp();
-      // A row a few ms after a paired long row may take that row's column (the board's column
-      // rule): the finished long tile's touch area still covers the lane, so at the third
-      // loop's speed such a press lands up to 80 ms late. No row is missed.
-      Play(rows, false, path.filename().string() + " " + ToString(band), 80.0f);
-      TearDown();
-    }
+    const int failures =
+        testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    PlayWhole(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), path.filename().string());
+    const bool passed =
+        testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() ==
+        failures;
+    std::printf("%s %s: %s (%s)\n", path.filename().c_str(), ToString(GetParam().band),
+                passed ? "three loops, no miss" : "FAILED", summary_.c_str());
   }
   SetUp();  // the fixture tears down once more
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryBandAndPlayer, PlayableLevelRun, testing::ValuesIn(AllCases(1)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryBandPlayerAndShare, PlayableLevelRealRun,
+                         testing::ValuesIn(AllCases(kShares)), CaseName);
 
 }  // namespace

@@ -221,4 +221,57 @@ TEST_F(MenuJourney, TheSongMadeByEarPlaysFromTheSongList) {
   EXPECT_NE(child.err().find("Journey finished"), std::string::npos) << child.err();
 }
 
+// The player's own music from the song list: its own tab lists the files with their states, a
+// file that cannot be played says why and stays on the list, and a MIDI file plays with its
+// sound made on the loading screen, its progress shown there.
+TEST_F(MenuJourney, AMidiFileOfMyMusicPlaysFromItsTabOfTheSongList) {
+  const fs::path real = "/usr/share/planetblupi/music/music000.mid";
+  ASSERT_TRUE(fs::is_regular_file(real)) << "scripts/setup installs planetblupi-music-midi";
+  const fs::path music = tmp / "my-music";
+  fs::create_directories(music);
+  fs::copy_file(real, music / "tune.mid");
+  std::ofstream(music / "broken.mid") << "MThd but nothing after";
+  Run({"--until-home"});
+  ASSERT_EQ(child.exitCode(), 0) << child.err();
+  const auto shot = tmp / "my-music.png";
+  std::ofstream(tmp / "journey.txt") << "wait-scene HomeUI within 60\n"
+                                        "wait 0.5\n"
+                                        "key Escape\n"
+                                        "wait 0.5\n"
+                                        "key Tab\n"
+                                        "wait-scene SongList within 5\n"
+                                        "key Right\n"
+                                        "key Right\n"
+                                        "key Right\n"
+                                        "wait 0.5\n"
+                                        "screenshot " +
+                                            shot.string() +
+                                            "\n"
+                                            "key Down\n"  // broken.mid
+                                            "key Enter\n"
+                                            "wait-scene MessageBoxPopup within 3\n"
+                                            "click OK within 3\n"
+                                            "wait 0.5\n"
+                                            "expect-scene SongList\n"
+                                            "key Down\n"  // tune.mid
+                                            "key Enter\n"
+                                            "wait-scene MainGame within 10\n"
+                                            "wait 30\n"
+                                            "quit\n";
+  Run({"--bot", "perfect", "--no-ads", "--music-dir", music.string(), "--script",
+       (tmp / "journey.txt").string()});
+  EXPECT_EQ(child.exitCode(), 0) << child.err();
+  const std::string& err = child.err();
+  EXPECT_NE(err.find("Journey finished"), std::string::npos) << err;
+  EXPECT_TRUE(fs::is_regular_file(shot));
+  EXPECT_NE(err.find("Rendering the sound of " + (music / "tune.mid").string()), std::string::npos)
+      << err;
+  EXPECT_NE(err.find("Rendering the sound: 0%"), std::string::npos) << err;
+  EXPECT_NE(err.find("The song's sound is rendered"), std::string::npos) << err;
+  EXPECT_NE(err.find("Song start: tune"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Song start: broken"), std::string::npos) << err;
+  // The sound is kept for the next play.
+  EXPECT_TRUE(fs::is_directory(tmp / "data" / "midi-sound"));
+}
+
 }  // namespace

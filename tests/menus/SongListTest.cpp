@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "gameplay/BandChoice.hpp"
 #include "host/core/Engine.hpp"
@@ -17,7 +19,11 @@
 #include "menus/screens/SongItemLevelUnlock.hpp"
 #include "menus/screens/SongListSceneController.hpp"
 #include "menus/screens/SongSearch.hpp"
+#include "music/MidiSound.hpp"
+#include "music/OwnMusicCache.hpp"
+#include "music/OwnMusicLibrary.hpp"
 #include "online/GlobalService.hpp"
+#include "song/MidiWriter.hpp"
 #include "tests/menus/MenuTestSupport.hpp"
 
 namespace {
@@ -476,6 +482,72 @@ TEST_F(SongListTest, KeyboardChoosesTabsAndRowsAndStartsTheSong) {
   Frames(30);
   EXPECT_EQ(manager->CurrentScene, Scenes::MainGame);
   EXPECT_EQ(GlobalService::Instance()->CurrentSongPlay()->id, 2);
+}
+
+// The own music tab lists the music folder's files with their states; one that cannot be
+// played shows its reason and answers a press with the whole reason, not a run; a playable
+// one opens the game screen with its own record.
+TEST_F(SongListTest, MyMusicTabShowsEachFileWithItsState) {
+  const std::filesystem::path folder = testing_support::MakeTempFolder("tiles-my-music");
+  MidiWriter tune(480);
+  tune.AddTrack();
+  for (int i = 0; i < 8; ++i) tune.Note(0, 480u * i, 40 + 3 * i, 240);
+  const std::vector<std::uint8_t> bytes = tune.Bytes();
+  std::ofstream(folder / "tune.mid", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(folder / "broken.mid") << "MThd but nothing after";
+  OwnMusicLibrary::SetFolder(folder);
+  auto* list = Open();
+  list->SelectTab(OwnMusicLibrary::kCategory);
+  Frames(2);
+  SongListView* view = list->CurrentView();
+  ASSERT_EQ(view->datasong.size(), 2u);
+  SongItemView* broken = view->RowShowing(0);
+  SongItemView* playable = view->RowShowing(1);
+  ASSERT_NE(broken, nullptr);
+  ASSERT_NE(playable, nullptr);
+  EXPECT_EQ(broken->lbSongTitle->text(), "broken");
+  EXPECT_EQ(broken->playNowlb->text(), "Can't play");
+  EXPECT_NE(broken->lbAuthor->text().find("not a MIDI file"), std::string::npos)
+      << broken->lbAuthor->text();
+  EXPECT_FALSE(broken->btnPlaySong->gameObject().activeSelf());
+  EXPECT_EQ(playable->lbSongTitle->text(), "tune");
+  EXPECT_EQ(playable->playNowlb->text(), "New");
+  EXPECT_TRUE(playable->btnPlaySong->gameObject().activeSelf());
+  EXPECT_FALSE(playable->favorite->gameObject().activeSelf());
+
+  view->selected = 0;
+  view->ActivateSelection();
+  Frames(2);
+  auto* box = dynamic_cast<MessageBoxController*>(host::SceneStack::Instance().Top());
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->messageLabel->text().find("broken.mid: not a MIDI file"), std::string::npos)
+      << box->messageLabel->text();
+  box->yesButton->Click();
+  Frames(20);
+  EXPECT_EQ(manager->CurrentScene, Scenes::SongList);
+
+  // Its sound in the cache: the file is ready.
+  const std::string hash = OwnMusicCache::ContentHash(folder / "tune.mid");
+  std::filesystem::create_directories(MidiSound::CachedPath(hash).parent_path());
+  std::ofstream(MidiSound::CachedPath(hash)) << "RIFF";
+  list->SelectTab(1);
+  list->SelectTab(OwnMusicLibrary::kCategory);
+  view->UpdateSongsList();
+  Frames(2);
+  EXPECT_EQ(view->RowShowing(1)->playNowlb->text(), "Ready");
+
+  view->RowShowing(1)->btnPlaySong->Click();
+  Frames(30);
+  EXPECT_EQ(manager->CurrentScene, Scenes::MainGame);
+  const auto song = GlobalService::Instance()->CurrentSongPlay();
+  ASSERT_NE(song, nullptr);
+  EXPECT_EQ(song->Category, OwnMusicLibrary::kCategory);
+  EXPECT_EQ(song->urlNoteData, (folder / "tune.mid").string());
+  OwnMusicLibrary::SetFolder({});
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
 }
 
 TEST_F(SongListTest, TabGoesOnToTheNextScreenOfTheMainMenu) {

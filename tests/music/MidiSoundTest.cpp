@@ -137,4 +137,22 @@ TEST_F(MidiSoundTest, AFilesSoundIsRenderedOnceAndThenComesFromTheCache) {
   EXPECT_NE(missing.Error(), "");
 }
 
+// A player who leaves the loading screen ends the job: the render stops and nothing is kept,
+// so the next play renders the whole sound again.
+TEST_F(MidiSoundTest, AJobEndedDuringItsRenderStopsAndKeepsNothing) {
+  const fs::path real = "/usr/share/planetblupi/music/music000.mid";  // 28 minutes of music
+  ASSERT_TRUE(fs::is_regular_file(real)) << "scripts/setup installs planetblupi-music-midi";
+  const fs::path cache = dir / "cache";
+  {
+    MidiSound::Job job(real, MidiSound::DefaultSoundFont(), cache);
+    EXPECT_EQ(MidiSound::RendersRunning(), 1);
+    // Bounded wait until the render is under way.
+    for (int i = 0; i < 6000 && job.Progress() <= 0.0f && !job.Done(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(job.Done());
+  }
+  EXPECT_EQ(MidiSound::RendersRunning(), 0);
+  EXPECT_FALSE(fs::exists(cache) && !fs::is_empty(cache));
+}
+
 }  // namespace

@@ -129,6 +129,13 @@ TEST_F(MidiNoteGeneratorTest, OnlyNotesOfTheRequestedBandBecomeTiles) {
   for (int i = 0; i < 6; ++i) banded.Note(1000u * i, inside[i]);
   EXPECT_EQ(NodeIds(Tiles(banded.Data(), Difficulty::Normal)), (std::vector<int>{84, 86, 88}));
   EXPECT_EQ(NodeIds(Tiles(banded.Data(), Difficulty::Easy)), (std::vector<int>{72}));
+  // A file the catalogue marks as banded reads by pitch whatever it holds.
+  NoteGeneratorContext marked = Context();
+  marked.banded = true;
+  EXPECT_EQ(NodeIds(Tiles(f.Data(), Difficulty::Easy, marked)),
+            (std::vector<int>{127, 72, 40, 110}));
+  EXPECT_EQ(NodeIds(Tiles(f.Data(), Difficulty::Normal, marked)), (std::vector<int>{84, 86, 88}));
+  EXPECT_NE(NodeIds(Tiles(f.Data(), Difficulty::Easy)), (std::vector<int>{127, 72, 40, 110}));
 }
 
 TEST_F(MidiNoteGeneratorTest, NotesLongerThan86TicksMakeLongTiles) {
@@ -418,6 +425,9 @@ TEST_F(MidiNoteGeneratorTest, ContextComesFromTheSongAndTheConfiguration) {
   config.AUDIO_DELAY_MIDI = 0.25f;
   config.TIME_MAXIMUM_SKIP_NOTE = 0.05f;
   const NoteGeneratorContext c = NoteGeneratorContext::From(song, config);
+  EXPECT_FALSE(c.banded);
+  song.banded = true;
+  EXPECT_TRUE(NoteGeneratorContext::From(song, config).banded);
   EXPECT_EQ(c.songId, 8);
   EXPECT_FLOAT_EQ(c.audioDelayMidi, 0.25f);
   EXPECT_FLOAT_EQ(c.timeMaximumSkipNote, 0.05f);

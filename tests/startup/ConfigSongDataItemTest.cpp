@@ -4,6 +4,7 @@
 #include <array>
 
 #include "host/core/Platform.hpp"
+#include "startup/ConfigSongData.hpp"
 #include "startup/ConfigSongDataItem.hpp"
 #include "tests/support/HostTest.hpp"
 
@@ -139,6 +140,37 @@ TEST_F(ConfigSongDataItemTest, CatalogueRowFillsColumnsInOrder) {
   EXPECT_EQ(song.Category, 2);
   EXPECT_EQ(song.difficult, Difficulty::Advanced);  // never read from the text
   EXPECT_EQ(song.starsToUnlock, 0);
+  EXPECT_FALSE(song.banded);  // the column is optional and off by default
+}
+
+TEST_F(ConfigSongDataItemTest, TheOptionalTwentiethColumnMarksTheNoteFileBanded) {
+  const auto row = GoodRow();
+  std::vector<std::string_view> cells(row.begin(), row.end());
+  cells.push_back("1");
+  ConfigSongDataItem song;
+  std::string error;
+  ASSERT_TRUE(song.FillFromTextCells(cells, &error)) << error;
+  EXPECT_TRUE(song.banded);
+  cells.back() = "0";
+  ASSERT_TRUE(song.FillFromTextCells(cells, &error)) << error;
+  EXPECT_FALSE(song.banded);
+  for (const char* bad : {"2", "yes", "", " 1"}) {
+    cells.back() = bad;
+    EXPECT_FALSE(song.FillFromTextCells(cells, &error)) << bad;
+    EXPECT_NE(error.find("column 20"), std::string::npos) << error;
+  }
+  // Through the catalogue reader: rows with and without the column in one text.
+  std::string text = "header\n";
+  for (const char* flag : {"", "\t1"}) {
+    std::string line;
+    for (std::size_t i = 0; i < row.size(); ++i) line += (i ? "\t" : "") + std::string(row[i]);
+    text += line + flag + "\n";
+  }
+  const auto catalogue = ConfigSongData::LoadCatalogue(text);
+  ASSERT_TRUE(catalogue) << catalogue.Error();
+  ASSERT_EQ((*catalogue)->count(), 2);
+  EXPECT_FALSE((*catalogue)->Records()[0]->banded);
+  EXPECT_TRUE((*catalogue)->Records()[1]->banded);
 }
 
 TEST_F(ConfigSongDataItemTest, BadCatalogueRowsAreRefusedWithTheirReason) {

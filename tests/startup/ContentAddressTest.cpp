@@ -91,7 +91,7 @@ TEST(ConfigSongDataLoad, ACatalogueThatCannotBeUsedSaysWhy) {
       {"header without a line break", "id\tsongName", "holds no song, only a header line"},
       {"header and comments", "id\n// none yet\n\n", "holds no song"},
       {"empty", "", "Content is null or empty"},
-      {"short row", "id\n1\tLullaby\n", "ConfigSongData line 2: expected 19 cells, found 2"},
+      {"short row", "id\n1\tLullaby\n", "ConfigSongData line 2: expected 19 to 20 cells, found 2"},
   };
   for (const Case& c : cases) {
     const Result<std::shared_ptr<ConfigSongData>> loaded = ConfigSongData::LoadCatalogue(c.text);
