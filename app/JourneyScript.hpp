@@ -1,8 +1,8 @@
 // A written journey played through the running game, one step a line: wait for a scene, click a
-// button by its text, press keys, type, open a scene by name, take a screenshot, check that every
-// shown text comes from the localisation table. `tiles --script
-// FILE` runs one; the journey tests use it to drive the real game from process start with injected
-// input.
+// button by its text or its text's localisation key, press keys, type, open a scene by name, take a
+// screenshot, check that every shown text comes from the localisation table, check that no text is
+// cut, covered or on another. `tiles --script FILE` runs one; the journey tests use it to drive the
+// real game from process start with injected input.
 #pragma once
 
 #include <filesystem>
@@ -26,7 +26,8 @@ class JourneyScript : public host::Component {
     Screenshot,
     Open,
     Quit,
-    CheckTexts,  // every shown text is from the localisation table (or the game's data)
+    CheckTexts,   // every shown text is from the localisation table (or the game's data)
+    CheckLayout,  // no shown text is too small, cut, on another or under a bar or the banner
   };
   struct Step {
     int line = 0;
@@ -62,6 +63,7 @@ class JourneyScript : public host::Component {
   bool ClickButton(const Step& step);
   void Open(const Step& step);
   void CheckTexts(const Step& step);
+  void CheckLayout(const Step& step);
 
   std::vector<Step> steps_;
   std::size_t next_ = 0;

@@ -27,24 +27,38 @@ namespace {
 
 using host::Vec2;
 using P = ScreenParts;
-using T = CalibrationTexts;
 
 // How long the beat's flash lasts.
 constexpr float kPulseSeconds = 0.15f;
 // The run ends this long after the last click.
 constexpr double kAfterLastClick = 0.6;
 
+using T = CalibrationTexts;
+
+// "+12 ms" in the current language's unit.
 std::string SignedMs(float ms) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%+.0f ", static_cast<double>(ms));
-  return text + CalibrationTexts::Get("cal_ms");
+  char number[32];
+  std::snprintf(number, sizeof number, "%+.0f", static_cast<double>(ms));
+  return T::Get("cal_ms", {{"n", number}});
+}
+
+std::string Ms(float ms) {
+  return T::Get("cal_ms", {{"n", std::to_string(static_cast<int>(std::lround(ms)))}});
+}
+
+// Shows a key's text on the child `name` of `parent`.
+void Keyed(host::GameObject* parent, const char* name, const char* key) {
+  if (host::GameObject* child = parent->FindChild(name)) {
+    if (auto* label = child->GetComponent<host::Label>()) label->SetKey(key);
+  }
 }
 
 }  // namespace
 
 host::SceneController* CalibrationScene::Build(host::GameObject& root) {
   auto* c = root.AddComponent<CalibrationScene>();
-  host::GameObject* page = P::Page(root, "cal_title");
+  host::GameObject* page = P::Page(root, "");
+  Keyed(page, "Title", "cal_title");
   c->deviceLabel = P::Text(page, "Device", "", {0, 385}, 18, {500, 28});
   c->deviceLabel->color = P::kDim;
   auto* help = P::Text(page, "Help", "", {0, 320}, 20, {480, 90});
@@ -138,20 +152,16 @@ void CalibrationScene::OnShown() {
   // claim a device the player does not hear.
   NativeAudioPlayer* player = NativeAudioPlayer::Instance();
   const bool heard = player == nullptr || player->HeardOnADevice();
-  if (heard) {
-    deviceLabel->SetText(T::Format("cal_output", {{"name", PlayOffset::OutputDevice()}}));
-  } else {
-    deviceLabel->SetKey("cal_no_output");
-  }
+  deviceLabel->SetText(heard ? T::Get("cal_device", {{"name", PlayOffset::OutputDevice()}})
+                             : T::Get("cal_device_none"));
   slider->Set(PlayOffset::Milliseconds());
   measured_ = false;
   phase_ = Phase::Idle;
   error_.clear();
   const float spread = PlayOffset::SpreadMilliseconds();
-  resultLabel->SetText(
-      spread >= 0.0f ? T::Format("cal_spread", {{"ms", SignedMs(spread).substr(1)}}) : "");
-  statusLabel->SetKey("cal_press_start");
-  P::Caption(startButton)->SetKey("cal_start");
+  resultLabel->SetText(spread >= 0.0f ? T::Get("cal_spread", {{"ms", Ms(spread)}}) : "");
+  statusLabel->SetText(T::Get("cal_press_start"));
+  P::Caption(startButton)->SetText(T::Get("cal_start"));
   ShowBeat(-1);
   ShowOffset();
 }
@@ -176,7 +186,7 @@ void CalibrationScene::Begin() {
   }
   if (!error_.empty()) {
     host::Log::Error(error_);
-    resultLabel->SetText(error_);
+    resultLabel->SetText(T::Get("cal_no_player"));
     resultLabel->color = P::kWarn;
     return;
   }
@@ -186,9 +196,9 @@ void CalibrationScene::Begin() {
   player->SetMusicLoop(false);
   player->PlayAtPosition(0, 1.0f, 1.0f);
   phase_ = Phase::Playing;
-  statusLabel->SetKey("cal_listen");
+  statusLabel->SetText(T::Get("cal_listen"));
   resultLabel->SetText("");
-  P::Caption(startButton)->SetKey("cal_stop");
+  P::Caption(startButton)->SetText(T::Get("cal_stop"));
   ShowBeat(-1);
 }
 
@@ -196,8 +206,8 @@ void CalibrationScene::Stop() {
   if (IAudioPlayer* player = Player()) player->SetPlayPause(false);
   phase_ = Phase::Idle;
   taps_.Reset();
-  statusLabel->SetKey("cal_press_start");
-  P::Caption(startButton)->SetKey("cal_start");
+  statusLabel->SetText(T::Get("cal_press_start"));
+  P::Caption(startButton)->SetText(T::Get("cal_start"));
   ShowBeat(-1);
 }
 
@@ -243,11 +253,10 @@ void CalibrationScene::Update() {
     shownBeat_ = beat;
     pulseLeft_ = kPulseSeconds;
     ShowBeat(beat);
-    statusLabel->SetText(
-        beat < shape.countIn
-            ? T::Get("cal_listen") + " " + std::to_string(shape.countIn - beat)
-            : T::Format("cal_tap_along", {{"n", std::to_string(taps_.CountedTaps())},
-                                          {"total", std::to_string(shape.beats)}}));
+    statusLabel->SetText(beat < shape.countIn
+                             ? T::Get("cal_listen_n", {{"n", std::to_string(shape.countIn - beat)}})
+                             : T::Get("cal_tap_along", {{"a", std::to_string(taps_.CountedTaps())},
+                                                        {"b", std::to_string(shape.beats)}}));
   }
   if (songSeconds_ >= shape.ClickTime(shape.Clicks() - 1) + kAfterLastClick) Finish();
 }
@@ -255,24 +264,27 @@ void CalibrationScene::Update() {
 void CalibrationScene::Finish() {
   if (IAudioPlayer* player = Player()) player->SetPlayPause(false);
   phase_ = Phase::Finished;
-  P::Caption(startButton)->SetKey("cal_again");
+  P::Caption(startButton)->SetText(T::Get("cal_again"));
   const Result<CalibrationFinding> found = taps_.Find();
   if (!found) {
     error_ = found.Error();
-    statusLabel->SetKey("cal_no_offset");
-    resultLabel->SetText(error_);
+    statusLabel->SetText(T::Get("cal_no_offset"));
+    const int counted = taps_.CountedTaps();
+    resultLabel->SetText(
+        counted < TapCalibration::kMinimumTaps
+            ? T::Get("cal_too_few", {{"a", std::to_string(counted)},
+                                     {"b", std::to_string(TapCalibration::kMinimumTaps)}})
+            : T::Get("cal_uneven"));
     resultLabel->color = P::kWarn;
     return;
   }
   finding_ = *found;
   measured_ = true;
   slider->Set(finding_.offsetMs);
-  statusLabel->SetKey("cal_done");
-  char spread[32];
-  std::snprintf(spread, sizeof spread, "%.0f", static_cast<double>(finding_.spreadMs));
-  resultLabel->SetText(T::Format("cal_median", {{"median", SignedMs(finding_.offsetMs)},
-                                                {"spread", spread},
-                                                {"taps", std::to_string(finding_.taps)}}));
+  statusLabel->SetText(T::Get("cal_done"));
+  resultLabel->SetText(T::Get("cal_median", {{"m", SignedMs(finding_.offsetMs)},
+                                             {"s", Ms(finding_.spreadMs)},
+                                             {"n", std::to_string(finding_.taps)}}));
   resultLabel->color = P::kInk;
   ShowOffset();
 }
@@ -283,12 +295,12 @@ float CalibrationScene::shownOffset() const {
 
 void CalibrationScene::SaveOffset() {
   PlayOffset::Store(shownOffset(), measured_ ? finding_.spreadMs : -1.0f);
-  statusLabel->SetKey("cal_saved");
+  statusLabel->SetText(T::Get("cal_saved"));
 }
 
 void CalibrationScene::ShowOffset() {
   const float ms = shownOffset();
-  std::string text = T::Format("cal_offset", {{"ms", SignedMs(ms)}});
+  std::string text = T::Get("cal_offset", {{"ms", SignedMs(ms)}});
   if (ms > 0.0f) text += " " + T::Get("cal_later");
   if (ms < 0.0f) text += " " + T::Get("cal_earlier");
   offsetLabel->SetText(text);

@@ -1,4 +1,5 @@
-// Built-in texts of the offset and the keys and display screens.
+// The timing and the keys-and-display screens' own texts in the game's five languages, and the
+// filling of their "{name}" places.
 #pragma once
 
 #include <initializer_list>
@@ -8,12 +9,12 @@
 
 class CalibrationTexts {
  public:
+  // The table: KEY then English, Vietnamese, Japanese, Spainish, Russian.
   static std::string_view Table();
-  // Adds the table under the loaded one (a key the loaded table has keeps its texts).
+  // Hands the table to the localisation system as a fallback (logged when refused).
   static void Install();
-  // The text of `key` in the player's language.
-  static std::string Get(std::string_view key);
-  // The text of `key` with each "{name}" replaced by its value.
-  static std::string Format(std::string_view key,
-                            std::initializer_list<std::pair<std::string_view, std::string>> values);
+  // The text of `key` in the current language with each "{name}" replaced by its value.
+  static std::string Get(
+      std::string_view key,
+      std::initializer_list<std::pair<std::string_view, std::string>> values = {});
 };
