@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "gameplay/SongCoverArt.hpp"
 #include "host/audio/AudioClip.hpp"
 #include "host/core/Log.hpp"
 #include "player/PlayerDataService.hpp"
@@ -19,30 +20,13 @@ bool SongPreviewSource::IsLocked(const ConfigSongDataItem& song) {
 }
 
 host::HousePreview SongPreviewSource::Cover(const ConfigSongDataItem& song) {
-  static constexpr host::Color kTops[] = {{0.45f, 0.30f, 0.85f, 1},
-                                          {0.20f, 0.55f, 0.90f, 1},
-                                          {0.95f, 0.45f, 0.30f, 1},
-                                          {0.20f, 0.70f, 0.55f, 1},
-                                          {0.85f, 0.30f, 0.55f, 1}};
-  static constexpr host::Color kBottoms[] = {{0.95f, 0.40f, 0.55f, 1},
-                                             {0.35f, 0.20f, 0.70f, 1},
-                                             {0.98f, 0.78f, 0.25f, 1},
-                                             {0.15f, 0.35f, 0.75f, 1},
-                                             {0.40f, 0.20f, 0.60f, 1}};
+  const SongCoverArt art = SongCoverArt::For(song);
   host::HousePreview p;
   p.title = song.songName;
   p.artist = song.author;
-  const auto n = static_cast<std::size_t>(song.id < 0 ? -song.id : song.id);
-  p.coverTop = kTops[n % std::size(kTops)];
-  p.coverBottom = kBottoms[(n / 2) % std::size(kBottoms)];
-  // The first letter (a whole UTF-8 character) of the name.
-  std::size_t len = 0;
-  if (!song.songName.empty()) {
-    const auto lead = static_cast<unsigned char>(song.songName[0]);
-    len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    len = std::min(len, song.songName.size());
-  }
-  p.coverLetter = song.songName.substr(0, len);
+  p.coverTop = art.top;
+  p.coverBottom = art.bottom;
+  p.coverLetter = art.letter;
   p.seconds = kPreviewSeconds;
   return p;
 }

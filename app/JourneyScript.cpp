@@ -1,11 +1,14 @@
 // Plays a journey script through the running game.
 #include "app/JourneyScript.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
 #include <utility>
 
+#include "gameplay/KeyBindings.hpp"
+#include "gameplay/SongCoverArt.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Log.hpp"
@@ -16,6 +19,7 @@
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
 #include "host/ui/LanguageNames.hpp"
+#include "host/ui/LayoutAudit.hpp"
 #include "host/ui/Localization.hpp"
 #include "host/ui/TextAudit.hpp"
 #include "host/ui/UIRoot.hpp"
@@ -86,7 +90,9 @@ bool SplitLimit(std::string_view argument, std::string& name, float& limit) {
 // Whether the button shows the text: on its own label or on any active label under it.
 bool ShowsText(host::GameObject& object, const std::string& text) {
   if (!object.activeInHierarchy()) return false;
-  if (auto* label = object.GetComponent<host::Label>(); label != nullptr && label->text() == text) {
+  // By the text shown, or by the localisation key it shows (the same step in every language).
+  if (auto* label = object.GetComponent<host::Label>();
+      label != nullptr && (label->text() == text || (label->localised() && label->key() == text))) {
     return true;
   }
   for (host::GameObject* child : object.children()) {
@@ -140,6 +146,8 @@ Result<std::vector<JourneyScript::Step>> JourneyScript::Parse(std::string_view t
       step.verb = Verb::Quit;
     } else if (verb == "check-texts") {
       step.verb = Verb::CheckTexts;
+    } else if (verb == "check-layout") {
+      step.verb = Verb::CheckLayout;
     } else {
       return fail("unknown step \"" + std::string(verb) + "\"");
     }
@@ -260,13 +268,14 @@ bool JourneyScript::RunStep(const Step& step) {
     case Verb::CheckTexts:
       CheckTexts(step);
       return true;
+    case Verb::CheckLayout:
+      CheckLayout(step);
+      return true;
   }
   return true;
 }
 
-// Every label drawn now: a key the table lacks shows as itself (a raw key), and a text that is
-// not made of the table's texts was written into the code.
-void JourneyScript::CheckTexts(const Step& step) {
+host::TextAudit JourneyScript::GameTexts() {
   host::Localization& texts = host::Localization::Instance();
   std::vector<std::string> data;
   if (const auto& songs = ConfigManager::Instance().configSongData) {
@@ -274,20 +283,32 @@ void JourneyScript::CheckTexts(const Step& step) {
       if (!song) continue;
       data.push_back(song->songName);
       data.push_back(song->author);
+      data.push_back(SongCoverArt::For(*song).letter);  // drawn on its cover
     }
   }
   data.emplace_back("Tiles");  // the game's name
+  // Key and controller button names, as the keyboard layer names them (the keys' own labels).
+  for (int code = 1; code < host::Input::kGamepadBase + host::Input::kGamepadButtons; ++code) {
+    data.push_back(KeyBindings::CodeName(code));
+  }
   // The language chooser names each language in its own language.
   for (const std::string& language : texts.languages()) {
     data.push_back(host::LanguageNames::OwnName(language));
   }
-  const host::TextAudit audit(texts.CurrentTexts(), data);
+  return host::TextAudit(texts.CurrentTexts(), data);
+}
+
+// Every label drawn now: a key the table lacks shows as itself (a raw key), and a text that is
+// not made of the table's texts was written into the code.
+void JourneyScript::CheckTexts(const Step& step) {
+  host::Localization& texts = host::Localization::Instance();
+  const host::TextAudit audit = GameTexts();
   std::string wrong;
   int shown = 0;
   for (const auto& object : gameObject().world().objects()) {
     if (!object->activeInHierarchy()) continue;
     auto* label = object->GetComponent<host::Label>();
-    if (label == nullptr || !label->enabled() || label->color.a <= 0.0f) continue;
+    if (label == nullptr || !label->enabled() || label->color.a <= 0.0f || label->data()) continue;
     const std::string text = label->text();
     if (text.empty()) continue;
     ++shown;
@@ -305,6 +326,85 @@ void JourneyScript::CheckTexts(const Step& step) {
                   texts.language());
   if (!wrong.empty())
     Fail(step, "texts on " + TopScene() + " in " + texts.language() + ": " + wrong);
+}
+
+namespace {
+
+// The active object named `name` directly under `parent`, or nullptr.
+host::GameObject* Child(host::GameObject* parent, std::string_view name) {
+  if (parent == nullptr || !parent->activeInHierarchy()) return nullptr;
+  for (host::GameObject* child : parent->children()) {
+    if (child->name() == name && child->activeInHierarchy()) return child;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// The texts of the scene on top against each other and the window; a screen's also against the
+// main menu's bars and the banner drawn over it. The bars' and the banner's own texts are checked
+// with the screen's for size and the window.
+void JourneyScript::CheckLayout(const Step& step) {
+  auto& stack = host::SceneStack::Instance();
+  host::GameObject* uiRoot = stack.uiRoot();
+  auto* root = uiRoot != nullptr ? uiRoot->GetComponent<host::UIRoot>() : nullptr;
+  host::SceneController* top = stack.Top();
+  if (root == nullptr || root->camera() == nullptr || top == nullptr) {
+    Fail(step, "there is no interface to check");
+    return;
+  }
+  const host::LayoutAudit audit(root->worldRect(), root->camera()->PixelsPerUnit());
+  std::vector<host::LayoutAudit::Cover> covers;
+  std::vector<host::GameObject*> extras;
+  const bool popup = stack.popupCount() > 0;
+  if (host::SceneController* menu = stack.menu(); menu != nullptr && !popup) {
+    host::GameObject* menuRoot = &menu->gameObject();
+    for (const char* bar : {"TopBar", "BottomBar"}) {
+      host::GameObject* object = Child(menuRoot, bar);
+      if (auto* w = object != nullptr ? object->GetComponent<host::Widget>() : nullptr) {
+        covers.push_back({std::string("menu's ") + bar, w->worldRect()});
+        extras.push_back(object);
+      }
+    }
+  }
+  if (host::GameObject* strip = Child(Child(uiRoot, "HouseBanner"), "Strip"); strip && !popup) {
+    if (auto* w = strip->GetComponent<host::Widget>()) {
+      covers.push_back({"banner", w->worldRect()});
+      extras.push_back(strip);
+    }
+  }
+  std::vector<std::string> faults = audit.Check(audit.Collect(top->gameObject()), covers);
+  // The keyboard's mark on a list row: the chosen row is in sight, whole.
+  for (const auto& object : gameObject().world().objects()) {
+    if (object->name() != "Selected" || !object->activeInHierarchy()) continue;
+    // The row itself: the mark is a rim a little larger than it.
+    auto* row =
+        object->parent() != nullptr ? object->parent()->GetComponent<host::Widget>() : nullptr;
+    if (row == nullptr) continue;
+    const host::WorldRect rect = row->worldRect();
+    host::WorldRect seen = rect;
+    for (const host::GameObject* o = object->parent(); o != nullptr; o = o->parent()) {
+      host::WorldRect clip;
+      const auto* d = o->GetComponent<host::Drawable>();
+      if (d != nullptr && d->ClipRect(clip)) seen = seen.Intersect(clip);
+    }
+    bool covered = false;
+    for (const auto& cover : covers) covered = covered || seen.Intersect(cover.rect).height() > 1;
+    if (seen.height() < rect.height() - 1.0f || covered) {
+      faults.push_back("the keyboard's chosen row (" + object->parent()->name() +
+                       ") is not wholly in sight");
+    }
+  }
+  for (host::GameObject* extra : extras) {
+    for (std::string& fault : audit.Check(audit.Collect(*extra), {})) {
+      faults.push_back(std::move(fault));
+    }
+  }
+  host::Log::Info("Checked the layout of " + TopScene());
+  if (faults.empty()) return;
+  std::string all;
+  for (const std::string& fault : faults) all += (all.empty() ? "" : "; ") + fault;
+  Fail(step, "layout of " + TopScene() + ": " + all);
 }
 
 // A screen opens through the scene manager, as a button's would; a pop-up goes on the stack.

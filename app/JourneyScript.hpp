@@ -1,8 +1,8 @@
 // A written journey played through the running game, one step a line: wait for a scene, click a
-// button by its text, press keys, type, open a scene by name, take a screenshot, check that every
-// shown text comes from the localisation table. `tiles --script
-// FILE` runs one; the journey tests use it to drive the real game from process start with injected
-// input.
+// button by its text or its text's localisation key, press keys, type, open a scene by name, take a
+// screenshot, check that every shown text comes from the localisation table, check that no text is
+// cut, covered or on another. `tiles --script FILE` runs one; the journey tests use it to drive the
+// real game from process start with injected input.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/core/Component.hpp"
+#include "host/ui/TextAudit.hpp"
 #include "util/Result.hpp"
 
 class JourneyScript : public host::Component {
@@ -25,7 +26,8 @@ class JourneyScript : public host::Component {
     Screenshot,
     Open,
     Quit,
-    CheckTexts,  // every shown text is from the localisation table (or the game's data)
+    CheckTexts,   // every shown text is from the localisation table (or the game's data)
+    CheckLayout,  // no shown text is too small, cut, on another or under a bar or the banner
   };
   struct Step {
     int line = 0;
@@ -51,6 +53,9 @@ class JourneyScript : public host::Component {
 
   // Screens and pop-ups are found by these names on the scene stack.
   static std::string TopScene();
+  // The texts a screen may show: the table's in the current language, and the game's data
+  // (song titles and artists, the game's name, each language's own name).
+  static host::TextAudit GameTexts();
 
  private:
   bool RunStep(const Step& step);  // true when the step is done
@@ -58,6 +63,7 @@ class JourneyScript : public host::Component {
   bool ClickButton(const Step& step);
   void Open(const Step& step);
   void CheckTexts(const Step& step);
+  void CheckLayout(const Step& step);
 
   std::vector<Step> steps_;
   std::size_t next_ = 0;

@@ -32,8 +32,10 @@
 #include "host/core/AtomicFile.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/Log.hpp"
+#include "host/core/Platform.hpp"
 #include "host/core/Settings.hpp"
 #include "host/net/UrlPolicy.hpp"
+#include "host/ui/LanguageNames.hpp"
 #include "host/ui/Localization.hpp"
 #include "loader/LevelLoader.hpp"
 #include "menus/SceneManager.hpp"
@@ -686,9 +688,16 @@ int StartSongScene(const Options& options) {
   if (const auto texts = host::ReadWholeFile(pack / "localization.csv")) {
     host::Localization::Instance().LoadCSV(*texts);
   }
-  // The language the player chose (or the first start took from the system), with its font.
-  if (const std::string language = host::Settings::GetString(GameConsts::CACHE_LANGUAGE, "");
-      !language.empty() && host::Localization::Instance().SetLanguage(language)) {
+  // The language the player chose (or the first start took from the system), with its font; a
+  // player who never started the game gets the system's, as a first start would give.
+  std::string language = host::Settings::GetString(GameConsts::CACHE_LANGUAGE, "");
+  if (language.empty()) {
+    const std::string device = host::Platform::SystemLanguage();
+    for (const std::string& known : host::Localization::Instance().languages()) {
+      if (host::LanguageNames::Same(known, device)) language = known;
+    }
+  }
+  if (!language.empty() && host::Localization::Instance().SetLanguage(language)) {
     GameSettingInitial& fonts = *GameSettingInitial::Instance();
     fonts.RegisterLanguageFonts();
     fonts.SetupGameFont(language);

@@ -1,6 +1,8 @@
-// Walks the running game's screens and pop-ups from the first one the start-up shows: presses
-// every button it can reach (within bounds), checks that each does something and that Escape
-// never leaves the player stuck, and writes the map of which button leads where.
+// Walks the running game's screens and pop-ups from a new player's first start (the splash, the
+// welcome screen, the tutorial): presses every button it can reach and the keys a player tries
+// (within bounds), spends the player's lives, checks that each press does something, that Escape
+// never leaves the player stuck and that every text shown is the table's or data, and writes the
+// map of which button leads where.
 #pragma once
 
 #include <cstdint>
@@ -66,14 +68,23 @@ class ScreenWalker : public host::Component {
   using Path = std::vector<std::pair<std::string, std::string>>;  // (scene, button key)
 
   host::Routine Run();
+  host::Routine FirstStart();
+  host::Routine LeaveToMenu();
+  host::Routine GoHome();
+  host::Routine WalkShownOnce(std::string popup);
+  host::Routine SpendLives();
   host::Routine Explore(Path path, int depth);
+  host::Routine PressTarget(Path path, int depth, std::string scene, Target next);
+  host::Routine PressAndFollow(Path path, int depth, std::string scene, int key, std::string step);
+  host::Routine Follow(Path path, int depth, std::string scene, std::string step,
+                       std::string outcome, std::string top);
   host::Routine Tap(host::GameObject* object);
   host::Routine PressKey(int key);
   host::Routine Settle();
   host::Routine WaitRun(std::string scene);
   host::Routine CloseInterstitial();
   host::Routine GoTo(const Path& path, std::string scene);
-  host::Routine CheckBack(std::string from, std::string to);
+  host::Routine CheckBack(Path path, std::string from, std::string to, int depth);
 
   std::vector<Target> Targets(const std::string& scene) const;
   Snapshot Take() const;
@@ -95,6 +106,7 @@ class ScreenWalker : public host::Component {
   std::vector<std::string> failures_;
   std::set<std::string> literalTexts_;  // scene: text shown without a localisation key
   std::set<std::string> underBars_;     // scene: button drawn under a bar or the banner
+  std::set<std::string> shownOnce_;     // scene: a button its one showing left unpressed
   std::set<std::string> offline_;       // scene: a request failure logged with no server set
   bool serverSet_ = false;
   std::string goToStop_;  // where the last way back stopped short

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "audio/NativeAudioPlayer.hpp"
+#include "calibration/CalibrationTexts.hpp"
 #include "calibration/ClickTrack.hpp"
 #include "calibration/ControlsScene.hpp"
 #include "calibration/OffsetSlider.hpp"
@@ -32,23 +33,36 @@ constexpr float kPulseSeconds = 0.15f;
 // The run ends this long after the last click.
 constexpr double kAfterLastClick = 0.6;
 
+using T = CalibrationTexts;
+
+// "+12 ms" in the current language's unit.
 std::string SignedMs(float ms) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%+.0f ms", static_cast<double>(ms));
-  return text;
+  char number[32];
+  std::snprintf(number, sizeof number, "%+.0f", static_cast<double>(ms));
+  return T::Get("cal_ms", {{"n", number}});
+}
+
+std::string Ms(float ms) {
+  return T::Get("cal_ms", {{"n", std::to_string(static_cast<int>(std::lround(ms)))}});
+}
+
+// Shows a key's text on the child `name` of `parent`.
+void Keyed(host::GameObject* parent, const char* name, const char* key) {
+  if (host::GameObject* child = parent->FindChild(name)) {
+    if (auto* label = child->GetComponent<host::Label>()) label->SetKey(key);
+  }
 }
 
 }  // namespace
 
 host::SceneController* CalibrationScene::Build(host::GameObject& root) {
   auto* c = root.AddComponent<CalibrationScene>();
-  host::GameObject* page = P::Page(root, "Audio and video offset");
+  host::GameObject* page = P::Page(root, "");
+  Keyed(page, "Title", "cal_title");
   c->deviceLabel = P::Text(page, "Device", "", {0, 385}, 18, {500, 28});
   c->deviceLabel->color = P::kDim;
-  auto* help = P::Text(page, "Help",
-                       "Press Start, listen to four clicks, then tap along with the next "
-                       "sixteen: a lane key, Space, a controller button or the pad below.",
-                       {0, 320}, 20, {480, 90});
+  auto* help = P::Text(page, "Help", "", {0, 320}, 20, {480, 90});
+  help->SetKey("cal_help");
   help->color = P::kInk;
 
   // The beats: four of the count-in, sixteen to tap.
@@ -107,7 +121,7 @@ host::SceneController* CalibrationScene::Build(host::GameObject& root) {
     });
   }
 
-  c->startButton = P::Pill(page, "Start", "Start", {-125, -345}, {220, 60});
+  c->startButton = P::Pill(page, "Start", "", {-125, -345}, {220, 60});
   c->startButton->onClick.Add([c] {
     if (c->phase_ == Phase::Playing) {
       c->Stop();
@@ -115,12 +129,14 @@ host::SceneController* CalibrationScene::Build(host::GameObject& root) {
       c->Begin();
     }
   });
-  c->saveButton = P::Pill(page, "Save", "Save", {125, -345}, {220, 60}, {0.25f, 0.7f, 0.45f, 1});
+  c->saveButton = P::Pill(page, "Save", "", {125, -345}, {220, 60}, {0.25f, 0.7f, 0.45f, 1});
+  P::Caption(c->saveButton)->SetKey("cal_save");
   c->saveButton->onClick.Add([c] { c->SaveOffset(); });
-  host::Button* keys =
-      P::Pill(page, "Controls", "Keys and display", {-125, -420}, {220, 54}, P::kPanel);
+  host::Button* keys = P::Pill(page, "Controls", "", {-125, -420}, {220, 54}, P::kPanel);
+  P::Caption(keys)->SetKey("cal_keys");
   keys->onClick.Add([] { SceneManager::Instance()->OpenScreen(ControlsScene::kName); });
-  host::Button* back = P::Pill(page, "Back", "Back", {125, -420}, {220, 54}, P::kPanel);
+  host::Button* back = P::Pill(page, "Back", "", {125, -420}, {220, 54}, P::kPanel);
+  P::Caption(back)->SetKey("cal_back");
   back->onClick.Add([c] { c->OnKeyBack(); });
   return c;
 }
@@ -136,17 +152,16 @@ void CalibrationScene::OnShown() {
   // claim a device the player does not hear.
   NativeAudioPlayer* player = NativeAudioPlayer::Instance();
   const bool heard = player == nullptr || player->HeardOnADevice();
-  deviceLabel->SetText(heard ? "Sound output: " + PlayOffset::OutputDevice()
-                             : std::string("Sound output: none found, playing silently"));
+  deviceLabel->SetText(heard ? T::Get("cal_device", {{"name", PlayOffset::OutputDevice()}})
+                             : T::Get("cal_device_none"));
   slider->Set(PlayOffset::Milliseconds());
   measured_ = false;
   phase_ = Phase::Idle;
   error_.clear();
   const float spread = PlayOffset::SpreadMilliseconds();
-  resultLabel->SetText(spread >= 0.0f ? "Measured with a spread of " + SignedMs(spread).substr(1)
-                                      : "");
-  statusLabel->SetText("Press Start");
-  P::Caption(startButton)->SetText("Start");
+  resultLabel->SetText(spread >= 0.0f ? T::Get("cal_spread", {{"ms", Ms(spread)}}) : "");
+  statusLabel->SetText(T::Get("cal_press_start"));
+  P::Caption(startButton)->SetText(T::Get("cal_start"));
   ShowBeat(-1);
   ShowOffset();
 }
@@ -171,7 +186,7 @@ void CalibrationScene::Begin() {
   }
   if (!error_.empty()) {
     host::Log::Error(error_);
-    resultLabel->SetText(error_);
+    resultLabel->SetText(T::Get("cal_no_player"));
     resultLabel->color = P::kWarn;
     return;
   }
@@ -181,9 +196,9 @@ void CalibrationScene::Begin() {
   player->SetMusicLoop(false);
   player->PlayAtPosition(0, 1.0f, 1.0f);
   phase_ = Phase::Playing;
-  statusLabel->SetText("Listen\xE2\x80\xA6");
+  statusLabel->SetText(T::Get("cal_listen"));
   resultLabel->SetText("");
-  P::Caption(startButton)->SetText("Stop");
+  P::Caption(startButton)->SetText(T::Get("cal_stop"));
   ShowBeat(-1);
 }
 
@@ -191,8 +206,8 @@ void CalibrationScene::Stop() {
   if (IAudioPlayer* player = Player()) player->SetPlayPause(false);
   phase_ = Phase::Idle;
   taps_.Reset();
-  statusLabel->SetText("Press Start");
-  P::Caption(startButton)->SetText("Start");
+  statusLabel->SetText(T::Get("cal_press_start"));
+  P::Caption(startButton)->SetText(T::Get("cal_start"));
   ShowBeat(-1);
 }
 
@@ -239,9 +254,9 @@ void CalibrationScene::Update() {
     pulseLeft_ = kPulseSeconds;
     ShowBeat(beat);
     statusLabel->SetText(beat < shape.countIn
-                             ? "Listen\xE2\x80\xA6 " + std::to_string(shape.countIn - beat)
-                             : "Tap along: " + std::to_string(taps_.CountedTaps()) + " of " +
-                                   std::to_string(shape.beats));
+                             ? T::Get("cal_listen_n", {{"n", std::to_string(shape.countIn - beat)}})
+                             : T::Get("cal_tap_along", {{"a", std::to_string(taps_.CountedTaps())},
+                                                        {"b", std::to_string(shape.beats)}}));
   }
   if (songSeconds_ >= shape.ClickTime(shape.Clicks() - 1) + kAfterLastClick) Finish();
 }
@@ -249,24 +264,27 @@ void CalibrationScene::Update() {
 void CalibrationScene::Finish() {
   if (IAudioPlayer* player = Player()) player->SetPlayPause(false);
   phase_ = Phase::Finished;
-  P::Caption(startButton)->SetText("Again");
+  P::Caption(startButton)->SetText(T::Get("cal_again"));
   const Result<CalibrationFinding> found = taps_.Find();
   if (!found) {
     error_ = found.Error();
-    statusLabel->SetText("No offset found");
-    resultLabel->SetText(error_);
+    statusLabel->SetText(T::Get("cal_no_offset"));
+    const int counted = taps_.CountedTaps();
+    resultLabel->SetText(
+        counted < TapCalibration::kMinimumTaps
+            ? T::Get("cal_too_few", {{"a", std::to_string(counted)},
+                                     {"b", std::to_string(TapCalibration::kMinimumTaps)}})
+            : T::Get("cal_uneven"));
     resultLabel->color = P::kWarn;
     return;
   }
   finding_ = *found;
   measured_ = true;
   slider->Set(finding_.offsetMs);
-  statusLabel->SetText("Done: press Save to keep it");
-  char text[96];
-  std::snprintf(text, sizeof text, "Median %s, spread %.0f ms over %d taps",
-                SignedMs(finding_.offsetMs).c_str(), static_cast<double>(finding_.spreadMs),
-                finding_.taps);
-  resultLabel->SetText(text);
+  statusLabel->SetText(T::Get("cal_done"));
+  resultLabel->SetText(T::Get("cal_median", {{"m", SignedMs(finding_.offsetMs)},
+                                             {"s", Ms(finding_.spreadMs)},
+                                             {"n", std::to_string(finding_.taps)}}));
   resultLabel->color = P::kInk;
   ShowOffset();
 }
@@ -277,14 +295,14 @@ float CalibrationScene::shownOffset() const {
 
 void CalibrationScene::SaveOffset() {
   PlayOffset::Store(shownOffset(), measured_ ? finding_.spreadMs : -1.0f);
-  statusLabel->SetText("Saved for this sound output");
+  statusLabel->SetText(T::Get("cal_saved"));
 }
 
 void CalibrationScene::ShowOffset() {
   const float ms = shownOffset();
-  std::string text = "Offset " + SignedMs(ms);
-  if (ms > 0.0f) text += " (presses count later)";
-  if (ms < 0.0f) text += " (presses count earlier)";
+  std::string text = T::Get("cal_offset", {{"ms", SignedMs(ms)}});
+  if (ms > 0.0f) text += " " + T::Get("cal_later");
+  if (ms < 0.0f) text += " " + T::Get("cal_earlier");
   offsetLabel->SetText(text);
 }
 
@@ -303,6 +321,7 @@ void CalibrationScene::ShowBeat(int beat) {
 }
 
 void RegisterCalibrationScenes() {
+  CalibrationTexts::Install();
   auto& stack = host::SceneStack::Instance();
   stack.Register(CalibrationScene::kName, host::SceneKind::Screen, CalibrationScene::Build);
   stack.Register(ControlsScene::kName, host::SceneKind::Screen, ControlsScene::Build);

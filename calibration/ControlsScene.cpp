@@ -1,7 +1,10 @@
 // The keys and display screen's layout, key capture and settings.
 #include "calibration/ControlsScene.hpp"
 
+#include <iterator>
+
 #include "calibration/CalibrationScene.hpp"
+#include "calibration/CalibrationTexts.hpp"
 #include "calibration/FpsReadout.hpp"
 #include "calibration/FrameRateCap.hpp"
 #include "calibration/ScreenParts.hpp"
@@ -17,27 +20,42 @@
 
 namespace {
 using P = ScreenParts;
+using T = CalibrationTexts;
+
+// The action's name in the current language ("Lane 1", "Pause").
+std::string ActionLabel(BoundAction action) {
+  static constexpr const char* kKeys[] = {"cal_lane_1", "cal_lane_2", "cal_lane_3", "cal_lane_4",
+                                          "cal_pause"};
+  const auto i = static_cast<std::size_t>(action);
+  return i < std::size(kKeys) ? T::Get(kKeys[i]) : KeyBindings::ActionName(action);
+}
+
+void Keyed(host::Label* label, const char* key) {
+  if (label != nullptr) label->SetKey(key);
+}
 }  // namespace
 
 host::SceneController* ControlsScene::Build(host::GameObject& root) {
   auto* c = root.AddComponent<ControlsScene>();
-  host::GameObject* page = P::Page(root, "Keys and display");
-  auto* help = P::Text(page, "Help",
-                       "Click a key or a button, then press the one you want. A key or button "
-                       "that already does something else is refused.",
-                       {0, 370}, 19, {480, 60});
+  host::GameObject* page = P::Page(root, "");
+  if (host::GameObject* title = page->FindChild("Title")) {
+    Keyed(title->GetComponent<host::Label>(), "cal_keys");
+  }
+  auto* help = P::Text(page, "Help", "", {0, 370}, 19, {480, 60});
+  help->SetKey("cal_controls_help");
   help->color = P::kDim;
-  auto* keyHead = P::Text(page, "KeysHead", "Keyboard", {15, 320}, 18, {180, 26});
+  auto* keyHead = P::Text(page, "KeysHead", "", {15, 320}, 18, {180, 26});
+  keyHead->SetKey("cal_keyboard");
   keyHead->color = P::kDim;
-  auto* padHead = P::Text(page, "PadHead", "Controller", {170, 320}, 18, {180, 26});
+  auto* padHead = P::Text(page, "PadHead", "", {170, 320}, 18, {180, 26});
+  padHead->SetKey("cal_controller");
   padHead->color = P::kDim;
   for (int i = 0; i < kActions; ++i) {
     const auto action = static_cast<BoundAction>(i);
     const float y = 270.0f - 64.0f * static_cast<float>(i);
     P::Box(page, "Row", {0, y}, {500, 56}, P::kPanel, 14)->raycastTarget = false;
-    std::string name = KeyBindings::ActionName(action);
-    name[0] = static_cast<char>(name[0] - 'a' + 'A');
-    auto* label = P::Text(page, "Action", name, {-160, y}, 22, {150, 40});
+    auto* label = P::Text(page, "Action", "", {-160, y}, 22, {150, 40});
+    label->SetKey(i < 4 ? "cal_lane_" + std::to_string(i + 1) : std::string("cal_pause"));
     label->align = host::HAlign::Left;
     host::Button* key = P::Pill(page, "Key", "", {15, y}, {140, 44}, {0.28f, 0.31f, 0.45f, 1});
     key->onClick.Add([c, action] { c->Listen(action, false); });
@@ -47,12 +65,14 @@ host::SceneController* ControlsScene::Build(host::GameObject& root) {
     c->buttonLabels[static_cast<std::size_t>(i)] = P::Caption(pad);
   }
   c->messageLabel = P::Text(page, "Message", "", {0, -60}, 20, {500, 50});
-  host::Button* reset = P::Pill(page, "Defaults", "Default keys", {0, -115}, {240, 48}, P::kPanel);
+  host::Button* reset = P::Pill(page, "Defaults", "", {0, -115}, {240, 48}, P::kPanel);
+  Keyed(P::Caption(reset), "cal_defaults");
   reset->onClick.Add([c] {
     c->bindings_.ResetToDefaults();
     c->bindings_.Save();
     c->listening_ = false;
-    c->message_ = "Back to the default keys and buttons";
+    c->message_ = T::Get("cal_defaults_done");
+    c->refused_ = false;
     c->ShowBindings();
   });
 
@@ -72,10 +92,11 @@ host::SceneController* ControlsScene::Build(host::GameObject& root) {
     BandChoice::SetEnabled(!BandChoice::Enabled());
     c->ShowOptions();
   });
-  host::Button* calibrate =
-      P::Pill(page, "Calibrate", "Offset", {-125, -400}, {220, 54}, P::kPanel);
+  host::Button* calibrate = P::Pill(page, "Calibrate", "", {-125, -400}, {220, 54}, P::kPanel);
+  Keyed(P::Caption(calibrate), "cal_offset_button");
   calibrate->onClick.Add([] { SceneManager::Instance()->OpenScreen(CalibrationScene::kName); });
-  host::Button* back = P::Pill(page, "Back", "Back", {125, -400}, {220, 54}, P::kPanel);
+  host::Button* back = P::Pill(page, "Back", "", {125, -400}, {220, 54}, P::kPanel);
+  Keyed(P::Caption(back), "cal_back");
   back->onClick.Add([c] { c->OnKeyBack(); });
   return c;
 }
@@ -85,6 +106,7 @@ void ControlsScene::OnShown() {
   bindings_ = KeyBindings::Load();
   listening_ = false;
   message_.clear();
+  refused_ = false;
   ShowBindings();
   ShowOptions();
 }
@@ -103,21 +125,26 @@ void ControlsScene::Listen(BoundAction action, bool button) {
     listening_ = true;
     action_ = action;
     listenButton_ = button;
-    message_ = std::string(button ? "Press a controller button for " : "Press a key for ") +
-               KeyBindings::ActionName(action);
+    message_ =
+        T::Get(button ? "cal_press_button" : "cal_press_key", {{"action", ActionLabel(action)}});
   }
   ShowBindings();
 }
 
 std::string ControlsScene::Offer(int code) {
   if (!listening_) return "Nothing is waiting for a key";
+  const BoundAction holder = bindings_.ActionOf(code);
   const std::string refused = bindings_.Bind(action_, code);
+  refused_ = !refused.empty();
   if (refused.empty()) {
     bindings_.Save();
     listening_ = false;
-    message_ = KeyBindings::ActionName(action_) + ": " + KeyBindings::CodeName(code);
+    message_ = ActionLabel(action_) + ": " + KeyBindings::CodeName(code);
+  } else if (holder != BoundAction::Count && holder != action_) {
+    message_ = T::Get("cal_bound_to",
+                      {{"key", KeyBindings::CodeName(code)}, {"action", ActionLabel(holder)}});
   } else {
-    message_ = refused;
+    message_ = T::Get("cal_unreadable");
   }
   ShowBindings();
   return refused;
@@ -146,17 +173,16 @@ void ControlsScene::ShowBindings() {
                                          : KeyBindings::CodeName(bindings_.buttons[at]));
   }
   messageLabel->SetText(message_);
-  const bool refused =
-      message_.find("already") != std::string::npos || message_.find("no key") != std::string::npos;
-  messageLabel->color = refused ? P::kWarn : P::kInk;
+  messageLabel->color = refused_ ? P::kWarn : P::kInk;
 }
 
 void ControlsScene::ShowOptions() {
-  P::Caption(frameRateButton)
-      ->SetText("Frame rate: " + FrameRateCap::Describe(FrameRateCap::Stored()));
-  P::Caption(fpsButton)->SetText(std::string("Frames-per-second readout: ") +
-                                 (FpsReadout::Shown() ? "on" : "off"));
+  const int cap = FrameRateCap::Stored();
+  const std::string rate =
+      cap == 0 ? T::Get("cal_uncapped") : T::Get("cal_per_second", {{"n", std::to_string(cap)}});
+  P::Caption(frameRateButton)->SetText(T::Get("cal_frame_rate", {{"v", rate}}));
+  P::Caption(fpsButton)->SetText(
+      T::Get("cal_fps", {{"v", T::Get(FpsReadout::Shown() ? "cal_on" : "cal_off")}}));
   P::Caption(bandButton)
-      ->SetText(std::string("Choose the difficulty per song: ") +
-                (BandChoice::Enabled() ? "on" : "off"));
+      ->SetText(T::Get("cal_band", {{"v", T::Get(BandChoice::Enabled() ? "cal_on" : "cal_off")}}));
 }

@@ -48,4 +48,5 @@ class ControlsScene : public host::SceneController {
   bool listenButton_ = false;
   BoundAction action_ = BoundAction::Lane1;
   std::string message_;
+  bool refused_ = false;  // the message says why a key was refused
 };

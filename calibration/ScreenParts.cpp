@@ -17,7 +17,7 @@ void ScreenParts::HideMenuBars() {
   }
 }
 
-host::GameObject* ScreenParts::Page(host::GameObject& root, std::string_view title) {
+host::GameObject* ScreenParts::Page(host::GameObject& root, std::string_view titleKey) {
   auto* bg = Create<host::UISprite>(&root, "Background");
   bg->AnchorStretch({0, 0}, {1, 1}, {0, 0}, {0, 0});
   bg->SetGradient({0.10f, 0.12f, 0.22f, 1}, {0.04f, 0.04f, 0.08f, 1});
@@ -25,7 +25,8 @@ host::GameObject* ScreenParts::Page(host::GameObject& root, std::string_view tit
   auto* page = Create<host::Widget>(&root, "Page");
   page->size = {540, 960};
   page->AnchorPoint({0.5f, 0.5f}, {0, 0});
-  host::Label* heading = Text(&page->gameObject(), "Title", title, {0, 430}, 34, {520, 50});
+  host::Label* heading = Text(&page->gameObject(), "Title", "", {0, 430}, 34, {520, 50});
+  heading->SetKey(titleKey);
   heading->color = {1.0f, 0.85f, 0.35f, 1.0f};
   return &page->gameObject();
 }

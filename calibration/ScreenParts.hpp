@@ -25,8 +25,9 @@ class ScreenParts {
 
   // These screens fill the window with their own buttons: the main menu's bars step aside.
   static void HideMenuBars();
-  // The backdrop over the whole window and the page centred in it; answers the page.
-  static host::GameObject* Page(host::GameObject& root, std::string_view title);
+  // The backdrop over the whole window and the page centred in it, titled by the text of
+  // `titleKey`; answers the page.
+  static host::GameObject* Page(host::GameObject& root, std::string_view titleKey);
   static host::Label* Text(host::GameObject* parent, const char* name, std::string_view text,
                            host::Vec2 pos, float size, host::Vec2 box = {500, 40});
   static host::UISprite* Box(host::GameObject* parent, const char* name, host::Vec2 pos,

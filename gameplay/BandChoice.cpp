@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/core/Settings.hpp"
+#include "host/ui/Localization.hpp"
 #include "player/PlayerDataModel.hpp"
 #include "player/SongBest.hpp"
 #include "startup/ConfigManager.hpp"
@@ -118,4 +119,10 @@ void BandChoice::StoreBest(PlayerDataModel& record, const ConfigSongDataItem& so
   host::Settings::SetInt(BestKey("STAR", song.id, band), best.star);
   host::Settings::SetInt(BestKey("CROWN", song.id, band), best.crown);
   host::Settings::Save();
+}
+
+std::string BandChoice::DisplayName(Difficulty band) {
+  const std::string key = std::string("band_") + ToString(band);
+  host::Localization& texts = host::Localization::Instance();
+  return texts.Exists(key) ? texts.Get(key) : std::string(ToString(band));
 }

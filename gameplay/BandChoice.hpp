@@ -38,6 +38,8 @@ class BandChoice {
   // The song's band in the catalogue (the loaded catalogue's entry of its id; the item's own
   // band when there is no catalogue or no such entry): a run item may carry the chosen band.
   static Difficulty CatalogueBand(const ConfigSongDataItem& song);
+  // A band's name as players read it, in the current language ("Super Easy").
+  static std::string DisplayName(Difficulty band);
   static bool IsCatalogueBand(const ConfigSongDataItem& song, Difficulty band) {
     return band == CatalogueBand(song);
   }

@@ -461,6 +461,7 @@ int ChordiaGamePlay::GetPriceForContinuePlaying() const {
 
 void ChordiaGamePlay::ContinueGame(bool afterPausing) {
   if (!afterPausing) ++numContinue;
+  Board().ClearMissedMarker();  // the run goes on from the missed tile
   Board().sound.OnContinue();
   StartCoroutine(C_RoutineContinueGame());
 }

@@ -209,13 +209,19 @@ void DepthMaskController::ForcusNote(host::Vec3 pos, bool effect) {
     line->SetActive(effect);
     if (linecenter != nullptr) linecenter->localPosition = {local.x, 0.0f, 0.0f};
   }
+  // The texts keep their height while the board's scale shrinks the gaps (a wide window):
+  // each gap is at least what keeps the lines apart.
+  const float hintH = lblKeyHint != nullptr ? lblKeyHint->worldHeight : 0.0f;
+  const float hintAbove = std::max(kHintAbove * k, 0.5f * hintH + 8.0f);
   if (lblTutorial != nullptr) {
+    const float apart = 0.5f * (lblTutorial->worldHeight + hintH) + 12.0f;
+    const float above = std::max(kMessageAbove * k, hintAbove + apart);
     lblTutorial->gameObject().localPosition =
-        effect ? host::Vec3{0.0f, local.y + halfH + kMessageAbove * k, 0.0f}
-               : host::Vec3{0.0f, local.y + halfH + 2.0f * kMessageAbove * k, 0.0f};
+        effect ? host::Vec3{0.0f, local.y + halfH + above, 0.0f}
+               : host::Vec3{0.0f, local.y + halfH + 2.0f * above, 0.0f};
   }
   if (lblKeyHint != nullptr) {
-    lblKeyHint->gameObject().localPosition = {0.0f, local.y + halfH + kHintAbove * k, 0.0f};
+    lblKeyHint->gameObject().localPosition = {0.0f, local.y + halfH + hintAbove, 0.0f};
   }
   for (host::GameObject* marker : {diem_click1, diem_click2}) {
     if (marker == nullptr) continue;

@@ -200,6 +200,7 @@ void InGameUIController::SetupInGameData() {
 }
 
 void InGameUIController::RecycleTiles() {
+  ClearMissedMarker();
   for (NoteSimple* tile : listNoteActive) PushToPool(tile);
   for (NoteBonus* bonus : listBonusTiles) host::CurrentWorld().Destroy(&bonus->gameObject());
   listNoteActive.clear();
@@ -566,11 +567,33 @@ host::Routine InGameUIController::RoutineGameOverByMissing(NoteSimple* noteDie) 
 }
 
 host::Routine InGameUIController::EffectDieByMissing(NoteSimple* noteDie) {
-  for (int i = 0; i < 8; ++i) {
-    noteDie->gameObject().SetActive(i % 2 == 0);
-    co_await host::WaitForSeconds{0.1f};
-  }
-  noteDie->gameObject().SetActive(true);
+  // The missed tile flashes red and stays red: a dark tile blinking on the dark board goes
+  // unseen.
+  if (NoteDie* marker = MarkMissed(*noteDie)) marker->Flash();
+  co_return;
+}
+
+void InGameUIController::ClearMissedMarker() {
+  if (missedMarker_ != nullptr) host::CurrentWorld().Destroy(missedMarker_);
+  missedMarker_ = nullptr;
+}
+
+NoteDie* InGameUIController::MarkMissed(NoteSimple& tile) {
+  ClearMissedMarker();
+  if (factory == nullptr || lineRoot == nullptr) return nullptr;
+  NoteDie* marker = factory->MakeDie();
+  host::GameObject& obj = marker->gameObject();
+  obj.SetName("missed");
+  obj.SetParent(lineRoot);
+  obj.localScale = host::Vec3::One();
+  obj.localPosition = {tile.gameObject().localPosition.x, tile.Y(),
+                       tile.gameObject().localPosition.z};
+  marker->Setup(tile.height);
+  // Over every part of the tile, a long one's fill and glow included.
+  if (marker->sprite != nullptr) marker->sprite->sortingOrder = 20;
+  // It stays until the tiles are taken away (a continued run, a new one).
+  missedMarker_ = &obj;
+  return marker;
 }
 
 host::Routine InGameUIController::RoutineGameOverByPressWrong(TouchCover touch) {

@@ -19,6 +19,7 @@
 
 class ChordiaGamePlay;
 class LineCenterGamePlay;
+class NoteDie;
 class NoteTouchEffectManagement;
 class PerfectControl;
 class TileFactory;
@@ -144,6 +145,10 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   // Game over.
   void GameOverByPressWrong(const TouchCover& touch);
   void GenerateNoteDie(const TouchCover& touch);
+  // The red marker over a missed tile (its lane and rows); nullptr without a board.
+  NoteDie* MarkMissed(NoteSimple& tile);
+  // Takes the marker away (the run continues, or its tiles go).
+  void ClearMissedMarker();
   host::Routine RoutineGameOverByMissing(NoteSimple* noteDie);
   host::Routine RoutineGameOverByPressWrong(TouchCover touch);
   host::Routine EffectDieByMissing(NoteSimple* noteDie);
@@ -250,4 +255,5 @@ class InGameUIController : public host::MonoSingleton<InGameUIController> {
   host::TweenHandle cameraTween_;
   host::RoutineId gameOverRoutine_ = 0;
   long inputFrame_ = -1;
+  host::GameObject* missedMarker_ = nullptr;
 };

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gameplay/BandChoice.hpp"
 #include "gameplay/BoardLabel.hpp"
 #include "gameplay/Counter.hpp"
 #include "gameplay/GameplayConfig.hpp"
 #include "gameplay/HitErrorMeter.hpp"
 #include "gameplay/KeyBindings.hpp"
+#include "gameplay/SongCoverArt.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "gameplay/Types.hpp"
 #include "host/core/GameObject.hpp"
@@ -118,6 +120,9 @@ RunSidePanels* RunSidePanels::Attach(host::GameObject* hud) {
                               {0.55f, 0.90f, 1.0f, 0.9f}, kOrder + 1);
   panels->progressFill_->pivot = {0.0f, 0.5f};
   panels->best_ = Line(left, "Best", 200.0f, 46.0f, kDim);
+  panels->cover_ = Bar(left, "Cover", {0.0f, -190.0f, 0.0f}, {440.0f, 440.0f}, kDim, kOrder);
+  panels->coverLetter_ = Line(&panels->cover_->gameObject(), "Letter", 0.0f, 260.0f, kText);
+  panels->coverLetter_->bold = true;
   panels->score_ = Line(right, "Score", 700.0f, 72.0f, {1.0f, 0.45f, 0.45f, 1.0f});
   panels->score_->bold = true;
   panels->comboLine_ = Line(right, "Combo", 590.0f, 50.0f, kText);
@@ -168,6 +173,9 @@ void RunSidePanels::Place(float halfWidth) {
   const float barWidth = 0.8f * room;
   progressBack_->size.x = barWidth;
   progressFill_->gameObject().localPosition.x = -0.5f * barWidth;
+  const float side = std::min(440.0f, barWidth);
+  cover_->size = {side, side};
+  coverLetter_->worldHeight = 0.6f * side;
   if (meter_ != nullptr) {
     const float fit = std::min(1.0f, barWidth / (2.0f * HitErrorMeter::kHalfWidth));
     meter_->gameObject().localScale = {fit, fit, 1.0f};
@@ -206,8 +214,14 @@ void RunSidePanels::Refresh() {
     if (title_->text != song->songName) title_->text = song->songName;
     if (artist_->text != song->author) artist_->text = song->author;
     SetLine(best_, "runpanel_best", std::to_string(BestOf(song->id)));
+    if (song->id != coverSong_) {
+      coverSong_ = song->id;
+      const SongCoverArt art = SongCoverArt::For(*song);
+      cover_->color = art.top;
+      coverLetter_->text = art.letter;
+    }
   }
-  std::string band = ToString(run.difficult);
+  std::string band = BandChoice::DisplayName(run.difficult);
   host::Localization& texts = host::Localization::Instance();
   if (texts.Exists("runpanel_speed")) band += "  " + texts.Get("runpanel_speed") + ": ";
   band += Decimal(run.speed) + "\xC3\x97";

@@ -67,6 +67,9 @@ class RunSidePanels : public host::Component {
   BoardLabel* band_ = nullptr;
   BoardLabel* loop_ = nullptr;
   BoardLabel* best_ = nullptr;
+  host::SpriteRenderer* cover_ = nullptr;
+  BoardLabel* coverLetter_ = nullptr;
+  int coverSong_ = -1;
   host::SpriteRenderer* progressBack_ = nullptr;
   host::SpriteRenderer* progressFill_ = nullptr;
   BoardLabel* score_ = nullptr;

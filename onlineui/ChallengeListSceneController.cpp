@@ -46,6 +46,14 @@ constexpr ModeRow kRows[] = {
      {0.90f, 0.40f, 0.45f, 1}},
 };
 
+// The page is drawn at two thirds of its size: a button's words are set larger to stay
+// readable in a short window.
+void LargerWords(host::Button* button) {
+  if (host::GameObject* label = button->gameObject().FindChild("Label")) {
+    if (auto* text = label->GetComponent<host::Label>()) text->fontSize = 26;
+  }
+}
+
 }  // namespace
 
 host::SceneController* ChallengeListSceneController::Build(host::GameObject& root) {
@@ -59,7 +67,7 @@ host::SceneController* ChallengeListSceneController::Build(host::GameObject& roo
   p->GetComponent<host::Widget>()->AnchorPoint({0.5f, 0.5f}, {0, (100.0f + 84.0f - 124.0f) / 2});
   auto* title = onlineui::Caption(p, "Title", "ol_challenges", {0, 420}, 40, {520, 56});
   title->color = onlineui::kGold;
-  onlineui::Caption(p, "Subtitle", "ol_subtitle", {0, 372}, 20)->color = onlineui::kDim;
+  onlineui::Caption(p, "Subtitle", "ol_subtitle", {0, 372}, 24)->color = onlineui::kDim;
 
   c->list = p->AddComponent<ChallengeListView>();
   float y = 230;
@@ -77,13 +85,13 @@ host::SceneController* ChallengeListSceneController::Build(host::GameObject& roo
     name->align = host::HAlign::Left;
     name->color = spec.tint;
     auto* worldCaption =
-        onlineui::Caption(row, "WorldCaption", "ol_world_best", {-90, 24}, 18, {280, 28});
+        onlineui::Caption(row, "WorldCaption", "ol_world_best", {-90, 26}, 22, {280, 28});
     worldCaption->align = host::HAlign::Left;
     worldCaption->color = onlineui::kDim;
     item->worldBest = Text(row, "WorldBest", "", {-90, -6}, 26, {280, 34});
     item->worldBest->align = host::HAlign::Left;
     auto* mineCaption =
-        onlineui::Caption(row, "YouCaption", "ol_your_best", {-90, -46}, 18, {280, 28});
+        onlineui::Caption(row, "YouCaption", "ol_your_best", {-90, -44}, 22, {280, 28});
     mineCaption->align = host::HAlign::Left;
     mineCaption->color = onlineui::kDim;
     item->youBest = Text(row, "YouBest", "", {-90, -76}, 26, {280, 34});
@@ -93,6 +101,8 @@ host::SceneController* ChallengeListSceneController::Build(host::GameObject& roo
     auto* board = onlineui::KeyPill(row, "Leaders", "ol_leaders", {160, -40}, {140, 48},
                                     {0.35f, 0.36f, 0.50f, 1});
     board->onClick.Add([item] { item->OpenDailyLeaderBoard(); });
+    LargerWords(play);
+    LargerWords(board);
     c->list->listItemData.push_back(item);
     y -= 240;
   }
@@ -102,6 +112,8 @@ host::SceneController* ChallengeListSceneController::Build(host::GameObject& roo
   auto* back =
       onlineui::KeyPill(p, "Back", "ol_back", {130, -420}, {200, 60}, {0.35f, 0.36f, 0.50f, 1});
   back->onClick.Add([] { SceneManager::Instance()->OpenScene(Scenes::HomeUI); });
+  LargerWords(online);
+  LargerWords(back);
   c->backButton = back;  // Escape leaves the same way
   return c;
 }

@@ -129,7 +129,7 @@ void DailyLeaderBoardPopup::ShowLeaders(const std::string& leftDay,
       row.rank->color = onlineui::kInk;
     }
     const std::string name = entry.userName.empty() ? "Unknown" : entry.userName;
-    row.name->SetText(name);
+    row.name->SetData(name);
     row.avatar->SetText(
         std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(name.front())))));
     row.score->SetText(std::to_string(entry.score));

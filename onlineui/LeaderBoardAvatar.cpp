@@ -5,6 +5,7 @@
 #include "host/core/Log.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
 #include "menus/SceneManager.hpp"
 #include "online/GlobalService.hpp"
@@ -25,13 +26,16 @@ constexpr host::Color kOff{0.35f, 0.36f, 0.50f, 1};
 host::SceneController* LeaderBoardAvatar::Build(host::GameObject& root) {
   auto* c = root.AddComponent<LeaderBoardAvatar>();
   host::GameObject* p = onlineui::Page(root);
-  Text(p, "Title", "Leaderboard", {0, 420}, 38, {520, 54})->color = onlineui::kGold;
-  auto* friends = Pill(p, "FriendsToggle", "Friends", {-110, 356}, {200, 52}, kOff);
+  onlineui::Caption(p, "Title", "ol_leaderboard", {0, 420}, 38, {520, 54})->color = onlineui::kGold;
+  auto* friends =
+      onlineui::KeyPill(p, "FriendsToggle", "ol_tab_friends", {-110, 356}, {200, 52}, kOff);
   friends->onClick.Add([c] { c->ShowFriends(); });
-  auto* global = Pill(p, "GlobalToggle", "Global", {110, 356}, {200, 52});
+  auto* global = onlineui::KeyPill(p, "GlobalToggle", "ol_tab_global", {110, 356}, {200, 52});
   global->onClick.Add([c] { c->ShowGlobal(); });
-  Text(p, "CrownsHead", "Crowns", {110, 300}, 16, {90, 24})->color = onlineui::kDim;
-  Text(p, "StarsHead", "Stars", {200, 300}, 16, {90, 24})->color = onlineui::kDim;
+  onlineui::Caption(p, "CrownsHead", "ol_crowns_head", {110, 300}, 16, {90, 24})->color =
+      onlineui::kDim;
+  onlineui::Caption(p, "StarsHead", "ol_stars_head", {200, 300}, 16, {90, 24})->color =
+      onlineui::kDim;
   float y = 250;
   for (int i = 0; i < kRows; ++i) {
     Row row;
@@ -49,16 +53,16 @@ host::SceneController* LeaderBoardAvatar::Build(host::GameObject& root) {
     c->rows.push_back(row);
     y -= 66;
   }
-  c->loading = &Text(p, "Loading", "Loading...", {0, 0}, 26)->gameObject();
+  c->loading = &onlineui::Caption(p, "Loading", "ol_loading", {0, 0}, 26)->gameObject();
   c->message = Text(p, "Message", "", {0, -40}, 24);
   auto* prompt = Box(p, "LoginPrompt", {0, 0}, {460, 160});
   prompt->SetRounded(onlineui::kPanel, 24);
   c->loginPrompt = &prompt->gameObject();
-  Text(c->loginPrompt, "LoginText", "Log in to see your friends", {0, 30}, 22, {420, 40});
-  auto* login = Pill(c->loginPrompt, "LoginButton", "Log in", {0, -36}, {200, 52});
+  onlineui::Caption(c->loginPrompt, "LoginText", "ol_login_friends", {0, 30}, 22, {420, 40});
+  auto* login = onlineui::KeyPill(c->loginPrompt, "LoginButton", "ol_login", {0, -36}, {200, 52});
   login->onClick.Add([c] { c->OnLoginClicked(); });
   c->loginPrompt->SetActive(false);
-  auto* back = Pill(p, "Close", "Close", {0, -430}, {220, 60}, kOff);
+  auto* back = onlineui::KeyPill(p, "Close", "ol_close", {0, -430}, {220, 60}, kOff);
   back->onClick.Add([] { SceneManager::Instance()->OpenScene(Scenes::HomeUI); });
   c->backButton = back;  // Escape leaves the same way
   return c;
@@ -131,7 +135,8 @@ void LeaderBoardAvatar::ShowFriends() {
     row.object->SetActive(true);
     row.rank->SetText(std::to_string(i + 1));
     row.medal->SetRounded(i < 3 ? host::UiKit::kMedals[i] : host::Color{0, 0, 0, 0}, 21);
-    row.name->SetText(list[i].name.empty() ? "Unknown" : list[i].name);
+    row.name->SetData(list[i].name.empty() ? host::Localization::Instance().Get("ol_unknown")
+                                           : list[i].name);
     row.crowns->SetText(std::to_string(list[i].totalCrown));
     row.stars->SetText(std::to_string(list[i].totalStar));
   }
@@ -173,7 +178,8 @@ void LeaderBoardAvatar::FillGlobal(const GlobalRankingData* data) {
     row.rank->SetText(std::to_string(i + 1));
     row.medal->SetRounded(i < 3 ? host::UiKit::kMedals[i] : host::Color{0, 0, 0, 0}, 21);
     row.rank->color = i < 3 ? host::Color{0.15f, 0.10f, 0.05f, 1} : onlineui::kInk;
-    row.name->SetText(player.user_name.empty() ? "Unknown" : player.user_name);
+    row.name->SetData(player.user_name.empty() ? host::Localization::Instance().Get("ol_unknown")
+                                               : player.user_name);
     row.crowns->SetText(std::to_string(player.total_crown));
     row.stars->SetText(std::to_string(player.total_star));
   }

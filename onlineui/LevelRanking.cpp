@@ -98,7 +98,7 @@ void LevelRanking::Show(std::shared_ptr<const ConfigSongDataItem> song) {
     Row& row = listFriendView[i];
     row.object->SetActive(true);
     row.rank->SetText(std::to_string(i + 1));
-    row.name->SetText(entry.player_name.empty() ? host::Localization::Instance().Get("ol_unknown")
+    row.name->SetData(entry.player_name.empty() ? host::Localization::Instance().Get("ol_unknown")
                                                 : entry.player_name);
     row.score->SetText(entry.score > 0 ? std::to_string(entry.score) : "-");
     std::string award =

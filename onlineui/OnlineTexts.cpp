@@ -31,6 +31,12 @@ ol_crowns,{n} crowns,{n} vương miện,クラウン{n},{n} coronas,корон: 
 ol_stars,{n} stars,{n} sao,スター{n},{n} estrellas,звёзд: {n}
 ol_set_best,Play to set your best!,Hãy chơi để lập kỷ lục!,プレイして自己ベストを作ろう!,¡Juega para marcar tu récord!,"Сыграйте, чтобы поставить рекорд!"
 ol_no_score,No score yet,Chưa có điểm,スコアなし,Sin puntuación,Пока нет результата
+ol_tab_friends,Friends,Bạn bè,友達,Amigos,Друзья
+ol_tab_global,Global,Toàn cầu,全世界,Global,Весь мир
+ol_crowns_head,Crowns,Vương miện,クラウン,Coronas,Короны
+ol_stars_head,Stars,Sao,スター,Estrellas,Звёзды
+ol_login_friends,Log in to see your friends,Đăng nhập để xem bạn bè,ログインして友達を見よう,Inicia sesión para ver a tus amigos,"Войдите, чтобы увидеть друзей"
+ol_login,Log in,Đăng nhập,ログイン,Iniciar sesión,Войти
 )";
   return kTable;
 }

@@ -175,7 +175,14 @@ void LivesPopUpController::OnLifeItemClicked(LivesExchangeItem* item) {
   auto& service = PlayerDataService::Instance();
   // A mistyped settings entry must not hand out diamonds or take lives.
   if (service.GetPlayerData() == nullptr || item->price < 0 || item->livesValue < 1) return;
-  if (service.GetRuby() < item->price) return;
+  if (service.GetRuby() < item->price) {
+    // Said, not silently ignored: the player sees why nothing was bought.
+    host::Localization& texts = host::Localization::Instance();
+    SceneManager::Instance()->OpenPopup(Scenes::MessageBoxPopup,
+                                        MessageBoxDataModel(texts.Get("lives_not_enough_diamonds"),
+                                                            texts.Get("lives_ok"), [] {}, "", {}));
+    return;
+  }
   AnalyticsHelper::Instance()->LogBuyInGameItem("life", item->livesValue, item->price);
   const std::int32_t before = service.GetLife();
   service.AddLife(item->livesValue);

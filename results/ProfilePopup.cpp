@@ -94,7 +94,7 @@ void ProfilePopup::LoadInfo() {
     profileBlock->gameObject().SetActive(true);
     loginButton->gameObject().SetActive(false);
     // The avatar is the ranking owner's download (the social network's picture of facebook_id).
-    nameLabel->SetText(record->facebook_name);
+    nameLabel->SetData(record->facebook_name);
     const std::optional<std::int32_t> rank = server.GlobalRankIndexMe();
     rankLabel->SetText(rank ? std::to_string(*rank) : "...");
     server.RequestGlobalRanking([this] {

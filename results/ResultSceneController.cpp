@@ -82,6 +82,7 @@ host::SceneController* ResultSceneController::Build(host::GameObject& root) {
   bg->SetGradient({0.20f, 0.24f, 0.45f, 1.0f}, {0.45f, 0.30f, 0.55f, 1.0f});
 
   auto* card = Kit::Rounded(&root, "Card", {0, 90}, {480, 640}, kCard, 30);
+  c->card = card;
   host::GameObject* p = &card->gameObject();
   c->titleLabel = Kit::Text(p, "Title", "", {0, 280}, 36, {440, 48}, kInk);
 
@@ -254,8 +255,9 @@ void ResultSceneController::RunSequence() {
       }
       lastNewBest = recordChanged;
       AnalyticsHelper::Instance()->LogSongEnd(song->songName);
-      bestScoreLabel->SetText(host::Localization::Instance().Get("138") +
-                              std::to_string(BandChoice::BestScore(*record, *song, band)));
+      std::string best = host::Localization::Instance().Get("138");
+      if (!best.empty() && best.back() != ' ') best += ' ';  // "Best: 120", not "Best:120"
+      bestScoreLabel->SetText(best + std::to_string(BandChoice::BestScore(*record, *song, band)));
       player.Save();
       if (BandChoice::IsCatalogueBand(*song, band)) {
         Providers().gameServer().AddOrUpdateMeScore(song->id, crown, star, score);
@@ -303,6 +305,35 @@ void ResultSceneController::OnHidden() {
   rankAnimation_ = false;
   rankAnimationIn_ = -1.0f;
   countClock_ = -1.0f;
+}
+
+void ResultSceneController::LateUpdate() {
+  const auto* root = gameObject().GetComponent<host::Widget>();
+  if (root == nullptr || card == nullptr || buttonsRow == nullptr) return;
+  // The menu's top bar stays over this screen; the bottom bar does not.
+  constexpr float kTop = 124.0f + 10.0f;
+  constexpr float kBottom = 10.0f;
+  constexpr float kCardHeight = 640.0f;
+  constexpr float kButtonsHeight = 200.0f;
+  constexpr float kGap = 10.0f;
+  const float top = root->size.y * 0.5f - kTop;
+  const float bottom = -root->size.y * 0.5f + kBottom;
+  const float room = top - bottom;
+  const bool wide = root->size.x >= 480.0f + 520.0f + 120.0f;
+  float s = 1.0f;
+  if (wide) {
+    s = std::min(1.0f, room / kCardHeight);
+    const float middle = (top + bottom) * 0.5f;
+    card->gameObject().localPosition = {-270.0f, middle, 0.0f};
+    buttonsRow->gameObject().localPosition = {290.0f, middle, 0.0f};
+  } else {
+    s = std::min(1.0f, room / (kCardHeight + kGap + kButtonsHeight));
+    card->gameObject().localPosition = {0.0f, top - 0.5f * kCardHeight * s, 0.0f};
+    buttonsRow->gameObject().localPosition = {
+        0.0f, top - (kCardHeight + kGap + 0.5f * kButtonsHeight) * s, 0.0f};
+  }
+  card->gameObject().localScale = {s, s, 1.0f};
+  buttonsRow->gameObject().localScale = {s, s, 1.0f};
 }
 
 void ResultSceneController::Update() {
@@ -524,7 +555,7 @@ void ResultSceneController::ShowRankingInfo() {
     youBeatPanel->gameObject().SetActive(true);
     rankButtonFace->SetRounded(kYouBeat, 35);
     // The avatar download is the ranking owner's: the social network's picture of player_id.
-    youBeatName->SetText(ShortName(*beaten));
+    youBeatName->SetData(ShortName(*beaten));
     return;
   }
   rankLabel->gameObject().SetActive(true);

@@ -60,6 +60,7 @@ class ResultSceneController : public host::SceneController {
   host::Label* youBeatName = nullptr;
   host::Label* playersGloballyLabel = nullptr;
   host::Widget* buttonsRow = nullptr;
+  host::Widget* card = nullptr;
   host::Button* replayButton = nullptr;
   host::Button* homeButton = nullptr;
   host::Button* shareButton = nullptr;
@@ -78,6 +79,9 @@ class ResultSceneController : public host::SceneController {
   void OnShown() override;
   void OnHidden() override;
   void Update() override;
+  // Places the card and the buttons for the window: one column below the menu's top bar, or
+  // the two side by side in a wide window.
+  void LateUpdate() override;
 
   void CallBackFinishEcfectLevelUp(const RunOutcome& outcome);
   // The run's experience and the diamonds of every level it reaches; the level-up pop-up.

@@ -22,16 +22,17 @@ BannerView* BannerView::Create(int order) {
   view->strip = strip;
   GameObject* s = &strip->gameObject();
   // Wide enough for the tag's longest word ("РЕКЛАМА").
-  auto* tag = AdLayout::Face(s, "Tag", {-238, 22}, {60, 24}, {0.98f, 0.78f, 0.25f, 1.0f}, 6);
-  AdLayout::Text(&tag->gameObject(), "Label", "", {0, 0}, 12, {58, 22}, {0.1f, 0.1f, 0.1f, 1})
+  auto* tag = AdLayout::Face(s, "Tag", {-234, 22}, {68, 26}, {0.98f, 0.78f, 0.25f, 1.0f}, 6);
+  AdLayout::Text(&tag->gameObject(), "Label", "", {0, 0}, 15, {66, 24}, {0.1f, 0.1f, 0.1f, 1})
       ->SetKey("ad_tag");
-  view->titleLabel = AdLayout::Text(s, "Title", "", {-35, 16}, 24, {340, 32}, Color::White());
+  view->titleLabel = AdLayout::Text(s, "Title", "", {-28, 22}, 24, {336, 32}, Color::White());
   view->titleLabel->align = HAlign::Left;
   view->titleLabel->wrap = false;
   view->textLabel =
-      AdLayout::Text(s, "Text", "", {-35, -18}, 16, {340, 26}, {0.75f, 0.77f, 0.85f, 1.0f});
+      AdLayout::Text(s, "Text", "", {-28, -17}, 15, {336, 38}, {0.75f, 0.77f, 0.85f, 1.0f});
   view->textLabel->align = HAlign::Left;
-  view->textLabel->wrap = false;
+  // Two lines rather than one shrunk past reading.
+  view->textLabel->wrap = true;
   auto* face = AdLayout::Face(s, "Button", {200, 0}, {110, 52}, {0.30f, 0.45f, 0.95f, 1.0f}, 26);
   AdLayout::Text(&face->gameObject(), "Label", "", {0, 0}, 22, {100, 40}, Color::White())
       ->SetKey("ad_open");

@@ -25,10 +25,17 @@ Label::Label() {
 
 void Label::SetText(std::string_view text) {
   key_.clear();
+  data_ = false;
   if (text_ != text) text_.assign(text);
 }
 
+void Label::SetData(std::string_view text) {
+  SetText(text);
+  data_ = true;
+}
+
 void Label::SetKey(std::string_view key) {
+  data_ = false;
   if (key_ == key && localisedGeneration_ == Localization::Instance().generation()) return;
   key_.assign(key);
   localisedGeneration_ = 0;

@@ -20,12 +20,16 @@ class Label : public Widget {
 
   // Plain text, shown as given.
   void SetText(std::string_view text);
+  // Data shown as it is (a player's name from the server, a song's title): plain text that is
+  // nobody's to translate, as the checks of shown texts know.
+  void SetData(std::string_view text);
   // A localisation key: shows the key's text in the current language, following switches.
   void SetKey(std::string_view key);
   // The text shown now.
   const std::string& text();
   const std::string& key() const { return key_; }
   bool localised() const { return !key_.empty(); }
+  bool data() const { return data_; }
 
   FontId font = kReferenceFont;
   float fontSize = 28.0f;  // interface units (line height follows the font)
@@ -45,6 +49,7 @@ class Label : public Widget {
   std::string text_;
   std::string key_;
   std::uint64_t localisedGeneration_ = 0;
+  bool data_ = false;
 };
 
 }  // namespace host

@@ -48,7 +48,10 @@ TextAudit::TextAudit(const std::vector<std::string>& texts, const std::vector<st
       add(std::string_view(text).substr(start));
     }
   }
-  for (const std::string& d : data) add(d);
+  for (const std::string& d : data) {
+    add(d);
+    exact_.insert(d);
+  }
   // Trimmed copies too: texts are joined with spaces of their own.
   const std::size_t count = pieces_.size();
   for (std::size_t i = 0; i < count; ++i) {
@@ -77,6 +80,8 @@ bool TextAudit::IsLetter(char32_t c) {
 
 bool TextAudit::FromTable(std::string_view shown) const {
   if (shown == "X") return true;  // the close mark
+  // A label that is one item of data, however short (a key named "D").
+  if (exact_.count(std::string(shown)) != 0) return true;
   std::string rest(shown);
   for (const std::string& piece : pieces_) {
     for (std::size_t at = rest.find(piece); at != std::string::npos; at = rest.find(piece, at)) {

@@ -3,6 +3,7 @@
 // out, longest first; what is left must hold no letter of any script.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ class TextAudit {
 
  private:
   std::vector<std::string> pieces_;  // longest first
+  std::set<std::string> exact_;      // the data items, each a whole text
 };
 
 }  // namespace host

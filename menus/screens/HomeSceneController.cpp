@@ -1,6 +1,8 @@
 // The home screen's layout and behaviour.
 #include "menus/screens/HomeSceneController.hpp"
 
+#include <algorithm>
+
 #include "analytics/AnalyticsHelper.hpp"
 #include "host/core/Engine.hpp"
 #include "host/core/GameObject.hpp"
@@ -39,6 +41,7 @@ host::SceneController* HomeSceneController::Build(host::GameObject& root) {
   host::UiKit::Backdrop(root);
   auto* c = root.AddComponent<HomeSceneController>();
   host::Widget* page = MenuLayout::Page(root);
+  c->side = MenuLayout::Side(page, MenuLayout::kPageWidth);
   c->scroll = Create<host::ScrollView>(&page->gameObject(), "List");
   c->scroll->AnchorStretch({0, 0}, {1, 1}, {0, 0}, {0, 0});
   c->uiTable = root.world().CreateObject("Table", &c->scroll->gameObject());
@@ -81,6 +84,7 @@ host::SceneController* HomeSceneController::Build(host::GameObject& root) {
     // The row (or card) that holds the control is brought into view.
     host::GameObject* cell = item;
     while (cell->parent() != nullptr && cell->parent() != c->uiTable) cell = cell->parent();
+    if (cell->parent() != c->uiTable) return;  // a card in the side column: always in sight
     if (auto* w = cell->GetComponent<host::Widget>()) {
       const float top = -(cell->localPosition.y + w->size.y * 0.5f);
       c->scroll->ScrollToShow(top, top + w->size.y);
@@ -186,13 +190,21 @@ void HomeSceneController::LayoutTable() {
     slot->size.y =
         questWidget->item != nullptr && questWidget->item->gameObject().activeSelf() ? 96.0f : 0.0f;
   }
-  float y = 0.0f;
+  // Objects added to the table since it was last laid out join its order at the end.
   for (host::GameObject* child : uiTable->children()) {
+    if (std::find(order_.begin(), order_.end(), child) == order_.end()) order_.push_back(child);
+  }
+  float y = 0.0f;
+  float sideY = 0.0f;
+  sideHeight_ = side->size.y;
+  const float sideTop = sideHeight_ * 0.5f;
+  for (host::GameObject* child : order_) {
     auto* w = child->GetComponent<host::Widget>();
     if (w == nullptr || !child->activeSelf()) continue;
     const float h = w->size.y;
-    child->localPosition = {0, -(y + h * 0.5f), 0};
-    y += h + (h > 0 ? kGap : 0);
+    float& at = child->parent() == uiTable ? y : sideY;
+    child->localPosition = {0, (child->parent() == uiTable ? 0.0f : sideTop) - (at + h * 0.5f), 0};
+    at += h + (h > 0 ? kGap : 0);
   }
   scroll->SetContentLength(y);
 }
@@ -321,8 +333,22 @@ void HomeSceneController::ShowHostAds() {
 }
 
 void HomeSceneController::LateUpdate() {
-  // The card follows the list being pulled down past its top.
-  itemLastPlay->ApplyPull(-scroll->scrollOffset(), host::Time::smoothDeltaTime());
+  const bool beside = side->gameObject().activeSelf();
+  if (beside != beside_) PlaceCards(beside);
+  if (beside && side->size.y != sideHeight_) LayoutTable();
+  // The card follows the list being pulled down past its top (not from the side column).
+  itemLastPlay->ApplyPull(beside ? 0.0f : -scroll->scrollOffset(), host::Time::smoothDeltaTime());
+}
+
+void HomeSceneController::PlaceCards(bool beside) {
+  beside_ = beside;
+  LayoutTable();  // the order is known before anything moves
+  host::GameObject* to = beside ? &side->gameObject() : uiTable;
+  for (host::GameObject* card :
+       {&itemLastPlay->gameObject(), questSlot, TipsObj, &freeDiamonds->gameObject()}) {
+    card->SetParent(to);
+  }
+  LayoutTable();
 }
 
 void HomeSceneController::OnKeyBack() {

@@ -37,6 +37,9 @@ class HomeSceneController : public host::SceneController {
   std::vector<SongItemView*> listNewSongItems;
   host::ScrollView* scroll = nullptr;
   host::GameObject* uiTable = nullptr;
+  // In a wide window the cards above the songs (last played, quest, tips, free diamonds) stand
+  // in this column beside the list.
+  host::Widget* side = nullptr;
   host::Label* lblDiamondReward = nullptr;
   host::Label* lbTips = nullptr;
   host::GameObject* TipsObj = nullptr;
@@ -83,6 +86,8 @@ class HomeSceneController : public host::SceneController {
   void OnShown() override;
   void OnHidden() override;
   void LateUpdate() override;
+  // Moves the cards to the side column or back to the top of the list.
+  void PlaceCards(bool beside);
   void OnDestroy() override;
   // Back on the home screen asks whether to quit the game.
   void OnKeyBack() override;
@@ -94,6 +99,10 @@ class HomeSceneController : public host::SceneController {
   void CollectKeys();
   host::Event<Scenes>::Id sceneChange_ = 0;
   bool listening_ = false;
+  // The table's objects in their order, wherever each stands now.
+  std::vector<host::GameObject*> order_;
+  bool beside_ = false;
+  float sideHeight_ = 0.0f;  // the side column's height when the cards were last placed
   // Answers that arrive after the screen is gone find this gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -56,8 +56,8 @@ void LeaderBoardHomeItem::Init(const UserCollectGrownModel& row, const std::stri
   const host::Color numbers = isMe ? host::Color::White() : kBlack;
   for (host::Label* label : {lblIndex, lblName, lblCrown, lblStar}) label->color = numbers;
   lblIndex->SetText(index);
-  lblInitial->SetText(Initial(row.userName));
-  lblName->SetText(row.userName);
+  lblInitial->SetData(Initial(row.userName));
+  lblName->SetData(row.userName);
   lblCrown->SetText(std::to_string(row.totalGrown));
   lblStar->SetText(std::to_string(row.totalStar));
 }

@@ -46,6 +46,7 @@ menu_feedback_offline,"Not sent: the server cannot be reached. Your text is kept
 menu_inbox,Messages,Tin nhắn,お知らせ,Mensajes,Сообщения
 menu_weekly,Weekly reward,Phần thưởng tuần,週間報酬,Premio semanal,Недельная награда
 menu_battle,Battle,Đối đầu,対戦,Batalla,Битва
+menu_play,Play,Chơi,プレイ,Jugar,Играть
 menu_online,Play online,Chơi trực tuyến,オンライン対戦,Jugar en línea,Играть онлайн
 menu_ok,OK,OK,OK,OK,OK
 menu_missing_one,"You need 1 more diamond. Watch a video for free diamonds, or earn them from quests and level rewards.","Bạn cần thêm 1 kim cương. Xem video để nhận kim cương miễn phí, hoặc nhận từ nhiệm vụ và phần thưởng cấp độ.",ダイヤがあと1個必要です。動画を見て無料ダイヤをもらうか、クエストやレベル報酬で集めましょう。,"Te falta 1 diamante. Mira un vídeo para conseguir diamantes gratis, o gánalos con misiones y premios de nivel.","Не хватает 1 алмаза. Посмотрите видео, чтобы получить алмазы бесплатно, или заработайте их в заданиях и наградах за уровень."

@@ -220,7 +220,7 @@ void SongItemView::RefreshView() {
   if (btnBand != nullptr) {
     btnBand->gameObject().SetActive(BandChoice::Enabled());
     if (BandChoice::Enabled()) {
-      lbBand->SetText(std::string(ToString(BandChoice::BandFor(*model))) + " \xE2\x96\xB8");
+      lbBand->SetText(BandChoice::DisplayName(BandChoice::BandFor(*model)) + " \xE2\x96\xB8");
     }
   }
   lbAuthor->SetText(model->author);

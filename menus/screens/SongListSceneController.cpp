@@ -17,6 +17,7 @@
 #include "menus/SceneManager.hpp"
 #include "menus/screens/FavoriteController.hpp"
 #include "menus/screens/MenuLayout.hpp"
+#include "menus/screens/SongDetailsPanel.hpp"
 #include "music/OwnMusicLibrary.hpp"
 #include "online/GlobalService.hpp"
 #include "player/PlayerDataService.hpp"
@@ -108,6 +109,11 @@ host::SceneController* SongListSceneController::Build(host::GameObject& root) {
     c->viewSongList.push_back(view);
   }
 
+  c->details = SongDetailsPanel::Build(&MenuLayout::Side(page)->gameObject());
+  c->details->onPlay = [c](const SongListView::SongPtr& song) {
+    if (SongListView* view = c->CurrentView()) view->OnSongItemClicked(song);
+  };
+
   c->favorites->heartSprite = host::UiKit::IconSprite(&root, "FlyingHeart", host::Icon::Heart,
                                                       {0, 0}, 44, host::UiKit::kLife);
   c->favorites->heartSprite->sortingOrder = 100;
@@ -163,6 +169,7 @@ void SongListSceneController::OnShown() {
     if (view->gameObject().activeSelf()) view->UpdateSongsList();
   }
   favorites->UpdateNotifications();
+  details->Refresh();
 }
 
 void SongListSceneController::OnHidden() {
@@ -215,7 +222,19 @@ void SongListSceneController::OnKeyBack() {
   SceneManager::Instance()->OpenScene(Scenes::HomeUI, {}, true);
 }
 
+void SongListSceneController::FollowChosenSong() {
+  const SongListView* view = CurrentView();
+  SongListView::SongPtr song;
+  if (view != nullptr && !view->datasong.empty()) {
+    const int i = view->selected;
+    song = view->datasong[static_cast<std::size_t>(
+        i >= 0 && i < static_cast<int>(view->datasong.size()) ? i : 0)];
+  }
+  if (song != details->song()) details->Show(song);
+}
+
 void SongListSceneController::Update() {
+  if (details->gameObject().parent()->activeSelf()) FollowChosenSong();
   if (!HasKeys()) return;
   using host::Input;
   using host::Key;

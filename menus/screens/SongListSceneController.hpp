@@ -17,6 +17,7 @@ class Toggle;
 }  // namespace host
 
 class FavoriteController;
+class SongDetailsPanel;
 
 class SongListSceneController : public host::SceneController {
  public:
@@ -24,6 +25,8 @@ class SongListSceneController : public host::SceneController {
   std::vector<host::Toggle*> tabs;
   host::TextInput* search = nullptr;
   FavoriteController* favorites = nullptr;
+  // Beside the list in a wide window: the chosen song (else the tab's first).
+  SongDetailsPanel* details = nullptr;
   std::vector<std::string> songsPlayed;
   int currentTab = 1;
   // The animator trigger last fired (the screen's slide in or out).
@@ -50,6 +53,7 @@ class SongListSceneController : public host::SceneController {
 
  private:
   bool HasKeys() const;
+  void FollowChosenSong();
   host::Event<Scenes>::Id sceneChange_ = 0;
   bool listening_ = false;
 };

@@ -189,8 +189,13 @@ module.exports = function register(Parse, { db, now = () => new Date(), addScore
     'AND "usedAt" IS NULL AND "createdAt" > now() - make_interval(secs => $4) ORDER BY "createdAt" DESC OFFSET $5 - 1), ' +
     'dropped AS (DELETE FROM "RunToken" WHERE "objectId" IN (SELECT "objectId" FROM beyond)) ' +
     'INSERT INTO "RunToken" ("objectId", "createdAt", "updatedAt", "user", "challengeType") VALUES ($1, now(), now(), $2, $3)';
+  // One start at a time per player and mode: concurrent starts deleting each other's oldest
+  // rows in different orders deadlock otherwise.
   async function startRun(userId, mode) {
-    await db.oneOrNone(startRunSql, [rules.newObjectId(), userId, mode, RUN_TOKEN_SECONDS, OPEN_RUNS]);
+    await db.tx(async (t) => {
+      await t.one('SELECT pg_advisory_xact_lock(hashtext($1))', [`run:${userId}:${mode}`]);
+      await t.none(startRunSql, [rules.newObjectId(), userId, mode, RUN_TOKEN_SECONDS, OPEN_RUNS]);
+    });
   }
 
   // Takes the player's oldest open run of the mode (the longest, so the most it allows) and

@@ -45,11 +45,17 @@ TEST_F(ScreensReportTest, BuyingLivesInTheLivesPopUpIsAPurchaseEvent) {
   EXPECT_EQ(Sent(),
             (std::vector<std::string>{"Open Scene Scene name=LivesPopup",
                                       "Buy Ingame Item Item Type=life;Price=25;Quantity=5"}));
-  // Too few diamonds: no purchase, no event.
+  // Too few diamonds: no purchase and no purchase event; the player is told so.
   record().Ruby(3);
+  const std::int32_t lives = record().life;
   popup->items[1]->button->Click();
   Frames(1);
-  EXPECT_EQ(Sent().size(), 2u);
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"Open Scene Scene name=LivesPopup",
+                                              "Buy Ingame Item Item Type=life;Price=25;Quantity=5",
+                                              "Open Scene Scene name=MessageBoxPopup"}));
+  EXPECT_EQ(host::SceneStack::Instance().topScene(), "MessageBoxPopup");
+  EXPECT_EQ(record().life, lives);
+  EXPECT_EQ(record().Ruby(), 3);
 }
 
 TEST_F(ScreensReportTest, TheLivesPopUpsVideoButtonPlaysAPreviewThatPaysLives) {

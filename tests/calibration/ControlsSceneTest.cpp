@@ -53,7 +53,7 @@ TEST_F(ControlsSceneTest, APressedKeyIsBoundAndStoredAKeyInUseIsRefused) {
   scene->Listen(BoundAction::Lane3, false);
   Press(7);  // D belongs to lane 1
   EXPECT_TRUE(scene->listening()) << "a refused key leaves the binding waiting";
-  EXPECT_NE(scene->message().find("D is already bound to lane 1"), std::string::npos)
+  EXPECT_NE(scene->message().find("D is already bound to Lane 1"), std::string::npos)
       << scene->message();
   EXPECT_EQ(scene->messageLabel->text(), scene->message());
   EXPECT_EQ(KeyBindings::Load().keys[2], 13);

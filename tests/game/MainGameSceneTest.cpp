@@ -10,6 +10,7 @@
 #include "game/ContinuePopUpController.hpp"
 #include "gameplay/ChordiaGamePlay.hpp"
 #include "gameplay/InGameUIController.hpp"
+#include "gameplay/NoteDie.hpp"
 #include "gameplay/TessaroGameplayData.hpp"
 #include "host/core/GameObject.hpp"
 #include "host/core/Settings.hpp"
@@ -44,6 +45,74 @@ class MainGameSceneTest : public GameSceneTest {
   }
   std::vector<std::string> openings;
 };
+
+TEST_F(MainGameSceneTest, AMissedTileFlashesRedOverItselfAndStaysRed) {
+  ASSERT_NE(StartRun(), nullptr);
+  ASSERT_TRUE(PlayToGameOver(5));
+  InGameUIController* board = scene->Board().board;
+  NoteSimple* missed = nullptr;
+  for (NoteSimple* tile : board->listNoteActive) {
+    if (!tile->GetFinish()) {
+      missed = tile;
+      break;
+    }
+  }
+  ASSERT_NE(missed, nullptr) << "the tile that went by is still on the board";
+  host::GameObject* marker = nullptr;
+  int flips = 0;
+  bool wasShown = false;
+  bool tileHidden = false;
+  // The marker comes once the board has slid back to the tile, flashes for 0.8 s, and goes
+  // with the board 2 s after it came.
+  for (int frame = 0; frame < 120 && marker == nullptr; ++frame) {
+    Frames(1);
+    tileHidden = tileHidden || !missed->gameObject().activeInHierarchy();
+    for (host::GameObject* child : board->lineRoot->children()) {
+      if (child->name() == "missed") marker = child;
+    }
+  }
+  ASSERT_NE(marker, nullptr) << "a marker is laid over the missed tile";
+  auto lit = [](host::GameObject* m) {
+    auto* die = m->GetComponent<NoteDie>();
+    return m->activeSelf() && die != nullptr && die->sprite != nullptr && die->sprite->enabled();
+  };
+  wasShown = lit(marker);
+  for (int frame = 0; frame < 300 && flips < 7; ++frame) {
+    Frames(1);
+    tileHidden = tileHidden || !missed->gameObject().activeInHierarchy();
+    marker = nullptr;
+    for (host::GameObject* child : board->lineRoot->children()) {
+      if (child->name() == "missed") marker = child;
+    }
+    ASSERT_NE(marker, nullptr) << "the marker stays until its flashes are done";
+    if (lit(marker) != wasShown) ++flips;
+    wasShown = lit(marker);
+  }
+  // Seven flips at the game's frame rate; the offer's own clock may let a frame take longer.
+  EXPECT_GE(flips, 3) << "it flashes";
+  Frames(10);
+  EXPECT_TRUE(lit(marker)) << "and stays";
+  EXPECT_FALSE(tileHidden) << "the tile itself stays in sight under it";
+  EXPECT_FLOAT_EQ(marker->localPosition.x, missed->gameObject().localPosition.x) << "its lane";
+  EXPECT_FLOAT_EQ(marker->localPosition.y, missed->Y()) << "its rows";
+  auto* red = marker->GetComponent<NoteDie>();
+  ASSERT_NE(red, nullptr);
+  ASSERT_NE(red->sprite, nullptr);
+  EXPECT_GT(red->sprite->sortingOrder, missed->sprite->sortingOrder) << "drawn over the tile";
+  // Still red under the continue offer; taken away when the run goes on.
+  Frames(120);
+  ASSERT_EQ(Top(), "ContinuePopup");
+  auto shown = [board] {
+    for (host::GameObject* child : board->lineRoot->children()) {
+      if (child->name() == "missed" && child->activeInHierarchy()) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(shown());
+  board->gameplay->ContinueGame(false);
+  Frames(2);
+  EXPECT_FALSE(shown());
+}
 
 TEST_F(MainGameSceneTest, ARunGoesFromLoadingThroughTheStartTileToGameOverForOneLife) {
   ASSERT_EQ(record().life, 15);

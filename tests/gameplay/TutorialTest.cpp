@@ -88,9 +88,9 @@ class TutorialTest : public BoardTest {
     }
     return false;
   }
-  // The game's own texts, as the shipped pack has them (the tests run in their source folder).
+  // The game's own texts, as the shipped pack has them.
   void LoadPackTexts() {
-    const auto texts = host::ReadWholeFile("../../content/pack/localization.csv");
+    const auto texts = host::ReadWholeFile(TILES_SOURCE_DIR "/content/pack/localization.csv");
     ASSERT_TRUE(texts.has_value());
     ASSERT_EQ(host::Localization::Instance().LoadCSV(*texts), "");
   }
@@ -562,8 +562,8 @@ TEST_F(TutorialTest, EachStopLightsTheKindOfPlaceItsMessageSpeaksOf) {
 TEST_F(TutorialTest, SpotlightScreenshotShowsTheGuidedTileLit) {
   ASSERT_EQ(host::Renderer::Instance().OpenOffscreen(540, 960), "");
   host::Renderer::Instance().Install(engine());
-  // The tests run in their source folder: the pack's texts, as the game shows them.
-  if (const auto texts = host::ReadWholeFile("../../content/pack/localization.csv")) {
+  // The pack's texts, as the game shows them.
+  if (const auto texts = host::ReadWholeFile(TILES_SOURCE_DIR "/content/pack/localization.csv")) {
     host::Localization::Instance().LoadCSV(*texts);
   }
   OpenTutorial(true);

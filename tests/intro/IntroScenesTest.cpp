@@ -38,9 +38,9 @@ class IntroScenesTest : public HostTest {
     }
     SceneManager::Instance()->Initialize();
   }
-  // The pack's catalogue (the tests run in their source folder).
+  // The pack's catalogue.
   void LoadCatalogue() {
-    const auto text = host::ReadWholeFile("../../content/pack/songs.tsv");
+    const auto text = host::ReadWholeFile(TILES_SOURCE_DIR "/content/pack/songs.tsv");
     ASSERT_TRUE(text.has_value());
     auto loaded = ConfigSongData::LoadCatalogue(*text);
     ASSERT_TRUE(loaded);
@@ -132,7 +132,7 @@ TEST_F(IntroScenesTest, WelcomeScreenshot) {
   ASSERT_EQ(host::Renderer::Instance().OpenOffscreen(540, 960), "");
   host::Renderer::Instance().Install(engine());
   host::UISystem::Install(engine());
-  if (const auto texts = host::ReadWholeFile("../../content/pack/localization.csv")) {
+  if (const auto texts = host::ReadWholeFile(TILES_SOURCE_DIR "/content/pack/localization.csv")) {
     host::Localization::Instance().LoadCSV(*texts);
   }
   LoadCatalogue();

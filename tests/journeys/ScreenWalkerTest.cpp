@@ -23,6 +23,7 @@
 #include "host/scene/SceneStack.hpp"
 #include "host/ui/Button.hpp"
 #include "host/ui/Label.hpp"
+#include "host/ui/Localization.hpp"
 #include "host/ui/UISprite.hpp"
 #include "host/ui/UISystem.hpp"
 #include "menus/SceneManager.hpp"
@@ -87,9 +88,13 @@ class WalkerFixture : public testing_support::HostTest {
 };
 
 // Start: "Trap" opens a screen with no way out, "Idle" does nothing, "Count" changes its own
-// text, "Hidden" lies under a layer outside the screen, "Leave" quits. Trap: one button that
-// does nothing.
+// text, "Hidden" lies under a layer outside the screen, "Leave" quits, and one label's text is
+// not the table's (another shows a player's name, which is data). Trap: one button that does
+// nothing. Keys that do nothing are no fault.
 TEST_F(WalkerFixture, NamesTheScreenTheButtonAndTheFaultOfEachKind) {
+  ASSERT_EQ(host::Localization::Instance().LoadCSV(
+                "KEY,English\nt1,Trap\nt2,Idle\nt3,Hidden\nt4,Leave\nt5,Stay\nt6,Count\n"),
+            "");
   auto& stack = host::SceneStack::Instance();
   stack.Register("Start", host::SceneKind::Screen, [](host::GameObject& root) {
     auto* c = root.AddComponent<host::SceneController>();
@@ -106,6 +111,14 @@ TEST_F(WalkerFixture, NamesTheScreenTheButtonAndTheFaultOfEachKind) {
     PlainButton(root, "Leave", "Leave", {0, 300})->onClick.Add([] {
       host::Engine::Get().RequestQuit();
     });
+    // A text written into the code, beside captions that are the table's.
+    auto* stray = host::ui::Create<host::Label>(&root, "Stray");
+    stray->SetText("Written in code");
+    stray->gameObject().localPosition = {0, 400, 0};
+    // A player's name from a server is data, shown as it is: no fault.
+    auto* player = host::ui::Create<host::Label>(&root, "Player");
+    player->SetData("Someone Far Away");
+    player->gameObject().localPosition = {0, 450, 0};
     return c;
   });
   stack.Register("Trap", host::SceneKind::Screen, [](host::GameObject& root) {
@@ -133,6 +146,7 @@ TEST_F(WalkerFixture, NamesTheScreenTheButtonAndTheFaultOfEachKind) {
       "Start / Hidden (Hidden): drawn under Cover, which takes its taps",
       "Trap / Stay (Stay): the press did nothing visible",
       "Trap / Escape: nothing happened: a dead end (opened from Start)",
+      "Start / Stray \"Written in code\": is not from the localisation table (English)",
   };
   EXPECT_EQ(failures, expected);
   const std::string written = ReadAll(map);
@@ -149,18 +163,30 @@ TEST_F(WalkerFixture, NamesTheScreenTheButtonAndTheFaultOfEachKind) {
   EXPECT_EQ(Section(written, "failures").size(), expected.size());
 }
 
-// Every screen and pop-up a player reaches without a game server, from a fresh start. The test
-// player plays the runs (losing each on purpose), so the continue offer, the full-screen ad and
-// the result screen are walked too.
+// Every screen and pop-up a player reaches without a game server, from a fresh installation:
+// the splash, the welcome screen and its tutorial first. The test player plays the runs
+// (losing each on purpose), so the continue offer, the full-screen ad and the result screen
+// are walked too.
 const std::vector<std::string> kOfflineScenes = {
-    "CalibrationUI",     "ChallengeListUI", "ChooseLanguagePopUp",
-    "ContinuePopup",     "ControlsUI",      "DailyAchivement",
-    "DailyLeaderBoard",  "FeedbackPopup",   "HomeUI",
-    "HouseInterstitial", "IntroQuest",      "LeaderBoardAvatar",
-    "MainGame",          "MessageBoxPopup", "NotificationsPopup",
-    "ProfilePopup",      "ResultUI",        "SettingUI",
-    "SongList",
+    "CalibrationUI",     "ChallengeListUI",   "ChooseLanguagePopUp",
+    "ContinuePopup",     "ControlsUI",        "DailyAchivement",
+    "DailyLeaderBoard",  "FeedbackPopup",     "HomeUI",
+    "HouseInterstitial", "IntroQuest",        "LeaderBoardAvatar",
+    "LivesPopup",        "LoginMessagePopup", "MainGame",
+    "MainMenu",          "MessageBoxPopup",   "NotificationsPopup",
+    "OnBoarding",        "ProfilePopup",      "RateMessagePopup",
+    "ResultUI",          "SettingUI",         "SongList",
+    "SplashScreen",
 };
+
+// Every registered scene the walk did not reach is named in the map with why a player does not.
+void ExpectUnreachedExplained(const std::string& map) {
+  for (const std::string& line : Section(map, "scenes registered but not reached")) {
+    const auto tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    EXPECT_NE(line.substr(tab + 1), "not known") << line << "\n" << map;
+  }
+}
 
 class WalkerJourney : public ::testing::Test {
  protected:
@@ -169,20 +195,11 @@ class WalkerJourney : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(tmp, ec);
   }
-  // A first start (the welcome), then the walk on the next one.
+  // The walk from the very first start of a new installation.
   void Walk(std::vector<std::string> server) {
-    std::vector<std::string> base = {TILES_EXE, "--headless", "--data-dir",
+    std::vector<std::string> args = {TILES_EXE, "--headless", "--data-dir",
                                      (tmp / "data").string()};
-    base.insert(base.end(), server.begin(), server.end());
-    {
-      ChildProcess first;
-      std::vector<std::string> args = base;
-      args.push_back("--until-home");
-      ASSERT_EQ(first.Start(args, {}), "");
-      ASSERT_TRUE(first.Wait(90s)) << first.Describe();
-      ASSERT_EQ(first.exitCode(), 0) << first.Describe();
-    }
-    std::vector<std::string> args = base;
+    args.insert(args.end(), server.begin(), server.end());
     for (const char* a : {"--bot", "perfect", "--miss-at", "8", "--walk"}) args.push_back(a);
     args.push_back((tmp / "map.tsv").string());
     if (server.empty()) args.push_back("--offline");
@@ -207,6 +224,7 @@ TEST_F(WalkerJourney, OfflineEveryScreenIsReachedAndNoneHasAFault) {
         << scene << " was not reached\n"
         << map;
   }
+  ExpectUnreachedExplained(map);
   EXPECT_NE(walk.out().find("walker: "), std::string::npos) << walk.out();
 }
 
@@ -230,6 +248,7 @@ TEST_F(WalkerJourney, LiveServerEveryScreenIsReachedAndNoneHasAFault) {
         << scene << " was not reached\n"
         << map;
   }
+  ExpectUnreachedExplained(map);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Every text on the screens a player reaches, in each of the game's languages, comes from the
 // localisation table: the game starts under each system locale and the journey checks the menus,
-// the pop-ups, a run, its pause menu, the continue offer and the result screen. (The timing and
-// controls screens are not in it yet: their texts are still written in English.)
+// the pop-ups, the timing and the keys-and-display screens, a run, its pause menu, the continue
+// offer and the result screen.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,6 +25,9 @@ constexpr const char* kMenus =
     "expect-scene HomeUI\ncheck-texts\n"
     "open SongList\nwait-scene SongList within 5\nwait 1\ncheck-texts\n"
     "open SettingUI\nwait-scene SettingUI within 5\nwait 1\ncheck-texts\n"
+    "open CalibrationUI\nwait-scene CalibrationUI within 5\nwait 1\ncheck-texts\n"
+    "open ControlsUI\nwait-scene ControlsUI within 5\nwait 1\ncheck-texts\n"
+    "open SettingUI\nwait-scene SettingUI within 5\nwait 1\n"
     "open ChooseLanguagePopUp\nwait-scene ChooseLanguagePopUp within 5\nwait 1\ncheck-texts\n"
     "key Escape\nwait 1\n"
     "open HomeUI\nwait-scene HomeUI within 5\nwait 1\n"

@@ -183,8 +183,19 @@ TEST_F(MenuScreenshotTest, TheLayoutFollowsTheWindowWhenItIsResized) {
     EXPECT_NEAR(bar.yMax, r.yMax, 0.5f) << w << "x" << h;
     const host::WorldRect column = page->GetComponent<host::Widget>()->worldRect();
     EXPECT_NEAR(column.width(), MenuLayout::kPageWidth, 0.5f);
-    EXPECT_NEAR((column.xMin + column.xMax) * 0.5f, (r.xMin + r.xMax) * 0.5f, 0.5f)
+    // A wide window shows the song's details beside the list; the two stand centred together.
+    const bool wide = MenuLayout::TwoColumns(r.width());
+    host::GameObject* side = page->parent()->FindChild("Side");
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(side->activeSelf(), wide) << w << "x" << h;
+    const float shift = wide ? -(MenuLayout::kSideWidth + MenuLayout::kGap) * 0.5f : 0.0f;
+    EXPECT_NEAR((column.xMin + column.xMax) * 0.5f, (r.xMin + r.xMax) * 0.5f + shift, 0.5f)
         << "the column stays centred";
+    if (wide) {
+      const host::WorldRect details = side->GetComponent<host::Widget>()->worldRect();
+      EXPECT_NEAR(details.xMin, column.xMax + MenuLayout::kGap, 0.5f) << w << "x" << h;
+      EXPECT_NEAR(details.yMax, column.yMax, 0.5f);
+    }
     EXPECT_NEAR(column.yMax, r.yMax - MenuLayout::kTopBar - 6, 0.5f) << "under the top bar";
   }
 }
