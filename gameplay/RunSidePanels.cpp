@@ -17,6 +17,7 @@
 #include "host/core/Log.hpp"
 #include "host/core/World.hpp"
 #include "host/physics/Screen.hpp"
+#include "host/render/CoverArt.hpp"
 #include "host/render/SpriteRenderer.hpp"
 #include "host/ui/Localization.hpp"
 #include "player/PlayerDataService.hpp"
@@ -216,9 +217,17 @@ void RunSidePanels::Refresh() {
     SetLine(best_, "runpanel_best", std::to_string(BestOf(song->id)));
     if (song->id != coverSong_) {
       coverSong_ = song->id;
-      const SongCoverArt art = SongCoverArt::For(*song);
-      cover_->color = art.top;
-      coverLetter_->text = art.letter;
+      // The song's painted cover, as the menus show it; the title's letter where none is made.
+      if (host::Image* picture = host::CoverArt::Instance().For(song->songName)) {
+        cover_->style.image = picture;
+        cover_->style.kind = host::ShapeKind::Image;
+        cover_->color = host::Color::White();
+        coverLetter_->text.clear();
+      } else {
+        const SongCoverArt art = SongCoverArt::For(*song);
+        cover_->color = art.top;
+        coverLetter_->text = art.letter;
+      }
     }
   }
   std::string band = BandChoice::DisplayName(run.difficult);
