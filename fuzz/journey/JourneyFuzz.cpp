@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (step.line <= 0 || step.seconds < 0.0f || step.seconds > 3600.0f) std::abort();
     const bool needsArgument = step.verb != JourneyScript::Verb::Wait &&
                                step.verb != JourneyScript::Verb::Quit &&
-                               step.verb != JourneyScript::Verb::CheckTexts;
+                               step.verb != JourneyScript::Verb::CheckTexts &&
+                               step.verb != JourneyScript::Verb::CheckLayout;
     if (needsArgument && step.argument.empty()) std::abort();
   }
   return 0;
