@@ -3,6 +3,7 @@
 # desktop with a window manager (Xvfb and openbox), a second window takes focus, a real click
 # lands on the bottom bar's Settings tab, and the game's journey waits for the settings screen. Every wait is bounded; everything started here is stopped by its PID.
 set -euo pipefail
+trap 'echo "focus-click: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 cd "$(dirname "$0")/../.."
 
 preset=${TILES_TEST_PRESET:-asan}
@@ -42,7 +43,8 @@ export DISPLAY=":$display"
 openbox >"$work/wm.log" 2>&1 &
 pids+=($!)
 
-export SDL_AUDIODRIVER=dummy TILES_TEST=1
+# A real X11 window, whatever the test run exported for the other suites (offscreen).
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy TILES_TEST=1
 # The desktop bus library keeps a buffer for the life of the process once a display is set.
 echo "leak:libdbus-1.so" >"$work/lsan.supp"
 export LSAN_OPTIONS="suppressions=$work/lsan.supp"
