@@ -188,13 +188,17 @@ TEST_F(SdlInputTest, EventsKeepTheirOwnTimeOnTheGameClock) {
   Input::InjectKey(host::Key::F, true);
   Frames(1);
   const double pump = clock().realtimeSinceStartup();
-  // SDL's ticks move on while the test runs: a few milliseconds of slack.
-  EXPECT_NEAR(Input::GetKeyDownTime(SDL_SCANCODE_J), pump - 0.040, 0.004);
-  EXPECT_NEAR(Input::GetKeyDownTime(Input::kGamepadBase + SDL_CONTROLLER_BUTTON_A), pump - 0.025,
-              0.004);
+  // SDL's ticks move on while the test runs (more under the sanitizers on a busy machine), so
+  // against the pump the slack is wide; against each other the stamps keep their exact gaps.
+  const double keyTime = Input::GetKeyDownTime(SDL_SCANCODE_J);
+  const double padTime = Input::GetKeyDownTime(Input::kGamepadBase + SDL_CONTROLLER_BUTTON_A);
+  EXPECT_NEAR(keyTime, pump - 0.040, 0.020);
+  EXPECT_NEAR(padTime, pump - 0.025, 0.020);
   EXPECT_TRUE(Input::GetKeyDownByScancode(Input::kGamepadBase + SDL_CONTROLLER_BUTTON_A));
   ASSERT_NE(Finger(0), nullptr);
-  EXPECT_NEAR(Finger(0)->time, pump - 0.012, 0.004);
+  EXPECT_NEAR(Finger(0)->time, pump - 0.012, 0.020);
+  EXPECT_NEAR(padTime - keyTime, 0.015, 0.0015);
+  EXPECT_NEAR(Finger(0)->time - keyTime, 0.028, 0.0015);
   EXPECT_DOUBLE_EQ(Input::GetKeyDownTime(static_cast<int>(host::Key::D)), 0.25);
   EXPECT_LT(Input::GetKeyDownTime(static_cast<int>(host::Key::F)), 0.0) << "no time given";
   Frames(1);
